@@ -70,7 +70,7 @@ Transform* Transform::Find(std::string_view path) const {
     std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
     for (auto& ch : cur->owner_->children_)
-      if (ch->name_ == part && !ch->pending_destroy_) { next = &ch->transform_; break; }
+      if (ch->name_ == part) { next = &ch->transform_; break; }
     if (!next) return nullptr;
     cur = next;
     if (slash == std::string_view::npos) break;
@@ -255,7 +255,7 @@ GameObject* Find(std::string_view name) {
   World::Current().ForEachObject([&](GameObject& o) {
     if (found) return;
     if (slash == std::string_view::npos) {
-      if (o.Name() == name && !o.IsPendingDestroy()) found = &o;
+      if (o.Name() == name) found = &o;
     } else if (!o.Parent() && o.Name() == name.substr(0, slash)) {
       if (Transform* t = o.transform().Find(name.substr(slash + 1)); t && t->gameObject().ActiveInHierarchy())
         found = &t->gameObject();
