@@ -3,18 +3,13 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/time.h"
 
 namespace engine {
 namespace {
 Application* g_app = nullptr;
-std::function<void()>& FlushFn() {
-  static std::function<void()> fn;
-  return fn;
-}
 }  // namespace
-
-void Application::SetEndOfFrameFlush(std::function<void()> fn) { FlushFn() = std::move(fn); }
 
 Application::Application(ClockSource* clock) : clock_(clock ? clock : &Clock()) {
   manual_ = dynamic_cast<ManualClock*>(clock_);
@@ -23,9 +18,8 @@ Application::Application(ClockSource* clock) : clock_(clock ? clock : &Clock()) 
   world_ = std::make_unique<World>();
   last_real_ = clock_->RealSeconds();
   g_app = this;
-  flush_hook_ = world_->AddHook(Phase::EndOfFrame, [] {
-    if (FlushFn()) FlushFn()();
-  });
+  // No completed preference write is lost: whatever changed this frame is on disk at its end.
+  world_->AddHook(Phase::EndOfFrame, [] { PlayerPrefs::FlushIfDirty(); });
 }
 
 Application::~Application() {
@@ -86,8 +80,8 @@ void Application::Shutdown() {
   if (shut_ || !world_) return;
   shut_ = true;
   world_->BroadcastQuit();
-  if (FlushFn()) FlushFn()();
   world_->Clear();
+  PlayerPrefs::FlushIfDirty();
 }
 
 }  // namespace engine

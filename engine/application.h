@@ -46,9 +46,6 @@ class Application {
   /// Runs the quit handlers and destroys every object (also done by the destructor).
   void Shutdown();
 
-  /// Called at the end of every frame and at shutdown (the stored preferences flush here).
-  static void SetEndOfFrameFlush(std::function<void()> fn);
-
  private:
   ClockSource* clock_;
   ManualClock* manual_ = nullptr;
@@ -58,7 +55,6 @@ class Application {
   bool paused_ = false;
   bool focused_ = true;
   bool shut_ = false;
-  int flush_hook_ = 0;
 };
 
 }  // namespace engine
