@@ -29,7 +29,7 @@ function(varemo_tests folder)
   target_include_directories(${folder}_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${folder}_tests PRIVATE ${T_DEPS} GTest::gtest GTest::gmock varemo_testsupport)
   target_compile_definitions(${folder}_tests PRIVATE VAREMO_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets"
-                             VAREMO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+                             VAREMO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
   gtest_discover_tests(${folder}_tests TEST_PREFIX "${folder}." DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "VAREMO_ASSETS_DIR=${CMAKE_SOURCE_DIR}/assets")
 endfunction()

@@ -189,7 +189,9 @@ void World::RunList(std::vector<Component*>& list, int Component::*slot, void (W
 
 void World::CallUpdate(Component* c) {
   if (!c->enabled_ || !c->started_) return;
+  const std::weak_ptr<const void> alive = c->Watch();
   c->Update();
+  if (alive.expired()) return;  // destroyed inside its own call (a scene unloaded at once)
   if (!c->wants_update_ && c->update_slot_ >= 0) {
     updates_[c->update_slot_] = nullptr;
     c->update_slot_ = -1;
@@ -198,7 +200,9 @@ void World::CallUpdate(Component* c) {
 
 void World::CallLateUpdate(Component* c) {
   if (!c->enabled_ || !c->started_) return;
+  const std::weak_ptr<const void> alive = c->Watch();
   c->LateUpdate();
+  if (alive.expired()) return;  // destroyed inside its own call (a scene unloaded at once)
   if (!c->wants_late_update_ && c->late_slot_ >= 0) {
     lates_[c->late_slot_] = nullptr;
     c->late_slot_ = -1;
@@ -207,7 +211,9 @@ void World::CallLateUpdate(Component* c) {
 
 void World::CallAnimator(Component* c) {
   if (!c->enabled_ || !c->started_) return;
+  const std::weak_ptr<const void> alive = c->Watch();
   c->AnimatorUpdate();
+  if (alive.expired()) return;  // destroyed inside its own call (a scene unloaded at once)
   if (!c->wants_animator_ && c->anim_slot_ >= 0) {
     animators_[c->anim_slot_] = nullptr;
     c->anim_slot_ = -1;
