@@ -1,0 +1,106 @@
+// Fuzz target of the frame decoder: any bytes, in either direction, must decode or fail
+// cleanly, and a frame that decodes must keep its promises (a used route, the routed payload
+// type, a payload that survives another round trip). A good frame after any input still
+// decodes, since nothing carries over from one frame to the next.
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+#include <google/protobuf/util/message_differencer.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/log.h"
+#include "heartbeat.pb.h"
+#include "lbyproto.pb.h"
+#include "proto/envelope.h"
+#include "proto/frame_decoder.h"
+
+namespace {
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "frame decoder broke its promise: %s\n", what);
+    std::abort();
+  }
+}
+
+std::string DeterministicBytes(const google::protobuf::Message& m) {
+  std::string out;
+  google::protobuf::io::StringOutputStream stream(&out);
+  google::protobuf::io::CodedOutputStream coded(&stream);
+  coded.SetSerializationDeterministic(true);
+  m.SerializeToCodedStream(&coded);
+  coded.Trim();
+  return out;
+}
+
+void CheckFrame(const proto::DecodedFrame& frame, proto::Direction direction) {
+  if (!frame.ok()) {
+    Check(frame.payload == nullptr, "a failed frame has no payload");
+    return;
+  }
+  Check(frame.route != nullptr && frame.route->Used(), "a decoded frame has a used route");
+  const proto::Carries carries = frame.route->CarriesFor(direction);
+  Check(carries != proto::Carries::kNothing, "a decoded frame's route carries something this way");
+  if (carries == proto::Carries::kEnvelope) {
+    Check(frame.payload == nullptr, "an envelope-only route has no payload");
+    return;
+  }
+  Check(frame.payload != nullptr, "a message route has a payload");
+  Check(frame.payload->GetDescriptor()->full_name() == frame.route->TypeFor(direction),
+        "the payload has the routed type");
+
+  // What parsed serialises, parses again, and serialises to the same bytes.
+  const std::string once = DeterministicBytes(*frame.payload);
+  std::unique_ptr<google::protobuf::Message> again(frame.payload->New());
+  Check(proto::ParseMessage(*again, once), "a decoded payload parses again");
+  Check(DeterministicBytes(*again) == once, "a decoded payload round-trips");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Every bad frame writes an error line; the console would only slow the fuzzer down.
+  engine::log::SetConsoleLevel("off");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const proto::FrameDecoder fromServer(proto::Direction::kServerToClient);
+  static const proto::FrameDecoder fromClient(proto::Direction::kClientToServer);
+  static proto::DecodedFrame reused;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  const proto::DecodedFrame frame = fromServer.Decode(bytes);
+  CheckFrame(frame, proto::Direction::kServerToClient);
+
+  // The envelope the decoder read (by its own scan or the full parse) is the one protobuf parses.
+  lbyproto::Head expected;
+  const bool valid = proto::ParseMessage(expected, bytes);
+  Check(valid == (frame.status != proto::DecodeStatus::kBadHead), "bad head exactly when protobuf rejects it");
+  if (valid) {
+    Check(google::protobuf::util::MessageDifferencer::Equals(frame.head, expected), "the decoded Head is protobuf's");
+  }
+  Check(fromServer.DecodeInto(bytes, reused) == frame.status, "the reusing form agrees");
+  CheckFrame(reused, proto::Direction::kServerToClient);
+  if (valid) {
+    Check(google::protobuf::util::MessageDifferencer::Equals(reused.head, expected), "the reused Head is protobuf's");
+  }
+
+  const proto::DecodedFrame request = fromClient.Decode(bytes);
+  CheckFrame(request, proto::Direction::kClientToServer);
+
+  // The connection's second reading of an authentication answer.
+  if (frame.ok() && frame.mainId() == 1 && frame.subId() == 0) {
+    (void)proto::ProtoDeserialize<lbyproto::LoginAuthRes>(frame.head.msg());
+  }
+
+  // Nothing carries over: a good frame after this input still decodes.
+  static const std::string ping = proto::EncodeFrame(24, 0, lbyproto::Pong());
+  Check(fromServer.DecodeInto(ping, reused) == proto::DecodeStatus::kOk, "a good frame decodes after any input");
+  return 0;
+}

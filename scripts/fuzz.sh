@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the frame decoder's fuzz target with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/, then runs it.
+# Usage: scripts/fuzz.sh [seconds]   (default 60)
+# Exits non-zero when the fuzzer finds a crash; the input that caused it is kept under
+# build-fuzz/artifacts/.
+set -euo pipefail
+
+seconds="${1:-60}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-fuzz"
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
+  -DVAREMO_FUZZ=ON -DVAREMO_BUILD_TESTS=OFF -DVAREMO_BUILD_BENCH=OFF
+ninja -C "$build" frame_decoder_fuzz
+
+# Seed corpus: the reference frames of both directions.
+corpus="$build/corpus/frame_decoder"
+artifacts="$build/artifacts"
+mkdir -p "$corpus" "$artifacts"
+seed() { printf "$2" > "$corpus/$1"; }
+seed heartbeat ''
+seed ping '\x08\x18'
+seed rank_request '\x08\x05\x10\x01\x1a\x00'
+seed shop_request '\x08\x07\x1a\x00'
+seed bet_level '\x08\x03\x10\x03\x1a\x04\x12\x02\x08\x02'
+seed bet '\x08\x03\x1a\x0e\x12\x0c\x09\x00\x00\x00\x00\x00\x00\xf8\x3f\x2a\x01\x02'
+seed connect_config '\x10\x01\x1a\x06\x12\x04\x08\x05\x10\x03'
+seed pong '\x08\x18\x1a\x06\x12\x04\x0a\x02\x6f\x6b'
+seed collect '\x08\x04\x10\x02\x1a\x09\x12\x07\x0a\x03\x05\xac\x02\x10\x01'
+seed marquee '\x08\x0b\x10\x01\x1a\x0b\x12\x09\x0a\x07\x0a\x03\x61\x62\x63\x10\x1e'
+
+"$build/fuzz/frame_decoder_fuzz" -max_total_time="$seconds" -max_len=4096 \
+  -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus"
