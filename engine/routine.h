@@ -12,6 +12,7 @@
 // Waits are checked once per frame and never end in the frame they began. A routine dies, with
 // no further step, when its host's object is deactivated or destroyed, or when it is stopped.
 // An exception that leaves a routine ends it and is logged; other routines go on.
+// Build with clang++ or GCC 13+: GCC 12 destroys the temporaries of a co_await expression twice.
 #include <coroutine>
 #include <exception>
 #include <functional>

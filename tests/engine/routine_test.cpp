@@ -225,3 +225,20 @@ TEST_F(RoutineTest, StopOneLeavesTheOthers) {
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 3);
 }
+
+// Temporaries of a co_await expression must be destroyed exactly once (some compilers destroy
+// them twice: a double free for a captured shared pointer or a string argument).
+TEST_F(RoutineTest, AwaitTemporariesAreDestroyedOnce) {
+  auto token = std::make_shared<int>(7);
+  std::string seen;
+  host->StartCoroutine([](std::shared_ptr<int> t, std::string& out) -> Routine {
+    co_await WaitUntil{[t] { return *t == 7; }};
+    co_await [](std::string text, std::string& o) -> Routine {
+      co_await NextFrame{};
+      o = text;
+    }(std::string("a string long enough to live on the heap"), out);
+  }(token, seen));
+  app.RunFrames(4);
+  EXPECT_EQ(seen, "a string long enough to live on the heap");
+  EXPECT_EQ(token.use_count(), 1);
+}

@@ -1,0 +1,82 @@
+#include "framework/flow/game_flow.h"
+
+#include "engine/fields.h"
+#include "engine/log.h"
+#include "engine/system_info.h"
+#include "framework/flow/flow_services.h"
+
+namespace Zolv::Varemo::GameFlow {
+
+engine::Handle<GameFlow>& GameFlow::InstanceRef() {
+  static engine::Handle<GameFlow> instance;
+  return instance;
+}
+
+engine::Handle<engine::Animator>& GameFlow::ControllerRef() {
+  static engine::Handle<engine::Animator> controller;
+  return controller;
+}
+
+GameFlow* GameFlow::Instance() { return InstanceRef().Get(); }
+
+engine::Animator* GameFlow::Controller() { return ControllerRef().Get(); }
+
+void GameFlow::SetTrigger(int32_t hash) {
+  if (engine::Animator* controller = Controller()) {
+    controller->SetTrigger(hash);
+    return;
+  }
+  engine::log::Error("[GameFlow] no flow state machine: trigger {} is dropped", hash);
+}
+
+void GameFlow::SetBool(int32_t hash, bool value) {
+  if (engine::Animator* controller = Controller()) {
+    controller->SetBool(hash, value);
+    return;
+  }
+  engine::log::Error("[GameFlow] no flow state machine: flag {} is dropped", hash);
+}
+
+engine::Animator* GameFlow::AnimatorController() {
+  if (_animator.Get() == nullptr) _animator = GetComponent<engine::Animator>();
+  return _animator.Get();
+}
+
+void GameFlow::StartState(engine::Routine stateProcess) {
+  if (_stateCoroutine.Running()) StopCoroutine(_stateCoroutine);
+  _stateCoroutine = StartCoroutine(std::move(stateProcess));
+}
+
+void GameFlow::GoBackLogo(const std::string& /*reason*/, EnterLobbyState state) {
+  FlowServices& services = FlowServices::Instance();
+  if (services.setLoginState) services.setLoginState(state);
+  if (services.turnOffHeartBeat) services.turnOffHeartBeat();
+  engine::log::Info("=================回到LOGO畫面=================");
+  if (services.unloadCachedScenes) services.unloadCachedScenes();
+  SetTrigger(BackToLogo);
+  if (services.initPlayerDataGetState) services.initPlayerDataGetState();
+  if (services.clearHintTree) services.clearHintTree();
+  if (services.clearMarqueeList) services.clearMarqueeList();
+}
+
+void GameFlow::ReLoginFinish() {
+  FlowServices& services = FlowServices::Instance();
+  if (services.setLoginState) services.setLoginState(EnterLobbyState::WithLogin);
+}
+
+void GameFlow::ReadFields(engine::Fields& fields) { fields.Read("_stateNames", _stateNames); }
+
+void GameFlow::Awake() {
+  if (Instance() == nullptr) InstanceRef() = this;
+  engine::SystemInfo::SetRunInBackground(true);
+  engine::SystemInfo::SetSleepTimeout(engine::SystemInfo::kNeverSleep);
+  ControllerRef() = AnimatorController();
+  if (Controller() == nullptr) engine::log::Error("[GameFlow] the flow object '{}' has no Animator", name());
+}
+
+void GameFlow::Start() {
+  FlowServices& services = FlowServices::Instance();
+  if (services.isReleasedVersion) engine::log::SetEnabled(!services.isReleasedVersion());
+}
+
+}  // namespace Zolv::Varemo::GameFlow
