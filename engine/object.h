@@ -244,8 +244,8 @@ std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 template <class T> T* FindObjectOfType(bool includeInactive = false);
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
-/// Clones `original` with its subtree and components (fields copied through the registry's
-/// cloning support) under `parent`.
+/// Clones `original` with its subtree and components under `parent` (implemented with the scene
+/// loader; engine/scene_data.h says exactly what a clone carries).
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool keepWorld = false);
 
 // ---- templates -------------------------------------------------------------------------
