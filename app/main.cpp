@@ -1,2 +1,70 @@
+// varemo: the game client's executable. Loads the assets, registers every component type,
+// opens the stored preferences, loads the start-up scene that holds the persistent game-flow
+// object, and runs frames until the given game time has passed or the game quits.
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/registration.h"
+#include "engine/application.h"
 #include "engine/log.h"
-int main() { engine::log::Info("varemo"); return 0; }
+#include "engine/prefs.h"
+#include "engine/resources.h"
+#include "engine/scene_data.h"
+#include "engine/time.h"
+
+namespace {
+
+std::filesystem::path DefaultPrefsPath() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path base = data && *data ? std::filesystem::path(data)
+                               : home && *home ? std::filesystem::path(home) / ".local" / "share"
+                                               : std::filesystem::current_path();
+  return base / "varemo" / "prefs.json";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"varemo: the social-casino game client (headless)"};
+  std::string assets = VAREMO_DEFAULT_ASSETS;
+  double seconds = 0;
+  bool fast = false;
+  std::string prefs;
+  std::string level = "info";
+  cli.add_option("--assets", assets, "folder of the data the client loads")->check(CLI::ExistingDirectory);
+  cli.add_option("--seconds", seconds, "run this many seconds of game time, then quit (0: until the game quits)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_flag("--fast", fast, "simulated clock: run frames as fast as possible");
+  cli.add_option("--prefs", prefs, "stored-preference file (default: ~/.local/share/varemo/prefs.json)");
+  cli.add_option("--log-level", level, "lowest level printed: info, warning, error or off")
+      ->check(CLI::IsMember({"info", "warning", "error", "off"}));
+  CLI11_PARSE(cli, argc, argv);
+
+  engine::log::SetConsoleLevel(level);
+  engine::Resources::SetRoot(assets);
+  std::filesystem::path prefsPath = prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(prefs);
+  std::error_code ec;
+  std::filesystem::create_directories(prefsPath.parent_path(), ec);
+  engine::PlayerPrefs::Open(prefsPath);
+
+  varemo::RegisterAllTypes();
+
+  engine::ManualClock simulated;
+  engine::Application app(fast ? static_cast<engine::ClockSource*>(&simulated) : nullptr);
+  engine::log::Info("[varemo] assets {}, {} clock, {}", assets, fast ? "simulated" : "real-time",
+                    seconds > 0 ? fmt::format("{} s of game time", seconds) : std::string("until quit"));
+
+  if (!engine::SceneData::LoadScene("StartUp")) {
+    engine::log::Error("[varemo] the start-up scene could not be loaded from {}; nothing to run", assets);
+    return 1;
+  }
+  int status = app.Run(seconds);
+  engine::log::Info("[varemo] stopped after {} frames, {:.2f} s of game time", engine::Time::frameCount,
+                    engine::Time::time);
+  engine::PlayerPrefs::Close();
+  return status;
+}

@@ -1,0 +1,55 @@
+// Runs the built client as a user would and reads what it prints.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string output;
+};
+
+RunResult RunClient(const std::string& args) {
+  std::filesystem::path prefs = std::filesystem::temp_directory_path() / ("varemo-app-test-" + std::to_string(::getpid()) + ".json");
+  std::string cmd = std::string(VAREMO_BINARY) + " --assets " + VAREMO_ASSETS_DIR + " --prefs " + prefs.string() + " " +
+                    args + " 2>&1";
+  RunResult r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int raw = ::pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::filesystem::remove(prefs);
+  return r;
+}
+
+}  // namespace
+
+TEST(Client, FastRunEntersTheFlowAndExitsCleanly) {
+  RunResult r = RunClient("--fast --seconds 2");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("[GameFlow] → "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("[varemo] stopped after"), std::string::npos) << r.output;
+}
+
+TEST(Client, BadOptionsAreRefused) {
+  RunResult r = RunClient("--seconds -3");
+  EXPECT_NE(r.status, 0);
+  r = RunClient("--log-level loud");
+  EXPECT_NE(r.status, 0);
+}
+
+TEST(Client, MissingAssetsSayWhy) {
+  std::filesystem::path empty = std::filesystem::temp_directory_path() / "varemo-empty-assets";
+  std::filesystem::create_directories(empty);
+  RunResult r = RunClient("--fast --seconds 1 --assets " + empty.string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("start-up scene could not be loaded"), std::string::npos) << r.output;
+}
