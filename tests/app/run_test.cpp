@@ -14,9 +14,9 @@ struct RunResult {
   std::string output;
 };
 
-RunResult RunClient(const std::string& args) {
+RunResult RunClient(const std::string& args, const std::string& assets = VAREMO_ASSETS_DIR) {
   std::filesystem::path prefs = std::filesystem::temp_directory_path() / ("varemo-app-test-" + std::to_string(::getpid()) + ".json");
-  std::string cmd = std::string(VAREMO_BINARY) + " --assets " + VAREMO_ASSETS_DIR + " --prefs " + prefs.string() + " " +
+  std::string cmd = std::string(VAREMO_BINARY) + " --assets " + assets + " --prefs " + prefs.string() + " " +
                     args + " 2>&1";
   RunResult r;
   FILE* p = ::popen(cmd.c_str(), "r");
@@ -49,7 +49,7 @@ TEST(Client, BadOptionsAreRefused) {
 TEST(Client, MissingAssetsSayWhy) {
   std::filesystem::path empty = std::filesystem::temp_directory_path() / "varemo-empty-assets";
   std::filesystem::create_directories(empty);
-  RunResult r = RunClient("--fast --seconds 1 --assets " + empty.string());
+  RunResult r = RunClient("--fast --seconds 1", empty.string());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("start-up scene could not be loaded"), std::string::npos) << r.output;
 }
