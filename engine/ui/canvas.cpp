@@ -1,0 +1,162 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/system_info.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_enums.h"
+
+namespace engine::ui {
+namespace {
+
+Canvas* ParentCanvas(const Canvas& c) {
+  for (GameObject* o = c.gameObject().Parent(); o; o = o->Parent())
+    for (Canvas* p : o->GetComponents<Canvas>())
+      if (p->Enabled()) return p;
+  return nullptr;
+}
+
+Vec2 ScreenSize() {
+  return {static_cast<float>(std::max(1, SystemInfo::ScreenWidth())),
+          static_cast<float>(std::max(1, SystemInfo::ScreenHeight()))};
+}
+
+}  // namespace
+
+bool Canvas::IsRootCanvas() const { return ParentCanvas(*this) == nullptr; }
+
+Canvas* Canvas::RootCanvas() const {
+  const Canvas* c = this;
+  while (Canvas* p = ParentCanvas(*c)) c = p;
+  return const_cast<Canvas*>(c);
+}
+
+int Canvas::EffectiveSortingOrder() const {
+  if (overrideSorting) return sortingOrder;
+  if (Canvas* p = ParentCanvas(*this)) return p->EffectiveSortingOrder();
+  return sortingOrder;
+}
+
+float Canvas::ScaleFactor() const {
+  Canvas* root = RootCanvas();
+  if (root != this) return root->ScaleFactor();
+  if (renderMode != RenderMode::WorldSpace)
+    for (CanvasScaler* s : gameObject().GetComponents<CanvasScaler>())
+      if (s->Enabled()) return s->ComputeScaleFactor();
+  return scaleFactor > 0 ? scaleFactor : 1.f;
+}
+
+Camera* Canvas::EventCamera() const {
+  const Canvas* root = RootCanvas();
+  switch (root->renderMode) {
+    case RenderMode::ScreenSpaceOverlay:
+      return nullptr;
+    case RenderMode::ScreenSpaceCamera:
+      return root->worldCamera.Get();
+    case RenderMode::WorldSpace:
+      return root->worldCamera ? root->worldCamera.Get() : Camera::Main();
+  }
+  return nullptr;
+}
+
+void Canvas::RefreshRoot() {
+  if (!IsRootCanvas() || renderMode == RenderMode::WorldSpace) return;
+  Transform& t = transform();
+  RectData& r = t.Rect();
+  const float scale = ScaleFactor();
+  const Vec2 screen = ScreenSize();
+  r.anchorMin = {0, 0};
+  r.anchorMax = {0, 0};
+  r.pivot = {0.5f, 0.5f};
+  r.sizeDelta = screen / scale;
+  r.anchoredPosition = {};
+  Vec3 parentScale = t.Parent() ? t.Parent()->LossyScale() : Vec3{1, 1, 1};
+  auto safe = [](float v, float s) { return std::abs(s) > 1e-9f ? v / s : v; };
+  Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.Get() : nullptr;
+  if (cam) {
+    const Transform& ct = cam->transform();
+    t.SetPosition(ct.Position() + cam->Forward() * planeDistance);
+    t.SetRotation(ct.Rotation());
+    float s = scale * cam->WorldUnitsPerPixel(planeDistance);
+    t.localScale = {safe(s, parentScale.x), safe(s, parentScale.y), safe(s, parentScale.z)};
+  } else {
+    t.SetPosition({screen.x / 2, screen.y / 2, 0});
+    t.SetRotation(Quat::Identity());
+    t.localScale = {safe(scale, parentScale.x), safe(scale, parentScale.y), safe(scale, parentScale.z)};
+  }
+}
+
+void Canvas::Awake() { RefreshRoot(); }
+void Canvas::OnEnable() { RefreshRoot(); }
+
+void Canvas::LateUpdate() {
+  if (!IsRootCanvas()) return;
+  RefreshRoot();
+  RectTransformUtility::SyncTree(gameObject());
+}
+
+void Canvas::ReadFields(Fields& f) {
+  f.Read("renderMode", renderMode);
+  f.Read("sortingOrder", sortingOrder);
+  f.Read("overrideSorting", overrideSorting);
+  f.Read("worldCamera", worldCamera);
+  f.Read("planeDistance", planeDistance);
+  f.Read("scaleFactor", scaleFactor);
+  f.Read("referencePixelsPerUnit", referencePixelsPerUnit);
+}
+
+float CanvasScaler::ComputeScaleFactor() const {
+  float result = 1.f;
+  switch (uiScaleMode) {
+    case ScaleMode::ConstantPixelSize:
+      result = scaleFactor;
+      break;
+    case ScaleMode::ScaleWithScreenSize: {
+      const Vec2 screen = ScreenSize();
+      const float rw = referenceResolution.x > 0 ? referenceResolution.x : 1.f;
+      const float rh = referenceResolution.y > 0 ? referenceResolution.y : 1.f;
+      switch (screenMatchMode) {
+        case ScreenMatchMode::MatchWidthOrHeight: {
+          const float lw = std::log2(screen.x / rw);
+          const float lh = std::log2(screen.y / rh);
+          const float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
+          result = std::pow(2.f, lw + (lh - lw) * m);
+          break;
+        }
+        case ScreenMatchMode::Expand:
+          result = std::min(screen.x / rw, screen.y / rh);
+          break;
+        case ScreenMatchMode::Shrink:
+          result = std::max(screen.x / rw, screen.y / rh);
+          break;
+      }
+      break;
+    }
+    case ScaleMode::ConstantPhysicalSize:
+      result = SystemInfo::ScreenDpi() / (defaultSpriteDPI > 0 ? defaultSpriteDPI : 96.f);
+      break;
+  }
+  return result > 0 && std::isfinite(result) ? result : 1.f;
+}
+
+void CanvasScaler::OnEnable() {
+  if (auto* c = GetComponent<Canvas>()) c->RefreshRoot();
+}
+
+void CanvasScaler::OnDisable() {
+  if (auto* c = GetComponent<Canvas>()) c->RefreshRoot();
+}
+
+void CanvasScaler::ReadFields(Fields& f) {
+  f.Read("uiScaleMode", uiScaleMode);
+  f.Read("scaleFactor", scaleFactor);
+  f.Read("referenceResolution", referenceResolution);
+  f.Read("screenMatchMode", screenMatchMode);
+  f.Read("matchWidthOrHeight", matchWidthOrHeight);
+  f.Read("defaultSpriteDPI", defaultSpriteDPI);
+  f.Read("referencePixelsPerUnit", referencePixelsPerUnit);
+}
+
+}  // namespace engine::ui
