@@ -350,11 +350,18 @@ void HintSystem::Debug(const std::string& detail) {
   engine::log::Info("【Debug】 - " + detail);
 }
 
-void HintSystem::DebugTrack(const std::string& detail, std::source_location caller) {
-  // "ret Ns::Class::Method(args)" -> class "Class", method "Method".
-  std::string fn = caller.function_name();
-  const size_t paren = fn.find('(');
-  if (paren != std::string::npos) fn.resize(paren);
+void HintSystem::DebugTrack(const std::string& detail, const char* caller) {
+  // "ret Ns::Class::Method(args)" -> class "Class", method "Method". The argument list is the
+  // last parenthesised group (a namespace may be written "(anonymous namespace)").
+  std::string fn = caller ? caller : "";
+  const size_t close = fn.rfind(')');
+  if (close != std::string::npos) {
+    int depth = 0;
+    for (size_t i = close + 1; i-- > 0;) {
+      if (fn[i] == ')') ++depth;
+      else if (fn[i] == '(' && --depth == 0) { fn.resize(i); break; }
+    }
+  }
   const size_t space = fn.rfind(' ');
   if (space != std::string::npos) fn = fn.substr(space + 1);
   std::string cls, method = fn;

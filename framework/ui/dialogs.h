@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -197,9 +196,13 @@ class HintSystem {
   static void Hint(HintType type, const std::string& detail);
   /// A floating toast and the log line "【Debug】 - " + detail.
   static void Debug(const std::string& detail);
-  /// As Debug, with the calling class and method in the log line.
-  static void DebugTrack(const std::string& detail, std::source_location caller = std::source_location::current());
+  /// As Debug, with the calling class and method in the log line; `caller` is the caller's
+  /// pretty function name (KVET_DEBUG_TRACK passes it).
+  static void DebugTrack(const std::string& detail, const char* caller = "");
 };
+
+/// HintSystem::DebugTrack with the calling function filled in.
+#define KVET_DEBUG_TRACK(detail) ::KvetCore::HintSystem::DebugTrack((detail), __PRETTY_FUNCTION__)
 
 }  // namespace KvetCore
 

@@ -30,7 +30,7 @@ class DialogTest : public UiServicesTest {
 };
 
 struct Caller {
-  static void Run() { KvetCore::HintSystem::DebugTrack("tracked"); }
+  static void Run() { KVET_DEBUG_TRACK("tracked"); }
 };
 
 }  // namespace
