@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   engine::PlayerPrefs::Open(prefsPath);
 
   varemo::RegisterAllTypes();
+  varemo::InstallServices();
 
   engine::ManualClock simulated;
   engine::Application app(fast ? static_cast<engine::ClockSource*>(&simulated) : nullptr);
