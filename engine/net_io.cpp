@@ -113,8 +113,10 @@ std::size_t NetIO::Poll() {
 
 void NetIO::Attach(World& world) {
   if (g_attached == &world) return;
+  // The guard is made in place: a temporary guard would reset the attachment when it dies.
+  auto guard = std::make_shared<AttachGuard>();
+  guard->world = &world;
   g_attached = &world;
-  auto guard = std::make_shared<AttachGuard>(AttachGuard{&world});
   world.AddHook(Phase::Input, [guard] { NetIO::Poll(); });
 }
 

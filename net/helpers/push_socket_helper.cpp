@@ -1,0 +1,102 @@
+#include "net/helpers/push_socket_helper.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/log.h"
+#include "framework/account/coin_definition.h"
+#include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
+#include "framework/events/trigger_manager.h"
+#include "framework/ui/hint_node.h"
+#include "net/seams.h"
+#include "proto/envelope.h"
+
+namespace net {
+
+using Zolv::Varemo::DataStructure::PlayerAccountData;
+
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+PushSocketHelper::PushSocketHelper() { _subscribeMainID = kMainPush; }
+
+void PushSocketHelper::OnVipLevelUp(const lbyproto::VipLvlUp& lvlUp) {
+  NetServices& services = NetServices::Instance();
+  if (services.addLvlUpNotify) services.addLvlUpNotify(lvlUp);
+}
+
+void PushSocketHelper::OnChargeSucc(const lbyproto::ChargeSucc& charge) {
+  engine::log::Info("充值成功:[BuyID]" + charge.buyid() + "  [TransactionID]" + charge.transactionid());
+  for (const lbyproto::GetCoin& coin : charge.getcoins()) {
+    const std::string type = Lower(coin.type());
+    if (type == CoinDefinition::Gold && coin.getcoin() > 0) {
+      PlayerAccountData::UpdateGoldBalance(coin.balance());
+    } else if (type == CoinDefinition::Silver && coin.getcoin() > 0) {
+      PlayerAccountData::UpdateSilverBalance(coin.balance());
+    }
+  }
+  TriggerManager::Broadcast(TriggerIDCollection::LobbyUI::ChargeSuccess, TriggerType::Trigger);
+}
+
+void PushSocketHelper::OnNewMessage(const lbyproto::NewMessageNotify& notify) {
+  const lbyproto::Message& message = notify.msg();
+  NetServices& services = NetServices::Instance();
+  int32_t key = HintNodeKey::KeyNone;
+  if ((message.kind() == lbyproto::Reward || message.kind() == lbyproto::FriendGift) &&
+      message.state() != lbyproto::Collected) {
+    key = HintNodeKey::KeyInboxCollect;
+  } else if (message.kind() == lbyproto::FriendAddRequest) {
+    key = HintNodeKey::KeyInboxRequest;
+  }
+  if (key == HintNodeKey::KeyNone) return;
+  if (services.addHintNodeValue) {
+    services.addHintNodeValue(key);
+  } else {
+    HintNodeSystem::AddSelfValue(key);
+  }
+}
+
+void PushSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t mainID, uint32_t subID,
+                                             const google::protobuf::Any& msg) {
+  if (mainID != kMainPush) return;
+  switch (subID) {
+    case kSubChargeSucc: {
+      auto charge = proto::ProtoDeserialize<lbyproto::ChargeSucc>(msg);
+      if (charge) OnChargeSucc(*charge);
+      break;
+    }
+    case kSubMarquee: {
+      auto list = proto::ProtoDeserialize<lbyproto::MarqueeMsgList>(msg);
+      if (!list) break;
+      NetServices& services = NetServices::Instance();
+      for (const lbyproto::MarqueeMsg& line : list->marquees()) {
+        if (services.addMarqueeMessage) services.addMarqueeMessage(line);
+        engine::log::Info("跑馬燈訊息:" + line.msg());
+      }
+      break;
+    }
+    case kSubVipLvlUp: {
+      engine::log::Info("VIP等級提升");
+      auto lvlUp = proto::ProtoDeserialize<lbyproto::VipLvlUp>(msg);
+      if (lvlUp) OnVipLevelUp(*lvlUp);
+      break;
+    }
+    case kSubNewMessage: {
+      engine::log::Info("新訊息!!!");
+      auto notify = proto::ProtoDeserialize<lbyproto::NewMessageNotify>(msg);
+      if (notify) OnNewMessage(*notify);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace net

@@ -1,0 +1,94 @@
+#pragma once
+// What the local test server says: its script. A script is JSON (see tools/lobby_server/README.md);
+// every message in it is written as proto3 JSON of the named type and checked when the script is
+// read, so a bad script fails at load time with one clear reason, never in the middle of a run.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <google/protobuf/message.h>
+
+namespace varemo::testserver {
+
+/// One message the server sends: its numbers and its payload.
+struct ScriptedFrame {
+  uint32_t main = 0;
+  uint32_t sub = 0;
+  /// The payload, or null for an envelope without payload.
+  std::shared_ptr<const google::protobuf::Message> payload;
+};
+
+/// Replies to one request pair, sent in order.
+struct ReplyRule {
+  uint32_t main = 0;  ///< the request's main number
+  uint32_t sub = 0;   ///< the request's sub number
+  std::vector<ScriptedFrame> frames;
+};
+
+/// A push sent a while after a connection opened.
+struct ScheduledPush {
+  int64_t afterMs = 0;
+  ScriptedFrame frame;
+};
+
+/// Heartbeat and loss behaviour of one kind of connection.
+struct ConnectionScript {
+  /// Seconds between server heartbeats (0, 0); 0 sends none.
+  double heartbeatSeconds = 0;
+  /// The connect configuration sent on open, or none.
+  std::optional<std::pair<uint32_t, uint32_t>> connectConfig;
+  /// Milliseconds after open from which the server answers nothing and sends no heartbeat (0: never).
+  int64_t silentAfterMs = 0;
+  /// Milliseconds after open at which the server closes the connection (0: never).
+  int64_t closeAfterMs = 0;
+  /// Pushes sent after open.
+  std::vector<ScheduledPush> pushes;
+};
+
+/// The server's script.
+struct Script {
+  // ---- lobby ----
+  ConnectionScript lobby;
+  /// The authentication result sent on open as (1, 0) (a LoginRes).
+  std::shared_ptr<const google::protobuf::Message> login;
+  /// Exact values the lobby URL's placeholders must carry, by query name (token, userId,
+  /// userId2, machineCode, region, ip, account); names not listed are only checked for presence.
+  std::map<std::string, std::string> expect;
+  /// Replies by request pair; pairs not listed get the built-in answers (player record, shop
+  /// list, game address) or nothing.
+  std::vector<ReplyRule> replies;
+
+  // ---- slot table ----
+  ConnectionScript game;
+  /// The game server's token put into the game address (and required back in the game URL).
+  std::string gameToken = "gT0k+en/9==";
+  /// Sends the sit-down (1, 1) on open.
+  bool sitDown = true;
+  /// The state to resume sent after the client's init-success (a GameSceneData).
+  std::shared_ptr<const google::protobuf::Message> sceneData;
+  /// Bet levels the table accepts.
+  std::vector<int32_t> betLevels = {1, 2, 3, 4, 5};
+  /// Bet replies (SCPlayerBetRes), used in turn; none: the server makes a plain losing spin.
+  std::vector<std::shared_ptr<const google::protobuf::Message>> bets;
+  /// The balance the built-in spin starts from.
+  double startBalance = 1000;
+
+  /// The built-in script: login success, a lobby heartbeat every 5 s, a slot table with a
+  /// {5, 3} configuration, a heartbeat every 5 s and a resume state.
+  static Script Default();
+  /// Reads a script; on failure returns nothing and sets `*error` to the reason.
+  static std::optional<Script> FromJson(std::string_view text, std::string* error);
+  /// Reads a script file; on failure returns nothing and sets `*error` to the reason.
+  static std::optional<Script> FromFile(const std::string& path, std::string* error);
+};
+
+/// A new message of a full type name ("lbyproto.ShopList") filled from proto3 JSON; null and
+/// `*error` when the type is unknown or the JSON does not fit it.
+std::shared_ptr<google::protobuf::Message> MakeMessage(std::string_view typeName, std::string_view json,
+                                                       std::string* error);
+
+}  // namespace varemo::testserver

@@ -1,0 +1,716 @@
+#include "tools/lobby_server/test_server.h"
+
+#include <utility>  // before Asio: its C++20 headers use std::exchange without including it
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <type_traits>
+
+#include "brand.pb.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "engine/net_io.h"
+#include "heartbeat.pb.h"
+#include "lbyproto.pb.h"
+#include "login.pb.h"
+#include "player.pb.h"
+#include "shop.pb.h"
+#include "slotgameproto.pb.h"
+
+namespace varemo::testserver {
+
+namespace beast = boost::beast;
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+namespace websocket = boost::beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// Protocol numbers the server answers (the client's side names them in net/net_config.h).
+constexpr uint32_t kMainConnect = 0;
+constexpr uint32_t kMainCommon = 1;
+constexpr uint32_t kMainGameStatus = 2;
+constexpr uint32_t kMainGameMsg = 3;
+constexpr uint32_t kMainPlayer = 6;
+constexpr uint32_t kMainShop = 7;
+constexpr uint32_t kMainBrand = 12;
+constexpr uint32_t kMainPing = 24;
+constexpr uint32_t kSubConnectConfig = 1;
+constexpr uint32_t kSubSitDown = 1;
+constexpr uint32_t kSubInitSuccess = 2;
+constexpr uint32_t kSubAccountUpd = 4;
+constexpr uint32_t kSubBet = 0;
+constexpr uint32_t kSubBetSelect = 3;
+constexpr int kPanelCells = 15;
+
+// The lobby URL's query names, in placeholder order {0} to {6}.
+constexpr const char* kLobbyParams[] = {"token", "userId", "userId2", "machineCode", "region", "ip", "account"};
+
+int64_t Now() { return engine::Clock().WallMillis(); }
+
+std::string Decode(std::string_view text) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+// One query parameter: its raw (still encoded) value and the decoded one.
+struct Param {
+  std::string raw;
+  std::string value;
+};
+
+std::multimap<std::string, Param> ParseQuery(std::string_view query) {
+  std::multimap<std::string, Param> out;
+  std::size_t start = 0;
+  while (start <= query.size()) {
+    std::size_t end = query.find('&', start);
+    if (end == std::string_view::npos) end = query.size();
+    const std::string_view pair = query.substr(start, end - start);
+    if (!pair.empty()) {
+      const std::size_t eq = pair.find('=');
+      const std::string_view name = pair.substr(0, eq);
+      const std::string_view raw = eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+      out.emplace(Decode(name), Param{std::string(raw), Decode(raw)});
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string Frame(uint32_t main, uint32_t sub, const google::protobuf::Message* payload) {
+  lbyproto::Head head;
+  head.set_mainid(main);
+  head.set_subid(sub);
+  if (payload != nullptr) payload->SerializeToString(head.mutable_msg()->mutable_value());
+  return head.SerializeAsString();
+}
+
+}  // namespace
+
+// ---- sessions ------------------------------------------------------------------------------
+
+class SessionBase : public std::enable_shared_from_this<SessionBase> {
+ public:
+  virtual ~SessionBase() = default;
+  virtual void Start() = 0;
+  virtual void Send(std::string bytes) = 0;
+  virtual void Close(int code) = 0;
+  virtual void Drop() = 0;
+
+  Endpoint endpoint = Endpoint::Lobby;
+  bool open = false;
+  bool closed = false;
+  bool silent = false;
+  int64_t openedAt = 0;
+  int64_t nextHeartbeat = 0;
+  std::size_t nextPush = 0;
+};
+
+struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
+  Core(Options o, Script s)
+      : options(std::move(o)), script(std::move(s)), acceptor(engine::NetIO::Context()), balance(script.startBalance) {}
+
+  Options options;
+  Script script;
+  tcp::acceptor acceptor;
+  std::vector<std::weak_ptr<SessionBase>> sessions;
+  std::vector<ReceivedFrame> received;
+  bool stopped = false;
+  bool silent[2] = {false, false};
+  bool answerPings = true;
+  int opened[2] = {0, 0};
+  int echoes[2] = {0, 0};
+  int refused = 0;
+  int pongs = 0;
+  uint64_t sent = 0;
+  std::string lastRefusal;
+  double balance = 0;
+  std::size_t betIndex = 0;
+  uint64_t round = 0;
+
+  static int Index(Endpoint e) { return e == Endpoint::Lobby ? 0 : 1; }
+  const ConnectionScript& ScriptOf(Endpoint e) const { return e == Endpoint::Lobby ? script.lobby : script.game; }
+
+  void Listen();
+  void Accept();
+  void Stop();
+  bool Check();
+
+  // The upgrade decision: 0 to accept, else the HTTP status to refuse with.
+  int Judge(const http::request<http::string_body>& req, Endpoint& endpoint);
+  bool JudgeLobby(const std::multimap<std::string, Param>& params);
+  bool JudgeGame(const std::multimap<std::string, Param>& params);
+  void Refuse(std::string why) {
+    ++refused;
+    lastRefusal = std::move(why);
+    engine::log::Info("[TestServer] upgrade refused: {}", lastRefusal);
+  }
+
+  void OnOpen(SessionBase& s);
+  void OnMessage(SessionBase& s, const std::string& bytes);
+  void OnClosed(SessionBase& s) {
+    s.closed = true;
+    s.open = false;
+  }
+  void SendTo(SessionBase& s, uint32_t main, uint32_t sub, const google::protobuf::Message* payload) {
+    s.Send(Frame(main, sub, payload));
+    ++sent;
+  }
+  void SendScripted(SessionBase& s, const ScriptedFrame& f) { SendTo(s, f.main, f.sub, f.payload.get()); }
+  bool Answer(SessionBase& s, const lbyproto::Head& head);
+  void AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head);
+  void AnswerGame(SessionBase& s, const lbyproto::Head& head);
+  std::string GameUrlFor(const std::string& gameId) const;
+  std::string BaseUrl() const {
+    return std::string(options.tls ? "wss://" : "ws://") + options.host + ":" + std::to_string(acceptor.local_endpoint().port());
+  }
+
+  template <class F>
+  void ForEachLive(Endpoint e, F&& f) {
+    for (auto& w : sessions)
+      if (auto s = w.lock())
+        if (s->open && !s->closed && s->endpoint == e) f(*s);
+  }
+};
+
+namespace {
+
+template <bool kTls>
+class Session final : public SessionBase {
+  using Lowest = beast::tcp_stream;
+  using Next = std::conditional_t<kTls, beast::ssl_stream<Lowest>, Lowest>;
+
+ public:
+  Session(tcp::socket socket, std::shared_ptr<TestServer::Core> core)
+      : core_(std::move(core)), ws_(MakeStream(std::move(socket), core_->options.tls.get())) {}
+
+  void Start() override {
+    if constexpr (kTls) {
+      ws_.next_layer().async_handshake(asio::ssl::stream_base::server,
+                                       [self = Self()](beast::error_code ec) { self->OnTls(ec); });
+    } else {
+      ReadRequest();
+    }
+  }
+
+  void Send(std::string bytes) override {
+    if (!open || closed || closing_) return;
+    queue_.push_back(std::move(bytes));
+    if (!writing_) DoWrite();
+  }
+
+  void Close(int code) override {
+    if (!open || closed || closing_) return;
+    closing_ = true;
+    closeCode_ = code;
+    if (!writing_) DoClose();
+  }
+
+  void Drop() override {
+    beast::error_code ec;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ec);
+    beast::get_lowest_layer(ws_).socket().close(ec);
+    if (open) core_->OnClosed(*this);
+    closed = true;
+  }
+
+ private:
+  static websocket::stream<Next> MakeStream(tcp::socket socket, asio::ssl::context* tls) {
+    if constexpr (kTls) {
+      return websocket::stream<Next>(std::move(socket), *tls);
+    } else {
+      (void)tls;
+      return websocket::stream<Next>(std::move(socket));
+    }
+  }
+
+  std::shared_ptr<Session> Self() { return std::static_pointer_cast<Session>(shared_from_this()); }
+
+  void OnTls(beast::error_code ec) {
+    if (ec) {
+      engine::log::Info("[TestServer] tls handshake: {}", ec.message());
+      closed = true;
+      return;
+    }
+    ReadRequest();
+  }
+
+  void ReadRequest() {
+    http::async_read(ws_.next_layer(), httpBuffer_, request_,
+                     [self = Self()](beast::error_code ec, std::size_t) { self->OnRequest(ec); });
+  }
+
+  void OnRequest(beast::error_code ec) {
+    if (ec || core_->stopped) {
+      closed = true;
+      return;
+    }
+    Endpoint endpoint = Endpoint::Lobby;
+    const int status = core_->Judge(request_, endpoint);
+    if (status != 0) {
+      response_.result(static_cast<http::status>(status));
+      response_.version(request_.version());
+      response_.set(http::field::content_type, "text/plain");
+      response_.keep_alive(false);
+      response_.body() = "refused\n";
+      response_.prepare_payload();
+      http::async_write(ws_.next_layer(), response_, [self = Self()](beast::error_code, std::size_t) {
+        beast::error_code ignored;
+        beast::get_lowest_layer(self->ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(self->ws_).socket().close(ignored);
+        self->closed = true;
+      });
+      return;
+    }
+    this->endpoint = endpoint;
+    ws_.async_accept(request_, [self = Self()](beast::error_code e) { self->OnAccept(e); });
+  }
+
+  void OnAccept(beast::error_code ec) {
+    if (ec || core_->stopped) {
+      closed = true;
+      return;
+    }
+    ws_.binary(true);
+    open = true;
+    core_->OnOpen(*this);
+    DoRead();
+  }
+
+  void DoRead() {
+    ws_.async_read(readBuffer_, [self = Self()](beast::error_code ec, std::size_t n) { self->OnRead(ec, n); });
+  }
+
+  void OnRead(beast::error_code ec, std::size_t n) {
+    if (ec) {
+      if (open) core_->OnClosed(*this);
+      closed = true;
+      return;
+    }
+    std::string bytes = beast::buffers_to_string(readBuffer_.data());
+    readBuffer_.consume(n);
+    if (!core_->stopped) core_->OnMessage(*this, bytes);
+    DoRead();
+  }
+
+  void DoWrite() {
+    writing_ = true;
+    ws_.binary(true);
+    ws_.async_write(asio::buffer(queue_.front()), [self = Self()](beast::error_code ec, std::size_t) { self->OnWrite(ec); });
+  }
+
+  void OnWrite(beast::error_code ec) {
+    writing_ = false;
+    queue_.pop_front();
+    if (ec) {
+      queue_.clear();
+      return;
+    }
+    if (!queue_.empty()) {
+      DoWrite();
+    } else if (closing_) {
+      DoClose();
+    }
+  }
+
+  void DoClose() {
+    ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(closeCode_)),
+                    [self = Self()](beast::error_code) {});
+  }
+
+  std::shared_ptr<TestServer::Core> core_;
+  websocket::stream<Next> ws_;
+  beast::flat_buffer httpBuffer_;
+  beast::flat_buffer readBuffer_;
+  http::request<http::string_body> request_;
+  http::response<http::string_body> response_;
+  std::deque<std::string> queue_;
+  bool writing_ = false;
+  bool closing_ = false;
+  int closeCode_ = 1000;
+};
+
+}  // namespace
+
+// ---- the core ------------------------------------------------------------------------------
+
+void TestServer::Core::Listen() {
+  const tcp::endpoint at(asio::ip::make_address("127.0.0.1"), options.port);
+  acceptor.open(at.protocol());
+  acceptor.set_option(asio::socket_base::reuse_address(true));
+  acceptor.bind(at);
+  acceptor.listen();
+  Accept();
+  std::weak_ptr<Core> weak = weak_from_this();
+  engine::NetIO::AddPollCheck([weak] {
+    auto core = weak.lock();
+    return core && core->Check();
+  });
+}
+
+void TestServer::Core::Accept() {
+  acceptor.async_accept([weak = weak_from_this()](beast::error_code ec, tcp::socket socket) {
+    auto core = weak.lock();
+    if (!core || core->stopped || ec) return;
+    // Small frames go out at once (no waiting for the peer's delayed acknowledgement).
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    std::shared_ptr<SessionBase> session;
+    if (core->options.tls) {
+      session = std::make_shared<Session<true>>(std::move(socket), core);
+    } else {
+      session = std::make_shared<Session<false>>(std::move(socket), core);
+    }
+    std::erase_if(core->sessions, [](const std::weak_ptr<SessionBase>& w) { return w.expired(); });
+    core->sessions.push_back(session);
+    session->Start();
+    core->Accept();
+  });
+}
+
+void TestServer::Core::Stop() {
+  stopped = true;
+  beast::error_code ec;
+  acceptor.close(ec);
+  for (auto& w : sessions)
+    if (auto s = w.lock()) s->Drop();
+}
+
+int TestServer::Core::Judge(const http::request<http::string_body>& req, Endpoint& endpoint) {
+  const std::string_view target(req.target().data(), req.target().size());
+  const std::size_t q = target.find('?');
+  const std::string_view path = target.substr(0, q);
+  const std::string_view query = q == std::string_view::npos ? std::string_view() : target.substr(q + 1);
+  const auto params = ParseQuery(query);
+  if (path == "/lobby") {
+    endpoint = Endpoint::Lobby;
+    return JudgeLobby(params) ? 0 : 400;
+  }
+  if (path == "/game") {
+    endpoint = Endpoint::Game;
+    return JudgeGame(params) ? 0 : 403;
+  }
+  Refuse("unknown path");
+  return 404;
+}
+
+bool TestServer::Core::JudgeLobby(const std::multimap<std::string, Param>& params) {
+  for (const char* name : kLobbyParams) {
+    const std::size_t n = params.count(name);
+    if (n == 0) {
+      Refuse(std::string("missing ") + name);
+      return false;
+    }
+    if (n > 1) {
+      Refuse(std::string("repeated ") + name);
+      return false;
+    }
+    const Param& p = params.find(name)->second;
+    if (p.raw.find('{') != std::string::npos || p.raw.find('}') != std::string::npos) {
+      Refuse(std::string("unfilled placeholder in ") + name);
+      return false;
+    }
+    if (p.value.empty()) {
+      Refuse(std::string("empty ") + name);
+      return false;
+    }
+    const auto expected = script.expect.find(name);
+    if (expected != script.expect.end() && expected->second != p.value) {
+      Refuse(std::string("wrong ") + name);
+      return false;
+    }
+  }
+  for (const auto& entry : params) {
+    const std::string& name = entry.first;
+    if (std::find_if(std::begin(kLobbyParams), std::end(kLobbyParams), [&](const char* k) { return name == k; }) ==
+        std::end(kLobbyParams)) {
+      Refuse("unexpected parameter " + name);
+      return false;
+    }
+  }
+  const std::string& id = params.find("userId")->second.value;
+  if (id != params.find("userId2")->second.value) {
+    Refuse("userId and userId2 differ");
+    return false;
+  }
+  if (!std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; })) {
+    Refuse("userId is not a number");
+    return false;
+  }
+  return true;
+}
+
+bool TestServer::Core::JudgeGame(const std::multimap<std::string, Param>& params) {
+  const auto token = params.find("token");
+  if (token == params.end() || params.count("token") != 1 || token->second.value != script.gameToken) {
+    Refuse("bad game token");
+    return false;
+  }
+  const auto fun = params.find("fun");
+  if (fun == params.end() || fun->second.value != "false") {
+    Refuse("demo switch not off");
+    return false;
+  }
+  if (params.find("gameId") == params.end()) {
+    Refuse("missing gameId");
+    return false;
+  }
+  return true;
+}
+
+std::string TestServer::Core::GameUrlFor(const std::string& gameId) const {
+  return BaseUrl() + "/game?gameId=" + gameId + "&fun=true&token=" + script.gameToken + "&wallet_mechanism=seamless";
+}
+
+void TestServer::Core::OnOpen(SessionBase& s) {
+  const int64_t now = Now();
+  s.openedAt = now;
+  s.silent = false;
+  ++opened[Index(s.endpoint)];
+  const ConnectionScript& cs = ScriptOf(s.endpoint);
+  s.nextHeartbeat = now + static_cast<int64_t>(cs.heartbeatSeconds * 1000.0);
+  engine::log::Info("[TestServer] {} connection opened", s.endpoint == Endpoint::Lobby ? "lobby" : "game");
+  if (s.endpoint == Endpoint::Lobby && script.login) SendTo(s, kMainCommon, 0, script.login.get());
+  if (cs.connectConfig) {
+    lbyproto::ConnectConfig config;
+    config.set_secheartbeat(cs.connectConfig->first);
+    config.set_timeoutmaxcnt(cs.connectConfig->second);
+    SendTo(s, kMainConnect, kSubConnectConfig, &config);
+  }
+  if (s.endpoint == Endpoint::Game && script.sitDown) SendTo(s, kMainCommon, kSubSitDown, nullptr);
+}
+
+bool TestServer::Core::Check() {
+  if (stopped) return false;
+  const int64_t now = Now();
+  for (auto& w : sessions) {
+    auto s = w.lock();
+    if (!s || !s->open || s->closed) continue;
+    const ConnectionScript& cs = ScriptOf(s->endpoint);
+    if (cs.closeAfterMs > 0 && now >= s->openedAt + cs.closeAfterMs) {
+      s->Close(1000);
+      continue;
+    }
+    if (cs.silentAfterMs > 0 && now >= s->openedAt + cs.silentAfterMs) s->silent = true;
+    if (s->silent || silent[Index(s->endpoint)]) continue;
+    if (cs.heartbeatSeconds > 0 && now >= s->nextHeartbeat) {
+      s->Send(std::string());  // Head {0, 0} without msg: an empty binary message
+      ++sent;
+      s->nextHeartbeat = now + static_cast<int64_t>(cs.heartbeatSeconds * 1000.0);
+    }
+    while (s->nextPush < cs.pushes.size() && now >= s->openedAt + cs.pushes[s->nextPush].afterMs) {
+      SendScripted(*s, cs.pushes[s->nextPush].frame);
+      ++s->nextPush;
+    }
+  }
+  return true;
+}
+
+void TestServer::Core::OnMessage(SessionBase& s, const std::string& bytes) {
+  lbyproto::Head head;
+  if (!head.ParseFromString(bytes)) {
+    engine::log::Info("[TestServer] a frame of {} bytes is not a Head; ignored", bytes.size());
+    return;
+  }
+  received.push_back(ReceivedFrame{s.endpoint, head.mainid(), head.subid(), head.msg().value(), bytes, head.has_msg()});
+  if (bytes.empty()) {
+    ++echoes[Index(s.endpoint)];
+    return;
+  }
+  if (s.silent || silent[Index(s.endpoint)]) return;
+  if (head.mainid() == kMainPing) {
+    if (!answerPings) return;
+    lbyproto::Pong pong;
+    pong.set_pong("pong");
+    SendTo(s, kMainPing, head.subid(), &pong);
+    ++pongs;
+    return;
+  }
+  if (Answer(s, head)) return;
+  if (s.endpoint == Endpoint::Game) {
+    AnswerGame(s, head);
+  } else {
+    AnswerBuiltIn(s, head);
+  }
+}
+
+bool TestServer::Core::Answer(SessionBase& s, const lbyproto::Head& head) {
+  bool any = false;
+  for (const ReplyRule& rule : script.replies) {
+    if (rule.main != head.mainid() || rule.sub != head.subid()) continue;
+    for (const ScriptedFrame& f : rule.frames) SendScripted(s, f);
+    any = true;
+  }
+  return any;
+}
+
+void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head) {
+  const uint32_t main = head.mainid();
+  const uint32_t sub = head.subid();
+  if (main == kMainPlayer && sub == 0) {
+    lbyproto::PlayerMeRes me;
+    me.set_accountid("A10001");
+    me.set_nickname("Tester");
+    me.set_goldcoin(1000);
+    me.set_silvercoin(500);
+    me.set_viplvl("VIP3");
+    me.set_vipsilver("vip12");
+    SendTo(s, main, sub, &me);
+  } else if (main == kMainShop && sub == 0) {
+    lbyproto::ShopList list;
+    list.set_shopfreecoin(50);
+    for (int i = 1; i <= 3; ++i) {
+      lbyproto::ShopItem* item = list.add_list();
+      item->set_buyid("item" + std::to_string(i));
+      item->set_sortid(i);
+      item->set_price(std::to_string(i * 100) + ".00");
+    }
+    SendTo(s, main, sub, &list);
+  } else if (main == kMainBrand && sub == 0) {
+    lbyproto::GameUrlReq req;
+    req.ParseFromString(head.msg().value());
+    lbyproto::GameUrlResp resp;
+    resp.set_gameurl(GameUrlFor(req.gameid().empty() ? std::string("0") : req.gameid()));
+    SendTo(s, main, sub, &resp);
+  } else if (main == kMainCommon && sub == kSubAccountUpd) {
+    lbyproto::updAccountRes res;
+    res.set_timestamp(Now());
+    SendTo(s, main, sub, &res);
+  }
+}
+
+void TestServer::Core::AnswerGame(SessionBase& s, const lbyproto::Head& head) {
+  const uint32_t main = head.mainid();
+  const uint32_t sub = head.subid();
+  if (main == kMainCommon && sub == kSubInitSuccess) {
+    if (script.sceneData) SendTo(s, kMainGameStatus, 0, script.sceneData.get());
+  } else if (main == kMainGameMsg && sub == kSubBetSelect) {
+    slotgameproto::CSBetLevelReq req;
+    req.ParseFromString(head.msg().value());
+    slotgameproto::CSBetLevelRes res;
+    const bool known = std::find(script.betLevels.begin(), script.betLevels.end(), static_cast<int32_t>(req.level())) !=
+                       script.betLevels.end();
+    res.set_errcode(known ? 0 : 1);
+    SendTo(s, main, sub, &res);
+  } else if (main == kMainGameMsg && sub == kSubBet) {
+    if (!script.bets.empty()) {
+      SendTo(s, main, sub, script.bets[betIndex++ % script.bets.size()].get());
+      return;
+    }
+    slotgameproto::CSPlayerBet bet;
+    bet.ParseFromString(head.msg().value());
+    balance -= bet.bet();
+    slotgameproto::SCPlayerBetRes res;
+    res.set_balance(std::to_string(balance));
+    res.set_roundid("R" + std::to_string(++round));
+    res.set_winmoney("0");
+    for (int i = 0; i < kPanelCells; ++i) res.add_panel(i % 9 + 1);
+    SendTo(s, main, sub, &res);
+  }
+}
+
+// ---- the public face -----------------------------------------------------------------------
+
+TestServer::TestServer(Options options) : TestServer(std::move(options), Script::Default()) {}
+
+TestServer::TestServer(Options options, Script script)
+    : core_(std::make_shared<Core>(std::move(options), std::move(script))) {
+  core_->Listen();
+}
+
+TestServer::~TestServer() { core_->Stop(); }
+
+unsigned short TestServer::Port() const { return core_->acceptor.local_endpoint().port(); }
+
+std::string TestServer::BaseUrl() const { return core_->BaseUrl(); }
+
+std::string TestServer::LobbyUrlTemplate() const {
+  std::string url = BaseUrl() + "/lobby?";
+  for (int i = 0; i < 7; ++i) {
+    if (i > 0) url += "&";
+    url += std::string(kLobbyParams[i]) + "={" + std::to_string(i) + "}";
+  }
+  return url;
+}
+
+std::string TestServer::GameUrlFor(const std::string& gameId) const { return core_->GameUrlFor(gameId); }
+
+Script& TestServer::script() { return core_->script; }
+
+void TestServer::SetSilent(Endpoint endpoint, bool silent) { core_->silent[Core::Index(endpoint)] = silent; }
+
+void TestServer::SetPingReplies(bool answer) { core_->answerPings = answer; }
+
+void TestServer::Push(Endpoint endpoint, uint32_t main, uint32_t sub, const google::protobuf::Message* payload) {
+  core_->ForEachLive(endpoint, [&](SessionBase& s) { core_->SendTo(s, main, sub, payload); });
+}
+
+void TestServer::PushRaw(Endpoint endpoint, const std::string& bytes) {
+  core_->ForEachLive(endpoint, [&](SessionBase& s) {
+    s.Send(bytes);
+    ++core_->sent;
+  });
+}
+
+void TestServer::Close(Endpoint endpoint, int code) {
+  core_->ForEachLive(endpoint, [&](SessionBase& s) { s.Close(code); });
+}
+
+void TestServer::Drop(Endpoint endpoint) {
+  core_->ForEachLive(endpoint, [&](SessionBase& s) { s.Drop(); });
+}
+
+const std::vector<ReceivedFrame>& TestServer::Received() const { return core_->received; }
+
+std::vector<ReceivedFrame> TestServer::ReceivedWith(Endpoint endpoint, uint32_t main, uint32_t sub) const {
+  std::vector<ReceivedFrame> out;
+  for (const ReceivedFrame& f : core_->received)
+    if (f.endpoint == endpoint && f.main == main && f.sub == sub && !f.raw.empty()) out.push_back(f);
+  return out;
+}
+
+void TestServer::ClearReceived() { core_->received.clear(); }
+
+int TestServer::OpenCount(Endpoint endpoint) const { return core_->opened[Core::Index(endpoint)]; }
+
+int TestServer::LiveCount(Endpoint endpoint) const {
+  int n = 0;
+  core_->ForEachLive(endpoint, [&](SessionBase&) { ++n; });
+  return n;
+}
+
+int TestServer::RefusedCount() const { return core_->refused; }
+
+const std::string& TestServer::LastRefusal() const { return core_->lastRefusal; }
+
+int TestServer::PongCount() const { return core_->pongs; }
+
+int TestServer::EchoCount(Endpoint endpoint) const { return core_->echoes[Core::Index(endpoint)]; }
+
+uint64_t TestServer::SentCount() const { return core_->sent; }
+
+}  // namespace varemo::testserver
