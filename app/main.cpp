@@ -3,9 +3,11 @@
 // object, and runs frames until the given game time has passed or the game quits.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/registration.h"
 #include "engine/application.h"
@@ -14,6 +16,7 @@
 #include "engine/resources.h"
 #include "engine/scene_data.h"
 #include "engine/time.h"
+#include "lobby/service_links.h"
 
 namespace {
 
@@ -26,6 +29,21 @@ std::filesystem::path DefaultPrefsPath() {
   return base / "varemo" / "prefs.json";
 }
 
+// The simulated clock with a live server: each frame is followed by a moment of real time, so
+// that a local server's answers arrive within a frame or two of simulated time instead of the
+// whole run passing before the first reply.
+int RunSimulatedOnline(engine::Application& app, double seconds) {
+  constexpr double kStep = 1.0 / 60.0;
+  const double start = engine::Time::time;
+  while (!app.QuitRequested()) {
+    if (seconds > 0 && engine::Time::time - start >= seconds) break;
+    app.Tick(kStep);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  app.Shutdown();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,6 +53,7 @@ int main(int argc, char** argv) {
   bool fast = false;
   std::string prefs;
   std::string level = "info";
+  std::string online;
   cli.add_option("--assets", assets, "folder of the data the client loads")->check(CLI::ExistingDirectory);
   cli.add_option("--seconds", seconds, "run this many seconds of game time, then quit (0: until the game quits)")
       ->check(CLI::NonNegativeNumber);
@@ -42,6 +61,13 @@ int main(int argc, char** argv) {
   cli.add_option("--prefs", prefs, "stored-preference file (default: ~/.local/share/varemo/prefs.json)");
   cli.add_option("--log-level", level, "lowest level printed: info, warning, error or off")
       ->check(CLI::IsMember({"info", "warning", "error", "off"}));
+  cli.add_option("--online", online,
+                 "play against a lobby server: its lobby URL template with the placeholders {0} to {6}, as "
+                 "varemo-test-server prints it (default: offline)")
+      ->check([](const std::string& url) {
+        return url.find("{0}") == std::string::npos ? std::string("the URL template has no {0} placeholder")
+                                                    : std::string();
+      });
   CLI11_PARSE(cli, argc, argv);
 
   engine::log::SetConsoleLevel(level);
@@ -52,18 +78,20 @@ int main(int argc, char** argv) {
   engine::PlayerPrefs::Open(prefsPath);
 
   varemo::RegisterAllTypes();
+  if (!online.empty()) SetOnlineLobbyUrl(online);
   varemo::InstallServices();
 
   engine::ManualClock simulated;
   engine::Application app(fast ? static_cast<engine::ClockSource*>(&simulated) : nullptr);
-  engine::log::Info("[varemo] assets {}, {} clock, {}", assets, fast ? "simulated" : "real-time",
-                    seconds > 0 ? fmt::format("{} s of game time", seconds) : std::string("until quit"));
+  engine::log::Info("[varemo] assets {}, {} clock, {}, {}", assets, fast ? "simulated" : "real-time",
+                    seconds > 0 ? fmt::format("{} s of game time", seconds) : std::string("until quit"),
+                    online.empty() ? "offline" : "online");
 
   if (!engine::SceneData::LoadScene("StartUp")) {
     engine::log::Error("[varemo] the start-up scene could not be loaded from {}; nothing to run", assets);
     return 1;
   }
-  int status = app.Run(seconds);
+  int status = fast && !online.empty() ? RunSimulatedOnline(app, seconds) : app.Run(seconds);
   engine::log::Info("[varemo] stopped after {} frames, {:.2f} s of game time", engine::Time::frameCount,
                     engine::Time::time);
   engine::PlayerPrefs::Close();

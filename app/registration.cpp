@@ -1,17 +1,31 @@
 #include "app/registration.h"
 
 #include "engine/ui/ui_types.h"
+#include "engine/ui/widget_types.h"
 #include "framework/assets/content_types.h"
+#include "framework/flow/boot_types.h"
 #include "framework/framework_types.h"
+#include "framework/events/event_sources.h"
+#include "framework/ui/effect_components.h"
 #include "framework/ui/ui_service_types.h"
+#include "lobby/lobby_types.h"
+#include "net/net_types.h"
+#include "slot/slot_types.h"
 
 namespace varemo {
 
 void RegisterAllTypes() {
   RegisterEngineUiTypes();
+  RegisterEngineWidgetTypes();
   RegisterFrameworkTypes();
   RegisterInterfaceServiceTypes();
+  RegisterEventSourceTypes();
+  RegisterEffectComponentTypes();
   RegisterContentTypes();
+  RegisterBootTypes();
+  RegisterNetTypes();
+  RegisterLobbyBasics();
+  RegisterSlotBasics();
 }
 
 void InstallServices() { InstallContentServices(); }

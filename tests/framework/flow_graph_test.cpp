@@ -6,12 +6,19 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/animator.h"
+#include "engine/resources.h"
 #include "engine/scene_data.h"
+#include "engine/ui/ui_types.h"
 #include "engine/world.h"
+#include "framework/assets/content_types.h"
+#include "framework/flow/boot_types.h"
 #include "framework/flow/flow_services.h"
 #include "framework/flow/game_flow.h"
 #include "framework/flow/game_states.h"
+#include "framework/ui/ui_service_types.h"
 #include "framework_fixture.h"
 
 using Zolv::Varemo::GameFlow::FlowServices;
@@ -19,11 +26,30 @@ using Zolv::Varemo::GameFlow::GameFlow;
 
 namespace {
 
+// The shipped graph with every boot state's behaviour replaced by PendingState: these tests
+// move the graph by its parameters alone (the boot states' own work has tests of its own).
+std::shared_ptr<const engine::AnimatorController> GraphOnly() {
+  std::optional<nlohmann::json> graph = engine::Resources::LoadJson("flow/GameFlow");
+  if (!graph) return nullptr;
+  for (nlohmann::json& state : (*graph)["states"]) {
+    const std::string name = state["name"];
+    if (name == "SlotGameState" || name == "FishGameState" || name == "GoBackLogoState") continue;
+    state["behaviours"] = nlohmann::json::array({{{"type", "PendingState"}}});
+  }
+  return engine::AnimatorController::FromText(graph->dump(), "flow/GameFlow (graph only)");
+}
+
 class FlowGraphTest : public FrameworkTest {
  protected:
   FlowGraphTest() {
+    // Every type the start-up scene names, so the scene loads whole whatever ran before.
+    RegisterEngineUiTypes();
+    RegisterContentTypes();
+    RegisterInterfaceServiceTypes();
+    RegisterBootTypes();
     FlowServices::Instance() = FlowServices{};
     scene = engine::SceneData::LoadScene("StartUp");
+    if (GameFlow::Controller() != nullptr) GameFlow::Controller()->SetController(GraphOnly());
   }
   ~FlowGraphTest() override { FlowServices::Instance() = FlowServices{}; }
 

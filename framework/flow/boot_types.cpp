@@ -1,0 +1,59 @@
+#include "framework/flow/boot_types.h"
+
+#include "engine/animator.h"
+#include "engine/registry.h"
+#include "framework/account/player_account_data.h"
+#include "framework/flow/boot_services.h"
+#include "framework/flow/boot_states.h"
+#include "framework/flow/flow_services.h"
+#include "framework/localisation/language.h"
+#include "framework/native/adjust_event.h"
+#include "framework/native/desktop_sdk.h"
+#include "framework/native/native_bridge.h"
+
+void RegisterBootTypes() {
+  namespace flow = Zolv::Varemo::GameFlow;
+  using Zolv::Varemo::DataStructure::PlayerAccountData;
+
+  engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
+  components.Register<NativeBridge>("NativeBridge")
+      .Op("ReceiveIOSOrAndroidMessage", &NativeBridge::ReceiveIOSOrAndroidMessage)
+      .Op("OpenUserCenter", &NativeBridge::OpenUserCenter)
+      .Op("OpenCustomerServiceCenter", &NativeBridge::OpenCustomerServiceCenter);
+  components.Register<AndroidInfoManager>("AndroidInfoManager").Op("Return_DeviceId", &AndroidInfoManager::Return_DeviceId);
+  components.Register<AdjustEventManager>("AdjustEventManager");
+  components.Register<AdjustEventTrigger>("AdjustEventTrigger").Op("TriggerADjustEvent", &AdjustEventTrigger::TriggerADjustEvent);
+  components.Register<BundleUpdateForMono>("BundleUpdateForMono").Op("DownLoadDone", &BundleUpdateForMono::DownLoadDone);
+
+  engine::BehaviourRegistry& behaviours = engine::BehaviourRegistry::Instance();
+  behaviours.Register<flow::StartUpState>("StartUpState");
+  behaviours.Register<flow::LogoState>("LogoState");
+  behaviours.Register<flow::CheckBundleState>("CheckBundleState");
+  behaviours.Register<flow::BundleUpdate>("BundleUpdate");
+  behaviours.Register<flow::LoginState>("LoginState");
+  behaviours.Register<flow::LobbyState>("LobbyState");
+  behaviours.Register<flow::SampleState>("SampleState");
+
+  interop::RegisterDesktopJavaClasses();
+
+  // The restart path sets the bridge's login state and clears the account store's login flags.
+  flow::FlowServices& restart = flow::FlowServices::Instance();
+  restart.setLoginState = [](EnterLobbyState state) {
+    if (NativeBridge* bridge = NativeBridge::Instance()) bridge->OnFlowRestart(state);
+  };
+  restart.initPlayerDataGetState = [] { PlayerAccountData::InitPlayerDataGetState(); };
+
+  // The account store binds the zone through the bridge and takes the machine code from the
+  // device-ID plug-in.
+  PlayerAccountData::BindZoneHook = [] {
+    if (NativeBridge* bridge = NativeBridge::Instance()) bridge->BindZone();
+  };
+  PlayerAccountData::DeviceIdProvider = [] { return AndroidInfoManager::GetDeviceId(); };
+
+  // The localisation asks whether the lobby is live and leaves it after a language change.
+  LanguageServices& language = LanguageServices::Instance();
+  language.isInLobby = [] { return flow::LobbyState::IsInLobby; };
+  language.leaveLobby = [] {
+    if (auto& leave = flow::BootServices::Instance().leaveLobby) leave();
+  };
+}

@@ -1,0 +1,14 @@
+#include "slot/slot_types.h"
+
+#include "net/seams.h"
+#include "slot/engine/slot_utility.h"
+
+void RegisterSlotBasics() {
+  net::NetServices& services = net::NetServices::Instance();
+  services.convertBetResult = [](const slotgameproto::SCPlayerBetRes& reply) {
+    return SlotUtility::ConvertToResultData(reply);
+  };
+  services.convertSceneData = [](const slotgameproto::GameSceneData& scene) {
+    return SlotUtility::ConvertToResultData(scene);
+  };
+}
