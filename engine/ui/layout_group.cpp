@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/ui/aspect_ratio_fitter.h"
+#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/image.h"
 

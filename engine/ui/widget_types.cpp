@@ -4,7 +4,7 @@
 #include "engine/effects/particle_system.h"
 #include "engine/effects/skeleton_animation.h"
 #include "engine/registry.h"
-#include "engine/ui/aspect_ratio_fitter.h"
+#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout_group.h"

@@ -21,7 +21,7 @@
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/routine.h"
-#include "engine/ui/aspect_ratio_fitter.h"
+#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/ui/aspect_ratio_fitter.h"
+#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/layout_group.h"
 #include "ui_test_util.h"
