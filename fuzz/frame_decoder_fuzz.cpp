@@ -72,7 +72,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const proto::FrameDecoder fromServer(proto::Direction::kServerToClient);
   static const proto::FrameDecoder fromClient(proto::Direction::kClientToServer);
+  static const proto::FrameDecoder receivePath(proto::Direction::kServerToClient, proto::DecodeMode::kViewPayload);
   static proto::DecodedFrame reused;
+  static proto::DecodedFrame viewed;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   const proto::DecodedFrame frame = fromServer.Decode(bytes);
@@ -91,13 +93,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(google::protobuf::util::MessageDifferencer::Equals(reused.head, expected), "the reused Head is protobuf's");
   }
 
+  // The client's receive path reads the same frame without copying its payload: same outcome,
+  // same numbers, the same payload bytes (a view into the input) and an equal payload.
+  Check(receivePath.DecodeInto(bytes, viewed) == frame.status, "the view mode agrees");
+  CheckFrame(viewed, proto::Direction::kServerToClient);
+  if (valid) {
+    Check(viewed.mainId() == expected.mainid() && viewed.subId() == expected.subid(), "the view mode's numbers");
+    Check(viewed.payloadBytes == expected.msg().value(), "the view mode's payload bytes");
+    Check(frame.payloadBytes == expected.msg().value(), "the kept envelope's payload bytes");
+  }
+  if (frame.ok() && frame.payload != nullptr) {
+    Check(google::protobuf::util::MessageDifferencer::Equals(*frame.payload, *viewed.payload),
+          "the view mode's payload is the same message");
+  }
+
   const proto::DecodedFrame request = fromClient.Decode(bytes);
   CheckFrame(request, proto::Direction::kClientToServer);
-
-  // The connection's second reading of an authentication answer.
-  if (frame.ok() && frame.mainId() == 1 && frame.subId() == 0) {
-    (void)proto::ProtoDeserialize<lbyproto::LoginAuthRes>(frame.head.msg());
-  }
 
   // Nothing carries over: a good frame after this input still decodes.
   static const std::string ping = proto::EncodeFrame(24, 0, lbyproto::Pong());

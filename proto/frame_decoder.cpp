@@ -93,20 +93,23 @@ bool ScanCommonEnvelope(std::string_view bytes, Envelope& e) {
 }
 
 // Fills a (possibly reused) Head from a scanned envelope, keeping its storage. A Head that the
-// full parser filled last time may hold a type URL or unknown fields: it starts afresh.
-void FillHead(const Envelope& e, DecodedFrame& out) {
+// full parser filled last time may hold a type URL or unknown fields: it starts afresh. With
+// `copyValue` false the payload bytes stay in the input and the Head gets the numbers only.
+void FillHead(const Envelope& e, DecodedFrame& out, bool copyValue) {
   lbyproto::Head& head = out.head;
   if (out.fullParse) head.Clear();
   out.fullParse = false;
   head.set_mainid(e.mainId);
   head.set_subid(e.subId);
-  if (!e.hasMsg) {
+  if (!e.hasMsg || !copyValue) {
     head.clear_msg();
+    out.payloadBytes = e.value;
     return;
   }
   google::protobuf::Any* any = head.mutable_msg();
   any->clear_type_url();
   any->mutable_value()->assign(e.value.data(), e.value.size());
+  out.payloadBytes = any->value();
 }
 
 // Moves the frame's payload, if the caller left it there, among the spares.
@@ -140,7 +143,9 @@ std::string_view DecodeStatusName(DecodeStatus s) {
   return "unknown";
 }
 
-FrameDecoder::FrameDecoder(Direction direction) : direction_(direction) { Prototypes(); }
+FrameDecoder::FrameDecoder(Direction direction, DecodeMode mode) : direction_(direction), mode_(mode) {
+  Prototypes();
+}
 
 DecodedFrame FrameDecoder::Decode(std::string_view bytes) const {
   DecodedFrame out;
@@ -150,14 +155,16 @@ DecodedFrame FrameDecoder::Decode(std::string_view bytes) const {
 
 DecodeStatus FrameDecoder::DecodeInto(std::string_view bytes, DecodedFrame& out) const {
   out.route = nullptr;
+  out.payloadBytes = {};
   std::string why;
   Envelope envelope;
   if (ScanCommonEnvelope(bytes, envelope)) {
-    FillHead(envelope, out);
+    FillHead(envelope, out, mode_ == DecodeMode::kKeepEnvelope);
   } else {
     out.fullParse = true;
     if (!ParseMessage(out.head, bytes, &why)) {
       out.head.Clear();
+      out.payloadBytes = {};
       RetirePayload(out);
       engine::log::Error("[Proto] frame of {} bytes is not a valid Head ({}); dropped", bytes.size(), why);
       return out.status = DecodeStatus::kBadHead;
@@ -165,6 +172,7 @@ DecodeStatus FrameDecoder::DecodeInto(std::string_view bytes, DecodedFrame& out)
     envelope.mainId = out.head.mainid();
     envelope.subId = out.head.subid();
     envelope.value = out.head.msg().value();  // empty when there is no msg
+    out.payloadBytes = envelope.value;
   }
 
   const uint32_t mainId = envelope.mainId;
@@ -174,6 +182,7 @@ DecodeStatus FrameDecoder::DecodeInto(std::string_view bytes, DecodedFrame& out)
   const Carries carries = route != nullptr && route->Used() ? route->CarriesFor(direction_) : Carries::kNothing;
   if (carries == Carries::kNothing) {
     RetirePayload(out);
+    if (mode_ == DecodeMode::kViewPayload) return out.status = DecodeStatus::kUnrouted;
     engine::log::Error("[Proto] Main:{} ({}) , Sub:{} has no route {}; dropped", mainId, MainName(mainId), subId,
                        DirectionText(direction_));
     return out.status = DecodeStatus::kUnrouted;
@@ -194,7 +203,7 @@ DecodeStatus FrameDecoder::DecodeInto(std::string_view bytes, DecodedFrame& out)
   const std::string_view value = envelope.value;
   if (!ParseMessage(*out.payload, value, &why)) {
     RetirePayload(out);
-    engine::log::Error("[Proto] Main:{} ({}) , Sub:{}: payload of {} bytes does not parse as {} ({}); dropped", mainId,
+    engine::log::Error("[Proto] Main:{} ({}) , Sub:{}: {} payload bytes do not parse as {} ({}); dropped", mainId,
                        MainName(mainId), subId, value.size(), route->TypeFor(direction_), why);
     return out.status = DecodeStatus::kBadPayload;
   }

@@ -31,8 +31,12 @@ std::string_view DecodeStatusName(DecodeStatus s);
 /// One decoded frame.
 struct DecodedFrame {
   DecodeStatus status = DecodeStatus::kBadHead;
-  /// The parsed envelope (empty when the status is kBadHead).
+  /// The parsed envelope (empty when the status is kBadHead). A decoder in the view mode fills
+  /// its numbers only (and, for unusual shapes, whatever the full parse read).
   lbyproto::Head head;
+  /// The payload bytes (`msg.value`) as they arrived: a view into the decoded bytes in the view
+  /// mode (valid while those bytes are), else into `head`. Empty without `msg`.
+  std::string_view payloadBytes;
   /// The route of the pair when the table has one (also for kUnrouted rows that exist but carry
   /// nothing this way); nullptr otherwise.
   const Route* route = nullptr;
@@ -53,12 +57,24 @@ struct DecodedFrame {
   uint32_t subId() const { return head.subid(); }
 };
 
+/// What a decoder keeps of the envelope.
+enum class DecodeMode : uint8_t {
+  /// The whole `Head`, its payload bytes copied into `head.msg`; an unrouted pair is an error
+  /// line (for tools and servers that read frames as records).
+  kKeepEnvelope,
+  /// The receive path's form: the payload bytes stay where they arrived (`payloadBytes`), the
+  /// `Head` holds the numbers only, and an unrouted pair is left to the caller, which logs every
+  /// frame's numbers itself.
+  kViewPayload,
+};
+
 /// Decodes frames arriving in one direction (by default, server to client as the client reads
-/// them). Stateless apart from the direction; one decoder may serve every connection.
+/// them). Stateless apart from the direction and mode; one decoder may serve every connection.
 class FrameDecoder {
  public:
   /// A decoder for frames travelling in `direction`.
-  explicit FrameDecoder(Direction direction = Direction::kServerToClient);
+  explicit FrameDecoder(Direction direction = Direction::kServerToClient,
+                        DecodeMode mode = DecodeMode::kKeepEnvelope);
 
   /// Decodes one frame; see `DecodedFrame` for what comes back. Logs one error line on failure.
   DecodedFrame Decode(std::string_view bytes) const;
@@ -69,9 +85,12 @@ class FrameDecoder {
 
   /// The direction this decoder reads.
   Direction direction() const { return direction_; }
+  /// What this decoder keeps of the envelope.
+  DecodeMode mode() const { return mode_; }
 
  private:
   Direction direction_;
+  DecodeMode mode_;
 };
 
 }  // namespace proto
