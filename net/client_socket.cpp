@@ -16,6 +16,7 @@
 #include "framework/ui/dialogs.h"
 #include "framework/utility/extensions.h"
 #include "heartbeat.pb.h"
+#include "login.pb.h"
 #include "net/seams.h"
 #include "net/url_text.h"
 #include "proto/envelope.h"
@@ -156,6 +157,10 @@ void ClientSocket::UnRegisitOnClose(const SocketEventCallback& callback) {
   if (callback && _onClose == callback) _onClose = {};
 }
 
+void ClientSocket::RegisitFrameReceive(const FrameReceiveCallback& listener) { _onFrameReceive.Add(listener); }
+
+void ClientSocket::UnRegisitFrameReceive(const FrameReceiveCallback& listener) { _onFrameReceive.Remove(listener); }
+
 void ClientSocket::RegisitBinaryReceive(const BinaryReceiveCallback& listener) { _onBinaryReceive.Add(listener); }
 
 void ClientSocket::UnRegisitBinaryReceive(const BinaryReceiveCallback& listener) { _onBinaryReceive.Remove(listener); }
@@ -173,39 +178,68 @@ void ClientSocket::OnOpen(Connection* connection) {
 
 void ClientSocket::OnBinaryReceived(Connection* from, std::span<const std::uint8_t> bytes) {
   const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  std::optional<lbyproto::Head> parsed = proto::ProtoDeserialize<lbyproto::Head>(raw);
-  if (!parsed) return;
-  const lbyproto::Head& head = *parsed;
-  const uint32_t mainId = head.mainid();
-  const uint32_t subId = head.subid();
-  if (mainId != kMainPing) {
-    engine::log::Info("[S → → → C] Main:{0} ({1}) , Sub:{2}", mainId, proto::MainName(mainId), subId);
-  }
+  // One decode per frame: the envelope is scanned in place and the payload parsed once into a
+  // reused message of its route's type. A frame that arrives while another is being delivered
+  // (a listener that polls the network) gets a result of its own.
+  proto::DecodedFrame nested;
+  proto::DecodedFrame& decoded = _delivering ? nested : _decoded;
+  const proto::DecodeStatus status = _decoder.DecodeInto(raw, decoded);
+  if (status == proto::DecodeStatus::kBadHead || status == proto::DecodeStatus::kBadPayload) return;
 
-  if (mainId == kMainPing) {
-    std::optional<lbyproto::Pong> pong = proto::ProtoDeserialize<lbyproto::Pong>(head.msg());
-    if (!pong) return;
-    engine::log::Info("<PingPong>:" + pong->pong());
-    MoveLobbyDeadline();
-  } else if (mainId == kMainCommon && subId == kSubAuth) {
-    std::optional<lbyproto::LoginAuthRes> auth = proto::ProtoDeserialize<lbyproto::LoginAuthRes>(head.msg());
-    if (!auth) return;
-    engine::log::Info("[AUTHRES]:  ResCode>{0}", proto::AuthResName(auth->rescode()));
-  } else if (mainId == kMainConnect && subId == kSubConnectConfig) {
-    std::optional<lbyproto::ConnectConfig> config = proto::ProtoDeserialize<lbyproto::ConnectConfig>(head.msg());
-    if (!config) return;
+  ReceivedFrame frame;
+  frame.mainId = decoded.mainId();
+  frame.subId = decoded.subId();
+  frame.route = decoded.route;
+  frame.payload = decoded.payload.get();
+  frame.payloadBytes = decoded.payloadBytes;
+
+  // Pairs without a receiver (a kick, a full server, unassigned numbers) get this line and go
+  // on to the listeners, which ignore them.
+  if (frame.mainId != lbyproto::MAIN_PING && engine::log::Enabled()) {
+    engine::log::Info("[S → → → C] Main:{0} ({1}) , Sub:{2}", frame.mainId, proto::MainName(frame.mainId), frame.subId);
+  }
+  HandleConnectionFrame(from, frame);
+
+  const bool outer = !_delivering;
+  _delivering = true;
+  _onFrameReceive.Invoke(from, frame);
+  if (!_onBinaryReceive.Empty()) InvokeAnyListeners(from, frame);
+  if (outer) _delivering = false;
+}
+
+void ClientSocket::HandleConnectionFrame(Connection* from, const ReceivedFrame& frame) {
+  if (frame.mainId == lbyproto::MAIN_PING) {
+    if (const auto* pong = frame.As<lbyproto::Pong>()) {
+      if (engine::log::Enabled()) engine::log::Info("<PingPong>:" + pong->pong());
+      MoveLobbyDeadline();
+    }
+  } else if (frame.mainId == lbyproto::COMMON && frame.subId == lbyproto::AUTH) {
+    // The login answer's result code is field 1 in both of its readings (`LoginRes`, which the
+    // lobby helper reads, and `LoginAuthRes`), so the one parsed message serves both.
+    if (const auto* login = frame.As<lbyproto::LoginRes>()) {
+      engine::log::Info("[AUTHRES]:  ResCode>{0}", proto::AuthResName(login->rescode()));
+    }
+  } else if (frame.mainId == lbyproto::CONNECT && frame.subId == lbyproto::CONNECT_CONFIG) {
+    const auto* config = frame.As<lbyproto::ConnectConfig>();
+    if (config == nullptr) return;
     if (from != nullptr && from == _gameSocket.get()) {
       _gameHeartbeatConfig = std::make_unique<lbyproto::ConnectConfig>(*config);
       UpdateGameDisconnectTime();
     }
     engine::log::Info("[Connect] ConnectConfig : [心跳間隔秒數]{0}/[未響應次數上限]{1}", config->secheartbeat(),
                       config->timeoutmaxcnt());
-  } else if (mainId == kMainConnect && subId == kSubHeartBeat) {
+  } else if (frame.mainId == lbyproto::CONNECT && frame.subId == lbyproto::HEART_BEAT) {
     Send(from, _heartBeatByteDefault);
     if (from != nullptr && from == _gameSocket.get() && _gameHeartbeatConfig) UpdateGameDisconnectTime();
   }
+}
 
-  _onBinaryReceive.Invoke(from, mainId, subId, head.msg());
+void ClientSocket::InvokeAnyListeners(Connection* from, const ReceivedFrame& frame) {
+  // Only `Any` listeners need the payload in an `Any` (the socket helpers read the decoded
+  // frame); it is built here, for them alone.
+  google::protobuf::Any msg;
+  msg.set_value(frame.payloadBytes.data(), frame.payloadBytes.size());
+  _onBinaryReceive.Invoke(from, frame.mainId, frame.subId, msg);
 }
 
 void ClientSocket::OnError(Connection* /*connection*/, const engine::WebSocketError& error) {
@@ -339,7 +373,7 @@ void ClientSocket::PingPongInit() {
   MoveLobbyDeadline();
   _pingTime = Now();
   _pingPongHead.Clear();
-  _pingPongHead.set_mainid(kMainPing);
+  _pingPongHead.set_mainid(lbyproto::MAIN_PING);
   _pingPongByte = proto::ProtoSerialize(_pingPongHead);
   _isInitHeartBeat = true;
   PingPong();

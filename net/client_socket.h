@@ -1,10 +1,10 @@
 #pragma once
 // The client's two binary WebSocket connections: the lobby connection (opened after the SDK
 // login, kept alive by the client's own ping) and the game connection to one slot game server
-// (watched through the server's heartbeat). Every frame carries one `Head` envelope; the
-// connection handles the four connection-level frames itself (ping reply, connect
-// configuration, server heartbeat, authentication result) and hands every frame to the
-// registered socket helpers. A connection judged lost, or a return from the background too late
+// (watched through the server's heartbeat). Every frame carries one `Head` envelope, decoded
+// once by the frame decoder of proto/ through the routing table; the connection handles the
+// four connection-level frames itself (ping reply, connect configuration, server heartbeat,
+// authentication result) and hands every decoded frame to the registered socket helpers. A connection judged lost, or a return from the background too late
 // or without its connection, sends the player back to the logo; there is no other reconnect.
 //
 // Everything runs on the main thread: the per-frame checks, pause and focus, and the WebSocket
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <google/protobuf/any.pb.h>
+#include <google/protobuf/message.h>
 
 #include "engine/boxed.h"
 #include "engine/delegate.h"
@@ -28,13 +29,40 @@
 #include "engine/websocket.h"
 #include "lbyproto.pb.h"
 #include "net/net_config.h"
+#include "proto/frame_decoder.h"
+#include "proto/routes.h"
 
 namespace net {
 
 /// One of the client's connections, as listeners and senders name it.
 using Connection = engine::WebSocket;
 
-/// A frame listener: (connection it came on, main number, sub number, payload).
+/// One received frame as the connection decoded it, lent to the listeners for the length of
+/// the call: its numbers, its route, the routed payload message (parsed once) and the payload
+/// bytes as they arrived.
+struct ReceivedFrame {
+  uint32_t mainId = 0;  ///< main number
+  uint32_t subId = 0;   ///< sub number
+  /// The routing table's row of the pair, or nullptr when the table has none.
+  const proto::Route* route = nullptr;
+  /// The payload parsed as the route's message; nullptr for envelope-only and unrouted pairs.
+  const google::protobuf::Message* payload = nullptr;
+  /// The payload bytes (`msg.value`), a view into the received bytes.
+  std::string_view payloadBytes;
+
+  /// The payload as a T, or nullptr when the frame carries no T.
+  template <class T>
+  const T* As() const {
+    return payload != nullptr && payload->GetDescriptor() == T::descriptor() ? static_cast<const T*>(payload)
+                                                                              : nullptr;
+  }
+};
+
+/// A decoded-frame listener: (connection it came on, the frame). The socket helpers use this.
+using FrameReceiveCallback = engine::Callback<Connection*, const ReceivedFrame&>;
+
+/// A frame listener in the envelope's own terms: (connection it came on, main number, sub
+/// number, payload as an `Any`). The `Any` is built only while such a listener is registered.
 using BinaryReceiveCallback = engine::Callback<Connection*, uint32_t, uint32_t, const google::protobuf::Any&>;
 
 /// The open and close callbacks shared by both connections.
@@ -66,9 +94,15 @@ class ClientSocket : public engine::Component {
   void UnRegisitOnConnect(const SocketEventCallback& callback);
   /// Forgets the stored close callback when it is `callback`.
   void UnRegisitOnClose(const SocketEventCallback& callback);
-  /// Adds a frame listener (called for every frame of both connections, in registration order).
+  /// Adds a decoded-frame listener (called for every frame of both connections, in
+  /// registration order, before the `Any` listeners).
+  void RegisitFrameReceive(const FrameReceiveCallback& listener);
+  /// Removes a decoded-frame listener.
+  void UnRegisitFrameReceive(const FrameReceiveCallback& listener);
+  /// Adds an `Any` frame listener (called for every frame of both connections, in registration
+  /// order, after the decoded-frame listeners).
   void RegisitBinaryReceive(const BinaryReceiveCallback& listener);
-  /// Removes a frame listener.
+  /// Removes an `Any` frame listener.
   void UnRegisitBinaryReceive(const BinaryReceiveCallback& listener);
 
   /// Sends one binary message on the lobby connection.
@@ -101,9 +135,10 @@ class ClientSocket : public engine::Component {
   /// With the heartbeat on: whether now is before the lobby deadline; off: a warning and false.
   bool IsLobbyAlive();
 
-  /// The receive path of both connections: parses the envelope, handles the connection-level
-  /// frames and hands the frame to every listener. A frame that is not a `Head` is logged and
-  /// dropped.
+  /// The receive path of both connections: decodes the frame once (envelope and routed
+  /// payload), handles the connection-level frames and hands the frame to every listener. A
+  /// frame that is not a `Head`, or whose payload does not parse as its route's message, is
+  /// logged once by the decoder and goes no further.
   void OnBinaryReceived(Connection* from, std::span<const std::uint8_t> bytes);
 
   // ---- configuration (set on the object template) ----
@@ -166,6 +201,8 @@ class ClientSocket : public engine::Component {
   void OpenConnection(std::unique_ptr<Connection>& slot, Hooks& hooks, const std::string& url);
   void OnOpen(Connection* connection);
   void OnError(Connection* connection, const engine::WebSocketError& error);
+  void HandleConnectionFrame(Connection* from, const ReceivedFrame& frame);
+  void InvokeAnyListeners(Connection* from, const ReceivedFrame& frame);
   void OnClose(Connection* connection, int code, const std::string& reason);
   void Unhook(Connection* connection);
   void StoreCallbacks(const SocketEventCallback& onConnected, const SocketEventCallback& onClosed);
@@ -214,7 +251,14 @@ class ClientSocket : public engine::Component {
 
   SocketEventCallback _onConnect;
   SocketEventCallback _onClose;
+  engine::Multicast<Connection*, const ReceivedFrame&> _onFrameReceive;
   engine::Multicast<Connection*, uint32_t, uint32_t, const google::protobuf::Any&> _onBinaryReceive;
+
+  // The receive path's decoder and its reused result (payload objects kept per type); a frame
+  // delivered while another is being delivered decodes into a result of its own.
+  proto::FrameDecoder _decoder{proto::Direction::kServerToClient, proto::DecodeMode::kViewPayload};
+  proto::DecodedFrame _decoded;
+  bool _delivering = false;
 
   bool _isLeavingLobby = false;
   int64_t _pauseLimit = kNeverMillis;

@@ -15,8 +15,8 @@ void SocketHelperBase::ReadFields(engine::Fields& fields) {
   fields.Read("_regisitOnStart", _regisitOnStart);
 }
 
-BinaryReceiveCallback SocketHelperBase::Listener() {
-  return BinaryReceiveCallback::Bind(this, &SocketHelperBase::OnBinaryReceived);
+FrameReceiveCallback SocketHelperBase::Listener() {
+  return FrameReceiveCallback::Bind(this, &SocketHelperBase::OnBinaryReceived);
 }
 
 void SocketHelperBase::Start() {
@@ -39,18 +39,22 @@ void SocketHelperBase::Regisiter() {
   if (_regisited) return;
   _regisited = true;
   engine::log::Info("[SocketHelper] " + GetHelperName() + " Regisit (✓) ");
-  socket->RegisitBinaryReceive(Listener());
+  socket->RegisitFrameReceive(Listener());
 }
 
 void SocketHelperBase::UnRegisiter() {
   engine::log::Info("》》》》" + GetHelperName() + "解註冊");
   _regisited = false;
-  if (ClientSocket* socket = ClientSocket::Instance.Get()) socket->UnRegisitBinaryReceive(Listener());
+  if (ClientSocket* socket = ClientSocket::Instance.Get()) socket->UnRegisitFrameReceive(Listener());
 }
 
-void SocketHelperBase::OnBinaryReceived(Connection* from, uint32_t mainID, uint32_t subID,
-                                        const google::protobuf::Any& msg) {
-  OnHelperBinaryReceive(from, mainID, subID, msg);
+void SocketHelperBase::OnBinaryReceived(Connection* from, const ReceivedFrame& frame) {
+  for (const HelperPair& pair : ReceivedPairs()) {
+    if (pair.main == frame.mainId && (pair.anySub || pair.sub == frame.subId)) {
+      OnHelperBinaryReceive(from, frame);
+      return;
+    }
+  }
 }
 
 void SocketHelperBase::SetMsg(const google::protobuf::MessageLite& message) { proto::SetMsg(_headDefault, message); }

@@ -1,12 +1,16 @@
 #pragma once
 // The base of the per-feature socket helpers: a reusable request envelope, registration for the
 // frames of both connections, serialising and sending requests on the lobby connection, and one
-// receive operation per helper. Each helper owns one main number and answers its callers
+// receive operation per helper. Each helper lists the (main, sub) pairs it receives and the
+// message it reads there; the base hands it exactly those frames, already decoded by the
+// connection (checked against the routing table by the tests). Each helper owns one main number and answers its callers
 // through one stored completion callback per reply kind (a newer request replaces the pending
 // callback). Callbacks are engine::Callback values: one bound to an owner that has since been
 // destroyed is never called.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include <google/protobuf/any.pb.h>
 #include <google/protobuf/message_lite.h>
@@ -17,13 +21,20 @@
 
 namespace net {
 
-/// Receives every frame of both connections.
+/// One (main, sub) pair a helper receives and the message it reads there.
+struct HelperPair {
+  uint32_t main;          ///< main number (`lbyproto::EnMainMsgID`)
+  uint32_t sub;           ///< sub number (ignored for an any-sub pair)
+  bool anySub;            ///< every sub number of `main`
+  std::string_view type;  ///< full type name of the payload read, empty when none is read
+};
+
+/// Receives the decoded frames of both connections.
 class ISocketBinaryReceive {
  public:
   virtual ~ISocketBinaryReceive() = default;
-  /// One frame: the connection it came on, its numbers and its payload.
-  virtual void OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID,
-                                     const google::protobuf::Any& msg) = 0;
+  /// One frame of a pair the helper receives: the connection it came on and the decoded frame.
+  virtual void OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) = 0;
 };
 
 /// The common base of the socket helpers.
@@ -36,8 +47,11 @@ class SocketHelperBase : public engine::Component, public ISocketBinaryReceive {
   void Regisiter();
   /// Removes this helper's frame listener.
   void UnRegisiter();
-  /// The listener handed to ClientSocket: forwards to OnHelperBinaryReceive.
-  void OnBinaryReceived(Connection* from, uint32_t mainID, uint32_t subID, const google::protobuf::Any& msg);
+  /// The listener handed to ClientSocket: forwards the frames of the helper's pairs to
+  /// OnHelperBinaryReceive.
+  void OnBinaryReceived(Connection* from, const ReceivedFrame& frame);
+  /// The (main, sub) pairs this helper receives, with the message it reads at each.
+  virtual std::span<const HelperPair> ReceivedPairs() const = 0;
 
   /// True once the start step has run.
   bool IsInit() const { return _isInit; }
@@ -85,7 +99,7 @@ class SocketHelperBase : public engine::Component, public ISocketBinaryReceive {
   std::string _headByteDefault;
 
  private:
-  BinaryReceiveCallback Listener();
+  FrameReceiveCallback Listener();
   bool _regisited = false;
   bool _isInit = false;
 };

@@ -4,21 +4,27 @@
 
 namespace net {
 
-ActivitySocketHelper::ActivitySocketHelper() { _subscribeMainID = kMainActivity; }
+ActivitySocketHelper::ActivitySocketHelper() { _subscribeMainID = lbyproto::MAIN_ACTIVITY; }
 
 void ActivitySocketHelper::Send_DataRequest(const ActivityCallback& callback) {
   if (!UseServer()) return;
   _onCallback = callback;
-  SetSubID(kSubActivityList);
+  SetSubID(lbyproto::ACTIVITY_LIST);
   ClearMsg();
   Send();
 }
 
-void ActivitySocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t mainID, uint32_t subID,
-                                                 const google::protobuf::Any& msg) {
-  if (mainID != kMainActivity || subID != kSubActivityList) return;
-  auto res = proto::ProtoDeserialize<lbyproto::ActivityList>(msg);
-  if (!res) return;
+namespace {
+constexpr HelperPair kPairs[] = {
+    {lbyproto::MAIN_ACTIVITY, lbyproto::ACTIVITY_LIST, false, "lbyproto.ActivityList"},
+};
+}  // namespace
+
+std::span<const HelperPair> ActivitySocketHelper::ReceivedPairs() const { return kPairs; }
+
+void ActivitySocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const ReceivedFrame& frame) {
+  const auto* res = frame.As<lbyproto::ActivityList>();
+  if (res == nullptr) return;
   const std::vector<lbyproto::ActivityItem> items(res->list().begin(), res->list().end());
   if (_onCallback) _onCallback(items);
 }

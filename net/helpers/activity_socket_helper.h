@@ -18,7 +18,8 @@ class ActivitySocketHelper : public SocketHelperBase {
   /// Asks for the activity list (9, 0); nothing offline.
   void Send_DataRequest(const ActivityCallback& callback);
 
-  void OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID, const google::protobuf::Any& msg) override;
+  void OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) override;
+  std::span<const HelperPair> ReceivedPairs() const override;
   std::string GetHelperName() const override { return "ActivitySocketHelper"; }
 
  private:

@@ -4,7 +4,7 @@
 
 namespace net {
 
-ADSocketHelper::ADSocketHelper() { _subscribeMainID = kMainAd; }
+ADSocketHelper::ADSocketHelper() { _subscribeMainID = lbyproto::MAIN_AD; }
 
 void ADSocketHelper::Send_DataRequest(uint32_t subID, const AdCallback& callback) {
   if (!UseServer()) return;
@@ -14,11 +14,17 @@ void ADSocketHelper::Send_DataRequest(uint32_t subID, const AdCallback& callback
   Send();
 }
 
-void ADSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t mainID, uint32_t subID,
-                                           const google::protobuf::Any& msg) {
-  if (mainID != kMainAd || subID != kSubAdList) return;
-  auto res = proto::ProtoDeserialize<lbyproto::AdList>(msg);
-  if (!res) return;
+namespace {
+constexpr HelperPair kPairs[] = {
+    {lbyproto::MAIN_AD, lbyproto::AD_LIST, false, "lbyproto.AdList"},
+};
+}  // namespace
+
+std::span<const HelperPair> ADSocketHelper::ReceivedPairs() const { return kPairs; }
+
+void ADSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const ReceivedFrame& frame) {
+  const auto* res = frame.As<lbyproto::AdList>();
+  if (res == nullptr) return;
   const std::vector<lbyproto::AdItem> items(res->list().begin(), res->list().end());
   if (_onCallback) _onCallback(res->showseconds(), items);
 }

@@ -20,7 +20,8 @@ class ADSocketHelper : public SocketHelperBase {
   /// Asks for the advert list (callers use sub 0); nothing offline.
   void Send_DataRequest(uint32_t subID, const AdCallback& callback);
 
-  void OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID, const google::protobuf::Any& msg) override;
+  void OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) override;
+  std::span<const HelperPair> ReceivedPairs() const override;
   std::string GetHelperName() const override { return "ADSocketHelper"; }
 
  private:

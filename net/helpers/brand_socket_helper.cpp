@@ -23,7 +23,7 @@ std::string CurrentLanguageCode() {
 
 }  // namespace
 
-BrandSocketHelper::BrandSocketHelper() { _subscribeMainID = kMainBrand; }
+BrandSocketHelper::BrandSocketHelper() { _subscribeMainID = lbyproto::MAIN_BRAND; }
 
 lbyproto::GameUrlReq BrandSocketHelper::BuildSlotRequest(int gameId) {
   lbyproto::GameUrlReq req;
@@ -44,7 +44,7 @@ void BrandSocketHelper::Send_GetGameUrlRequest(int gameId, const SlotUrlCallback
   _isFish = false;
   const lbyproto::GameUrlReq req = BuildSlotRequest(gameId);
   _onCallback = callback;
-  SetSubID(kSubGameUrl);
+  SetSubID(lbyproto::GAME_URL);
   SetMsg(req);
   Send();
 }
@@ -52,16 +52,22 @@ void BrandSocketHelper::Send_GetGameUrlRequest(int gameId, const SlotUrlCallback
 void BrandSocketHelper::Send_DataRequest(const lbyproto::GameUrlReq& request, const FishUrlCallback& callback) {
   _isFish = true;
   _onCallback_S = callback;
-  SetSubID(kSubGameUrl);
+  SetSubID(lbyproto::GAME_URL);
   SetMsg(request);
   Send();
 }
 
-void BrandSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t mainID, uint32_t subID,
-                                              const google::protobuf::Any& msg) {
-  if (mainID != kMainBrand || subID != kSubGameUrl) return;
-  auto res = proto::ProtoDeserialize<lbyproto::GameUrlResp>(msg);
-  if (!res) return;
+namespace {
+constexpr HelperPair kPairs[] = {
+    {lbyproto::MAIN_BRAND, lbyproto::GAME_URL, false, "lbyproto.GameUrlResp"},
+};
+}  // namespace
+
+std::span<const HelperPair> BrandSocketHelper::ReceivedPairs() const { return kPairs; }
+
+void BrandSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const ReceivedFrame& frame) {
+  const auto* res = frame.As<lbyproto::GameUrlResp>();
+  if (res == nullptr) return;
   engine::log::Info(">>>> 取得GameUrlResp： ");
   const std::string token = CutGameToken(res->gameurl());
   if (_isFish) {

@@ -28,7 +28,8 @@ class BrandSocketHelper : public SocketHelperBase {
   /// The request the slot path sends for `gameId` (exposed for the tests and the fish game).
   static lbyproto::GameUrlReq BuildSlotRequest(int gameId);
 
-  void OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID, const google::protobuf::Any& msg) override;
+  void OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) override;
+  std::span<const HelperPair> ReceivedPairs() const override;
   std::string GetHelperName() const override { return "BrandSocketHelper"; }
 
  private:

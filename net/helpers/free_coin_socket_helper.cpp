@@ -4,7 +4,7 @@
 
 namespace net {
 
-FreeCoinSocketHelper::FreeCoinSocketHelper() { _subscribeMainID = kMainFreeCoin; }
+FreeCoinSocketHelper::FreeCoinSocketHelper() { _subscribeMainID = lbyproto::MAIN_FREE_COIN; }
 
 void FreeCoinSocketHelper::SendRequest(uint32_t subID) {
   SetSubID(subID);
@@ -24,15 +24,20 @@ void FreeCoinSocketHelper::Send_DataRequest(uint32_t subID, const GetCoinCallbac
   SendRequest(subID);
 }
 
-void FreeCoinSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t mainID, uint32_t subID,
-                                                 const google::protobuf::Any& msg) {
-  if (mainID != kMainFreeCoin) return;
-  if (subID == kSubFreeCoinInfo) {
-    auto res = proto::ProtoDeserialize<lbyproto::FreeCoinInfo>(msg);
-    if (res && _onCallback_FreeCoinInfo) _onCallback_FreeCoinInfo(*res);
-  } else if (subID == kSubFreeCoinGet) {
-    auto res = proto::ProtoDeserialize<lbyproto::GetFreeCoinRes>(msg);
-    if (res && _onCallback_GetFreeCoinRes) _onCallback_GetFreeCoinRes(*res);
+namespace {
+constexpr HelperPair kPairs[] = {
+    {lbyproto::MAIN_FREE_COIN, lbyproto::FREE_INFO, false, "lbyproto.FreeCoinInfo"},
+    {lbyproto::MAIN_FREE_COIN, lbyproto::GET_COIN, false, "lbyproto.GetFreeCoinRes"},
+};
+}  // namespace
+
+std::span<const HelperPair> FreeCoinSocketHelper::ReceivedPairs() const { return kPairs; }
+
+void FreeCoinSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const ReceivedFrame& frame) {
+  if (const auto* info = frame.As<lbyproto::FreeCoinInfo>()) {
+    if (_onCallback_FreeCoinInfo) _onCallback_FreeCoinInfo(*info);
+  } else if (const auto* got = frame.As<lbyproto::GetFreeCoinRes>()) {
+    if (_onCallback_GetFreeCoinRes) _onCallback_GetFreeCoinRes(*got);
   }
 }
 

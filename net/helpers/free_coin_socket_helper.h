@@ -22,7 +22,8 @@ class FreeCoinSocketHelper : public SocketHelperBase {
   /// Collects free coins (callers use sub 1); nothing offline.
   void Send_DataRequest(uint32_t subID, const GetCoinCallback& callback);
 
-  void OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID, const google::protobuf::Any& msg) override;
+  void OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) override;
+  std::span<const HelperPair> ReceivedPairs() const override;
   std::string GetHelperName() const override { return "FreeCoinSocketHelper"; }
 
  private:

@@ -9,12 +9,12 @@
 
 namespace net {
 
-LobbySocketHelper::LobbySocketHelper() { _subscribeMainID = kMainCommon; }
+LobbySocketHelper::LobbySocketHelper() { _subscribeMainID = lbyproto::COMMON; }
 
 void LobbySocketHelper::Send_UpdateAccount(const std::string& avatarID, const std::string& avatarUrl,
                                            const std::string& nickName) {
   engine::log::Info("SebdYodateAcciynt");
-  SetSubID(kSubAccountUpd);
+  SetSubID(lbyproto::ACCOUNT_Upd);
   lbyproto::updAccountReq req;
   req.set_accountid(std::to_string(Zolv::Varemo::DataStructure::PlayerAccountData::UserID()));
   req.set_avatarid(avatarID);
@@ -24,12 +24,17 @@ void LobbySocketHelper::Send_UpdateAccount(const std::string& avatarID, const st
   Send();
 }
 
-void LobbySocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t mainID, uint32_t subID,
-                                              const google::protobuf::Any& msg) {
-  if (mainID != kMainCommon) return;
-  if (subID == kSubAuth) {
-    std::optional<lbyproto::LoginRes> res = proto::ProtoDeserialize<lbyproto::LoginRes>(msg);
-    if (!res) return;
+namespace {
+constexpr HelperPair kPairs[] = {
+    {lbyproto::COMMON, lbyproto::AUTH, false, "lbyproto.LoginRes"},
+    {lbyproto::COMMON, lbyproto::ACCOUNT_Upd, false, "lbyproto.updAccountRes"},
+};
+}  // namespace
+
+std::span<const HelperPair> LobbySocketHelper::ReceivedPairs() const { return kPairs; }
+
+void LobbySocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const ReceivedFrame& frame) {
+  if (const auto* res = frame.As<lbyproto::LoginRes>()) {
     std::string balance;
     if (res->has_balance()) {
       google::protobuf::util::JsonPrintOptions options;
@@ -39,10 +44,8 @@ void LobbySocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t mai
                       res->accountid(), res->nickname(), res->avatarurl(), balance, res->avatarurl(),
                       res->isfirst() ? "True" : "False");
     _isFirstLogin = res->isfirst();
-  } else if (subID == kSubAccountUpd) {
-    std::optional<lbyproto::updAccountRes> res = proto::ProtoDeserialize<lbyproto::updAccountRes>(msg);
-    if (!res) return;
-    engine::log::Info("→ → → 時間戳:{0}", res->timestamp());
+  } else if (const auto* upd = frame.As<lbyproto::updAccountRes>()) {
+    engine::log::Info("→ → → 時間戳:{0}", upd->timestamp());
   }
 }
 

@@ -18,7 +18,8 @@ class LobbySocketHelper : public SocketHelperBase {
   /// Sends the account update (1, 4) with the user ID and the new avatar and nickname.
   void Send_UpdateAccount(const std::string& avatarID, const std::string& avatarUrl, const std::string& nickName);
 
-  void OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID, const google::protobuf::Any& msg) override;
+  void OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) override;
+  std::span<const HelperPair> ReceivedPairs() const override;
   std::string GetHelperName() const override { return "LobbySocketHelper"; }
 
  private:

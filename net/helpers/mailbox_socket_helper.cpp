@@ -5,11 +5,11 @@
 
 namespace net {
 
-MailboxSocketHelper::MailboxSocketHelper() { _subscribeMainID = kMainMail; }
+MailboxSocketHelper::MailboxSocketHelper() { _subscribeMainID = lbyproto::MAIL_MSG; }
 
 void MailboxSocketHelper::Send_PushMessage(const lbyproto::Message& message, const PushMessageCallback& callback) {
   _onPushMessage = callback;
-  SetSubID(kSubMailPush);
+  SetSubID(lbyproto::PUSH_MESSAGE);
   lbyproto::PushMessageReq req;
   *req.mutable_msg() = message;
   SetMsg(req);
@@ -17,7 +17,7 @@ void MailboxSocketHelper::Send_PushMessage(const lbyproto::Message& message, con
 }
 
 void MailboxSocketHelper::SendList(int32_t pageSize, lbyproto::MessageKind kind, int32_t state, int32_t type) {
-  SetSubID(kSubMailList);
+  SetSubID(lbyproto::GET_MESSAGE_LIST);
   lbyproto::GetMessageReq req;
   req.set_page_size(pageSize);
   req.set_kind(kind);
@@ -53,55 +53,46 @@ void MailboxSocketHelper::Send_Collect(const std::vector<int64_t>& msgIds, const
 
 void MailboxSocketHelper::Send_Collects(const lbyproto::CollectMessageReq& request, const CollectCallback& callback) {
   _onCollectMessage = callback;
-  SetSubID(kSubMailCollect);
+  SetSubID(lbyproto::COLLECT_MESSAGE);
   SetMsg(request);
   Send();
 }
 
 void MailboxSocketHelper::Send_GetFriendList(int type, const FriendListCallback& callback) {
   _onFriendListMessage = callback;
-  SetSubID(kSubFriendList);
+  SetSubID(lbyproto::GET_FRIEND_LIST);
   lbyproto::GetFriendListReq req;
   req.set_type(type);
   SetMsg(req);
   Send();
 }
 
-void MailboxSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t mainID, uint32_t subID,
-                                                const google::protobuf::Any& msg) {
-  if (mainID != kMainMail) return;
-  switch (subID) {
-    case kSubMailPush: {
-      auto res = proto::ProtoDeserialize<lbyproto::PushMessageRsp>(msg);
-      if (res && _onPushMessage) _onPushMessage(*res);
-      break;
+namespace {
+constexpr HelperPair kPairs[] = {
+    {lbyproto::MAIL_MSG, lbyproto::PUSH_MESSAGE, false, "lbyproto.PushMessageRsp"},
+    {lbyproto::MAIL_MSG, lbyproto::GET_MESSAGE_LIST, false, "lbyproto.GetMessageRsp"},
+    {lbyproto::MAIL_MSG, lbyproto::COLLECT_MESSAGE, false, "lbyproto.CollectMessageRsp"},
+    {lbyproto::MAIL_MSG, lbyproto::GET_FRIEND_LIST, false, "lbyproto.GetFriendListRsp"},
+};
+}  // namespace
+
+std::span<const HelperPair> MailboxSocketHelper::ReceivedPairs() const { return kPairs; }
+
+void MailboxSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const ReceivedFrame& frame) {
+  if (const auto* pushed = frame.As<lbyproto::PushMessageRsp>()) {
+    if (_onPushMessage) _onPushMessage(*pushed);
+  } else if (const auto* list = frame.As<lbyproto::GetMessageRsp>()) {
+    if (_getMsgType == GetMessageType::History) {
+      if (_onGetHistory) _onGetHistory(*list);
+    } else if (_onGetMessage) {
+      _onGetMessage(*list);
     }
-    case kSubMailList: {
-      auto res = proto::ProtoDeserialize<lbyproto::GetMessageRsp>(msg);
-      if (!res) break;
-      if (_getMsgType == GetMessageType::History) {
-        if (_onGetHistory) _onGetHistory(*res);
-      } else if (_onGetMessage) {
-        _onGetMessage(*res);
-      }
-      break;
-    }
-    case kSubMailCollect: {
-      auto res = proto::ProtoDeserialize<lbyproto::CollectMessageRsp>(msg);
-      if (!res) break;
-      engine::log::Info("Collect Status:{0}", res->rescode());
-      if (_onCollectMessage) _onCollectMessage(*res);
-      break;
-    }
-    case kSubFriendList: {
-      auto res = proto::ProtoDeserialize<lbyproto::GetFriendListRsp>(msg);
-      if (!res) break;
-      const std::vector<lbyproto::Player> list(res->list().begin(), res->list().end());
-      if (_onFriendListMessage) _onFriendListMessage(list);
-      break;
-    }
-    default:
-      break;
+  } else if (const auto* collected = frame.As<lbyproto::CollectMessageRsp>()) {
+    engine::log::Info("Collect Status:{0}", collected->rescode());
+    if (_onCollectMessage) _onCollectMessage(*collected);
+  } else if (const auto* friends = frame.As<lbyproto::GetFriendListRsp>()) {
+    const std::vector<lbyproto::Player> players(friends->list().begin(), friends->list().end());
+    if (_onFriendListMessage) _onFriendListMessage(players);
   }
 }
 

@@ -46,7 +46,8 @@ class MailboxSocketHelper : public SocketHelperBase {
   /// The kind of the last list request.
   GetMessageType CurrentGetMessageType() const { return _getMsgType; }
 
-  void OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID, const google::protobuf::Any& msg) override;
+  void OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) override;
+  std::span<const HelperPair> ReceivedPairs() const override;
   std::string GetHelperName() const override { return "MailboxSocketHelper"; }
 
  private:

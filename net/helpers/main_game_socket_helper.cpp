@@ -6,11 +6,11 @@
 
 namespace net {
 
-MainGameSocketHelper::MainGameSocketHelper() { _subscribeMainID = kMainCommon; }
+MainGameSocketHelper::MainGameSocketHelper() { _subscribeMainID = lbyproto::COMMON; }
 
 void MainGameSocketHelper::InitInStart() {
   // The init-success envelope is the only thing this helper sends; it is built once.
-  SetSubID(kSubInitSuccess);
+  SetSubID(lbyproto::INIT_SUCCESS);
   SerializeHead();
 }
 
@@ -41,9 +41,17 @@ void MainGameSocketHelper::InitState() {
   _isGameInited = false;
 }
 
-void MainGameSocketHelper::OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID,
-                                                 const google::protobuf::Any& msg) {
-  if (mainID == kMainCommon && subID == kSubSitDown) {
+namespace {
+constexpr HelperPair kPairs[] = {
+    {lbyproto::COMMON, lbyproto::SITDOWN, false, ""},
+    {lbyproto::GAME_STATUS, 0, true, "slotgameproto.GameSceneData"},
+};
+}  // namespace
+
+std::span<const HelperPair> MainGameSocketHelper::ReceivedPairs() const { return kPairs; }
+
+void MainGameSocketHelper::OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) {
+  if (frame.mainId == lbyproto::COMMON) {
     engine::log::Info("》》》》收到坐下成功訊息，開始Load遊戲");
     _isSitDown = true;
     if (_isGameInited) {
@@ -52,10 +60,9 @@ void MainGameSocketHelper::OnHelperBinaryReceive(Connection* from, uint32_t main
     }
     return;
   }
-  if (mainID != kMainGameStatus) return;
+  const auto* data = frame.As<slotgameproto::GameSceneData>();
+  if (data == nullptr) return;
   canLoadScnene = true;
-  std::optional<slotgameproto::GameSceneData> data = proto::ProtoDeserialize<slotgameproto::GameSceneData>(msg);
-  if (!data) return;
   NetServices& services = NetServices::Instance();
   const std::string manager = services.slotProcessManagerName ? services.slotProcessManagerName() : std::string();
   engine::log::Info("拿到了场景数据: {0}", manager.empty() ? std::string("null") : manager);

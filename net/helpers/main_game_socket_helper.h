@@ -32,7 +32,8 @@ class MainGameSocketHelper : public SocketHelperBase {
   /// The last state to resume, converted (none before the first).
   const std::shared_ptr<BetResultData>& Result() const { return _result; }
 
-  void OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID, const google::protobuf::Any& msg) override;
+  void OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) override;
+  std::span<const HelperPair> ReceivedPairs() const override;
   std::string GetHelperName() const override { return "MainGameSocketHelper"; }
 
  protected:

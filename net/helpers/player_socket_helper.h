@@ -25,7 +25,8 @@ class PlayerSocketHelper : public SocketHelperBase {
   /// Updates the player's record (6, 3) with the caller's request.
   void Send_UpdatePlayerInfo(const lbyproto::PlayerUpdReq& request, const PlayerUpdCallback& callback);
 
-  void OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID, const google::protobuf::Any& msg) override;
+  void OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) override;
+  std::span<const HelperPair> ReceivedPairs() const override;
   std::string GetHelperName() const override { return "PlayerSocketHelper"; }
 
  private:

@@ -25,7 +25,7 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-PushSocketHelper::PushSocketHelper() { _subscribeMainID = kMainPush; }
+PushSocketHelper::PushSocketHelper() { _subscribeMainID = lbyproto::MAIN_PUSH; }
 
 void PushSocketHelper::OnVipLevelUp(const lbyproto::VipLvlUp& lvlUp) {
   NetServices& services = NetServices::Instance();
@@ -63,39 +63,32 @@ void PushSocketHelper::OnNewMessage(const lbyproto::NewMessageNotify& notify) {
   }
 }
 
-void PushSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t mainID, uint32_t subID,
-                                             const google::protobuf::Any& msg) {
-  if (mainID != kMainPush) return;
-  switch (subID) {
-    case kSubChargeSucc: {
-      auto charge = proto::ProtoDeserialize<lbyproto::ChargeSucc>(msg);
-      if (charge) OnChargeSucc(*charge);
-      break;
+namespace {
+constexpr HelperPair kPairs[] = {
+    {lbyproto::MAIN_PUSH, lbyproto::CHARGE_SUCC, false, "lbyproto.ChargeSucc"},
+    {lbyproto::MAIN_PUSH, lbyproto::MARQUEE_MSG, false, "lbyproto.MarqueeMsgList"},
+    {lbyproto::MAIN_PUSH, lbyproto::VIP_LVL_UP, false, "lbyproto.VipLvlUp"},
+    {lbyproto::MAIN_PUSH, lbyproto::NEW_MESSAGE, false, "lbyproto.NewMessageNotify"},
+};
+}  // namespace
+
+std::span<const HelperPair> PushSocketHelper::ReceivedPairs() const { return kPairs; }
+
+void PushSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const ReceivedFrame& frame) {
+  if (const auto* charge = frame.As<lbyproto::ChargeSucc>()) {
+    OnChargeSucc(*charge);
+  } else if (const auto* list = frame.As<lbyproto::MarqueeMsgList>()) {
+    NetServices& services = NetServices::Instance();
+    for (const lbyproto::MarqueeMsg& line : list->marquees()) {
+      if (services.addMarqueeMessage) services.addMarqueeMessage(line);
+      if (engine::log::Enabled()) engine::log::Info("跑馬燈訊息:" + line.msg());
     }
-    case kSubMarquee: {
-      auto list = proto::ProtoDeserialize<lbyproto::MarqueeMsgList>(msg);
-      if (!list) break;
-      NetServices& services = NetServices::Instance();
-      for (const lbyproto::MarqueeMsg& line : list->marquees()) {
-        if (services.addMarqueeMessage) services.addMarqueeMessage(line);
-        engine::log::Info("跑馬燈訊息:" + line.msg());
-      }
-      break;
-    }
-    case kSubVipLvlUp: {
-      engine::log::Info("VIP等級提升");
-      auto lvlUp = proto::ProtoDeserialize<lbyproto::VipLvlUp>(msg);
-      if (lvlUp) OnVipLevelUp(*lvlUp);
-      break;
-    }
-    case kSubNewMessage: {
-      engine::log::Info("新訊息!!!");
-      auto notify = proto::ProtoDeserialize<lbyproto::NewMessageNotify>(msg);
-      if (notify) OnNewMessage(*notify);
-      break;
-    }
-    default:
-      break;
+  } else if (const auto* lvlUp = frame.As<lbyproto::VipLvlUp>()) {
+    engine::log::Info("VIP等級提升");
+    OnVipLevelUp(*lvlUp);
+  } else if (const auto* notify = frame.As<lbyproto::NewMessageNotify>()) {
+    engine::log::Info("新訊息!!!");
+    OnNewMessage(*notify);
   }
 }
 

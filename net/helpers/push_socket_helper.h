@@ -16,7 +16,8 @@ class PushSocketHelper : public SocketHelperBase {
   /// Hands a VIP level-up to the level-up presentation.
   void OnVipLevelUp(const lbyproto::VipLvlUp& lvlUp);
 
-  void OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID, const google::protobuf::Any& msg) override;
+  void OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) override;
+  std::span<const HelperPair> ReceivedPairs() const override;
   std::string GetHelperName() const override { return "PushSocketHelper"; }
 
  private:

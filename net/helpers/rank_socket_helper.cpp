@@ -26,17 +26,25 @@ std::vector<RankData> ScoreRows(const List& list) {
 }
 
 template <class List>
-bool DeliverScore(const google::protobuf::Any& msg, uint32_t subID, const RankSocketHelper::ScoreCallback& callback) {
-  auto res = proto::ProtoDeserialize<List>(msg);
-  if (!res) return false;
+bool DeliverScore(const ReceivedFrame& frame, const RankSocketHelper::ScoreCallback& callback) {
+  const List* res = frame.As<List>();
+  if (res == nullptr) return false;
   const std::vector<RankData> rows = ScoreRows(*res);
-  if (callback) callback(static_cast<int>(subID), res->endsecond(), rows);
+  if (callback) callback(static_cast<int>(frame.subId), res->endsecond(), rows);
   return true;
 }
 
+constexpr HelperPair kPairs[] = {
+    {lbyproto::MAIN_RANK, lbyproto::RANK_GOLD, false, "lbyproto.GoldRankListRes"},
+    {lbyproto::MAIN_RANK, lbyproto::RANK_BET_DAY, false, "lbyproto.BetRankDayListRes"},
+    {lbyproto::MAIN_RANK, lbyproto::RANK_BET_WEEK, false, "lbyproto.BetRankWeekListRes"},
+    {lbyproto::MAIN_RANK, lbyproto::RANK_WIN_DAY, false, "lbyproto.WinRankDayListRes"},
+    {lbyproto::MAIN_RANK, lbyproto::RANK_WIN_WEEK, false, "lbyproto.WinRankWeekListRes"},
+};
+
 }  // namespace
 
-RankSocketHelper::RankSocketHelper() { _subscribeMainID = kMainRank; }
+RankSocketHelper::RankSocketHelper() { _subscribeMainID = lbyproto::MAIN_RANK; }
 
 void RankSocketHelper::SendRequest(uint32_t subID) {
   SetSubID(subID);
@@ -56,33 +64,28 @@ void RankSocketHelper::Send_DataRequest(uint32_t subID, const GoldCallback& call
   SendRequest(subID);
 }
 
-void RankSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t mainID, uint32_t subID,
-                                             const google::protobuf::Any& msg) {
-  if (mainID != kMainRank) return;
-  switch (subID) {
-    case kSubRankGold: {
-      auto res = proto::ProtoDeserialize<lbyproto::GoldRankListRes>(msg);
-      if (!res) return;
-      std::vector<RankData> rows;
-      rows.reserve(static_cast<std::size_t>(res->list_size()));
-      for (const lbyproto::GoldRankItem& item : res->list()) {
-        RankData row;
-        row._gameID = item.accountid();
-        row._rank = item.rank();
-        row._totalWin = item.score();
-        row.NickName = item.nickname();
-        row.Avatar = item.avatar();
-        rows.push_back(std::move(row));
-      }
-      if (_onCallback_Gold) _onCallback_Gold(rows);
-      break;
+std::span<const HelperPair> RankSocketHelper::ReceivedPairs() const { return kPairs; }
+
+void RankSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const ReceivedFrame& frame) {
+  if (const auto* gold = frame.As<lbyproto::GoldRankListRes>()) {
+    std::vector<RankData> rows;
+    rows.reserve(static_cast<std::size_t>(gold->list_size()));
+    for (const lbyproto::GoldRankItem& item : gold->list()) {
+      RankData row;
+      row._gameID = item.accountid();
+      row._rank = item.rank();
+      row._totalWin = item.score();
+      row.NickName = item.nickname();
+      row.Avatar = item.avatar();
+      rows.push_back(std::move(row));
     }
-    case lbyproto::RANK_BET_DAY: DeliverScore<lbyproto::BetRankDayListRes>(msg, subID, _onCallback); break;
-    case lbyproto::RANK_BET_WEEK: DeliverScore<lbyproto::BetRankWeekListRes>(msg, subID, _onCallback); break;
-    case lbyproto::RANK_WIN_DAY: DeliverScore<lbyproto::WinRankDayListRes>(msg, subID, _onCallback); break;
-    case lbyproto::RANK_WIN_WEEK: DeliverScore<lbyproto::WinRankWeekListRes>(msg, subID, _onCallback); break;
-    default: break;
+    if (_onCallback_Gold) _onCallback_Gold(rows);
+    return;
   }
+  if (DeliverScore<lbyproto::BetRankDayListRes>(frame, _onCallback)) return;
+  if (DeliverScore<lbyproto::BetRankWeekListRes>(frame, _onCallback)) return;
+  if (DeliverScore<lbyproto::WinRankDayListRes>(frame, _onCallback)) return;
+  DeliverScore<lbyproto::WinRankWeekListRes>(frame, _onCallback);
 }
 
 }  // namespace net

@@ -25,7 +25,8 @@ class RankSocketHelper : public SocketHelperBase {
   /// Asks for the gold board (callers use sub 0); nothing offline.
   void Send_DataRequest(uint32_t subID, const GoldCallback& callback);
 
-  void OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID, const google::protobuf::Any& msg) override;
+  void OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) override;
+  std::span<const HelperPair> ReceivedPairs() const override;
   std::string GetHelperName() const override { return "RankSocketHelper"; }
 
  private:

@@ -5,7 +5,7 @@
 
 namespace net {
 
-ShopSocketHelper::ShopSocketHelper() { _subscribeMainID = kMainShop; }
+ShopSocketHelper::ShopSocketHelper() { _subscribeMainID = lbyproto::MAIN_SHOP; }
 
 void ShopSocketHelper::Send_DataRequest(uint32_t subID, const ShopListCallback& callback) {
   if (!UseServer()) return;
@@ -18,7 +18,7 @@ void ShopSocketHelper::Send_DataRequest(uint32_t subID, const ShopListCallback& 
 void ShopSocketHelper::Send_CollectFreeCoin(const FreeCoinCallback& callback) {
   if (!UseServer()) return;
   _onFreeCoinCallback = callback;
-  SetSubID(kSubShopFreeCoin);
+  SetSubID(lbyproto::SHOP_GET_FREE_COIN);
   ClearMsg();
   Send();
 }
@@ -27,43 +27,37 @@ void ShopSocketHelper::Send_GetOrderID(const std::string& buyID, const PayoutCal
   if (!UseServer()) return;
   _onGetPayout = callback;
   _buyID = buyID;
-  SetSubID(kSubShopOrderId);
+  SetSubID(lbyproto::SHOP_GAME_ORDER_ID);
   lbyproto::PayoutReq req;
   req.set_buyid(buyID);
   SetMsg(req);
   Send();
 }
 
-void ShopSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t mainID, uint32_t subID,
-                                             const google::protobuf::Any& msg) {
-  if (mainID != kMainShop) return;
-  switch (subID) {
-    case kSubShopOrderId: {
-      auto res = proto::ProtoDeserialize<lbyproto::PayoutRsq>(msg);
-      if (!res) return;
-      if (res->rescode() != 0) {
-        engine::log::Info("收到ORDERID CallBack: False");
-        return;
-      }
-      engine::log::Info("收到ORDERID CallBack: SUCCESS");
-      if (_onGetPayout) _onGetPayout(*res);
-      break;
+namespace {
+constexpr HelperPair kPairs[] = {
+    {lbyproto::MAIN_SHOP, lbyproto::SHOP_LIST, false, "lbyproto.ShopList"},
+    {lbyproto::MAIN_SHOP, lbyproto::SHOP_GET_FREE_COIN, false, "lbyproto.ShopCollectFreeCoinRsp"},
+    {lbyproto::MAIN_SHOP, lbyproto::SHOP_GAME_ORDER_ID, false, "lbyproto.PayoutRsq"},
+};
+}  // namespace
+
+std::span<const HelperPair> ShopSocketHelper::ReceivedPairs() const { return kPairs; }
+
+void ShopSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const ReceivedFrame& frame) {
+  if (const auto* order = frame.As<lbyproto::PayoutRsq>()) {
+    if (order->rescode() != 0) {
+      engine::log::Info("收到ORDERID CallBack: False");
+      return;
     }
-    case kSubShopFreeCoin: {
-      engine::log::Info("收到Get FreeCoin CallBack: SUCCESS");
-      auto res = proto::ProtoDeserialize<lbyproto::ShopCollectFreeCoinRsp>(msg);
-      if (res && _onFreeCoinCallback) _onFreeCoinCallback(*res);
-      break;
-    }
-    case kSubShopList: {
-      auto res = proto::ProtoDeserialize<lbyproto::ShopList>(msg);
-      if (!res) return;
-      engine::log::Info("收到SHOP LIST CallBack: SUCCESS");
-      if (_onCallback) _onCallback(*res);
-      break;
-    }
-    default:
-      break;
+    engine::log::Info("收到ORDERID CallBack: SUCCESS");
+    if (_onGetPayout) _onGetPayout(*order);
+  } else if (const auto* coins = frame.As<lbyproto::ShopCollectFreeCoinRsp>()) {
+    engine::log::Info("收到Get FreeCoin CallBack: SUCCESS");
+    if (_onFreeCoinCallback) _onFreeCoinCallback(*coins);
+  } else if (const auto* list = frame.As<lbyproto::ShopList>()) {
+    engine::log::Info("收到SHOP LIST CallBack: SUCCESS");
+    if (_onCallback) _onCallback(*list);
   }
 }
 

@@ -28,7 +28,8 @@ class ShopSocketHelper : public SocketHelperBase {
   /// The item of the last order request.
   const std::string& BuyID() const { return _buyID; }
 
-  void OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID, const google::protobuf::Any& msg) override;
+  void OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) override;
+  std::span<const HelperPair> ReceivedPairs() const override;
   std::string GetHelperName() const override { return "ShopSocketHelper"; }
 
  private:

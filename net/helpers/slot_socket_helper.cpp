@@ -6,7 +6,7 @@
 
 namespace net {
 
-SlotSocketHelper::SlotSocketHelper() { _subscribeMainID = kMainGameMsg; }
+SlotSocketHelper::SlotSocketHelper() { _subscribeMainID = lbyproto::GAME_MSG; }
 
 void SlotSocketHelper::Send_SelectGameLevel(int gameLevel, const SelectedCallback& callback) {
   if (!UseServer()) {
@@ -14,7 +14,7 @@ void SlotSocketHelper::Send_SelectGameLevel(int gameLevel, const SelectedCallbac
     return;
   }
   _onSelectedGameCallback = callback;
-  SetSubID(kSubBetSelect);
+  SetSubID(slotgameproto::SUB_Bet_Select);
   engine::log::Info("》》》》Select Game Level{0}", gameLevel);
   slotgameproto::CSBetLevelReq req;
   req.set_level(static_cast<slotgameproto::enGameBetLvl>(gameLevel));
@@ -24,7 +24,7 @@ void SlotSocketHelper::Send_SelectGameLevel(int gameLevel, const SelectedCallbac
 }
 
 void SlotSocketHelper::SendBet(double betMoney, const std::vector<int32_t>& conditions) {
-  SetSubID(kSubBet);
+  SetSubID(slotgameproto::SUB_BET);
   slotgameproto::CSPlayerBet bet;
   bet.set_bet(betMoney);
   for (int32_t c : conditions) bet.add_conditions(c);
@@ -45,17 +45,20 @@ void SlotSocketHelper::Send_SelectOption(int optionID, const BetCallback& callba
   SendBet(0, {optionID});
 }
 
-void SlotSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t mainID, uint32_t subID,
-                                             const google::protobuf::Any& msg) {
-  if (mainID != kMainGameMsg) return;
-  if (subID == kSubBetSelect) {
+namespace {
+constexpr HelperPair kPairs[] = {
+    {lbyproto::GAME_MSG, slotgameproto::SUB_BET, false, "slotgameproto.SCPlayerBetRes"},
+    {lbyproto::GAME_MSG, slotgameproto::SUB_Bet_Select, false, "slotgameproto.CSBetLevelRes"},
+};
+}  // namespace
+
+std::span<const HelperPair> SlotSocketHelper::ReceivedPairs() const { return kPairs; }
+
+void SlotSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const ReceivedFrame& frame) {
+  if (const auto* level = frame.As<slotgameproto::CSBetLevelRes>()) {
     if (_onSelectedGameCallback) _onSelectedGameCallback();
-    std::optional<slotgameproto::CSBetLevelRes> res = proto::ProtoDeserialize<slotgameproto::CSBetLevelRes>(msg);
-    if (!res) return;
-    engine::log::Info("ResponseCode:{0}", res->errcode());
-  } else if (subID == kSubBet) {
-    std::optional<slotgameproto::SCPlayerBetRes> res = proto::ProtoDeserialize<slotgameproto::SCPlayerBetRes>(msg);
-    if (!res) return;
+    engine::log::Info("ResponseCode:{0}", level->errcode());
+  } else if (const auto* res = frame.As<slotgameproto::SCPlayerBetRes>()) {
     NetServices& services = NetServices::Instance();
     if (!services.convertBetResult) {
       engine::log::Error("[SocketHelper] SlotSocketHelper has no result converter; the bet reply is dropped");

@@ -28,7 +28,8 @@ class SlotSocketHelper : public SocketHelperBase {
   /// Sends a feature choice as a bet of 0 with the single condition `optionID`.
   void Send_SelectOption(int optionID, const BetCallback& callback);
 
-  void OnHelperBinaryReceive(Connection* from, uint32_t mainID, uint32_t subID, const google::protobuf::Any& msg) override;
+  void OnHelperBinaryReceive(Connection* from, const ReceivedFrame& frame) override;
+  std::span<const HelperPair> ReceivedPairs() const override;
   std::string GetHelperName() const override { return "SlotSocketHelper"; }
 
  private:

@@ -36,21 +36,21 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// Protocol numbers the server answers (the client's side names them in net/net_config.h).
-constexpr uint32_t kMainConnect = 0;
-constexpr uint32_t kMainCommon = 1;
-constexpr uint32_t kMainGameStatus = 2;
-constexpr uint32_t kMainGameMsg = 3;
-constexpr uint32_t kMainPlayer = 6;
-constexpr uint32_t kMainShop = 7;
-constexpr uint32_t kMainBrand = 12;
-constexpr uint32_t kMainPing = 24;
-constexpr uint32_t kSubConnectConfig = 1;
-constexpr uint32_t kSubSitDown = 1;
-constexpr uint32_t kSubInitSuccess = 2;
-constexpr uint32_t kSubAccountUpd = 4;
-constexpr uint32_t kSubBet = 0;
-constexpr uint32_t kSubBetSelect = 3;
+// Protocol numbers the server answers, from the schemas' generated enumerations.
+constexpr uint32_t kMainConnect = lbyproto::CONNECT;
+constexpr uint32_t kMainCommon = lbyproto::COMMON;
+constexpr uint32_t kMainGameStatus = lbyproto::GAME_STATUS;
+constexpr uint32_t kMainGameMsg = lbyproto::GAME_MSG;
+constexpr uint32_t kMainPlayer = lbyproto::MAIN_PLAYER;
+constexpr uint32_t kMainShop = lbyproto::MAIN_SHOP;
+constexpr uint32_t kMainBrand = lbyproto::MAIN_BRAND;
+constexpr uint32_t kMainPing = lbyproto::MAIN_PING;
+constexpr uint32_t kSubConnectConfig = lbyproto::CONNECT_CONFIG;
+constexpr uint32_t kSubSitDown = lbyproto::SITDOWN;
+constexpr uint32_t kSubInitSuccess = lbyproto::INIT_SUCCESS;
+constexpr uint32_t kSubAccountUpd = lbyproto::ACCOUNT_Upd;
+constexpr uint32_t kSubBet = slotgameproto::SUB_BET;
+constexpr uint32_t kSubBetSelect = slotgameproto::SUB_Bet_Select;
 constexpr int kPanelCells = 15;
 
 // The lobby URL's query names, in placeholder order {0} to {6}.
@@ -494,7 +494,7 @@ void TestServer::Core::OnOpen(SessionBase& s) {
   const ConnectionScript& cs = ScriptOf(s.endpoint);
   s.nextHeartbeat = now + static_cast<int64_t>(cs.heartbeatSeconds * 1000.0);
   engine::log::Info("[TestServer] {} connection opened", s.endpoint == Endpoint::Lobby ? "lobby" : "game");
-  if (s.endpoint == Endpoint::Lobby && script.login) SendTo(s, kMainCommon, 0, script.login.get());
+  if (s.endpoint == Endpoint::Lobby && script.login) SendTo(s, kMainCommon, lbyproto::AUTH, script.login.get());
   if (cs.connectConfig) {
     lbyproto::ConnectConfig config;
     config.set_secheartbeat(cs.connectConfig->first);
@@ -571,7 +571,7 @@ bool TestServer::Core::Answer(SessionBase& s, const lbyproto::Head& head) {
 void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head) {
   const uint32_t main = head.mainid();
   const uint32_t sub = head.subid();
-  if (main == kMainPlayer && sub == 0) {
+  if (main == kMainPlayer && sub == lbyproto::PLAYER_ME) {
     lbyproto::PlayerMeRes me;
     me.set_accountid("A10001");
     me.set_nickname("Tester");
@@ -580,7 +580,7 @@ void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head)
     me.set_viplvl("VIP3");
     me.set_vipsilver("vip12");
     SendTo(s, main, sub, &me);
-  } else if (main == kMainShop && sub == 0) {
+  } else if (main == kMainShop && sub == lbyproto::SHOP_LIST) {
     lbyproto::ShopList list;
     list.set_shopfreecoin(50);
     for (int i = 1; i <= 3; ++i) {
@@ -590,7 +590,7 @@ void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head)
       item->set_price(std::to_string(i * 100) + ".00");
     }
     SendTo(s, main, sub, &list);
-  } else if (main == kMainBrand && sub == 0) {
+  } else if (main == kMainBrand && sub == lbyproto::GAME_URL) {
     lbyproto::GameUrlReq req;
     req.ParseFromString(head.msg().value());
     lbyproto::GameUrlResp resp;
