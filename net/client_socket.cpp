@@ -17,6 +17,7 @@
 #include "framework/utility/extensions.h"
 #include "heartbeat.pb.h"
 #include "login.pb.h"
+#include "net/receive_log.h"
 #include "net/seams.h"
 #include "net/url_text.h"
 #include "proto/envelope.h"
@@ -195,8 +196,8 @@ void ClientSocket::OnBinaryReceived(Connection* from, std::span<const std::uint8
 
   // Pairs without a receiver (a kick, a full server, unassigned numbers) get this line and go
   // on to the listeners, which ignore them.
-  if (frame.mainId != lbyproto::MAIN_PING && engine::log::Enabled()) {
-    engine::log::Info("[S → → → C] Main:{0} ({1}) , Sub:{2}", frame.mainId, proto::MainName(frame.mainId), frame.subId);
+  if (frame.mainId != lbyproto::MAIN_PING) {
+    ReceiveInfo("[S → → → C] Main:{0} ({1}) , Sub:{2}", frame.mainId, proto::MainName(frame.mainId), frame.subId);
   }
   HandleConnectionFrame(from, frame);
 
@@ -210,14 +211,14 @@ void ClientSocket::OnBinaryReceived(Connection* from, std::span<const std::uint8
 void ClientSocket::HandleConnectionFrame(Connection* from, const ReceivedFrame& frame) {
   if (frame.mainId == lbyproto::MAIN_PING) {
     if (const auto* pong = frame.As<lbyproto::Pong>()) {
-      if (engine::log::Enabled()) engine::log::Info("<PingPong>:" + pong->pong());
+      if (InfoLogOn()) engine::log::Info("<PingPong>:" + pong->pong());
       MoveLobbyDeadline();
     }
   } else if (frame.mainId == lbyproto::COMMON && frame.subId == lbyproto::AUTH) {
     // The login answer's result code is field 1 in both of its readings (`LoginRes`, which the
     // lobby helper reads, and `LoginAuthRes`), so the one parsed message serves both.
     if (const auto* login = frame.As<lbyproto::LoginRes>()) {
-      engine::log::Info("[AUTHRES]:  ResCode>{0}", proto::AuthResName(login->rescode()));
+      ReceiveInfo("[AUTHRES]:  ResCode>{0}", proto::AuthResName(login->rescode()));
     }
   } else if (frame.mainId == lbyproto::CONNECT && frame.subId == lbyproto::CONNECT_CONFIG) {
     const auto* config = frame.As<lbyproto::ConnectConfig>();
@@ -226,8 +227,8 @@ void ClientSocket::HandleConnectionFrame(Connection* from, const ReceivedFrame& 
       _gameHeartbeatConfig = std::make_unique<lbyproto::ConnectConfig>(*config);
       UpdateGameDisconnectTime();
     }
-    engine::log::Info("[Connect] ConnectConfig : [心跳間隔秒數]{0}/[未響應次數上限]{1}", config->secheartbeat(),
-                      config->timeoutmaxcnt());
+    ReceiveInfo("[Connect] ConnectConfig : [心跳間隔秒數]{0}/[未響應次數上限]{1}", config->secheartbeat(),
+                config->timeoutmaxcnt());
   } else if (frame.mainId == lbyproto::CONNECT && frame.subId == lbyproto::HEART_BEAT) {
     Send(from, _heartBeatByteDefault);
     if (from != nullptr && from == _gameSocket.get() && _gameHeartbeatConfig) UpdateGameDisconnectTime();

@@ -1,6 +1,5 @@
 #include "net/helpers/activity_socket_helper.h"
 
-#include "proto/envelope.h"
 
 namespace net {
 

@@ -1,6 +1,5 @@
 #include "net/helpers/ad_socket_helper.h"
 
-#include "proto/envelope.h"
 
 namespace net {
 

@@ -6,7 +6,6 @@
 #include "framework/localisation/language.h"
 #include "net/seams.h"
 #include "net/url_text.h"
-#include "proto/envelope.h"
 
 namespace net {
 

@@ -1,6 +1,5 @@
 #include "net/helpers/free_coin_socket_helper.h"
 
-#include "proto/envelope.h"
 
 namespace net {
 

@@ -5,7 +5,7 @@
 #include "engine/log.h"
 #include "framework/account/player_account_data.h"
 #include "login.pb.h"
-#include "proto/envelope.h"
+#include "net/receive_log.h"
 
 namespace net {
 
@@ -35,17 +35,19 @@ std::span<const HelperPair> LobbySocketHelper::ReceivedPairs() const { return kP
 
 void LobbySocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const ReceivedFrame& frame) {
   if (const auto* res = frame.As<lbyproto::LoginRes>()) {
-    std::string balance;
-    if (res->has_balance()) {
-      google::protobuf::util::JsonPrintOptions options;
-      (void)google::protobuf::util::MessageToJsonString(res->balance(), &balance, options);
+    if (InfoLogOn()) {
+      std::string balance;
+      if (res->has_balance()) {
+        google::protobuf::util::JsonPrintOptions options;
+        (void)google::protobuf::util::MessageToJsonString(res->balance(), &balance, options);
+      }
+      engine::log::Info("→ → → AID:{0}  NickName:{1}   圖片ID:{2}   餘額:{3}   圖片編號/URL:{4}  是否為第一次註冊:{5}",
+                        res->accountid(), res->nickname(), res->avatarurl(), balance, res->avatarurl(),
+                        res->isfirst() ? "True" : "False");
     }
-    engine::log::Info("→ → → AID:{0}  NickName:{1}   圖片ID:{2}   餘額:{3}   圖片編號/URL:{4}  是否為第一次註冊:{5}",
-                      res->accountid(), res->nickname(), res->avatarurl(), balance, res->avatarurl(),
-                      res->isfirst() ? "True" : "False");
     _isFirstLogin = res->isfirst();
   } else if (const auto* upd = frame.As<lbyproto::updAccountRes>()) {
-    engine::log::Info("→ → → 時間戳:{0}", upd->timestamp());
+    ReceiveInfo("→ → → 時間戳:{0}", upd->timestamp());
   }
 }
 

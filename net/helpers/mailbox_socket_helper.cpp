@@ -1,7 +1,7 @@
 #include "net/helpers/mailbox_socket_helper.h"
 
 #include "engine/log.h"
-#include "proto/envelope.h"
+#include "net/receive_log.h"
 
 namespace net {
 
@@ -88,7 +88,7 @@ void MailboxSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const Rece
       _onGetMessage(*list);
     }
   } else if (const auto* collected = frame.As<lbyproto::CollectMessageRsp>()) {
-    engine::log::Info("Collect Status:{0}", collected->rescode());
+    ReceiveInfo("Collect Status:{0}", collected->rescode());
     if (_onCollectMessage) _onCollectMessage(*collected);
   } else if (const auto* friends = frame.As<lbyproto::GetFriendListRsp>()) {
     const std::vector<lbyproto::Player> players(friends->list().begin(), friends->list().end());

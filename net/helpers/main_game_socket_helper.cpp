@@ -1,7 +1,7 @@
 #include "net/helpers/main_game_socket_helper.h"
 
 #include "engine/log.h"
-#include "proto/envelope.h"
+#include "net/receive_log.h"
 #include "slotgameproto.pb.h"
 
 namespace net {
@@ -65,9 +65,9 @@ void MainGameSocketHelper::OnHelperBinaryReceive(Connection* from, const Receive
   canLoadScnene = true;
   NetServices& services = NetServices::Instance();
   const std::string manager = services.slotProcessManagerName ? services.slotProcessManagerName() : std::string();
-  engine::log::Info("拿到了场景数据: {0}", manager.empty() ? std::string("null") : manager);
+  ReceiveInfo("拿到了场景数据: {0}", manager.empty() ? std::string("null") : manager);
   if (services.loadSlotScene) services.loadSlotScene();
-  engine::log::Info("RECOVER DATA ISNULL:{0}", "False");
+  engine::log::Info("RECOVER DATA ISNULL:False");
   _result = services.convertSceneData ? services.convertSceneData(*data) : nullptr;
 }
 

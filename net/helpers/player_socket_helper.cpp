@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/log.h"
+#include "net/receive_log.h"
 #include "framework/account/player_account_data.h"
-#include "proto/envelope.h"
 
 namespace net {
 
@@ -50,10 +50,8 @@ void PlayerSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const Recei
     // The account store keeps the record, so it gets its own copy of the decoded message.
     auto record = std::make_shared<lbyproto::PlayerMeRes>(*me);
     PlayerAccountData::OnGetAccountDataFromGameServer(record);
-    if (engine::log::Enabled()) {
-      engine::log::Info("從SERVER取PlayerME  NickName{0}  ID{1}\n\r SDK USERID:{2}  USERAccount:{3}", record->nickname(),
-                        record->accountid(), PlayerAccountData::UserID(), PlayerAccountData::UserAccount());
-    }
+    ReceiveInfo("從SERVER取PlayerME  NickName{0}  ID{1}\n\r SDK USERID:{2}  USERAccount:{3}", record->nickname(),
+                record->accountid(), PlayerAccountData::UserID(), PlayerAccountData::UserAccount());
     // Cleared before the call, so a request made inside the callback keeps its own callback.
     PlayerMeCallback callback = std::move(_onGetPlayerInfo);
     _onGetPlayerInfo = {};

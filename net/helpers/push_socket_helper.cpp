@@ -4,13 +4,13 @@
 #include <cctype>
 
 #include "engine/log.h"
+#include "net/receive_log.h"
 #include "framework/account/coin_definition.h"
 #include "framework/account/player_account_data.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/hint_node.h"
 #include "net/seams.h"
-#include "proto/envelope.h"
 
 namespace net {
 
@@ -81,7 +81,7 @@ void PushSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const Receive
     NetServices& services = NetServices::Instance();
     for (const lbyproto::MarqueeMsg& line : list->marquees()) {
       if (services.addMarqueeMessage) services.addMarqueeMessage(line);
-      if (engine::log::Enabled()) engine::log::Info("跑馬燈訊息:" + line.msg());
+      if (InfoLogOn()) engine::log::Info("跑馬燈訊息:" + line.msg());
     }
   } else if (const auto* lvlUp = frame.As<lbyproto::VipLvlUp>()) {
     engine::log::Info("VIP等級提升");

@@ -1,6 +1,5 @@
 #include "net/helpers/rank_socket_helper.h"
 
-#include "proto/envelope.h"
 #include "rank.pb.h"
 
 namespace net {

@@ -1,7 +1,6 @@
 #include "net/helpers/shop_socket_helper.h"
 
 #include "engine/log.h"
-#include "proto/envelope.h"
 
 namespace net {
 

@@ -1,7 +1,7 @@
 #include "net/helpers/slot_socket_helper.h"
 
 #include "engine/log.h"
-#include "proto/envelope.h"
+#include "net/receive_log.h"
 #include "slotgameproto.pb.h"
 
 namespace net {
@@ -57,7 +57,7 @@ std::span<const HelperPair> SlotSocketHelper::ReceivedPairs() const { return kPa
 void SlotSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const ReceivedFrame& frame) {
   if (const auto* level = frame.As<slotgameproto::CSBetLevelRes>()) {
     if (_onSelectedGameCallback) _onSelectedGameCallback();
-    engine::log::Info("ResponseCode:{0}", level->errcode());
+    ReceiveInfo("ResponseCode:{0}", level->errcode());
   } else if (const auto* res = frame.As<slotgameproto::SCPlayerBetRes>()) {
     NetServices& services = NetServices::Instance();
     if (!services.convertBetResult) {
