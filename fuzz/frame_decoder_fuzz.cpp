@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(frame.payloadBytes == expected.msg().value(), "the kept envelope's payload bytes");
   }
   if (frame.ok() && frame.payload != nullptr) {
-    Check(google::protobuf::util::MessageDifferencer::Equals(*frame.payload, *viewed.payload),
+    // Compared by bytes: a NaN field is the same message but never equals itself as a double.
+    Check(DeterministicBytes(*frame.payload) == DeterministicBytes(*viewed.payload),
           "the view mode's payload is the same message");
   }
 
