@@ -1,7 +1,8 @@
 // The socket helpers of the shipped connection template against the routing table: every pair a
 // helper receives is a server-to-client route of that helper carrying the message the helper
 // reads, every route that names a helper as its receiver is received by it, and a frame of each
-// pair, decoded by the connection, reaches that helper as the message its route names.
+// pair, decoded by the connection, reaches that helper as the message its route names (without
+// formatting a line while the log is off).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/scene_data.h"
 #include "net_fixture.h"
+#include "message.pb.h"
 #include "proto/envelope.h"
 #include "proto/routes.h"
 
@@ -124,6 +127,31 @@ TEST_F(HelperRoutes, AFrameOfEachPairReachesItsHelperDecodedAsItsRoute) {
   const std::string kick = proto::EncodeEmptyRequest(0, 4);
   socket_->OnBinaryReceived(nullptr, {reinterpret_cast<const std::uint8_t*>(kick.data()), kick.size()});
   EXPECT_EQ(recorder->seen, expected);
+}
+
+TEST_F(HelperRoutes, WithTheLogOffAFrameFormatsNoLineAndStillReachesItsCallback) {
+  MakeSocket(false);
+  MakeHelpers();
+  int lists = 0;
+  collector_->MailboxHelper->Send_GetCollectList(
+      net::MailboxSocketHelper::GetMessageCallback::From([&](const lbyproto::GetMessageRsp&) { ++lists; }));
+  lbyproto::GetMessageRsp reply;
+  reply.set_total(1);
+  const std::string bytes = proto::EncodeFrame(lbyproto::MAIL_MSG, lbyproto::GET_MESSAGE_LIST, reply);
+  const auto receive = [&] {
+    socket_->OnBinaryReceived(nullptr, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  };
+
+  engine::log::Capture capture;
+  engine::log::SetEnabled(false);
+  receive();
+  engine::log::SetEnabled(true);
+  EXPECT_EQ(lists, 1);
+  EXPECT_FALSE(capture.Contains("[S → → → C]"));
+
+  receive();
+  EXPECT_EQ(lists, 2);
+  EXPECT_TRUE(capture.Contains("[S → → → C] Main:4 (MailMsg) , Sub:1"));
 }
 
 }  // namespace
