@@ -201,11 +201,17 @@ void ClientSocket::OnBinaryReceived(Connection* from, std::span<const std::uint8
   }
   HandleConnectionFrame(from, frame);
 
-  const bool outer = !_delivering;
+  // Marks the reused result as lent out until the outermost delivery ends, even by an exception.
+  struct Lending {
+    bool& flag;
+    bool outer;
+    ~Lending() {
+      if (outer) flag = false;
+    }
+  } lending{_delivering, !_delivering};
   _delivering = true;
   _onFrameReceive.Invoke(from, frame);
   if (!_onBinaryReceive.Empty()) InvokeAnyListeners(from, frame);
-  if (outer) _delivering = false;
 }
 
 void ClientSocket::HandleConnectionFrame(Connection* from, const ReceivedFrame& frame) {

@@ -16,6 +16,7 @@
 #include "engine/scene_data.h"
 #include "net_fixture.h"
 #include "message.pb.h"
+#include "shop.pb.h"
 #include "proto/envelope.h"
 #include "proto/routes.h"
 
@@ -152,6 +153,38 @@ TEST_F(HelperRoutes, WithTheLogOffAFrameFormatsNoLineAndStillReachesItsCallback)
   receive();
   EXPECT_EQ(lists, 2);
   EXPECT_TRUE(capture.Contains("[S → → → C] Main:4 (MailMsg) , Sub:1"));
+}
+
+TEST_F(HelperRoutes, AFrameDeliveredInsideAnotherLeavesTheOuterFrameIntact) {
+  MakeSocket(false);
+  lbyproto::ShopList outerList;
+  outerList.set_shopfreecoin(9);
+  lbyproto::ShopList innerList;  // the same type: it would land in the same reused message
+  innerList.set_shopfreecoin(5);
+  const std::string outer = proto::EncodeFrame(lbyproto::MAIN_SHOP, lbyproto::SHOP_LIST, outerList);
+  const std::string inner = proto::EncodeFrame(lbyproto::MAIN_SHOP, lbyproto::SHOP_LIST, innerList);
+  const auto receive = [&](const std::string& bytes) {
+    socket_->OnBinaryReceived(nullptr, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  };
+
+  bool nested = false;
+  std::vector<std::string> seen;
+  auto first = net::FrameReceiveCallback::From([&](net::Connection*, const net::ReceivedFrame&) {
+    if (nested) return;
+    nested = true;
+    receive(inner);  // a listener that takes the next frame before the others saw this one
+  });
+  auto second = net::FrameReceiveCallback::From([&](net::Connection*, const net::ReceivedFrame& frame) {
+    if (const auto* shop = frame.As<lbyproto::ShopList>())
+      seen.push_back("shop " + std::to_string(static_cast<int>(shop->shopfreecoin())));
+  });
+  socket_->RegisitFrameReceive(first);
+  socket_->RegisitFrameReceive(second);
+  receive(outer);
+  receive(outer);  // and the reused storage serves the next frame as before
+  EXPECT_EQ(seen, (std::vector<std::string>{"shop 5", "shop 9", "shop 9"}));
+  socket_->UnRegisitFrameReceive(first);
+  socket_->UnRegisitFrameReceive(second);
 }
 
 }  // namespace
