@@ -152,7 +152,8 @@ struct Client {
     helpers->MailboxHelper->Send_GetCollectList(
         net::MailboxSocketHelper::GetMessageCallback::From([this](const lbyproto::GetMessageRsp&) { ++calls; }));
     helpers->PlayerInfoHelper->Send_GetOtherPlayerInfo(
-        "5550007", net::PlayerSocketHelper::PlayerOtherCallback::From([this](const lbyproto::PlayerOtherRes&) { ++calls; }));
+        "5550007",
+        net::PlayerSocketHelper::PlayerOtherCallback::From([this](const lbyproto::PlayerOtherRes&) { ++calls; }));
     helpers->SlotHelper->Send_SelectGameLevel(1, net::SlotSocketHelper::SelectedCallback::From([this] { ++calls; }));
   }
   ~Client() {

@@ -4,8 +4,9 @@
 // (watched through the server's heartbeat). Every frame carries one `Head` envelope, decoded
 // once by the frame decoder of proto/ through the routing table; the connection handles the
 // four connection-level frames itself (ping reply, connect configuration, server heartbeat,
-// authentication result) and hands every decoded frame to the registered socket helpers. A connection judged lost, or a return from the background too late
-// or without its connection, sends the player back to the logo; there is no other reconnect.
+// authentication result) and hands every decoded frame to the registered socket helpers. A
+// connection judged lost, or a return from the background too late or without its connection,
+// sends the player back to the logo; there is no other reconnect.
 //
 // Everything runs on the main thread: the per-frame checks, pause and focus, and the WebSocket
 // notifications (delivered inside the engine's per-frame network poll).

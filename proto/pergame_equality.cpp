@@ -130,8 +130,10 @@ std::size_t ValueHash(const Message& m, const FieldDescriptor* f, int index) {
   const Reflection* r = m.GetReflection();
   const bool list = index >= 0;
   switch (f->cpp_type()) {
-    case FieldDescriptor::CPPTYPE_INT32:
-      return static_cast<std::size_t>(static_cast<std::int64_t>(list ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f)));
+    case FieldDescriptor::CPPTYPE_INT32: {
+      const std::int64_t value = list ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f);
+      return static_cast<std::size_t>(value);
+    }
     case FieldDescriptor::CPPTYPE_INT64:
       return static_cast<std::size_t>(list ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f));
     case FieldDescriptor::CPPTYPE_UINT32: return list ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f);
