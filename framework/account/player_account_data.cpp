@@ -12,6 +12,7 @@
 #include "engine/boxed.h"
 #include "engine/log.h"
 #include "engine/packages/content_packages.h"
+#include "framework/native/native_bridge.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/system_info.h"
@@ -286,7 +287,7 @@ void PlayerAccountData::CheckOnGetData() {
 
 void PlayerAccountData::Bind() {
   if (_isAccountBinded) return;
-  if (BindZoneHook) BindZoneHook();
+  if (NativeBridge* bridge = NativeBridge::Instance()) bridge->BindZone();
   _isAccountBinded = true;
 }
 
@@ -307,7 +308,6 @@ void PlayerAccountData::ResetForTests() {
   _country.clear();
   DefaultTokenState() = DefaultTokenSetting{};
   DeviceIdProvider = nullptr;
-  BindZoneHook = nullptr;
 }
 
 void PlayerAccountData::BroadcastPlayerInfo() {

@@ -11,7 +11,11 @@
 #include "engine/resources.h"
 #include "engine/routine.h"
 #include "engine/ui/input.h"
+#include "framework/assets/assets_manager.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/flow/boot_services.h"
+#include "framework/flow/boot_states.h"
+#include "framework/utility/seam.h"
 #include "framework/utility/extensions.h"
 
 namespace {
@@ -219,8 +223,7 @@ Language::~Language() = default;
 Language* Language::Instance() { return InstanceHandle().Get(); }
 
 bool Language::InLobby() {
-  auto& hook = LanguageServices::Instance().isInLobby;
-  return hook ? hook() : false;
+  return Zolv::Varemo::GameFlow::LobbyState::IsInLobby;
 }
 
 void Language::Awake() {
@@ -337,7 +340,7 @@ void Language::ChangeAndSaveLanguage(const std::string& s, const engine::Boxed&)
   }
   current_lang = code;
   engine::PlayerPrefs::SetString(PrefKey, code);
-  if (auto& leave = LanguageServices::Instance().leaveLobby) leave();
+  if (auto* connection = seam::Get<Zolv::Varemo::GameFlow::LobbyConnection>()) connection->LeaveLobby();
 }
 
 std::string Language::GetLobbyLanguageConfigName() { return "LobbyLanguage_" + StoredLangForKeys(); }
@@ -422,7 +425,8 @@ void Language::InitLanguage(const std::string& lang, const std::string& configKe
   engine::log::Info("開始讀取LanguageConfig:" + configKey);
   if (LanguageAtlas) {
     TriggerManager::Broadcast("SetLanguageLogo", TriggerType::UnTrigger);
-    if (auto& release = LanguageServices::Instance().releaseAtlas) release(LanguageAtlas);
+    // An atlas that came through the package loader goes back to it; a built-in one is dropped.
+    if (LanguageServices::Instance().loadPack) AssetsManager::UnLoadAsset(LanguageAtlas);
     LanguageAtlas.reset();
   } else {
     engine::log::Info("【多語系】>>> Lobby Atlas為空");

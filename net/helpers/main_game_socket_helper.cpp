@@ -1,6 +1,8 @@
 #include "net/helpers/main_game_socket_helper.h"
 
 #include "engine/log.h"
+#include "framework/utility/seam.h"
+#include "net/seams.h"
 #include "proto/envelope.h"
 #include "slotgameproto.pb.h"
 
@@ -29,10 +31,8 @@ void MainGameSocketHelper::SendGameInitOver(bool isLobby) {
 
 void MainGameSocketHelper::InitData() {
   if (!_result) return;
-  NetServices& services = NetServices::Instance();
-  // Without a manager-name hook, the recovery hook itself looks for the manager.
-  const bool hasManager = !services.slotProcessManagerName || !services.slotProcessManagerName().empty();
-  if (hasManager && services.recoverSlotResult) services.recoverSlotResult(_result);
+  SlotResults* slot = seam::Get<SlotResults>();
+  if (slot != nullptr && !slot->SlotProcessManagerName().empty()) slot->RecoverSlotResult(_result);
   canLoadScnene = false;
 }
 
@@ -56,12 +56,12 @@ void MainGameSocketHelper::OnHelperBinaryReceive(Connection* from, uint32_t main
   canLoadScnene = true;
   std::optional<slotgameproto::GameSceneData> data = proto::ProtoDeserialize<slotgameproto::GameSceneData>(msg);
   if (!data) return;
-  NetServices& services = NetServices::Instance();
-  const std::string manager = services.slotProcessManagerName ? services.slotProcessManagerName() : std::string();
+  SlotResults* slot = seam::Get<SlotResults>();
+  const std::string manager = slot != nullptr ? slot->SlotProcessManagerName() : std::string();
   engine::log::Info("拿到了场景数据: {0}", manager.empty() ? std::string("null") : manager);
-  if (services.loadSlotScene) services.loadSlotScene();
+  Framework().LoadSlotScene();
   engine::log::Info("RECOVER DATA ISNULL:{0}", "False");
-  _result = services.convertSceneData ? services.convertSceneData(*data) : nullptr;
+  _result = slot != nullptr ? slot->ConvertSceneData(*data) : nullptr;
 }
 
 }  // namespace net

@@ -9,6 +9,7 @@
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/hint_node.h"
+#include "framework/utility/seam.h"
 #include "net/seams.h"
 #include "proto/envelope.h"
 
@@ -28,8 +29,7 @@ std::string Lower(std::string text) {
 PushSocketHelper::PushSocketHelper() { _subscribeMainID = kMainPush; }
 
 void PushSocketHelper::OnVipLevelUp(const lbyproto::VipLvlUp& lvlUp) {
-  NetServices& services = NetServices::Instance();
-  if (services.addLvlUpNotify) services.addLvlUpNotify(lvlUp);
+  if (LobbyNotices* lobby = seam::Get<LobbyNotices>()) lobby->AddLvlUpNotify(lvlUp);
 }
 
 void PushSocketHelper::OnChargeSucc(const lbyproto::ChargeSucc& charge) {
@@ -47,7 +47,6 @@ void PushSocketHelper::OnChargeSucc(const lbyproto::ChargeSucc& charge) {
 
 void PushSocketHelper::OnNewMessage(const lbyproto::NewMessageNotify& notify) {
   const lbyproto::Message& message = notify.msg();
-  NetServices& services = NetServices::Instance();
   int32_t key = HintNodeKey::KeyNone;
   if ((message.kind() == lbyproto::Reward || message.kind() == lbyproto::FriendGift) &&
       message.state() != lbyproto::Collected) {
@@ -56,11 +55,7 @@ void PushSocketHelper::OnNewMessage(const lbyproto::NewMessageNotify& notify) {
     key = HintNodeKey::KeyInboxRequest;
   }
   if (key == HintNodeKey::KeyNone) return;
-  if (services.addHintNodeValue) {
-    services.addHintNodeValue(key);
-  } else {
-    HintNodeSystem::AddSelfValue(key);
-  }
+  Framework().AddHintNodeValue(key);
 }
 
 void PushSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t mainID, uint32_t subID,
@@ -75,9 +70,9 @@ void PushSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t main
     case kSubMarquee: {
       auto list = proto::ProtoDeserialize<lbyproto::MarqueeMsgList>(msg);
       if (!list) break;
-      NetServices& services = NetServices::Instance();
+      LobbyNotices* lobby = seam::Get<LobbyNotices>();
       for (const lbyproto::MarqueeMsg& line : list->marquees()) {
-        if (services.addMarqueeMessage) services.addMarqueeMessage(line);
+        if (lobby != nullptr) lobby->AddMarqueeMessage(line);
         engine::log::Info("跑馬燈訊息:" + line.msg());
       }
       break;

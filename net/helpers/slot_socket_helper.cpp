@@ -1,6 +1,8 @@
 #include "net/helpers/slot_socket_helper.h"
 
 #include "engine/log.h"
+#include "framework/utility/seam.h"
+#include "net/seams.h"
 #include "proto/envelope.h"
 #include "slotgameproto.pb.h"
 
@@ -56,12 +58,12 @@ void SlotSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, uint32_t main
   } else if (subID == kSubBet) {
     std::optional<slotgameproto::SCPlayerBetRes> res = proto::ProtoDeserialize<slotgameproto::SCPlayerBetRes>(msg);
     if (!res) return;
-    NetServices& services = NetServices::Instance();
-    if (!services.convertBetResult) {
+    SlotResults* slot = seam::Get<SlotResults>();
+    if (slot == nullptr) {
       engine::log::Error("[SocketHelper] SlotSocketHelper has no result converter; the bet reply is dropped");
       return;
     }
-    std::shared_ptr<BetResultData> result = services.convertBetResult(*res);
+    std::shared_ptr<BetResultData> result = slot->ConvertBetResult(*res);
     if (_onBetCallback) _onBetCallback(result);
   }
 }
