@@ -425,15 +425,18 @@ void Language::InitLanguage(const std::string& lang, const std::string& configKe
   engine::log::Info("開始讀取LanguageConfig:" + configKey);
   if (LanguageAtlas) {
     TriggerManager::Broadcast("SetLanguageLogo", TriggerType::UnTrigger);
-    // An atlas that came through the package loader goes back to it; a built-in one is dropped.
-    if (LanguageServices::Instance().loadPack) AssetsManager::UnLoadAsset(LanguageAtlas);
     LanguageAtlas.reset();
   } else {
     engine::log::Info("【多語系】>>> Lobby Atlas為空");
   }
+  // The old lobby pack, which carries the atlas, goes back to the package loader it came from.
+  if (_lobbyPackFromLoader) AssetsManager::UnLoadAsset(_lobbyPack);
+  _lobbyPack.reset();
+  _lobbyPackFromLoader = false;
   current_lang = lang;
 
-  // The pack arrives now or later; only the newest request is applied.
+  // The pack arrives now or later; only the newest request is applied (and a loader's pack that
+  // is not applied goes back at once).
   const uint64_t serial = ++load_serial_;
   engine::Handle<Language> self(this);
   auto deliver = [self, serial, configKey](std::shared_ptr<LanguageConfig> pack) {
@@ -442,7 +445,16 @@ void Language::InitLanguage(const std::string& lang, const std::string& configKe
     l->ApplyLobbyPack(configKey, std::move(pack));
   };
   if (auto& loader = LanguageServices::Instance().loadPack) {
-    loader(configKey, deliver);
+    loader(configKey, [self, serial, configKey](std::shared_ptr<LanguageConfig> pack) {
+      Language* l = self.Get();
+      if (!l || l->load_serial_ != serial) {
+        AssetsManager::UnLoadAsset(pack);
+        return;
+      }
+      l->ApplyLobbyPack(configKey, pack);
+      if (pack && l->_lobbyPack == pack) l->_lobbyPackFromLoader = true;
+      else AssetsManager::UnLoadAsset(pack);  // a pack that could not be applied
+    });
     return;
   }
   if (!gameObject().ActiveInHierarchy()) {
@@ -465,6 +477,7 @@ void Language::ApplyLobbyPack(const std::string& configKey, std::shared_ptr<Lang
   if (!model) return;
   UpdateTargetTable(*model, _currentLobbyTable);
   LanguageAtlas = pack->Atlas;
+  _lobbyPack = std::move(pack);
 }
 
 void Language::OnSelectGame(std::shared_ptr<LanguageConfig> config) {

@@ -197,6 +197,10 @@ class Language : public engine::Component {
   static bool InLobby();
   bool bound_ = false;
   uint64_t load_serial_ = 0;
+  /// The lobby pack applied last (it carries LanguageAtlas), and whether the package loader
+  /// delivered it (then it is given back when the next pack is asked for).
+  std::shared_ptr<LanguageConfig> _lobbyPack;
+  bool _lobbyPackFromLoader = false;
 };
 
 /// Names the game a scene belongs to (nothing reads it).

@@ -1,6 +1,7 @@
 // The client's real wiring (app/composition.cpp) with the shipped assets: every required seam is
 // filled, a missing one refuses the start by name, and the seams that used to stay unset in the
-// client now act: the badge tree's collect list at login, the marquee pushes, the stacked
+// client now act: the badge tree's collect list at login, the marquee pushes, the lobby language
+// pack's release, the stacked
 // panels' scene loading, the slot-scene gate with the main-game helper's scene load and result
 // conversion.
 #include <gtest/gtest.h>
@@ -19,9 +20,11 @@
 #include "engine/resources.h"
 #include "engine/scene_data.h"
 #include "engine/world.h"
+#include "framework/assets/assets_manager.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_services.h"
 #include "framework/flow/scene_loading.h"
+#include "framework/localisation/language.h"
 #include "framework/native/desktop_sdk.h"
 #include "framework/ui/hint_node.h"
 #include "framework/ui/stackable_ui.h"
@@ -180,6 +183,29 @@ TEST_F(ClientWiringTest, AMarqueePushReachesTheLobbyMarquee) {
   };
   EXPECT_TRUE(RunUntil(arrived, 5)) << "the push went through the lobby's notices";
   UIScrollMsg::ClearMarqueeList();
+}
+
+TEST_F(ClientWiringTest, ANewLobbyPackGivesTheOldOneAndItsAtlasBackToThePackageLoader) {
+  BootToLobby();
+  Language* language = Language::Instance();
+  ASSERT_NE(language, nullptr);
+  engine::packages::ContentPackages& packages = AssetsManager::Packages();
+  // The counts are the process's (other runs in this process may hold packs too).
+  const int en = packages.RefCount("LobbyLanguage_en");
+  const int zh = packages.RefCount("LobbyLanguage_zh");
+  ASSERT_GE(en, 1) << "the boot loaded the lobby pack through the packages";
+  engine::log::Capture release;
+  language->InitLanguage("zh", "LobbyLanguage_zh");
+  ASSERT_TRUE(RunUntil([&] { return packages.RefCount("LobbyLanguage_zh") == zh + 1; }, 2));
+  EXPECT_EQ(packages.RefCount("LobbyLanguage_en"), en - 1) << "the old pack went back";
+  EXPECT_FALSE(release.Contains("nothing to release"));
+  // A request overtaken by a newer one gives its pack back as soon as it arrives.
+  language->InitLanguage("en", "LobbyLanguage_en");
+  language->InitLanguage("zh", "LobbyLanguage_zh");
+  RunUntil([] { return false; }, 0.5);
+  EXPECT_EQ(packages.RefCount("LobbyLanguage_en"), en - 1);
+  EXPECT_EQ(packages.RefCount("LobbyLanguage_zh"), zh + 1);
+  EXPECT_EQ(language->GetText("Lobby_FreeCoin"), "免費金幣");
 }
 
 TEST_F(ClientWiringTest, APanelOpenedThroughTheStackGoesThroughTheSceneLoadingService) {
