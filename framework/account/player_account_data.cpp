@@ -12,7 +12,6 @@
 #include "engine/boxed.h"
 #include "engine/log.h"
 #include "engine/packages/content_packages.h"
-#include "framework/native/native_bridge.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/system_info.h"
@@ -23,6 +22,7 @@
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/game_flow.h"
+#include "framework/native/native_bridge.h"
 
 namespace Zolv::Varemo::DataStructure {
 namespace {

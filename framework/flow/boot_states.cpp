@@ -12,12 +12,12 @@
 #include "framework/events/time_counter.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_services.h"
-#include "framework/utility/seam.h"
 #include "framework/flow/boot_settings.h"
 #include "framework/flow/game_flow.h"
 #include "framework/localisation/language.h"
 #include "framework/native/native_bridge.h"
 #include "framework/ui/stackable_ui.h"
+#include "framework/utility/seam.h"
 
 namespace {
 

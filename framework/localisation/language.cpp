@@ -15,8 +15,8 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_services.h"
 #include "framework/flow/boot_states.h"
-#include "framework/utility/seam.h"
 #include "framework/utility/extensions.h"
+#include "framework/utility/seam.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "framework/account/player_account_data.h"
 #include "framework/events/time_counter.h"
 #include "framework/flow/boot_services.h"
-#include "framework/utility/seam.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/game_flow.h"
 #include "framework/ui/dialogs.h"
 #include "framework/ui/hint_node.h"
+#include "framework/utility/seam.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 using Zolv::Varemo::GameFlow::LobbyConnection;

@@ -32,9 +32,9 @@
 #include "lobby/news/ui_scroll_msg.h"
 #include "lobby/service_links.h"
 #include "message.pb.h"
-#include "push.pb.h"
 #include "net/seams.h"
 #include "net/socket_helper_collector.h"
+#include "push.pb.h"
 #include "slotgameproto.pb.h"
 #include "tools/lobby_server/test_server.h"
 
