@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "app/composition.h"
 #include "app/registration.h"
 #include "engine/application.h"
 #include "engine/log.h"
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
 
   varemo::RegisterAllTypes();
   if (!online.empty()) SetOnlineLobbyUrl(online);
-  varemo::InstallServices();
+  varemo::ComposeClient();
+  if (!varemo::CheckSeams()) return 1;
 
   engine::ManualClock simulated;
   engine::Application app(fast ? static_cast<engine::ClockSource*>(&simulated) : nullptr);

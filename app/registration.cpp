@@ -10,7 +10,6 @@
 #include "framework/ui/ui_service_types.h"
 #include "lobby/lobby_types.h"
 #include "net/net_types.h"
-#include "slot/slot_types.h"
 
 namespace varemo {
 
@@ -25,9 +24,6 @@ void RegisterAllTypes() {
   RegisterBootTypes();
   RegisterNetTypes();
   RegisterLobbyBasics();
-  RegisterSlotBasics();
 }
-
-void InstallServices() { InstallContentServices(); }
 
 }  // namespace varemo

@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/net_io.h"
 #include "framework/account/player_account_data.h"
+#include "framework/utility/seam.h"
 #include "net/client_socket.h"
 #include "net/net_types.h"
 #include "net/seams.h"
@@ -58,7 +59,7 @@ struct Session {
   }
   ~Session() {
     engine::log::SetEnabled(true);
-    net::NetServices::Instance() = net::NetServices{};
+    seam::Set<net::LobbyNotices>(nullptr);
     net::ClientSocket::Instance = nullptr;
   }
 };
@@ -80,8 +81,16 @@ void BM_MarqueePushDispatched(benchmark::State& state) {
     state.SkipWithError("the local server did not open");
     return;
   }
+  // Counts the marquee lines that reach the lobby.
+  struct CountingLobby final : net::LobbyNotices {
+    int64_t& received;
+    explicit CountingLobby(int64_t& counter) : received(counter) {}
+    void AddMarqueeMessage(const lbyproto::MarqueeMsg&) override { ++received; }
+    void AddLvlUpNotify(const lbyproto::VipLvlUp&) override {}
+  };
   int64_t received = 0;
-  net::NetServices::Instance().addMarqueeMessage = [&received](const lbyproto::MarqueeMsg&) { ++received; };
+  CountingLobby lobby(received);
+  seam::Set<net::LobbyNotices>(&lobby);
   lbyproto::MarqueeMsgList list;
   list.add_marquees()->set_msg("Jackpot on the dragon machine!");
   RunBursts(state, s, proto::EncodeFrame(11, 1, list), received);

@@ -13,6 +13,7 @@
 #include "engine/application.h"
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "framework/utility/seam.h"
 #include "heartbeat.pb.h"
 #include "lbyproto.pb.h"
 #include "message.pb.h"
@@ -134,6 +135,13 @@ struct Client {
   net::ClientSocket* socket = nullptr;
   net::SocketHelperCollector* helpers = nullptr;
   int64_t calls = 0;
+  // Counts the marquee lines that reach the lobby.
+  struct CountingLobby final : net::LobbyNotices {
+    int64_t& received;
+    explicit CountingLobby(int64_t& counter) : received(counter) {}
+    void AddMarqueeMessage(const lbyproto::MarqueeMsg&) override { ++received; }
+    void AddLvlUpNotify(const lbyproto::VipLvlUp&) override {}
+  } lobby{calls};
 
   Client() {
     RegisterNetTypes();
@@ -144,7 +152,7 @@ struct Client {
     socket->Init();
     helpers = net::SocketHelperCollector::CreateWithAllHelpers();
     app.Tick(0);
-    net::NetServices::Instance().addMarqueeMessage = [this](const lbyproto::MarqueeMsg&) { ++calls; };
+    seam::Set<net::LobbyNotices>(&lobby);
     // Requests made once, so each reply kind has its callback (no connection: they go nowhere).
     engine::log::Capture quiet;  // the "no connection" lines of these requests
     helpers->ShopHelper->Send_DataRequest(
@@ -158,7 +166,7 @@ struct Client {
   }
   ~Client() {
     engine::log::SetEnabled(true);
-    net::NetServices::Instance() = net::NetServices{};
+    seam::Set<net::LobbyNotices>(nullptr);
     net::ClientSocket::Instance = nullptr;
   }
 

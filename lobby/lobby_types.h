@@ -1,8 +1,6 @@
 #pragma once
-// Registration of the lobby's basic component types (the marquee, the VIP level-up popups and
-// their switcher), and the hooks through which the framework and the connection layer reach the
-// lobby and, for the boot and the SDK bridge, the connection layer: the lobby module is the
-// lowest one that sees both.
+// Registration of the lobby's basic component types: the marquee, the VIP level-up popups and
+// their switcher. What the lower modules ask of the lobby is in lobby/service_links.h.
 
-/// Registers the lobby's basic types and installs the hooks named above. Idempotent.
+/// Registers the lobby's basic types. Idempotent.
 void RegisterLobbyBasics();

@@ -10,11 +10,11 @@
 #include "framework/account/player_account_data.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
-#include "framework/flow/flow_services.h"
 #include "framework/flow/game_flow.h"
 #include "framework/flow/game_states.h"
 #include "framework/ui/dialogs.h"
 #include "framework/utility/extensions.h"
+#include "framework/utility/seam.h"
 #include "heartbeat.pb.h"
 #include "login.pb.h"
 #include "net/receive_log.h"
@@ -66,11 +66,6 @@ void ClientSocket::Init() {
     TriggerManager::Bind(kCloseAllConnectEvent, TriggerCallBack::Bind(this, &ClientSocket::CloseAllConnectEvent), {});
     _bound = true;
   }
-
-  // The restart path turns the heartbeat of this instance off through its service hook.
-  Zolv::Varemo::GameFlow::FlowServices::Instance().turnOffHeartBeat = [] {
-    if (ClientSocket* socket = Instance.Get()) socket->TurnOffHeartBeat();
-  };
 
   PingPongInit();
 }
@@ -356,12 +351,7 @@ void ClientSocket::Disconnect() {
 }
 
 void ClientSocket::GoBackLogo(const std::string& reason) {
-  NetServices& services = NetServices::Instance();
-  if (services.goBackLogo) {
-    services.goBackLogo(reason, EnterLobbyState::WithLogin);
-  } else {
-    Zolv::Varemo::GameFlow::GameFlow::GoBackLogo(reason, EnterLobbyState::WithLogin);
-  }
+  Framework().GoBackLogo(reason, EnterLobbyState::WithLogin);
 }
 
 // ---- lobby heartbeat -----------------------------------------------------------------------
@@ -437,16 +427,11 @@ void ClientSocket::GameAliveCheck() {
 }
 
 void ClientSocket::OpenDisconnectPopUp(std::string_view textKey) {
-  NetServices& services = NetServices::Instance();
   engine::Handle<ClientSocket> self(this);
   auto onPress = [self] {
     if (ClientSocket* socket = self.Get()) socket->CloseAllConnect();
   };
-  if (services.openPopUp) {
-    services.openPopUp(std::string(textKey), std::string(kDisconnectButtonKey), true, onPress);
-  } else {
-    PopUpPanel::OpenPanel(std::string(textKey), std::string(kDisconnectButtonKey), true, onPress);
-  }
+  Framework().OpenPopUp(std::string(textKey), std::string(kDisconnectButtonKey), true, onPress);
 }
 
 void ClientSocket::Update() {
@@ -466,17 +451,17 @@ void ClientSocket::OnApplicationPause(bool paused) {
 
 void ClientSocket::OnApplicationFocus(bool focused) {
   if (!focused) return;
-  NetServices& services = NetServices::Instance();
+  FishConnection* fish = seam::Get<FishConnection>();
   const auto notOpen = [](const std::unique_ptr<Connection>& c) { return !c || !c->IsOpen(); };
   std::string reason;
   if (Now() > _pauseLimit) {
     reason = "切到後台逾時斷連";
   } else if (SlotGameState::IsInGame && notOpen(_gameSocket)) {
     reason = "遊戲斷線";
-  } else if (FishGameState::IsInGame && services.isFishConnectionOpen && !services.isFishConnectionOpen()) {
+  } else if (FishGameState::IsInGame && fish != nullptr && !fish->IsFishConnectionOpen()) {
     // The fish game runs on its own connection; only that connection can tell whether it is lost.
     reason = "遊戲斷線";
-  } else if ((services.isInLobby ? services.isInLobby() : Zolv::Varemo::GameFlow::LobbyState::IsInLobby) &&
+  } else if (Framework().IsInLobby() &&
              notOpen(_lobbySocket)) {
     reason = "Lobbyc後台返回偵測斷線";
   }

@@ -1,13 +1,12 @@
 #pragma once
-// The services of other modules that the connection layer calls: the disconnect pop-up, the
-// restart path, the lobby and fish-game states, the badge tree, the marquee, the VIP level-up
-// presentation, the slot engine's result conversion and recovery, and the slot scene loader.
-// Each is a hook: tests install doubles, and the modules that own them install theirs
-// when they are; an unset hook falls back to the behaviour named on it, so the connection runs
-// with whatever services exist.
+// What the connection layer asks of the rest of the client. The lobby's and the slot engine's
+// parts sit above this module, so each is an interface of a few operations that the client's
+// composition root hands in (framework/utility/seam.h); the framework's parts sit below and are
+// called directly, through one interface that tests may replace with a fake.
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "framework/native/enter_lobby_state.h"
 #include "push.pb.h"
@@ -19,50 +18,69 @@ class BetResultData;
 
 namespace net {
 
-/// Hooks into the services the connection layer uses.
-struct NetServices {
-  /// Opens the one-button pop-up by text keys. Unset: PopUpPanel::OpenPanel.
-  std::function<void(const std::string& infoTextID, const std::string& buttonTextID, bool isButtonOn,
-                     std::function<void()> actOnPress)>
-      openPopUp;
-  /// The restart path (GameFlow.GoBackLogo). Unset: GameFlow::GoBackLogo itself.
-  std::function<void(const std::string& reason, EnterLobbyState state)> goBackLogo;
-  /// True while the lobby is live. Unset: LobbyState::IsInLobby.
-  std::function<bool()> isInLobby;
-  /// True while the fish game's own connection is open (subsystem 6). Unset: a return of focus
-  /// to a running fish game is not judged at all.
-  std::function<bool()> isFishConnectionOpen;
-  /// Adds 1 to a badge node by its key. Unset: HintNodeSystem::AddSelfValue (nothing when the
-  /// tree has no such node).
-  std::function<void(int key)> addHintNodeValue;
-  /// Hands a marquee line to the lobby (UIScrollMsg.AddMarqueeMessage). Unset: nothing.
-  std::function<void(const lbyproto::MarqueeMsg&)> addMarqueeMessage;
-  /// Hands a VIP level-up to its presentation (VIPLevelUp.Instance.AddLvlUpNotify). Unset: nothing.
-  std::function<void(const lbyproto::VipLvlUp&)> addLvlUpNotify;
-  /// Turns a bet reply into a result (SlotUtility.ConvertToResultData). Unset: no result, and
-  /// the bet callback is not called.
-  std::function<std::shared_ptr<BetResultData>(const slotgameproto::SCPlayerBetRes&)> convertBetResult;
-  /// Turns a state to resume into a result (SlotUtility.ConvertToResultData). Unset: no result.
-  std::function<std::shared_ptr<BetResultData>(const slotgameproto::GameSceneData&)> convertSceneData;
-  /// The running slot scene's result manager as log text (SlotProcessManager.Instance), or
-  /// empty when there is none. Unset: none.
-  std::function<std::string()> slotProcessManagerName;
-  /// Sets the result manager's current result and lets it recover from it
-  /// (SlotProcessManager.Instance._currentResult, Recover); called only while the manager-name
-  /// hook names a manager (always when that hook is unset). Unset: nothing.
-  std::function<void(const std::shared_ptr<BetResultData>&)> recoverSlotResult;
-  /// Asks the first scene-progress loader of the loaded scenes to load its scene
-  /// (SceneProgressComponentHelper.LoadScene). Unset: nothing.
-  std::function<void()> loadSlotScene;
-  /// The current language code (Language.GetCurrentLang). Unset: the localisation service's
-  /// answer when it exists, else "en".
-  std::function<std::string()> currentLanguage;
-
-  /// The process-wide hooks.
-  static NetServices& Instance() {
-    static NetServices services;
-    return services;
-  }
+/// The lobby's presentation of server pushes (lobby module).
+class LobbyNotices {
+ public:
+  static constexpr std::string_view kSeamName = "LobbyNotices";
+  virtual ~LobbyNotices() = default;
+  /// Hands a marquee line to the lobby (UIScrollMsg.AddMarqueeMessage).
+  virtual void AddMarqueeMessage(const lbyproto::MarqueeMsg& line) = 0;
+  /// Hands a VIP level-up to its presentation (VIPLevelUp.Instance.AddLvlUpNotify).
+  virtual void AddLvlUpNotify(const lbyproto::VipLvlUp& lvlUp) = 0;
 };
+
+/// The slot engine's result conversion and recovery (slot module).
+class SlotResults {
+ public:
+  static constexpr std::string_view kSeamName = "SlotResults";
+  virtual ~SlotResults() = default;
+  /// Turns a bet reply into a result (SlotUtility.ConvertToResultData).
+  virtual std::shared_ptr<BetResultData> ConvertBetResult(const slotgameproto::SCPlayerBetRes& reply) = 0;
+  /// Turns a state to resume into a result (SlotUtility.ConvertToResultData).
+  virtual std::shared_ptr<BetResultData> ConvertSceneData(const slotgameproto::GameSceneData& scene) = 0;
+  /// The running slot scene's result manager as log text (SlotProcessManager.Instance), or
+  /// empty when there is none.
+  virtual std::string SlotProcessManagerName() = 0;
+  /// Sets the result manager's current result and lets it recover from it
+  /// (SlotProcessManager.Instance._currentResult, Recover); called only while a manager exists.
+  virtual void RecoverSlotResult(const std::shared_ptr<BetResultData>& result) = 0;
+};
+
+/// The fish game's own connection (fish module). Optional: a client without the fish game
+/// never judges a return of focus to a running fish game.
+class FishConnection {
+ public:
+  static constexpr std::string_view kSeamName = "FishConnection";
+  virtual ~FishConnection() = default;
+  /// True while the fish game's own connection is open.
+  virtual bool IsFishConnectionOpen() = 0;
+};
+
+/// The framework's services the connection layer calls (the framework sits below it, so the
+/// shipped client calls them directly; a test may replace them with a fake through
+/// seam::Set<FrameworkServices>).
+class FrameworkServices {
+ public:
+  static constexpr std::string_view kSeamName = "FrameworkServices";
+  virtual ~FrameworkServices() = default;
+  /// Opens the one-button pop-up by text keys (PopUpPanel::OpenPanel).
+  virtual void OpenPopUp(const std::string& infoTextID, const std::string& buttonTextID, bool isButtonOn,
+                         std::function<void()> actOnPress) = 0;
+  /// The restart path (GameFlow.GoBackLogo).
+  virtual void GoBackLogo(const std::string& reason, EnterLobbyState state) = 0;
+  /// True while the lobby is live (LobbyState.IsInLobby).
+  virtual bool IsInLobby() = 0;
+  /// Adds 1 to a badge node by its key (HintNodeSystem.AddSelfValue; nothing when the tree has
+  /// no such node).
+  virtual void AddHintNodeValue(int key) = 0;
+  /// Asks the first scene-progress loader of the loaded scenes to load its scene
+  /// (SceneProgressComponentHelper.LoadScene; the slot scene passes its gate first).
+  virtual void LoadSlotScene() = 0;
+  /// The current language code (Language.GetCurrentLang; "en" without a localisation service).
+  virtual std::string CurrentLanguage() = 0;
+};
+
+/// The framework's services: a fake a test has set, else the framework itself.
+FrameworkServices& Framework();
 
 }  // namespace net

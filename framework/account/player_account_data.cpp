@@ -22,6 +22,7 @@
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/game_flow.h"
+#include "framework/native/native_bridge.h"
 
 namespace Zolv::Varemo::DataStructure {
 namespace {
@@ -286,7 +287,7 @@ void PlayerAccountData::CheckOnGetData() {
 
 void PlayerAccountData::Bind() {
   if (_isAccountBinded) return;
-  if (BindZoneHook) BindZoneHook();
+  if (NativeBridge* bridge = NativeBridge::Instance()) bridge->BindZone();
   _isAccountBinded = true;
 }
 
@@ -307,7 +308,6 @@ void PlayerAccountData::ResetForTests() {
   _country.clear();
   DefaultTokenState() = DefaultTokenSetting{};
   DeviceIdProvider = nullptr;
-  BindZoneHook = nullptr;
 }
 
 void PlayerAccountData::BroadcastPlayerInfo() {

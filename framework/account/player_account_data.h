@@ -31,8 +31,6 @@ class PlayerAccountData {
   /// The device identifier source (AndroidInfoManager.GetDeviceId). Unset: the engine's device
   /// identifier.
   static inline std::function<std::string()> DeviceIdProvider;
-  /// The SDK's zone binding (NativeBridge.Instance.BindZone). Unset: nothing is called.
-  static inline std::function<void()> BindZoneHook;
 
   // ---- properties ----
 

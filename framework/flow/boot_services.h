@@ -1,10 +1,10 @@
 #pragma once
-// The services of the connection layer and the lobby that the boot states and the SDK bridge
-// call. The framework sits below both, so each is a hook that the owning module installs at
-// start (lobby/lobby_types.h does it for the connection and the lobby); tests install doubles.
-// An unset hook is skipped with the fallback named on it, so the boot runs with whatever
-// services exist.
+// What the boot states, the SDK bridge, the restart path and the localisation ask of the
+// connection layer and the lobby, which sit above the framework. Each is an interface of a few
+// operations; the client's composition root hands the lobby module's implementations in
+// (framework/utility/seam.h), and tests hand in fakes.
 #include <functional>
+#include <string_view>
 
 namespace engine {
 class GameObject;
@@ -12,47 +12,49 @@ class GameObject;
 
 namespace Zolv::Varemo::GameFlow {
 
-/// Hooks into the connection (ClientSocket, the socket helpers) and the lobby.
-struct BootServices {
-  // ---- the connection ----
+/// The lobby connection (ClientSocket and its socket helpers) as the boot and restart paths use it.
+class LobbyConnection {
+ public:
+  static constexpr std::string_view kSeamName = "LobbyConnection";
+  virtual ~LobbyConnection() = default;
 
-  /// True when the connection object exists (ClientSocket.Instance). Unset: false.
-  std::function<bool()> clientSocketExists;
+  /// True when the connection object exists (ClientSocket.Instance).
+  virtual bool ClientSocketExists() = 0;
   /// Makes the connection component of a freshly created "ClientSocket" object the instance and
   /// initialises it (ClientSocket.SetInstance, Init); false when the object carries none.
-  /// Unset: false.
-  std::function<bool(engine::GameObject& created)> adoptClientSocket;
+  virtual bool AdoptClientSocket(engine::GameObject& created) = 0;
   /// Opens the lobby connection with the bridge's two reactions (ClientSocket.ConnectToLobbySocket);
-  /// offline, `onConnected` runs inside the call. Unset: an error line and nothing opens.
-  std::function<void(std::function<void()> onConnected, std::function<void()> onClosed)> connectToLobbySocket;
-  /// True while the lobby connection is being left on request (ClientSocket.GetIsLeaveLobby). Unset: false.
-  std::function<bool()> isLeavingLobby;
-  /// Closes the lobby connection for a leave (ClientSocket.LeaveLobby). Unset: nothing.
-  std::function<void()> leaveLobby;
-  /// False in the connection's offline mode (ClientSocket.UseServer). Unset: false.
-  std::function<bool()> useServer;
-  /// The first-login flag of the last lobby login answer (LobbySocketHelper). Unset: false.
-  std::function<bool()> isFirstLogin;
+  /// offline, `onConnected` runs inside the call.
+  virtual void ConnectToLobbySocket(std::function<void()> onConnected, std::function<void()> onClosed) = 0;
+  /// True while the lobby connection is being left on request (ClientSocket.GetIsLeaveLobby).
+  virtual bool IsLeavingLobby() = 0;
+  /// Closes the lobby connection for a leave (ClientSocket.LeaveLobby).
+  virtual void LeaveLobby() = 0;
+  /// False in the connection's offline mode (ClientSocket.UseServer).
+  virtual bool UseServer() = 0;
+  /// The first-login flag of the last lobby login answer (LobbySocketHelper).
+  virtual bool IsFirstLogin() = 0;
   /// Asks the lobby server for the player's record; `onRecord` runs once it has arrived and the
   /// account store holds it (PlayerInfoHelper.Send_GetPlayerInfo). False when no helper can ask.
-  /// Unset: false.
-  std::function<bool(std::function<void()> onRecord)> requestPlayerInfo;
-  /// The lobby became live: the slot table handshake starts afresh (MainGameHelper.InitState),
-  /// when the socket helpers exist. Unset: nothing.
-  std::function<void()> mainGameInitState;
+  virtual bool RequestPlayerInfo(std::function<void()> onRecord) = 0;
+  /// The lobby became live: the slot table handshake starts afresh (MainGameHelper.InitState).
+  virtual void MainGameInitState() = 0;
+  /// Stops the lobby heartbeat and its alive check (ClientSocket.Instance.TurnOffHeartBeat).
+  virtual void TurnOffHeartBeat() = 0;
+};
 
-  // ---- the lobby ----
+/// The lobby's presentation as the game flow reaches it.
+class LobbyScreens {
+ public:
+  static constexpr std::string_view kSeamName = "LobbyScreens";
+  virtual ~LobbyScreens() = default;
 
-  /// Points VIP level-ups at the overlay presentation (LevelUpSwitcher.Instance.SwitchToOverlay). Unset: nothing.
-  std::function<void()> switchLevelUpToOverlay;
-  /// Points VIP level-ups at the camera presentation (LevelUpSwitcher.Instance.SwitchToCamera). Unset: nothing.
-  std::function<void()> switchLevelUpToCamera;
-
-  /// The process-wide hooks.
-  static BootServices& Instance() {
-    static BootServices services;
-    return services;
-  }
+  /// Points VIP level-ups at the overlay presentation (LevelUpSwitcher.Instance.SwitchToOverlay).
+  virtual void SwitchLevelUpToOverlay() = 0;
+  /// Points VIP level-ups at the camera presentation (LevelUpSwitcher.Instance.SwitchToCamera).
+  virtual void SwitchLevelUpToCamera() = 0;
+  /// Empties the lobby marquee (UIScrollMsg.ClearMarqueeList).
+  virtual void ClearMarqueeList() = 0;
 };
 
 }  // namespace Zolv::Varemo::GameFlow

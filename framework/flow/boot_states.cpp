@@ -17,6 +17,7 @@
 #include "framework/localisation/language.h"
 #include "framework/native/native_bridge.h"
 #include "framework/ui/stackable_ui.h"
+#include "framework/utility/seam.h"
 
 namespace {
 
@@ -189,13 +190,13 @@ void LobbyState::Preload() {
     OnLobbyInstanceCreated(op.Result());
     if (entry != _entry || !_active) return;  // the state was left meanwhile
     TimeCounter::CountStart("從Server取得PlayerInfo");
-    BootServices& services = BootServices::Instance();
+    LobbyConnection* connection = seam::Get<LobbyConnection>();
     auto onRecord = [this, alive, entry] {
       if (!Alive(alive) || entry != _entry || !_active) return;
       TimeCounter::CountFinish();
       PreloadPanels();
     };
-    if (!(services.requestPlayerInfo && services.requestPlayerInfo(onRecord))) {
+    if (!(connection != nullptr && connection->RequestPlayerInfo(onRecord))) {
       // Offline (or without socket helpers) nothing would ever answer: go on without a record.
       engine::log::Info("[LobbyState] no player record to fetch; the lobby opens with the data held");
       TimeCounter::CountFinish();
@@ -242,8 +243,7 @@ void LobbyState::OnPanelLoaded() {
 void LobbyState::Process() {
   engine::log::Info("[LobbyState] → " + std::string(kLoadingLobbyEvent));
   TriggerManager::Broadcast(kLoadingLobbyEvent, TriggerType::Trigger);
-  BootServices& services = BootServices::Instance();
-  if (services.mainGameInitState) services.mainGameInitState();
+  if (LobbyConnection* connection = seam::Get<LobbyConnection>()) connection->MainGameInitState();
 }
 
 void LobbyState::Clear() {
@@ -253,14 +253,12 @@ void LobbyState::Clear() {
 }
 
 void LobbyState::GoToFishGame() {
-  BootServices& services = BootServices::Instance();
-  if (services.switchLevelUpToOverlay) services.switchLevelUpToOverlay();
+  if (LobbyScreens* lobby = seam::Get<LobbyScreens>()) lobby->SwitchLevelUpToOverlay();
   GameFlow::SetTrigger(GameFlow::FishGame);
 }
 
 void LobbyState::GoToSlotGame() {
-  BootServices& services = BootServices::Instance();
-  if (services.switchLevelUpToCamera) services.switchLevelUpToCamera();
+  if (LobbyScreens* lobby = seam::Get<LobbyScreens>()) lobby->SwitchLevelUpToCamera();
   GameFlow::SetTrigger(GameFlow::SlotGame);
 }
 
@@ -289,15 +287,15 @@ void SampleState::Clear() { engine::log::Info("清除"); }
 
 // ---- BundleUpdateForMono -----------------------------------------------------------------
 
-using Zolv::Varemo::GameFlow::BootServices;
+using Zolv::Varemo::GameFlow::LobbyConnection;
 using Zolv::Varemo::GameFlow::GameFlow;
 using Zolv::Varemo::GameFlow::SetBootProgress;
 
 void BundleUpdateForMono::ReadFields(engine::Fields& fields) { fields.Read("_admRoot", _admRoot); }
 
 void BundleUpdateForMono::DownLoadDone() {
-  BootServices& services = BootServices::Instance();
-  if (services.clientSocketExists && services.clientSocketExists()) {
+  LobbyConnection* connection = seam::Get<LobbyConnection>();
+  if (connection != nullptr && connection->ClientSocketExists()) {
     GameFlow::SetTrigger(GameFlow::IsFinished);
     return;
   }
@@ -313,8 +311,8 @@ void BundleUpdateForMono::DownLoadDone() {
     engine::GameObject* created = op.Result();
     if (!op.Succeeded() || created == nullptr) return;
     SetBootProgress(0.7f, "Init CLSO Sucess...");
-    BootServices& hooks = BootServices::Instance();
-    if (!(hooks.adoptClientSocket && hooks.adoptClientSocket(*created))) {
+    LobbyConnection* connection = seam::Get<LobbyConnection>();
+    if (!(connection != nullptr && connection->AdoptClientSocket(*created))) {
       engine::log::Error("[BundleUpdateForMono] the \"ClientSocket\" object carries no connection component");
       return;
     }

@@ -3,10 +3,7 @@
 #include "engine/animator.h"
 #include "engine/registry.h"
 #include "framework/account/player_account_data.h"
-#include "framework/flow/boot_services.h"
 #include "framework/flow/boot_states.h"
-#include "framework/flow/flow_services.h"
-#include "framework/localisation/language.h"
 #include "framework/native/adjust_event.h"
 #include "framework/native/desktop_sdk.h"
 #include "framework/native/native_bridge.h"
@@ -36,24 +33,6 @@ void RegisterBootTypes() {
 
   interop::RegisterDesktopJavaClasses();
 
-  // The restart path sets the bridge's login state and clears the account store's login flags.
-  flow::FlowServices& restart = flow::FlowServices::Instance();
-  restart.setLoginState = [](EnterLobbyState state) {
-    if (NativeBridge* bridge = NativeBridge::Instance()) bridge->OnFlowRestart(state);
-  };
-  restart.initPlayerDataGetState = [] { PlayerAccountData::InitPlayerDataGetState(); };
-
-  // The account store binds the zone through the bridge and takes the machine code from the
-  // device-ID plug-in.
-  PlayerAccountData::BindZoneHook = [] {
-    if (NativeBridge* bridge = NativeBridge::Instance()) bridge->BindZone();
-  };
+  // The account store takes the machine code from the device-ID plug-in.
   PlayerAccountData::DeviceIdProvider = [] { return AndroidInfoManager::GetDeviceId(); };
-
-  // The localisation asks whether the lobby is live and leaves it after a language change.
-  LanguageServices& language = LanguageServices::Instance();
-  language.isInLobby = [] { return flow::LobbyState::IsInLobby; };
-  language.leaveLobby = [] {
-    if (auto& leave = flow::BootServices::Instance().leaveLobby) leave();
-  };
 }

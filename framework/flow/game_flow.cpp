@@ -3,7 +3,13 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/system_info.h"
+#include "framework/account/player_account_data.h"
+#include "framework/flow/boot_services.h"
 #include "framework/flow/flow_services.h"
+#include "framework/native/native_bridge.h"
+#include "framework/ui/hint_node.h"
+#include "framework/ui/stackable_ui.h"
+#include "framework/utility/seam.h"
 
 namespace Zolv::Varemo::GameFlow {
 
@@ -48,20 +54,18 @@ void GameFlow::StartState(engine::Routine stateProcess) {
 }
 
 void GameFlow::GoBackLogo(const std::string& /*reason*/, EnterLobbyState state) {
-  FlowServices& services = FlowServices::Instance();
-  if (services.setLoginState) services.setLoginState(state);
-  if (services.turnOffHeartBeat) services.turnOffHeartBeat();
+  if (NativeBridge* bridge = NativeBridge::Instance()) bridge->OnFlowRestart(state);
+  if (LobbyConnection* connection = seam::Get<LobbyConnection>()) connection->TurnOffHeartBeat();
   engine::log::Info("=================回到LOGO畫面=================");
-  if (services.unloadCachedScenes) services.unloadCachedScenes();
+  StackableUISystem::UnloadCachedScenes();
   SetTrigger(BackToLogo);
-  if (services.initPlayerDataGetState) services.initPlayerDataGetState();
-  if (services.clearHintTree) services.clearHintTree();
-  if (services.clearMarqueeList) services.clearMarqueeList();
+  Zolv::Varemo::DataStructure::PlayerAccountData::InitPlayerDataGetState();
+  if (HintNodeSystem::Instance) HintNodeSystem::Instance->ClearTree();
+  if (LobbyScreens* lobby = seam::Get<LobbyScreens>()) lobby->ClearMarqueeList();
 }
 
 void GameFlow::ReLoginFinish() {
-  FlowServices& services = FlowServices::Instance();
-  if (services.setLoginState) services.setLoginState(EnterLobbyState::WithLogin);
+  if (NativeBridge* bridge = NativeBridge::Instance()) bridge->OnFlowRestart(EnterLobbyState::WithLogin);
 }
 
 void GameFlow::ReadFields(engine::Fields& fields) { fields.Read("_stateNames", _stateNames); }

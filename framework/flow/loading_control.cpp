@@ -45,7 +45,6 @@ void LoadingControl::OnDestroy() {
 }
 
 bool LoadingControl::Mobile() {
-  if (isMobileDevice) return isMobileDevice();
   return AudioFocusUtil::Instance() != nullptr && AudioFocusUtil::Is_Mobile();
 }
 

@@ -40,9 +40,6 @@ class LoadingControl : public engine::Component {
   /// The scene being loaded.
   std::string seneName;
 
-  /// Whether the device counts as mobile for the mixer pause. Unset: the audio focus utility's
-  /// answer when one exists, else no.
-  static inline std::function<bool()> isMobileDevice;
 
   /// "ChangeGameScene": text = scene name, object = optional boxed flag `autoClose`.
   void ChangeGameScene(const std::string& s, const engine::Boxed& o);
@@ -70,6 +67,8 @@ class LoadingControl : public engine::Component {
 
  private:
   engine::Routine Finish(bool playFill);
+  /// Whether the device counts as mobile for the mixer pause: the audio focus utility's answer
+  /// when one exists, else no.
   static bool Mobile();
   bool bound_ = false;
 

@@ -12,6 +12,7 @@
 #include "framework/assets/assets_manager.h"
 #include "framework/events/message_manager.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/utility/seam.h"
 
 namespace {
 
@@ -313,7 +314,10 @@ void SceneProgressComponentHelper::OnDestroy() {
 }
 
 void SceneProgressComponentHelper::LoadScene() {
-  if (_sceneName == "SlotGame_Fafafa" && !(slotSceneLoadAllowed && slotSceneLoadAllowed())) return;
+  if (_sceneName == "SlotGame_Fafafa") {
+    SlotSceneGate* gate = seam::Get<SlotSceneGate>();
+    if (!(gate != nullptr && gate->SlotSceneLoadAllowed())) return;
+  }
   LoadScene(_sceneName);
 }
 

@@ -68,6 +68,17 @@ struct engine::EnumNames<SceneNameEnum> {
   static std::optional<SceneNameEnum> Parse(std::string_view name);
 };
 
+/// Whether the slot scene "SlotGame_Fafafa" may load yet: the connection layer's main-game
+/// helper allows it once the game server's scene data has arrived. Handed in by the client's
+/// composition root; without one the slot scene never loads.
+class SlotSceneGate {
+ public:
+  static constexpr std::string_view kSeamName = "SlotSceneGate";
+  virtual ~SlotSceneGate() = default;
+  /// True once the slot scene may load.
+  virtual bool SlotSceneLoadAllowed() = 0;
+};
+
 /// An object-template load in progress (a plain record nothing creates).
 struct AnsynLoad {
   std::string name;
@@ -172,10 +183,6 @@ class SceneProgressComponentHelper : public engine::Component {
   /// End of the running bar animation (wall clock, milliseconds).
   std::int64_t _targetTime = 0;
   engine::RoutineHandle _sliderC;
-
-  /// Whether the slot scene "SlotGame_Fafafa" may load (the main-game helper sets it when the
-  /// game server's scene data arrives). Unset: not yet.
-  static inline std::function<bool()> slotSceneLoadAllowed;
 
   /// Logs "PERCENT:{0}"; a value above the highest so far is stored and announced.
   static void UpdateLogoPercentage(float percent, const std::string& detail);

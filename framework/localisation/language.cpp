@@ -11,8 +11,12 @@
 #include "engine/resources.h"
 #include "engine/routine.h"
 #include "engine/ui/input.h"
+#include "framework/assets/assets_manager.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/flow/boot_services.h"
+#include "framework/flow/boot_states.h"
 #include "framework/utility/extensions.h"
+#include "framework/utility/seam.h"
 
 namespace {
 
@@ -219,8 +223,7 @@ Language::~Language() = default;
 Language* Language::Instance() { return InstanceHandle().Get(); }
 
 bool Language::InLobby() {
-  auto& hook = LanguageServices::Instance().isInLobby;
-  return hook ? hook() : false;
+  return Zolv::Varemo::GameFlow::LobbyState::IsInLobby;
 }
 
 void Language::Awake() {
@@ -337,7 +340,7 @@ void Language::ChangeAndSaveLanguage(const std::string& s, const engine::Boxed&)
   }
   current_lang = code;
   engine::PlayerPrefs::SetString(PrefKey, code);
-  if (auto& leave = LanguageServices::Instance().leaveLobby) leave();
+  if (auto* connection = seam::Get<Zolv::Varemo::GameFlow::LobbyConnection>()) connection->LeaveLobby();
 }
 
 std::string Language::GetLobbyLanguageConfigName() { return "LobbyLanguage_" + StoredLangForKeys(); }
@@ -422,14 +425,18 @@ void Language::InitLanguage(const std::string& lang, const std::string& configKe
   engine::log::Info("開始讀取LanguageConfig:" + configKey);
   if (LanguageAtlas) {
     TriggerManager::Broadcast("SetLanguageLogo", TriggerType::UnTrigger);
-    if (auto& release = LanguageServices::Instance().releaseAtlas) release(LanguageAtlas);
     LanguageAtlas.reset();
   } else {
     engine::log::Info("【多語系】>>> Lobby Atlas為空");
   }
+  // The old lobby pack, which carries the atlas, goes back to the package loader it came from.
+  if (_lobbyPackFromLoader) AssetsManager::UnLoadAsset(_lobbyPack);
+  _lobbyPack.reset();
+  _lobbyPackFromLoader = false;
   current_lang = lang;
 
-  // The pack arrives now or later; only the newest request is applied.
+  // The pack arrives now or later; only the newest request is applied (and a loader's pack that
+  // is not applied goes back at once).
   const uint64_t serial = ++load_serial_;
   engine::Handle<Language> self(this);
   auto deliver = [self, serial, configKey](std::shared_ptr<LanguageConfig> pack) {
@@ -438,7 +445,16 @@ void Language::InitLanguage(const std::string& lang, const std::string& configKe
     l->ApplyLobbyPack(configKey, std::move(pack));
   };
   if (auto& loader = LanguageServices::Instance().loadPack) {
-    loader(configKey, deliver);
+    loader(configKey, [self, serial, configKey](std::shared_ptr<LanguageConfig> pack) {
+      Language* l = self.Get();
+      if (!l || l->load_serial_ != serial) {
+        AssetsManager::UnLoadAsset(pack);
+        return;
+      }
+      l->ApplyLobbyPack(configKey, pack);
+      if (pack && l->_lobbyPack == pack) l->_lobbyPackFromLoader = true;
+      else AssetsManager::UnLoadAsset(pack);  // a pack that could not be applied
+    });
     return;
   }
   if (!gameObject().ActiveInHierarchy()) {
@@ -461,6 +477,7 @@ void Language::ApplyLobbyPack(const std::string& configKey, std::shared_ptr<Lang
   if (!model) return;
   UpdateTargetTable(*model, _currentLobbyTable);
   LanguageAtlas = pack->Atlas;
+  _lobbyPack = std::move(pack);
 }
 
 void Language::OnSelectGame(std::shared_ptr<LanguageConfig> config) {

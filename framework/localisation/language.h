@@ -85,20 +85,14 @@ struct LanguageKeyCollection {
   };
 };
 
-/// Where language packs come from and the services a language change uses. Unset hooks fall
-/// back to the built-in behaviour named on each.
+/// Where language packs come from. The content services install the package loader
+/// (InstallContentServices); tests that load no packages leave it unset.
 struct LanguageServices {
   /// Delivers the pack of a key (nullptr when it cannot be had), at once or later.
   using PackLoader = std::function<void(const std::string& key, std::function<void(std::shared_ptr<LanguageConfig>)>)>;
   /// Loads a pack by key. Unset: read "Language/<key>" from the built-in resources, delivered on
   /// the next frame.
   PackLoader loadPack;
-  /// Releases a pack's atlas that is no longer used. Unset: the reference is dropped.
-  std::function<void(std::shared_ptr<engine::ui::SpriteAtlas>)> releaseAtlas;
-  /// True while the lobby is shown (LobbyState.IsInLobby). Unset: false.
-  std::function<bool()> isInLobby;
-  /// Leaves the lobby so the flow restarts at the logo (ClientSocket.LeaveLobby). Unset: nothing.
-  std::function<void()> leaveLobby;
 
   /// The process-wide hooks.
   static LanguageServices& Instance() {
@@ -203,6 +197,10 @@ class Language : public engine::Component {
   static bool InLobby();
   bool bound_ = false;
   uint64_t load_serial_ = 0;
+  /// The lobby pack applied last (it carries LanguageAtlas), and whether the package loader
+  /// delivered it (then it is given back when the next pack is asked for).
+  std::shared_ptr<LanguageConfig> _lobbyPack;
+  bool _lobbyPackFromLoader = false;
 };
 
 /// Names the game a scene belongs to (nothing reads it).

@@ -6,6 +6,7 @@
 #include "engine/scene_data.h"
 #include "engine/ui/event_system.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/ui/spawners.h"
 
 // ---- LanguageToText ----------------------------------------------------------------------
 
@@ -152,11 +153,6 @@ void LanguagePanel::ReadFields(engine::Fields& f) { f.Read("_idToggles", _idTogg
 
 // ---- TriggerToSpawnLanguagePrefab --------------------------------------------------------
 
-std::function<void(engine::GameObject&, const engine::Boxed&)>& TriggerToSpawnLanguagePrefab::AttachSpawnData() {
-  static std::function<void(engine::GameObject&, const engine::Boxed&)> hook;
-  return hook;
-}
-
 void TriggerToSpawnLanguagePrefab::OnTrigger(const std::string&, const engine::Boxed& parameterEx) {
   Language* lang = Language::Instance();
   std::string code = lang ? lang->current_lang : std::string(Language::DefaultLanguage);
@@ -177,9 +173,8 @@ void TriggerToSpawnLanguagePrefab::OnTrigger(const std::string&, const engine::B
   engine::GameObject* obj = engine::InstantiateInactive(tmpl, &transform(), false);
   if (!obj) return;
   ObjList.emplace_back(obj);
-  if (parameterEx.HasValue()) {
-    if (auto& attach = AttachSpawnData()) attach(*obj, parameterEx);
-  }
+  // The broadcast's argument travels with the spawned object, as the other spawners do it.
+  if (parameterEx.HasValue()) obj->AddComponent<TriggerSpawnData>()->data = parameterEx;
   engine::Transform& t = obj->transform();
   t.localPosition = {};
   t.localScale = {1, 1, 1};

@@ -102,7 +102,8 @@ class LanguagePanel : public engine::Component {
 
 /// Creates a language-specific template from the built-in resources under its object
 /// ("<fishGameID>/Language/<code>/<PrefabID>", falling back to the "en" folder) and removes
-/// what it created on UnTrigger.
+/// what it created on UnTrigger. A broadcast's object argument is put into a TriggerSpawnData
+/// on the spawned object.
 class TriggerToSpawnLanguagePrefab : public TriggerListener {
  public:
   std::string PrefabID;
@@ -111,10 +112,6 @@ class TriggerToSpawnLanguagePrefab : public TriggerListener {
   std::string path;
   /// The objects created, in order.
   std::vector<engine::Handle<engine::GameObject>> ObjList;
-
-  /// Attaches a broadcast's object argument to a spawned object (the spawning effects install
-  /// it with their spawn-data component). Unset: the argument is not attached.
-  static std::function<void(engine::GameObject&, const engine::Boxed&)>& AttachSpawnData();
 
   void OnTrigger(const std::string& parameter, const engine::Boxed& parameterEx) override;
   void UnTrigger(const std::string& parameter, const engine::Boxed& parameterEx) override;

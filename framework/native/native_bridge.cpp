@@ -15,9 +15,10 @@
 #include "framework/flow/game_flow.h"
 #include "framework/ui/dialogs.h"
 #include "framework/ui/hint_node.h"
+#include "framework/utility/seam.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
-using Zolv::Varemo::GameFlow::BootServices;
+using Zolv::Varemo::GameFlow::LobbyConnection;
 using Zolv::Varemo::GameFlow::GameFlow;
 
 namespace {
@@ -260,7 +261,7 @@ void NativeBridge::OnSwitchAnswer(const SDKResult& result) {
     engine::log::Error(">>>> switchLogin answer without an account: the account stays as it is");
     return;
   }
-  if (BootServices::Instance().leaveLobby) BootServices::Instance().leaveLobby();
+  if (LobbyConnection* connection = seam::Get<LobbyConnection>()) connection->LeaveLobby();
   LogAccount("Switch to account", *result.mUserbean);
   GameFlow::GoBackLogo("切換帳號成功", EnterLobbyState::Switch);
   _cacheSwitchData = result;
@@ -277,8 +278,8 @@ void NativeBridge::LogAccount(std::string_view what, const SDKLoginInfo& account
 }
 
 void NativeBridge::OpenLobbyConnection(std::string connectedText, std::string closeReason, bool stopsStopwatch) {
-  BootServices& services = BootServices::Instance();
-  const bool online = services.useServer && services.useServer();
+  LobbyConnection* connection = seam::Get<LobbyConnection>();
+  const bool online = connection != nullptr && connection->UseServer();
   if (online && PlayerAccountData::TokenInfo().empty()) {
     engine::log::Error(
         "[NativeBridge] the lobby connection is not opened: the SDK gave no session token and no default "
@@ -286,7 +287,7 @@ void NativeBridge::OpenLobbyConnection(std::string connectedText, std::string cl
     if (stopsStopwatch) TimeCounter::CountFinish();
     return;
   }
-  if (!services.connectToLobbySocket) {
+  if (connection == nullptr) {
     engine::log::Error("[NativeBridge] no connection layer: the lobby connection cannot open");
     if (stopsStopwatch) TimeCounter::CountFinish();
     return;
@@ -304,8 +305,8 @@ void NativeBridge::OpenLobbyConnection(std::string connectedText, std::string cl
   auto onClosed = [self, closeReason] {
     NativeBridge* bridge = self.Get();
     if (bridge == nullptr) return;
-    BootServices& hooks = BootServices::Instance();
-    if (!(hooks.isLeavingLobby && hooks.isLeavingLobby())) return;
+    LobbyConnection* link = seam::Get<LobbyConnection>();
+    if (!(link != nullptr && link->IsLeavingLobby())) return;
     if (bridge->_restartedSinceConnect) {
       // The road that closed the connection went back to the logo itself (an account switch,
       // closing all connections): a second restart would undo its login state.
@@ -314,7 +315,7 @@ void NativeBridge::OpenLobbyConnection(std::string connectedText, std::string cl
     }
     GameFlow::GoBackLogo(closeReason, EnterLobbyState::WithLogin);
   };
-  services.connectToLobbySocket(std::move(onConnected), std::move(onClosed));
+  connection->ConnectToLobbySocket(std::move(onConnected), std::move(onClosed));
 }
 
 void NativeBridge::Buy(const std::string& payMoney) {
@@ -341,8 +342,8 @@ void NativeBridge::BindZone() {
     request.level = PlayerAccountData::FormatVIPToInt(info->vipsilver());
   request.roleName = PlayerAccountData::NickName();
   request.roleId = std::to_string(PlayerAccountData::UserID());
-  BootServices& services = BootServices::Instance();
-  request.isFirst = services.isFirstLogin && services.isFirstLogin();
+  LobbyConnection* connection = seam::Get<LobbyConnection>();
+  request.isFirst = connection != nullptr && connection->IsFirstLogin();
   engine::log::Info("BindZone>>>Zone:{0},LV:{1},Name:{2}", request.gameZoneId, request.level, request.roleName);
   UIMaskController::CloseMask();
   if (!_pluginInstance) {

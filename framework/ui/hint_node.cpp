@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/utility/seam.h"
 
 std::shared_ptr<HintNodeSystem> HintNodeSystem::Instance;
 
@@ -37,11 +38,6 @@ void HintTreeNode::AddChild(std::shared_ptr<HintTreeNode> node) {
 
 // ---- HintNodeSystem ----------------------------------------------------------------------
 
-std::function<void(std::function<void(const std::vector<InboxMessageInfo>&)>)>& HintNodeSystem::RequestCollectList() {
-  static std::function<void(std::function<void(const std::vector<InboxMessageInfo>&)>)> hook;
-  return hook;
-}
-
 void HintNodeSystem::BuildInboxTree() {
   engine::log::Info("Node>BUILD");
   NodeMapping.clear();
@@ -59,9 +55,9 @@ void HintNodeSystem::BuildInboxTree() {
   root->AddChild(send);
   root->AddChild(request);
   root->AddChild(gift);
-  if (auto& ask = RequestCollectList()) {
+  if (InboxSource* inbox = seam::Get<InboxSource>()) {
     std::weak_ptr<HintNodeSystem> self = weak_from_this();
-    ask([self](const std::vector<InboxMessageInfo>& list) {
+    inbox->RequestCollectList([self](const std::vector<InboxMessageInfo>& list) {
       if (auto tree = self.lock()) tree->ApplyCollectList(list);
     });
   }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/boxed.h"
@@ -56,6 +57,17 @@ struct InboxMessageInfo {
   int32_t state = 0;
 };
 
+/// The mailbox's collect list as the badge tree asks for it; the lobby module hands in the
+/// implementation over the mailbox socket helper.
+class InboxSource {
+ public:
+  static constexpr std::string_view kSeamName = "InboxSource";
+  virtual ~InboxSource() = default;
+  /// Asks the lobby server for the mailbox's collect list; `answer` gets its messages once they
+  /// arrive (never when nothing can ask).
+  virtual void RequestCollectList(std::function<void(const std::vector<InboxMessageInfo>&)> answer) = 0;
+};
+
 /// The badge tree of the current login.
 class HintNodeSystem : public std::enable_shared_from_this<HintNodeSystem> {
  public:
@@ -64,11 +76,8 @@ class HintNodeSystem : public std::enable_shared_from_this<HintNodeSystem> {
 
   std::map<int32_t, std::shared_ptr<HintTreeNode>> NodeMapping;
 
-  /// Asks the lobby server for the mailbox's collect list and answers with its messages (the
-  /// mailbox socket helper installs it). Unset: the counts start at 0.
-  static std::function<void(std::function<void(const std::vector<InboxMessageInfo>&)>)>& RequestCollectList();
-
-  /// Builds the five inbox nodes and asks for the collect list.
+  /// Builds the five inbox nodes and asks the inbox source for the collect list (without one the
+  /// counts start at 0).
   void BuildInboxTree();
   /// Sets the collect and request counts from a collect list (two redraws).
   void ApplyCollectList(const std::vector<InboxMessageInfo>& list);

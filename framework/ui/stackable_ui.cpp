@@ -7,6 +7,29 @@
 #include "engine/scene_data.h"
 #include "engine/ui/input.h"
 #include "engine/world.h"
+#include "framework/flow/scene_loading.h"
+#include "framework/utility/seam.h"
+
+namespace {
+
+// The scene-loading service as the stack uses it.
+class SceneServicePanelScenes final : public PanelScenes {
+ public:
+  void LoadAdditiveScene(const std::string& name, std::function<void()> onLoaded) override {
+    LoadSceneHelper::LoadAdditiveScene(name, {}, std::move(onLoaded));
+  }
+  void UnloadSceneAsync(const std::string& name) override { LoadSceneHelper::UnloadSceneAsync(name, {}); }
+};
+
+// The loader of panel scenes: a fake set by a test, else the scene-loading service while its
+// host exists, else none (the built-in scene data is used).
+PanelScenes* PanelSceneLoader() {
+  if (PanelScenes* set = seam::Get<PanelScenes>()) return set;
+  static SceneServicePanelScenes service;
+  return LoadSceneHelper::Host() != nullptr ? &service : nullptr;
+}
+
+}  // namespace
 
 namespace {
 constexpr const char* kNoPanel = "找不到繼承StackableUIBase物件，SceneName:";
@@ -68,7 +91,7 @@ void StackableUIBase::CloseUIProcess() {
     return;
   }
   const std::string name = UIName();
-  if (auto& unload = StackableSceneOps::Instance().unloadSceneAsync) unload(name);
+  if (PanelScenes* scenes = PanelSceneLoader()) scenes->UnloadSceneAsync(name);
   else if (auto* system = StackableUISystem::Instance()) {
     // Unloading destroys this panel, so it waits for the end of the frame.
     system->StartCoroutine([](std::string scene) -> engine::Routine {
@@ -103,7 +126,7 @@ void StackableUIBase::OnMobileReturnButtonPress() { OnMobileReturnButtonPressPro
 void StackableUIBase::OnMobileReturnButtonPressProcess() { CloseUI(); }
 
 void StackableUIBase::OnDestroy() {
-  if (auto& forget = StackableSceneOps::Instance().checkAndRemoveSceneRecord) forget(UIName());
+  LoadSceneHelper::CheckAndRemoveSceneRecord(UIName());
   if (RawData) {
     RawData->OnInfoUpdate.Remove(engine::Callback<>::Bind(this, &StackableUIBase::UpdateUI));
     RawData.reset();
@@ -135,8 +158,8 @@ engine::GameObject* StackableUISystem::FirstRoot(const std::string& sceneName) {
 }
 
 void StackableUISystem::LoadAdditive(const std::string& name, std::function<void()> onLoaded) {
-  if (auto& load = StackableSceneOps::Instance().loadAdditiveScene) {
-    load(name, std::move(onLoaded));
+  if (PanelScenes* scenes = PanelSceneLoader()) {
+    scenes->LoadAdditiveScene(name, std::move(onLoaded));
     return;
   }
   StackableUISystem* system = Instance();
@@ -153,8 +176,8 @@ void StackableUISystem::LoadAdditive(const std::string& name, std::function<void
 }
 
 void StackableUISystem::Unload(const std::string& name) {
-  if (auto& unload = StackableSceneOps::Instance().unloadSceneAsync) {
-    unload(name);
+  if (PanelScenes* scenes = PanelSceneLoader()) {
+    scenes->UnloadSceneAsync(name);
     return;
   }
   if (engine::World::Current().FindScene(name)) engine::SceneData::UnloadScene(name);

@@ -11,14 +11,16 @@
 // never comes back by itself. A panel closed while covered leaves the stack at once; the top
 // panel stays current.
 //
-// Scenes are loaded and unloaded through StackableSceneOps (the scene-loading service installs
-// it); unset, the built-in scene data is used, loads completing on the next frame and unloads
-// at the end of the frame.
+// Scenes are loaded and unloaded through the scene-loading service (LoadSceneHelper) when its
+// host exists, so a panel scene passes the package check like any other scene; in a world
+// without that service the built-in scene data is used, loads completing on the next frame and
+// unloads at the end of the frame.
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/delegate.h"
@@ -47,21 +49,18 @@ class StackPair {
   engine::Handle<StackableUIBase> StackableUI;
 };
 
-/// How panel scenes are loaded and unloaded (hooks of the scene-loading service).
-struct StackableSceneOps {
+/// How panel scenes are loaded and unloaded. The stack uses the scene-loading service
+/// (LoadSceneHelper: the package check first, then the record of loaded scenes) whenever its host
+/// exists; a test may set a fake of its own (seam::Set<PanelScenes>).
+class PanelScenes {
+ public:
+  static constexpr std::string_view kSeamName = "PanelScenes";
+  virtual ~PanelScenes() = default;
   /// Loads a scene additively and calls onLoaded once it is loaded (never when it fails or is
   /// loaded already).
-  std::function<void(const std::string& name, std::function<void()> onLoaded)> loadAdditiveScene;
-  /// Unloads a scene.
-  std::function<void(const std::string& name)> unloadSceneAsync;
-  /// Forgets the loader's record of a scene.
-  std::function<void(const std::string& name)> checkAndRemoveSceneRecord;
-
-  /// The process-wide hooks.
-  static StackableSceneOps& Instance() {
-    static StackableSceneOps ops;
-    return ops;
-  }
+  virtual void LoadAdditiveScene(const std::string& name, std::function<void()> onLoaded) = 0;
+  /// Unloads a scene (not at once: the panel asking may sit in it).
+  virtual void UnloadSceneAsync(const std::string& name) = 0;
 };
 
 /// Base of every stacked panel.

@@ -4,7 +4,6 @@
 #include "engine/ui/ui_types.h"
 #include "framework/assets/pool.h"
 #include "framework/audio/audio_manager.h"
-#include "framework/flow/flow_services.h"
 #include "framework/localisation/language.h"
 #include "framework/localisation/localised_components.h"
 #include "framework/ui/dialogs.h"
@@ -50,10 +49,4 @@ void RegisterInterfaceServiceTypes() {
   r.Register<KvetCore::HintController>("HintController");
   r.Register<HintDot>("HintDot").Op("SetBindID", &HintDot::SetBindID).Op("UpdateUI", &HintDot::UpdateUI);
 
-  // The restart path reaches the panel cache and the badge tree through the flow's hooks.
-  auto& flow = Zolv::Varemo::GameFlow::FlowServices::Instance();
-  flow.unloadCachedScenes = [] { StackableUISystem::UnloadCachedScenes(); };
-  flow.clearHintTree = [] {
-    if (HintNodeSystem::Instance) HintNodeSystem::Instance->ClearTree();
-  };
 }

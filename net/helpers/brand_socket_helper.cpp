@@ -14,10 +14,7 @@ using Zolv::Varemo::DataStructure::PlayerAccountData;
 namespace {
 
 std::string CurrentLanguageCode() {
-  NetServices& services = NetServices::Instance();
-  if (services.currentLanguage) return services.currentLanguage();
-  if (Language* language = Language::Instance()) return language->GetCurrentLang();
-  return std::string(Language::DefaultLanguage);
+  return Framework().CurrentLanguage();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "net/helpers/main_game_socket_helper.h"
 
 #include "engine/log.h"
+#include "framework/utility/seam.h"
 #include "net/receive_log.h"
+#include "net/seams.h"
 #include "slotgameproto.pb.h"
 
 namespace net {
@@ -29,10 +31,8 @@ void MainGameSocketHelper::SendGameInitOver(bool isLobby) {
 
 void MainGameSocketHelper::InitData() {
   if (!_result) return;
-  NetServices& services = NetServices::Instance();
-  // Without a manager-name hook, the recovery hook itself looks for the manager.
-  const bool hasManager = !services.slotProcessManagerName || !services.slotProcessManagerName().empty();
-  if (hasManager && services.recoverSlotResult) services.recoverSlotResult(_result);
+  SlotResults* slot = seam::Get<SlotResults>();
+  if (slot != nullptr && !slot->SlotProcessManagerName().empty()) slot->RecoverSlotResult(_result);
   canLoadScnene = false;
 }
 
@@ -63,12 +63,12 @@ void MainGameSocketHelper::OnHelperBinaryReceive(Connection* from, const Receive
   const auto* data = frame.As<slotgameproto::GameSceneData>();
   if (data == nullptr) return;
   canLoadScnene = true;
-  NetServices& services = NetServices::Instance();
-  const std::string manager = services.slotProcessManagerName ? services.slotProcessManagerName() : std::string();
+  SlotResults* slot = seam::Get<SlotResults>();
+  const std::string manager = slot != nullptr ? slot->SlotProcessManagerName() : std::string();
   ReceiveInfo("拿到了场景数据: {0}", manager.empty() ? std::string("null") : manager);
-  if (services.loadSlotScene) services.loadSlotScene();
+  Framework().LoadSlotScene();
   engine::log::Info("RECOVER DATA ISNULL:False");
-  _result = services.convertSceneData ? services.convertSceneData(*data) : nullptr;
+  _result = slot != nullptr ? slot->ConvertSceneData(*data) : nullptr;
 }
 
 }  // namespace net

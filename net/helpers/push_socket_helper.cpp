@@ -10,6 +10,7 @@
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/hint_node.h"
+#include "framework/utility/seam.h"
 #include "net/seams.h"
 
 namespace net {
@@ -28,8 +29,7 @@ std::string Lower(std::string text) {
 PushSocketHelper::PushSocketHelper() { _subscribeMainID = lbyproto::MAIN_PUSH; }
 
 void PushSocketHelper::OnVipLevelUp(const lbyproto::VipLvlUp& lvlUp) {
-  NetServices& services = NetServices::Instance();
-  if (services.addLvlUpNotify) services.addLvlUpNotify(lvlUp);
+  if (LobbyNotices* lobby = seam::Get<LobbyNotices>()) lobby->AddLvlUpNotify(lvlUp);
 }
 
 void PushSocketHelper::OnChargeSucc(const lbyproto::ChargeSucc& charge) {
@@ -47,7 +47,6 @@ void PushSocketHelper::OnChargeSucc(const lbyproto::ChargeSucc& charge) {
 
 void PushSocketHelper::OnNewMessage(const lbyproto::NewMessageNotify& notify) {
   const lbyproto::Message& message = notify.msg();
-  NetServices& services = NetServices::Instance();
   int32_t key = HintNodeKey::KeyNone;
   if ((message.kind() == lbyproto::Reward || message.kind() == lbyproto::FriendGift) &&
       message.state() != lbyproto::Collected) {
@@ -56,11 +55,7 @@ void PushSocketHelper::OnNewMessage(const lbyproto::NewMessageNotify& notify) {
     key = HintNodeKey::KeyInboxRequest;
   }
   if (key == HintNodeKey::KeyNone) return;
-  if (services.addHintNodeValue) {
-    services.addHintNodeValue(key);
-  } else {
-    HintNodeSystem::AddSelfValue(key);
-  }
+  Framework().AddHintNodeValue(key);
 }
 
 namespace {
@@ -78,9 +73,9 @@ void PushSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const Receive
   if (const auto* charge = frame.As<lbyproto::ChargeSucc>()) {
     OnChargeSucc(*charge);
   } else if (const auto* list = frame.As<lbyproto::MarqueeMsgList>()) {
-    NetServices& services = NetServices::Instance();
+    LobbyNotices* lobby = seam::Get<LobbyNotices>();
     for (const lbyproto::MarqueeMsg& line : list->marquees()) {
-      if (services.addMarqueeMessage) services.addMarqueeMessage(line);
+      if (lobby != nullptr) lobby->AddMarqueeMessage(line);
       if (InfoLogOn()) engine::log::Info("跑馬燈訊息:" + line.msg());
     }
   } else if (const auto* lvlUp = frame.As<lbyproto::VipLvlUp>()) {

@@ -1,7 +1,9 @@
 #include "net/helpers/slot_socket_helper.h"
 
 #include "engine/log.h"
+#include "framework/utility/seam.h"
 #include "net/receive_log.h"
+#include "net/seams.h"
 #include "slotgameproto.pb.h"
 
 namespace net {
@@ -59,12 +61,12 @@ void SlotSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const Receive
     if (_onSelectedGameCallback) _onSelectedGameCallback();
     ReceiveInfo("ResponseCode:{0}", level->errcode());
   } else if (const auto* res = frame.As<slotgameproto::SCPlayerBetRes>()) {
-    NetServices& services = NetServices::Instance();
-    if (!services.convertBetResult) {
+    SlotResults* slot = seam::Get<SlotResults>();
+    if (slot == nullptr) {
       engine::log::Error("[SocketHelper] SlotSocketHelper has no result converter; the bet reply is dropped");
       return;
     }
-    std::shared_ptr<BetResultData> result = services.convertBetResult(*res);
+    std::shared_ptr<BetResultData> result = slot->ConvertBetResult(*res);
     if (_onBetCallback) _onBetCallback(result);
   }
 }

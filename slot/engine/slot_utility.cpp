@@ -15,7 +15,7 @@ namespace {
 // The feature counts the server sends, by index; later indices are not read.
 constexpr int kFeatureCountSlots = 6;
 
-int32_t MachineNumber() { return SlotUtility::CurrentSlotGameID ? SlotUtility::CurrentSlotGameID() : 0; }
+int32_t MachineNumber() { return SlotUtility::CurrentSlotGameID; }
 
 // A double truncated toward zero to int32, saturating at the int32 limits (NaN gives 0).
 int32_t TruncateToInt32(double value) {
@@ -129,7 +129,7 @@ std::shared_ptr<BetResultData> SlotUtility::ConvertToResultData(const slotgamepr
   result->ProcessFlag = static_cast<int32_t>(responseData.processflag());
   result->PrepareFields.assign(responseData.preparefields().begin(), responseData.preparefields().end());
   const bool anyFeature = ReadCounts(responseData.gametimes(), *result);
-  if (SetBackButtonActive) SetBackButtonActive(!anyFeature);
+  if (Hud != nullptr) Hud->SetBackButtonActive(!anyFeature);
   ReadAwards(responseData, *result);
   result->aggregateFields.clear();
   for (int i = 0; i < responseData.aggregatefields_size(); ++i) {

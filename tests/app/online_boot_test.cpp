@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/composition.h"
 #include "app/registration.h"
 #include "engine/application.h"
 #include "engine/log.h"
@@ -39,7 +40,7 @@ class OnlineBootTest : public ::testing::Test {
     engine::Resources::SetRoot(VAREMO_ASSETS_DIR);
     engine::PlayerPrefs::DeleteAll();
     varemo::RegisterAllTypes();
-    varemo::InstallServices();
+    varemo::ComposeClient();
     TriggerManager::BindedTriggers().clear();
     interop::DesktopSdkSettings sdk;
     sdk.account.token = kToken;

@@ -37,6 +37,7 @@ TEST(Client, FastRunEntersTheFlowAndExitsCleanly) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("[GameFlow] → "), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("[varemo] stopped after"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("is not set"), std::string::npos) << "the executable composes every seam";
 }
 
 TEST(Client, BadOptionsAreRefused) {

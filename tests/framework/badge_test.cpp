@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/text.h"
-#include "framework/flow/flow_services.h"
+#include "framework/flow/game_flow.h"
 #include "ui_services_fixture.h"
 
 using engine::GameObject;
@@ -12,6 +12,8 @@ namespace {
 
 class BadgeTest : public UiServicesTest {
  protected:
+  FakeInboxSource inbox;
+  seam::Scoped<InboxSource> inboxSet{&inbox};
   struct Badge {
     HintDot* dot;
     GameObject* img;
@@ -31,7 +33,7 @@ class BadgeTest : public UiServicesTest {
   }
   // A login: a new tree answered by the given collect list.
   void Login(std::vector<InboxMessageInfo> list) {
-    HintNodeSystem::RequestCollectList() = [list](auto answer) { answer(list); };
+    inbox.requestCollectList = [list](auto answer) { answer(list); };
     HintNodeSystem::Instance = std::make_shared<HintNodeSystem>();
     HintNodeSystem::Instance->BuildInboxTree();
   }
@@ -98,8 +100,8 @@ TEST_F(BadgeTest, WritesAfterClearingOrBeforeLoginAreIgnoredWithAWarning) {
   Login({{1, 0}});
   Badge b = MakeBadge(HintNodeKey::KeyInboxCollect);
   EXPECT_TRUE(b.img->ActiveSelf());
-  // The return to the logo clears the tree through the flow's hook.
-  Zolv::Varemo::GameFlow::FlowServices::Instance().clearHintTree();
+  // The return to the logo clears the tree.
+  Zolv::Varemo::GameFlow::GameFlow::GoBackLogo("test", EnterLobbyState::WithLogin);
   EXPECT_TRUE(cap.Contains("Node>Clear"));
   HintNodeSystem::SetSelfValue(HintNodeKey::KeyInboxCollect, 5);
   EXPECT_EQ(cap.Count("no badge node 1"), 2);
@@ -108,7 +110,7 @@ TEST_F(BadgeTest, WritesAfterClearingOrBeforeLoginAreIgnoredWithAWarning) {
 
   // A late collect-list answer for a tree that was replaced is dropped with that tree.
   std::function<void(const std::vector<InboxMessageInfo>&)> late;
-  HintNodeSystem::RequestCollectList() = [&](auto answer) { late = answer; };
+  inbox.requestCollectList = [&](auto answer) { late = answer; };
   HintNodeSystem::Instance = std::make_shared<HintNodeSystem>();
   HintNodeSystem::Instance->BuildInboxTree();
   HintNodeSystem::Instance.reset();

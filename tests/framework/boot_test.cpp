@@ -20,6 +20,7 @@
 #include "framework/assets/assets_manager.h"
 #include "framework/assets/content_types.h"
 #include "framework/flow/boot_services.h"
+#include "fake_links.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/boot_types.h"
 #include "framework/flow/flow_services.h"
@@ -33,7 +34,6 @@
 #include "framework_fixture.h"
 
 namespace flow = Zolv::Varemo::GameFlow;
-using flow::BootServices;
 using flow::GameFlow;
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 
@@ -73,9 +73,13 @@ struct Doubles {
   // Panel loads waiting to be completed by the test, in request order.
   std::vector<std::pair<std::string, std::function<void()>>> panelLoads;
 
+  FakeLobbyConnection s;
+  FakeLobbyScreens screens;
+  FakePanelScenes panels;
+
   void Install() {
-    BootServices& s = BootServices::Instance();
-    s = BootServices{};
+    seam::Set<flow::LobbyConnection>(&s);
+    seam::Set<flow::LobbyScreens>(&screens);
     s.clientSocketExists = [this] { return socketExists; };
     s.adoptClientSocket = [this](engine::GameObject& created) {
       ++adopted;
@@ -95,13 +99,19 @@ struct Doubles {
       return true;
     };
     s.mainGameInitState = [this] { ++initStates; };
-    s.switchLevelUpToOverlay = [this] { ++overlay; };
-    s.switchLevelUpToCamera = [this] { ++camera; };
+    screens.switchLevelUpToOverlay = [this] { ++overlay; };
+    screens.switchLevelUpToCamera = [this] { ++camera; };
+  }
+  void Uninstall() {
+    seam::Set<flow::LobbyConnection>(nullptr);
+    seam::Set<flow::LobbyScreens>(nullptr);
+    seam::Set<PanelScenes>(nullptr);
   }
   void HoldPanelLoads() {
-    StackableSceneOps::Instance().loadAdditiveScene = [this](const std::string& name, std::function<void()> loaded) {
+    panels.loadAdditiveScene = [this](const std::string& name, std::function<void()> loaded) {
       panelLoads.emplace_back(name, std::move(loaded));
     };
+    seam::Set<PanelScenes>(&panels);
   }
   void CompletePanelLoad(size_t index) {
     MakePanelScene(panelLoads.at(index).first);
@@ -127,7 +137,6 @@ class BootTest : public FrameworkTest {
     flow::LobbyState::IsInLobby = false;
     interop::JavaBridge::DropPending();
     interop::DesktopSdkSettings::Preset(interop::DesktopSdkSettings{});
-    saved_ops = StackableSceneOps::Instance();
     doubles.Install();
     TriggerManager::Bind("LoadingLobby", TriggerCallBack::From([this](const std::string&, const engine::Boxed&) {
                            ++loadingLobby;
@@ -143,8 +152,7 @@ class BootTest : public FrameworkTest {
                          {});
   }
   ~BootTest() override {
-    StackableSceneOps::Instance() = saved_ops;
-    BootServices::Instance() = BootServices{};
+    doubles.Uninstall();
     flow::FlowServices::Instance() = flow::FlowServices{};
     interop::DesktopSdkSettings::Preset(std::nullopt);
     engine::PlayerPrefs::DeleteAll();
@@ -183,7 +191,6 @@ class BootTest : public FrameworkTest {
   }
 
   Doubles doubles;
-  StackableSceneOps saved_ops;
   engine::Animator* animator = nullptr;
   int loadingLobby = 0;
   std::vector<std::pair<std::string, int32_t>> downloadKeys;

@@ -95,8 +95,6 @@ class ContentTest : public FrameworkTest {
     LoadingControl::ResetForTests();
     GlobalSetting::ResetForTests();
     SceneProgressComponentHelper::_currentPercent = 0.f;
-    SceneProgressComponentHelper::slotSceneLoadAllowed = nullptr;
-    LoadingControl::isMobileDevice = nullptr;
   }
 
   engine::packages::ContentPackages& Packages() { return engine::packages::ContentPackages::Default(); }

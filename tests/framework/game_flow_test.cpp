@@ -9,10 +9,14 @@
 #include "engine/animator.h"
 #include "engine/object.h"
 #include "engine/system_info.h"
+#include "fake_links.h"
+#include "framework/account/player_account_data.h"
 #include "framework/flow/flow_services.h"
 #include "framework/flow/game_flow.h"
 #include "framework/flow/game_state_base.h"
 #include "framework/flow/game_states.h"
+#include "framework/native/native_bridge.h"
+#include "framework/ui/hint_node.h"
 #include "framework_fixture.h"
 
 using Zolv::Varemo::GameFlow::FlowServices;
@@ -20,6 +24,7 @@ using Zolv::Varemo::GameFlow::GameFlow;
 using Zolv::Varemo::GameFlow::GameStateBase;
 using Zolv::Varemo::GameFlow::GoBackLogoState;
 using Zolv::Varemo::GameFlow::PendingState;
+using Zolv::Varemo::DataStructure::PlayerAccountData;
 
 namespace {
 
@@ -162,48 +167,65 @@ TEST_F(GameFlowTest, AnErrorInTheWorkEndsTheRoutineAndTheMachineStays) {
 TEST_F(GameFlowTest, GoBackLogoRunsItsEightStepsInOrder) {
   MakeFlow(kLogoGraph, {"GoBackLogoState", "Next"});
   app.Tick();
+  // The framework's own steps act on the bridge, the account store and the badge tree; the
+  // heartbeat and the marquee are the connection's and the lobby's, faked here.
+  NativeBridge* bridge = engine::GameObject::Create("NativeBridge")->AddComponent<NativeBridge>();
+  bridge->CurrentLoginState = EnterLobbyState::WithLogin;
+  PlayerAccountData::OnGetAccountDataFromSDK("t", 1, "u", "TW", "ip");
+  HintNodeSystem::Instance = std::make_shared<HintNodeSystem>();
+  HintNodeSystem::Instance->BuildInboxTree();
   std::vector<std::string> steps;
   engine::log::Capture capture;
   const std::string banner = "=================回到LOGO畫面=================";
   auto note = [&](const std::string& step) {
-    steps.push_back(step + (capture.Contains(banner) ? " +log" : "") +
+    steps.push_back(step + " login " + std::to_string(static_cast<int>(bridge->CurrentLoginState)) +
+                    (PlayerAccountData::IsGetDataFromSDK() ? " +account" : "") +
+                    (HintNodeSystem::Instance->NodeMapping.empty() ? "" : " +hints") +
+                    (capture.Contains(banner) ? " +log" : "") +
                     (animator->GetBool(GameFlow::BackToLogo) ? " +trigger" : ""));
   };
-  FlowServices& s = FlowServices::Instance();
-  s.setLoginState = [&](EnterLobbyState state) { note("login " + std::to_string(static_cast<int>(state))); };
-  s.turnOffHeartBeat = [&] { note("heartbeat"); };
-  s.unloadCachedScenes = [&] { note("unload"); };
-  s.initPlayerDataGetState = [&] { note("account"); };
-  s.clearHintTree = [&] { note("hints"); };
-  s.clearMarqueeList = [&] { note("marquee"); };
+  FakeLobbyConnection connection;
+  FakeLobbyScreens lobby;
+  seam::Scoped<Zolv::Varemo::GameFlow::LobbyConnection> connectionSet(&connection);
+  seam::Scoped<Zolv::Varemo::GameFlow::LobbyScreens> lobbySet(&lobby);
+  connection.turnOffHeartBeat = [&] { note("heartbeat"); };
+  lobby.clearMarqueeList = [&] { note("marquee"); };
 
   GameFlow::GoBackLogo("切換帳號成功", EnterLobbyState::Switch);
-  EXPECT_EQ(steps, (std::vector<std::string>{"login 2", "heartbeat", "unload +log", "account +log +trigger",
-                                             "hints +log +trigger", "marquee +log +trigger"}));
+  // The login state is set before the heartbeat stops; the account flags and the badge tree
+  // are cleared after the trigger and before the marquee.
+  EXPECT_EQ(steps, (std::vector<std::string>{"heartbeat login 2 +account +hints", "marquee login 2 +log +trigger"}));
   EXPECT_EQ(capture.Count(banner), 1);
+  HintNodeSystem::Instance.reset();
+  PlayerAccountData::ResetForTests();
 }
 
 TEST_F(GameFlowTest, GoBackLogoTwiceRunsEverythingTwiceAndKeepsTheLastLoginState) {
   MakeFlow(kLogoGraph, {"GoBackLogoState", "Next"});
-  EnterLobbyState loginState = EnterLobbyState::ReEnterLobbyWithoutLoginSDK;
+  NativeBridge* bridge = engine::GameObject::Create("NativeBridge")->AddComponent<NativeBridge>();
+  bridge->CurrentLoginState = EnterLobbyState::ReEnterLobbyWithoutLoginSDK;
   int accountResets = 0, marqueeClears = 0;
-  FlowServices& s = FlowServices::Instance();
-  s.setLoginState = [&](EnterLobbyState state) { loginState = state; };
-  s.initPlayerDataGetState = [&] { ++accountResets; };
-  s.clearMarqueeList = [&] { ++marqueeClears; };
+  FakeLobbyScreens lobby;
+  seam::Scoped<Zolv::Varemo::GameFlow::LobbyScreens> lobbySet(&lobby);
+  lobby.clearMarqueeList = [&] { ++marqueeClears; };
   engine::log::Capture capture;
 
+  PlayerAccountData::OnGetAccountDataFromSDK("t", 1, "u", "TW", "ip");
   GameFlow::GoBackLogo("切換帳號成功", EnterLobbyState::Switch);
-  EXPECT_EQ(loginState, EnterLobbyState::Switch);
+  accountResets += PlayerAccountData::IsGetDataFromSDK() ? 0 : 1;
+  EXPECT_EQ(bridge->CurrentLoginState, EnterLobbyState::Switch);
+  PlayerAccountData::OnGetAccountDataFromSDK("t", 1, "u", "TW", "ip");
   GameFlow::GoBackLogo("關閉所有連結", EnterLobbyState::WithLogin);
-  EXPECT_EQ(loginState, EnterLobbyState::WithLogin);
+  accountResets += PlayerAccountData::IsGetDataFromSDK() ? 0 : 1;
+  EXPECT_EQ(bridge->CurrentLoginState, EnterLobbyState::WithLogin);
   EXPECT_EQ(accountResets, 2);
   EXPECT_EQ(marqueeClears, 2);
   EXPECT_EQ(capture.Count("回到LOGO畫面"), 2);
 
-  loginState = EnterLobbyState::Switch;
+  bridge->CurrentLoginState = EnterLobbyState::Switch;
   GameFlow::ReLoginFinish();
-  EXPECT_EQ(loginState, EnterLobbyState::WithLogin);
+  EXPECT_EQ(bridge->CurrentLoginState, EnterLobbyState::WithLogin);
+  PlayerAccountData::ResetForTests();
 }
 
 TEST_F(GameFlowTest, GoBackLogoWithoutServicesOrFlowStillLogs) {

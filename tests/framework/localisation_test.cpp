@@ -10,6 +10,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "framework/flow/boot_states.h"
+#include "framework/ui/spawners.h"
 #include "ui_services_fixture.h"
 
 using engine::GameObject;
@@ -31,7 +33,7 @@ class LocalisationTest : public UiServicesTest {
   }
 
   void SetInLobby(bool inLobby) {
-    LanguageServices::Instance().isInLobby = [inLobby] { return inLobby; };
+    Zolv::Varemo::GameFlow::LobbyState::IsInLobby = inLobby;
   }
 };
 
@@ -144,7 +146,9 @@ TEST_F(LocalisationTest, StoredLanguageBuildsPackKeysAndUnsupportedCodesFallBack
 TEST_F(LocalisationTest, LanguageChangeStoresTheCodeAndLeavesTheLobby) {
   Language* lang = MakeLanguage();
   int leaves = 0;
-  LanguageServices::Instance().leaveLobby = [&] { ++leaves; };
+  FakeLobbyConnection connection;
+  connection.leaveLobby = [&] { ++leaves; };
+  seam::Scoped<Zolv::Varemo::GameFlow::LobbyConnection> connectionSet(&connection);
   lang->ChangeAndSaveLanguage("");
   EXPECT_EQ(leaves, 0);
   EXPECT_FALSE(PlayerPrefs::HasKey("lang"));
@@ -360,7 +364,9 @@ TEST_F(LocalisationTest, LanguagePanelSelectsTheCurrentToggleAndAppliesTheChoice
   Language* lang = MakeLanguage();
   lang->current_lang = "zh";
   int leaves = 0;
-  LanguageServices::Instance().leaveLobby = [&] { ++leaves; };
+  FakeLobbyConnection connection;
+  connection.leaveLobby = [&] { ++leaves; };
+  seam::Scoped<Zolv::Varemo::GameFlow::LobbyConnection> connectionSet(&connection);
   GameObject* panelObj = GameObject::Create("LanguagePanel");
   panelObj->SetActive(false);
   auto* panel = panelObj->AddComponent<LanguagePanel>();
@@ -402,8 +408,6 @@ TEST_F(LocalisationTest, LanguageListenersSpawnTemplatesAndSwitchObjects) {
   switcher->_targetObjects.emplace_back(target);
   host->SetActive(true);
 
-  engine::Boxed attached;
-  TriggerToSpawnLanguagePrefab::AttachSpawnData() = [&](GameObject&, const engine::Boxed& b) { attached = b; };
   TriggerManager::Broadcast("ShowBanner", TriggerType::Trigger, "", engine::Boxed(7));
   ASSERT_EQ(spawner->ObjList.size(), 1u);
   EXPECT_EQ(spawner->path, "F4/Language/en/Banner");
@@ -411,7 +415,8 @@ TEST_F(LocalisationTest, LanguageListenersSpawnTemplatesAndSwitchObjects) {
   EXPECT_EQ(banner->transform().Parent(), &host->transform());
   EXPECT_EQ(banner->transform().localPosition, engine::Vec3(0, 0, 0));
   EXPECT_TRUE(banner->ActiveSelf());
-  EXPECT_EQ(engine::ToInt32(attached), 7);
+  ASSERT_NE(banner->GetComponent<TriggerSpawnData>(), nullptr) << "the broadcast's argument travels with the banner";
+  EXPECT_EQ(engine::ToInt32(banner->GetComponent<TriggerSpawnData>()->data), 7);
   EXPECT_TRUE(target->ActiveSelf());  // "ja" is not in the switcher's set
 
   lang->current_lang = "id";

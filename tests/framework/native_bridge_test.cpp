@@ -15,6 +15,7 @@
 #include "engine/object.h"
 #include "framework/account/player_account_data.h"
 #include "framework/flow/boot_services.h"
+#include "fake_links.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/boot_types.h"
 #include "framework/flow/flow_services.h"
@@ -26,7 +27,6 @@
 #include "framework_fixture.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
-using Zolv::Varemo::GameFlow::BootServices;
 using Zolv::Varemo::GameFlow::FlowServices;
 using Zolv::Varemo::GameFlow::GameFlow;
 
@@ -61,9 +61,9 @@ struct FakeConnection {
   std::function<void()> onConnected;
   std::function<void()> onClosed;
   // Offline the connection reports success inside the call, as the real one does.
+  FakeLobbyConnection s;
   void Install() {
-    BootServices& s = BootServices::Instance();
-    s = BootServices{};
+    seam::Set<Zolv::Varemo::GameFlow::LobbyConnection>(&s);
     s.useServer = [this] { return online; };
     s.isLeavingLobby = [this] { return leaving; };
     s.leaveLobby = [this] {
@@ -102,7 +102,7 @@ class NativeBridgeTest : public FrameworkTest {
   }
   ~NativeBridgeTest() override {
     interop::DesktopSdkSettings::Preset(std::nullopt);
-    BootServices::Instance() = BootServices{};
+    seam::Set<Zolv::Varemo::GameFlow::LobbyConnection>(nullptr);
     FlowServices::Instance() = FlowServices{};
     PlayerAccountData::ResetForTests();
     interop::JavaBridge::DropPending();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content_fixture.h"
+#include "fake_links.h"
 
 #include "framework/events/message_manager.h"
 
@@ -254,7 +255,12 @@ TEST_F(ProgressBarTest, SceneHelpersLoadTheirSceneAndFireTheirEvent) {
   progress->LoadScene();
   TickSeconds(0.5);
   EXPECT_FALSE(SceneLoaded("SlotGame_Fafafa"));
-  SceneProgressComponentHelper::slotSceneLoadAllowed = [] { return true; };
+  FakeSlotSceneGate gate;
+  seam::Scoped<SlotSceneGate> gateSet(&gate);
+  progress->LoadScene();
+  TickSeconds(0.5);
+  EXPECT_FALSE(SceneLoaded("SlotGame_Fafafa")) << "the gate says not yet";
+  gate.allowed = true;
   progress->LoadScene();
   ASSERT_TRUE(TickUntil([&] { return fired == 1; }));
   EXPECT_TRUE(SceneLoaded("SlotGame_Fafafa"));

@@ -7,7 +7,7 @@
 
 #include "engine/scene_data.h"
 #include "engine/ui/canvas.h"
-#include "framework/flow/flow_services.h"
+#include "framework/flow/game_flow.h"
 #include "ui_services_fixture.h"
 
 using engine::GameObject;
@@ -129,8 +129,8 @@ TEST_F(StackTest, UnloadingTheCacheEmptiesTheStackAndUnloadsTheScenes) {
   Preload("UIStackSample_A");
   StackableUISystem::OpenStackableUI<SimpleStackablePanel>("UIStackSample_A", nullptr);
   ASSERT_NE(Top(), nullptr);
-  // The restart path reaches it through the flow's hook.
-  Zolv::Varemo::GameFlow::FlowServices::Instance().unloadCachedScenes();
+  // The restart path unloads the cache.
+  Zolv::Varemo::GameFlow::GameFlow::GoBackLogo("test", EnterLobbyState::WithLogin);
   EXPECT_EQ(Top(), nullptr);
   EXPECT_EQ(StackableUISystem::Preloaded("UIStackSample_A"), nullptr);
   EXPECT_EQ(engine::World::Current().FindScene("UIStackSample_A"), nullptr);
@@ -167,7 +167,9 @@ TEST_F(StackTest, APanelWhoseSceneUnloadsAtOnceStillHandsBackToThePanelBelow) {
   StackableUISystem::OpenStackableUI<SimpleStackablePanel>("UIStackSample_C", nullptr, [&] { loaded = true; }, false);
   ASSERT_TRUE(TickUntil([&] { return loaded; }));
   int unloads = 0;
-  StackableSceneOps::Instance().unloadSceneAsync = [&](const std::string& name) {
+  FakePanelScenes scenes;
+  seam::Scoped<PanelScenes> scenesSet(&scenes);
+  scenes.unloadSceneAsync = [&](const std::string& name) {
     ++unloads;
     engine::SceneData::UnloadScene(name);  // destroys the closing panel inside its own close
   };

@@ -12,11 +12,13 @@
 #include "engine/ui/input.h"
 #include "engine/ui/sprite.h"
 #include "framework/audio/audio_manager.h"
+#include "framework/flow/boot_states.h"
 #include "framework/localisation/language.h"
 #include "framework/localisation/localised_components.h"
 #include "framework/ui/hint_node.h"
 #include "framework/ui/stackable_ui.h"
 #include "framework/ui/ui_service_types.h"
+#include "fake_links.h"
 #include "framework_fixture.h"
 
 class UiServicesTest : public FrameworkTest {
@@ -41,11 +43,12 @@ class UiServicesTest : public FrameworkTest {
     engine::ui::PointerInput::Clear();
     engine::ui::SpriteAtlasLibrary::Clear();
     LanguageServices::Instance() = LanguageServices{};
-    StackableSceneOps::Instance() = StackableSceneOps{};
     StackableUISystem::ClearPreload();
     HintNodeSystem::Instance.reset();
-    HintNodeSystem::RequestCollectList() = nullptr;
-    TriggerToSpawnLanguagePrefab::AttachSpawnData() = nullptr;
+    Zolv::Varemo::GameFlow::LobbyState::IsInLobby = false;
+    seam::Set<InboxSource>(nullptr);
+    seam::Set<PanelScenes>(nullptr);
+    seam::Set<Zolv::Varemo::GameFlow::LobbyConnection>(nullptr);
     Language::_downloadedGameKeys = {};
     AudioFocusUtil::is_get_promise = false;
   }

@@ -12,13 +12,12 @@
 #include "engine/object.h"
 #include "framework/events/message_manager.h"
 #include "framework/events/trigger_manager.h"
-#include "framework/flow/boot_services.h"
-#include "framework/flow/flow_services.h"
 #include "framework/framework_types.h"
 #include "lobby/hub/lobby_game.h"
 #include "lobby/hub/ui_lobby_main.h"
 #include "lobby/lobby_types.h"
 #include "lobby/news/ui_scroll_msg.h"
+#include "lobby/service_links.h"
 #include "lobby/vip/vip_level_up.h"
 
 namespace {
@@ -115,11 +114,10 @@ TEST_F(LobbyBasicsTest, ClearingTheMarqueeDropsEverythingAndLaterLinesQueueAgain
   EXPECT_EQ(UIScrollMsg::CachedMessages().size(), 1u);
 }
 
-TEST_F(LobbyBasicsTest, RestartPathEmptiesTheMarqueeThroughItsHook) {
+TEST_F(LobbyBasicsTest, RestartPathEmptiesTheMarqueeThroughTheLobbyScreens) {
   UIScrollMsg::AddMarqueeMessage(Marquee("pushed during login", 0));
-  auto& clear = Zolv::Varemo::GameFlow::FlowServices::Instance().clearMarqueeList;
-  ASSERT_TRUE(clear);
-  clear();
+  LobbyScreensLink screens;
+  static_cast<Zolv::Varemo::GameFlow::LobbyScreens&>(screens).ClearMarqueeList();
   EXPECT_TRUE(UIScrollMsg::CachedMessages().empty());
 }
 
@@ -171,13 +169,14 @@ TEST_F(LobbyBasicsTest, SwitcherChoosesThePopupThatReceivesPushes) {
   object->SetActive(true);
   ASSERT_EQ(LevelUpSwitcher::Instance(), switcher);
 
-  // The way into a fish game goes through the boot's hook.
-  Zolv::Varemo::GameFlow::BootServices::Instance().switchLevelUpToOverlay();
+  // The way into a game goes through the lobby screens.
+  LobbyScreensLink screens;
+  screens.SwitchLevelUpToOverlay();
   EXPECT_EQ(VIPLevelUp::Instance(), overlay);
   VIPLevelUp::Instance()->AddLvlUpNotify(LevelUp("4", 1, "gold"));
   EXPECT_EQ(overlay->Pending().size(), 1u);
   EXPECT_TRUE(camera->Pending().empty());
-  Zolv::Varemo::GameFlow::BootServices::Instance().switchLevelUpToCamera();
+  screens.SwitchLevelUpToCamera();
   EXPECT_EQ(VIPLevelUp::Instance(), camera);
 }
 

@@ -4,8 +4,10 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/object.h"
 #include "framework/account/player_account_data.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/native/native_bridge.h"
 
 namespace {
 
@@ -85,19 +87,21 @@ TEST_F(AccountStore, TheServerRecordIsKeptNormalisedAndBalanceUpdatesAnnounceIt)
 }
 
 TEST_F(AccountStore, TheZoneBindingRunsOncePerLoginAfterBothSources) {
-  int binds = 0;
-  PlayerAccountData::BindZoneHook = [&] { ++binds; };
+  // The SDK bridge binds the zone; each binding logs its line.
+  engine::GameObject::Create("NativeBridge")->AddComponent<NativeBridge>();
+  engine::log::Capture log;
+  auto binds = [&] { return log.Count("BindZone>>>"); };
   PlayerAccountData::OnGetAccountDataFromGameServer(std::make_shared<lbyproto::PlayerMeRes>());
-  EXPECT_EQ(binds, 0);
+  EXPECT_EQ(binds(), 0);
   PlayerAccountData::OnGetAccountDataFromSDK("t", 1, "u", "TW", "ip");
-  EXPECT_EQ(binds, 1);
+  EXPECT_EQ(binds(), 1);
   PlayerAccountData::OnGetAccountDataFromGameServer(std::make_shared<lbyproto::PlayerMeRes>());
-  EXPECT_EQ(binds, 1);
+  EXPECT_EQ(binds(), 1);
   PlayerAccountData::InitPlayerDataGetState();
   EXPECT_FALSE(PlayerAccountData::AllowBind());
   PlayerAccountData::OnGetAccountDataFromSDK("t", 1, "u", "TW", "ip");
   PlayerAccountData::OnGetAccountDataFromGameServer(std::make_shared<lbyproto::PlayerMeRes>());
-  EXPECT_EQ(binds, 2);
+  EXPECT_EQ(binds(), 2);
 }
 
 }  // namespace

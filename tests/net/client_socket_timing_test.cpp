@@ -219,7 +219,7 @@ TEST_P(ClientSocketFocus, ReturnOfFocusGivesTheReasonOfTheFirstMatch) {
   FishGameState::IsInGame = c.fishInGame;
   if (c.fishConnection >= 0) {
     const bool open = c.fishConnection == 1;
-    net::NetServices::Instance().isFishConnectionOpen = [open] { return open; };
+    doubles_.isFishConnectionOpen = [open] { return open; };
   }
   if (c.pauseSeconds >= 0) {
     app_->SetPaused(true);

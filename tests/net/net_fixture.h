@@ -19,8 +19,8 @@
 #include "engine/system_info.h"
 #include "engine/websocket.h"
 #include "framework/account/player_account_data.h"
-#include "framework/flow/flow_services.h"
 #include "framework/flow/game_states.h"
+#include "framework/utility/seam.h"
 #include "net/client_socket.h"
 #include "net/net_types.h"
 #include "net/seams.h"
@@ -54,6 +54,72 @@ struct PopUp {
   std::function<void()> actOnPress;
 };
 
+/// Fakes of what the connection layer asks of the rest of the client: each operation calls the
+/// function of its name when one is set.
+struct NetDoubles : net::FrameworkServices, net::LobbyNotices, net::SlotResults, net::FishConnection {
+  std::function<void(const std::string&, const std::string&, bool, std::function<void()>)> openPopUp;
+  std::function<void(const std::string&, EnterLobbyState)> goBackLogo;
+  std::function<bool()> isInLobby;
+  std::function<void(int)> addHintNodeValue;
+  std::function<void()> loadSlotScene;
+  std::function<std::string()> currentLanguage;
+  std::function<void(const lbyproto::MarqueeMsg&)> addMarqueeMessage;
+  std::function<void(const lbyproto::VipLvlUp&)> addLvlUpNotify;
+  std::function<std::shared_ptr<BetResultData>(const slotgameproto::SCPlayerBetRes&)> convertBetResult;
+  std::function<std::shared_ptr<BetResultData>(const slotgameproto::GameSceneData&)> convertSceneData;
+  std::function<std::string()> slotProcessManagerName;
+  std::function<void(const std::shared_ptr<BetResultData>&)> recoverSlotResult;
+  /// Unset: the fish connection counts as open (nothing to judge).
+  std::function<bool()> isFishConnectionOpen;
+
+  void OpenPopUp(const std::string& info, const std::string& button, bool on, std::function<void()> act) override {
+    if (openPopUp) openPopUp(info, button, on, std::move(act));
+  }
+  void GoBackLogo(const std::string& reason, EnterLobbyState state) override {
+    if (goBackLogo) goBackLogo(reason, state);
+  }
+  bool IsInLobby() override { return isInLobby && isInLobby(); }
+  void AddHintNodeValue(int key) override {
+    if (addHintNodeValue) addHintNodeValue(key);
+  }
+  void LoadSlotScene() override {
+    if (loadSlotScene) loadSlotScene();
+  }
+  std::string CurrentLanguage() override { return currentLanguage ? currentLanguage() : std::string("en"); }
+  void AddMarqueeMessage(const lbyproto::MarqueeMsg& line) override {
+    if (addMarqueeMessage) addMarqueeMessage(line);
+  }
+  void AddLvlUpNotify(const lbyproto::VipLvlUp& lvlUp) override {
+    if (addLvlUpNotify) addLvlUpNotify(lvlUp);
+  }
+  std::shared_ptr<BetResultData> ConvertBetResult(const slotgameproto::SCPlayerBetRes& reply) override {
+    return convertBetResult ? convertBetResult(reply) : nullptr;
+  }
+  std::shared_ptr<BetResultData> ConvertSceneData(const slotgameproto::GameSceneData& scene) override {
+    return convertSceneData ? convertSceneData(scene) : nullptr;
+  }
+  std::string SlotProcessManagerName() override { return slotProcessManagerName ? slotProcessManagerName() : std::string(); }
+  void RecoverSlotResult(const std::shared_ptr<BetResultData>& result) override {
+    if (recoverSlotResult) recoverSlotResult(result);
+  }
+  bool IsFishConnectionOpen() override { return !isFishConnectionOpen || isFishConnectionOpen(); }
+
+  /// Hands every fake in.
+  void Install() {
+    seam::Set<net::FrameworkServices>(this);
+    seam::Set<net::LobbyNotices>(this);
+    seam::Set<net::SlotResults>(this);
+    seam::Set<net::FishConnection>(this);
+  }
+  /// Takes every fake out again.
+  static void Uninstall() {
+    seam::Set<net::FrameworkServices>(nullptr);
+    seam::Set<net::LobbyNotices>(nullptr);
+    seam::Set<net::SlotResults>(nullptr);
+    seam::Set<net::FishConnection>(nullptr);
+  }
+};
+
 /// The account the tests log in with. The token holds characters that need encoding.
 inline constexpr const char* kToken = "tok+en/42&x=1";
 inline constexpr int64_t kUserId = 90210;
@@ -79,8 +145,7 @@ class NetTest : public ::testing::Test {
   void TearDown() override {
     server_.reset();
     app_.reset();
-    net::NetServices::Instance() = net::NetServices{};
-    Zolv::Varemo::GameFlow::FlowServices::Instance().turnOffHeartBeat = nullptr;
+    NetDoubles::Uninstall();
     net::ClientSocket::Instance = nullptr;
     net::SocketHelperCollector::Instance = nullptr;
     SlotGameState::IsInGame = false;
@@ -91,8 +156,9 @@ class NetTest : public ::testing::Test {
   }
 
   void InstallDoubles() {
-    net::NetServices& s = net::NetServices::Instance();
-    s = net::NetServices{};
+    NetDoubles& s = doubles_;
+    s = NetDoubles{};
+    s.Install();
     s.openPopUp = [this](const std::string& info, const std::string& button, bool on, std::function<void()> act) {
       popUps_.push_back(PopUp{info, button, on, std::move(act)});
     };
@@ -213,6 +279,7 @@ class NetTest : public ::testing::Test {
   net::ClientSocket* socket_ = nullptr;
   net::SocketHelperCollector* collector_ = nullptr;
 
+  NetDoubles doubles_;
   std::vector<PopUp> popUps_;
   std::vector<std::string> logoReasons_;
   std::vector<int> hints_;

@@ -8,7 +8,7 @@
 #include "engine/log.h"
 #include "net/seams.h"
 #include "slot/engine/slot_utility.h"
-#include "slot/slot_types.h"
+#include "slot/slot_links.h"
 
 namespace {
 
@@ -16,12 +16,11 @@ class BetResultTest : public ::testing::Test {
  protected:
   BetResultTest() {
     SlotUtility::isDisconnect = false;
-    SlotUtility::CurrentSlotGameID = [this] { return machine; };
-    SlotUtility::SetBackButtonActive = [this](bool shown) { backButton.push_back(shown); };
+    SlotUtility::Hud = &hud;
   }
   ~BetResultTest() override {
-    SlotUtility::CurrentSlotGameID = nullptr;
-    SlotUtility::SetBackButtonActive = nullptr;
+    SlotUtility::CurrentSlotGameID = 0;
+    SlotUtility::Hud = nullptr;
     SlotUtility::isDisconnect = false;
   }
   static slotgameproto::SCPlayerBetRes Reply(std::initializer_list<int32_t> times, std::initializer_list<double> logos,
@@ -32,8 +31,14 @@ class BetResultTest : public ::testing::Test {
     for (double o : others) reply.add_otherfields(o);
     return reply;
   }
-  int32_t machine = 0;
+  // The in-game interface, recorded.
+  struct RecordingHud : SlotHud {
+    std::vector<bool>& shown;
+    explicit RecordingHud(std::vector<bool>& list) : shown(list) {}
+    void SetBackButtonActive(bool isActive) override { shown.push_back(isActive); }
+  };
   std::vector<bool> backButton;
+  RecordingHud hud{backButton};
 };
 
 }  // namespace
@@ -47,7 +52,7 @@ TEST_F(BetResultTest, AwardsComeFromTheLogosOrTheOtherFields) {
   auto saturated = SlotUtility::ConvertToResultData(Reply({}, {1e12, -1e12}, {}));
   EXPECT_EQ(saturated->award, (std::vector<int32_t>{2147483647, -2147483647 - 1}));
   // A running any-game takes the logos even when other fields are there.
-  machine = 111;
+  SlotUtility::CurrentSlotGameID = 111;
   auto anyGame = SlotUtility::ConvertToResultData(Reply({4}, {3}, {5, 0, 7}));
   EXPECT_EQ(anyGame->BGTimes, 4);
   EXPECT_EQ(anyGame->AGTimes, 4);
@@ -62,7 +67,7 @@ TEST_F(BetResultTest, FeatureCountsFollowTheMachine) {
   };
   for (const Case& c : {Case{113, {0, 3}, 3, 3, 0, 0}, Case{112, {0, 3}, 3, 0, 0, 0}, Case{114, {0, 0, 0, 0, 0, 2}, 0, 0, 2, 2},
                         Case{120, {0, 1, 0, 0, 0, 0, 9}, 1, 1, 0, 0}}) {
-    machine = c.machine;
+    SlotUtility::CurrentSlotGameID = c.machine;
     auto r = SlotUtility::ConvertToResultData(Reply(c.times, {}, {}));
     EXPECT_EQ(r->FGTimes, c.fg) << c.machine;
     EXPECT_EQ(r->AGTimes, c.ag) << c.machine;
@@ -124,13 +129,13 @@ TEST_F(BetResultTest, ResumeDataSetsTheReconnectFlagBothWays) {
 }
 
 TEST(SlotBasics, TheConnectionLayerConvertsThroughTheSlotEngine) {
-  net::NetServices::Instance() = net::NetServices{};
-  RegisterSlotBasics();
+  SlotResultsLink link;
+  net::SlotResults& slot = link;
   slotgameproto::SCPlayerBetRes reply;
   reply.set_roundid("R1");
-  std::shared_ptr<BetResultData> result = net::NetServices::Instance().convertBetResult(reply);
+  std::shared_ptr<BetResultData> result = slot.ConvertBetResult(reply);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->roundID, "R1");
-  ASSERT_NE(net::NetServices::Instance().convertSceneData(slotgameproto::GameSceneData{}), nullptr);
-  net::NetServices::Instance() = net::NetServices{};
+  ASSERT_NE(slot.ConvertSceneData(slotgameproto::GameSceneData{}), nullptr);
+  EXPECT_EQ(slot.SlotProcessManagerName(), "") << "no slot scene carries a result manager yet";
 }

@@ -1,0 +1,95 @@
+#include "app/composition.h"
+
+#include <functional>
+#include <utility>
+
+#include "engine/log.h"
+#include "framework/assets/content_types.h"
+#include "framework/flow/boot_services.h"
+#include "framework/flow/scene_loading.h"
+#include "framework/ui/hint_node.h"
+#include "framework/utility/seam.h"
+#include "lobby/service_links.h"
+#include "net/seams.h"
+#include "slot/slot_links.h"
+
+namespace varemo {
+
+namespace {
+
+namespace flow = Zolv::Varemo::GameFlow;
+
+// The implementations, alive for the whole process.
+struct Wiring {
+  LobbyConnectionLink lobbyConnection;
+  LobbyScreensLink lobbyScreens;
+  MailboxInboxLink inbox;
+  MainGameSlotSceneGate slotSceneGate;
+  LobbyNoticesLink lobbyNotices;
+  SlotResultsLink slotResults;
+};
+
+Wiring& TheWiring() {
+  static Wiring wiring;
+  return wiring;
+}
+
+// One required seam: its name and whether it is set.
+struct Required {
+  std::string_view name;
+  std::function<bool()> set;
+};
+
+template <class Interface>
+Required Seam() {
+  return Required{seam::NameOf<Interface>(), [] { return seam::Get<Interface>() != nullptr; }};
+}
+
+const std::vector<Required>& RequiredList() {
+  // Optional, and so not listed: net::FishConnection (this client has no fish game, and the
+  // connection layer then never judges a fish connection); PanelScenes and
+  // net::FrameworkServices (test replacements of calls the lower modules make directly).
+  static const std::vector<Required> list = {
+      Seam<flow::LobbyConnection>(), Seam<flow::LobbyScreens>(), Seam<InboxSource>(),
+      Seam<SlotSceneGate>(),         Seam<net::LobbyNotices>(),  Seam<net::SlotResults>(),
+  };
+  return list;
+}
+
+}  // namespace
+
+void ComposeClient() {
+  Wiring& wiring = TheWiring();
+  // framework <- lobby (over the connection layer)
+  seam::Set<flow::LobbyConnection>(&wiring.lobbyConnection);
+  seam::Set<flow::LobbyScreens>(&wiring.lobbyScreens);
+  seam::Set<InboxSource>(&wiring.inbox);
+  seam::Set<SlotSceneGate>(&wiring.slotSceneGate);
+  // net <- lobby, net <- slot
+  seam::Set<net::LobbyNotices>(&wiring.lobbyNotices);
+  seam::Set<net::SlotResults>(&wiring.slotResults);
+  // The framework's own content services (the language packs, the settings path, the layout mode).
+  InstallContentServices();
+}
+
+std::vector<std::string_view> RequiredSeams() {
+  std::vector<std::string_view> names;
+  for (const Required& r : RequiredList()) names.push_back(r.name);
+  return names;
+}
+
+std::vector<std::string_view> MissingSeams() {
+  std::vector<std::string_view> names;
+  for (const Required& r : RequiredList())
+    if (!r.set()) names.push_back(r.name);
+  return names;
+}
+
+bool CheckSeams() {
+  const std::vector<std::string_view> missing = MissingSeams();
+  for (std::string_view name : missing)
+    engine::log::Error("[varemo] seam '{}' is not set; the client cannot start", name);
+  return missing.empty();
+}
+
+}  // namespace varemo
