@@ -337,16 +337,17 @@ struct ContactWorld2D::Impl {
     }
   }
 
-  /// Calls the handler on every enabled component of the side's object while the side and the
-  /// other collider stay alive.
+  /// Calls the handler on every enabled component of the side's object while the side stays
+  /// valid and the other collider alive. Every collider leaves through Unregister before its
+  /// memory goes, so the slot serials tell liveness without touching a freed object.
   void DeliverTo(int slot, uint32_t serial, Collider2D& other, EventKind kind, bool trigger) {
-    Collider2D* self = proxies[slot].collider;
-    GameObject& obj = self->gameObject();
-    const std::weak_ptr<const void> selfAlive = self->Watch();
-    const std::weak_ptr<const void> otherAlive = other.Watch();
+    GameObject& obj = proxies[slot].collider->gameObject();
+    const int os = other.slot_;
+    const uint32_t oser = os >= 0 ? proxies[os].serial : 0;
     const size_t n = obj.Components().size();
     for (size_t i = 0; i < n; ++i) {
-      if (selfAlive.expired() || otherAlive.expired() || !SideValid(slot, serial)) return;
+      if (!SideValid(slot, serial)) return;
+      if (os >= 0 ? !Alive(os, oser) : !other.IsAlive()) return;
       const auto& list = obj.Components();
       if (i >= list.size()) return;
       Component* target = list[i].get();
@@ -379,6 +380,7 @@ struct ContactWorld2D::Impl {
     p.layer = layer;
     p.changed = false;
     p.moved = true;
+    const b2Vec2 before = p.shape.aabb.GetCenter();
     BuildShape(c, pose, p.shape);
     if (p.shape.type == Shape::Empty) {
       if (p.tree >= 0) tree.DestroyProxy(p.tree);
@@ -387,12 +389,20 @@ struct ContactWorld2D::Impl {
     }
     const b2AABB& box = p.shape.aabb;
     if (p.tree >= 0 && !relayer && tree.GetFatAABB(p.tree).Contains(box)) return;
-    // The tree stores the box enlarged by a share of its size, so small moves stay inside.
+    // The tree stores the box enlarged by half its size and stretched along the last move, so
+    // steady motion stays inside for several frames.
     b2Vec2 ext = box.upperBound - box.lowerBound;
-    float margin = 0.25f * std::max(ext.x, ext.y);
+    float margin = 0.5f * std::max(ext.x, ext.y);
     b2AABB fat;
     fat.lowerBound = box.lowerBound - b2Vec2(margin, margin);
     fat.upperBound = box.upperBound + b2Vec2(margin, margin);
+    if (p.tree >= 0) {
+      b2Vec2 d = 3.f * (box.GetCenter() - before);
+      if (std::isfinite(d.x) && std::isfinite(d.y) && d.Length() < 8.f * (ext.x + ext.y + 1.f)) {
+        (d.x < 0 ? fat.lowerBound.x : fat.upperBound.x) += d.x;
+        (d.y < 0 ? fat.lowerBound.y : fat.upperBound.y) += d.y;
+      }
+    }
     void* user = reinterpret_cast<void*>(static_cast<intptr_t>(slot));
     if (p.tree < 0) p.tree = tree.CreateProxy(fat, user);
     else tree.MoveProxy(p.tree, fat, b2Vec2(0, 0));
