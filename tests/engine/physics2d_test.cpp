@@ -282,6 +282,35 @@ TEST_F(Physics2DTest, HandlersMayAddRemoveAndDisableColliders) {
   EXPECT_EQ(heard, (Log{"t.Enter(u)", "u.Enter(t)", "u.Enter(v)", "v.Enter(u)", "u.Exit(t)"}));
 }
 
+TEST_F(Physics2DTest, AHandlerThatUnloadsAScenePartwayIsSafe) {
+  World& world = app.world();
+  Scene* home = world.ActiveScene();
+  Scene* table = world.CreateScene("Table");
+  world.SetActiveScene(table);
+  auto* a = Circle("a", {0, 0}, 1);
+  Circle("a2", {0, 0}, 1);
+  world.SetActiveScene(home);
+  Circle("b", {0, 0}, 1);
+  // a is told first and unloads its own scene: a and a2 are gone at once; b, not yet told, hears
+  // nothing, and the pairs still queued in this step are skipped.
+  a->GetComponent<ContactLog>()->on = [&](const std::string&, Collider2D&) { world.UnloadScene(table); };
+  EXPECT_EQ(Frame(), (Log{"a.Enter(a2)"}));
+  EXPECT_EQ(world.Contacts2D().ColliderCount(), 1);
+  EXPECT_EQ(Frame(), Log{});
+
+  // b (enabled before c, so told first) unloads c's scene: b hears Exit inside its own handler,
+  // c is never called.
+  Scene* second = world.CreateScene("Second");
+  world.SetActiveScene(second);
+  Circle("c", {0, 0}, 1);
+  world.SetActiveScene(home);
+  Find("b")->GetComponent<ContactLog>()->on = [&](const std::string& kind, Collider2D&) {
+    if (kind == "Enter") world.UnloadScene(second);
+  };
+  EXPECT_EQ(Frame(), (Log{"b.Enter(c)", "b.Exit(c)"}));
+  EXPECT_EQ(Frame(), Log{});
+}
+
 TEST_F(Physics2DTest, OverlapQueriesByPointAndShapeWithLayerMasks) {
   Circle("c1", {0, 0}, 1);
   auto* box = Box("b1", {3, 0}, {2, 2}, false);
