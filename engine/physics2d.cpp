@@ -12,6 +12,7 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/time.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -599,7 +600,11 @@ ContactWorld2D::~ContactWorld2D() {
     }
 }
 
-void ContactWorld2D::Step() { impl_->Step(); }
+void ContactWorld2D::Step() {
+  // Contacts follow game time: with the game paused (time scale 0) no step runs.
+  if (Time::timeScale <= 0.f) return;
+  impl_->Step();
+}
 
 void ContactWorld2D::SyncTransforms() {
   impl_->pending.clear();

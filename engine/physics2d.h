@@ -4,7 +4,8 @@
 // rigid bodies, no forces, nothing is pushed apart. Box2D provides the broad phase (its dynamic
 // AABB tree) and the shape tests; the world owns one ContactWorld2D.
 //
-// Contacts step (World::RunFrame, the Contacts phase after LateUpdate, once per frame):
+// Contacts step (World::RunFrame, the Contacts phase after LateUpdate, once per frame; none
+// while the game is paused with a time scale of 0):
 //   1. every enabled collider on an active object reads its object's world pose once (position,
 //      rotation and scale through the parent chain, projected on the x/y plane); a collider
 //      whose pose, shape and layer did not change keeps its world shape and tree entry;
@@ -64,7 +65,8 @@ class Collider2D : public Component {
  public:
   ~Collider2D() override;
 
-  /// Trigger colliders report OnTrigger*2D; two solid colliders report OnCollision*2D.
+  /// Trigger colliders report OnTrigger*2D; two solid colliders report OnCollision*2D. A pair
+  /// keeps the kind it had at Enter until it ends.
   bool IsTrigger() const { return trigger_; }
   void SetTrigger(bool value) { trigger_ = value; }
   /// The shape's centre in the object's local space.
@@ -153,7 +155,8 @@ class ContactWorld2D {
   ContactWorld2D(const ContactWorld2D&) = delete;
   ContactWorld2D& operator=(const ContactWorld2D&) = delete;
 
-  /// Runs one contacts step (the world calls it in the Contacts phase).
+  /// Runs one contacts step (the world calls it in the Contacts phase); nothing while
+  /// Time::timeScale is 0.
   void Step();
   /// Re-reads the pose of every enabled collider now (queries then see current positions).
   void SyncTransforms();

@@ -13,6 +13,7 @@
 #include "engine/physics2d.h"
 #include "engine/registry.h"
 #include "engine/scene_data.h"
+#include "engine/time.h"
 
 using namespace engine;
 
@@ -97,12 +98,20 @@ TEST_F(Physics2DTest, EnterStayExitOverFramesInEnableOrder) {
   pos.x = 10;
   EXPECT_EQ(Frame(), (Log{"bullet.Exit(fishB)", "fishB.Exit(bullet)"}));
   EXPECT_EQ(Frame(), Log{});
+  // With the game paused no step runs: a contact made meanwhile starts once time runs again.
+  Time::timeScale = 0;
+  pos.x = 2.2f;
+  EXPECT_EQ(Frame(), Log{});
+  Time::timeScale = 1;
+  EXPECT_EQ(Frame(), (Log{"bullet.Enter(fishB)", "fishB.Enter(bullet)"}));
+  pos.x = 10;
+  Frame();
   EXPECT_EQ(app.world().Contacts2D().TouchingCount(), 0);
 
   // A far jump in one frame (out of the broad phase's box and back) still reads as one contact.
   pos.x = 0;
   EXPECT_EQ(Frame(), (Log{"bullet.Enter(fishA)", "fishA.Enter(bullet)"}));
-  EXPECT_EQ(phases, std::vector<Phase>(7, Phase::Contacts));
+  EXPECT_EQ(phases, std::vector<Phase>(9, Phase::Contacts));
 
   // The same moves give the same lines, frame by frame, on a second run.
   auto run = [this] {
