@@ -53,9 +53,11 @@ constexpr uint32_t LayerBit2D(int layer) { return layer >= 0 && layer < 32 ? (1u
 /// An axis-aligned box in world units.
 struct Bounds2D {
   Vec2 min{}, max{};
+  /// Centre, full size and half size of the box.
   Vec2 Center() const { return (min + max) * 0.5f; }
   Vec2 Size() const { return max - min; }
   Vec2 Extents() const { return (max - min) * 0.5f; }
+  /// True when `p` lies inside or on the box.
   bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
@@ -109,6 +111,7 @@ class Collider2D : public Component {
 class CircleCollider2D final : public Collider2D {
  public:
   CircleCollider2D() : Collider2D(Kind::Circle) {}
+  /// The radius in local units (a negative radius is an empty shape).
   float Radius() const { return radius_; }
   void SetRadius(float value);
   void ReadFields(Fields& fields) override;
@@ -121,6 +124,7 @@ class CircleCollider2D final : public Collider2D {
 class BoxCollider2D final : public Collider2D {
  public:
   BoxCollider2D() : Collider2D(Kind::Box) {}
+  /// Width and height in local units (a size without area is an empty shape).
   Vec2 Size() const { return size_; }
   void SetSize(Vec2 value);
   void ReadFields(Fields& fields) override;
@@ -134,6 +138,7 @@ class BoxCollider2D final : public Collider2D {
 class PolygonCollider2D final : public Collider2D {
  public:
   PolygonCollider2D() : Collider2D(Kind::Polygon) {}
+  /// The outline in local units, relative to the offset.
   const std::vector<Vec2>& Points() const { return points_; }
   void SetPoints(std::vector<Vec2> points);
   void ReadFields(Fields& fields) override;
@@ -173,14 +178,15 @@ class ContactWorld2D {
   std::vector<Collider2D*> OverlapCircle(Vec2 center, float radius, uint32_t layerMask = kAllLayers2D);
   /// Colliders overlapping the box (centre, full size, rotation in degrees).
   std::vector<Collider2D*> OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask = kAllLayers2D);
-  /// Colliders overlapping `collider`'s shape (its last synced pose), itself and its object's
-  /// other colliders excluded.
+  /// Colliders overlapping `collider`'s shape at its object's current pose, itself and its
+  /// object's other colliders excluded.
   std::vector<Collider2D*> OverlapCollider(const Collider2D& collider, uint32_t layerMask = kAllLayers2D);
 
   /// Enabled colliders, and pairs currently tracked (diagnostics and tests).
   int ColliderCount() const;
   int TouchingCount() const;
 
+  /// Internal state (defined in physics2d.cpp).
   struct Impl;
   struct Shape;
   struct Proxy;
@@ -198,11 +204,14 @@ class ContactWorld2D {
 namespace Physics2D {
 /// First collider containing `point` (in enable order), or nullptr.
 Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = kAllLayers2D);
+/// ContactWorld2D::OverlapPoint, OverlapCircle and OverlapBox on the current world.
 std::vector<Collider2D*> OverlapPointAll(Vec2 point, uint32_t layerMask = kAllLayers2D);
 std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask = kAllLayers2D);
 std::vector<Collider2D*> OverlapBoxAll(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask = kAllLayers2D);
+/// The current world's collision matrix (ContactWorld2D::IgnoreLayerCollision).
 void IgnoreLayerCollision(int a, int b, bool ignore = true);
 bool GetIgnoreLayerCollision(int a, int b);
+/// ContactWorld2D::SyncTransforms on the current world.
 void SyncTransforms();
 }  // namespace Physics2D
 
