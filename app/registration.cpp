@@ -1,5 +1,7 @@
 #include "app/registration.h"
 
+#include "engine/physics2d.h"
+#include "engine/registry.h"
 #include "engine/ui/ui_types.h"
 #include "engine/ui/widget_types.h"
 #include "framework/assets/content_types.h"
@@ -16,6 +18,7 @@ namespace varemo {
 void RegisterAllTypes() {
   RegisterEngineUiTypes();
   RegisterEngineWidgetTypes();
+  engine::RegisterPhysics2DComponents(engine::ComponentRegistry::Instance());
   RegisterFrameworkTypes();
   RegisterInterfaceServiceTypes();
   RegisterEventSourceTypes();

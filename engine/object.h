@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class Collider2D;
 class Component;
 class GameObject;
 class Scene;
@@ -209,10 +210,20 @@ class Component : public Trackable {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
+  /// 2D contact handlers (engine/physics2d.h), called in the contacts phase on every enabled
+  /// component of a collider's object: trigger pairs (one side or both a trigger) and solid
+  /// pairs; `other` is the collider on the other side.
+  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+  virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+  virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+  virtual void OnCollisionEnter2D(Collider2D& /*other*/) {}
+  virtual void OnCollisionStay2D(Collider2D& /*other*/) {}
+  virtual void OnCollisionExit2D(Collider2D& /*other*/) {}
 
  private:
   friend class World;
   friend class GameObject;
+  friend class ContactWorld2D;
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

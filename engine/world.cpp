@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/physics2d.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -42,6 +43,11 @@ World& World::Current() {
 }
 
 bool World::Exists() { return g_world != nullptr; }
+
+ContactWorld2D& World::Contacts2D() {
+  if (!contacts2d_) contacts2d_ = std::make_unique<ContactWorld2D>();
+  return *contacts2d_;
+}
 
 Scene* World::CreateScene(std::string name) {
   scenes_.push_back(std::make_unique<Scene>(std::move(name), next_scene_handle_++));
@@ -253,6 +259,10 @@ void World::RunFrame() {
   phase_ = Phase::LateUpdate;
   RunHooks(Phase::LateUpdate);
   RunList(lates_, &Component::late_slot_, &World::CallLateUpdate);
+
+  phase_ = Phase::Contacts;
+  RunHooks(Phase::Contacts);
+  if (contacts2d_) contacts2d_->Step();
 
   phase_ = Phase::Animators;
   RunHooks(Phase::Animators);

@@ -1,7 +1,8 @@
 #pragma once
 // The world: every loaded scene, the scene kept across loads, the per-frame component lists and
 // the routine scheduler. One frame runs these phases in order (see docs/ARCHITECTURE.md):
-//   Input -> Update (pending Start first) -> Routines -> LateUpdate -> Animators -> EndOfFrame
+//   Input -> Update (pending Start first) -> Routines -> LateUpdate -> Contacts -> Animators
+//   -> EndOfFrame
 // EndOfFrame resumes routines waiting for it, then destroys what was marked, then flushes the
 // stored preferences. Lists are walked by index over what existed when the phase began; removal
 // leaves a hole that is compacted afterwards, so changes during a walk are safe by construction.
@@ -17,8 +18,9 @@ namespace engine {
 
 class GameObject;
 class Component;
+class ContactWorld2D;
 
-enum class Phase { Input = 0, Update, Routines, LateUpdate, Animators, EndOfFrame, Count };
+enum class Phase { Input = 0, Update, Routines, LateUpdate, Contacts, Animators, EndOfFrame, Count };
 
 /// A loaded scene: its name and root objects.
 class Scene final : public Trackable {
@@ -86,6 +88,8 @@ class World {
   void Clear();
 
   RoutineScheduler& Routines() { return routines_; }
+  /// The 2D colliders and their contacts (engine/physics2d.h), made on first use.
+  ContactWorld2D& Contacts2D();
   Phase CurrentPhase() const { return phase_; }
   int FrameIndex() const { return frame_; }
 
@@ -134,6 +138,7 @@ class World {
   std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
   int next_hook_ = 1;
   RoutineScheduler routines_;
+  std::unique_ptr<ContactWorld2D> contacts2d_;
   Phase phase_ = Phase::Input;
   int frame_ = 0;
   int suspend_awake_ = 0;

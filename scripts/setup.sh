@@ -10,6 +10,7 @@ packages=(
   libssl-dev openssl ca-certificates
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libbox2d-dev
   clang libclang-rt-14-dev
 )
 
