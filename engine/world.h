@@ -1,7 +1,7 @@
 #pragma once
 // The world: every loaded scene, the scene kept across loads, the per-frame component lists and
 // the routine scheduler. One frame runs these phases in order (see docs/ARCHITECTURE.md):
-//   Input -> Update (pending Start first) -> Routines -> LateUpdate -> Animators -> EndOfFrame
+//   Input -> Update (pending Start first) -> Routines (then tweens) -> LateUpdate -> Animators -> EndOfFrame
 // EndOfFrame resumes routines waiting for it, then destroys what was marked, then flushes the
 // stored preferences. Lists are walked by index over what existed when the phase began; removal
 // leaves a hole that is compacted afterwards, so changes during a walk are safe by construction.
@@ -12,6 +12,7 @@
 
 #include "engine/handle.h"
 #include "engine/routine.h"
+#include "engine/tween.h"
 
 namespace engine {
 
@@ -86,6 +87,8 @@ class World {
   void Clear();
 
   RoutineScheduler& Routines() { return routines_; }
+  /// The running tweens, stepped right after the routines (engine/tween.h).
+  TweenScheduler& Tweens() { return tweens_; }
   Phase CurrentPhase() const { return phase_; }
   int FrameIndex() const { return frame_; }
 
@@ -134,6 +137,7 @@ class World {
   std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
   int next_hook_ = 1;
   RoutineScheduler routines_;
+  TweenScheduler tweens_;
   Phase phase_ = Phase::Input;
   int frame_ = 0;
   int suspend_awake_ = 0;
