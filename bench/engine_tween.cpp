@@ -3,10 +3,27 @@
 // per frame on one core). The empty-frame figure is the loop's own cost without tweens.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "engine/application.h"
 #include "engine/object.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas_group.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// Counts heap allocations, so the benchmark shows that running tweens allocate nothing per frame.
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -27,8 +44,11 @@ void BM_Frame1kTweens(benchmark::State& state) {
     tw.SetLoops(-1, engine::LoopType::Yoyo).OnUpdate([] {});
   }
   app.Tick();
+  const long before = g_allocations.load();
   for (auto _ : state) app.Tick(1.0 / 60.0);
   state.counters["tweens"] = app.world().Tweens().Count();
+  state.counters["allocs/frame"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Frame1kTweens)->Unit(benchmark::kMicrosecond);
 

@@ -115,11 +115,26 @@ enum class TweenKind : uint8_t {
   Sequence
 };
 
+/// A callback, shared so that running one takes a reference, never a copy of the callable (no
+/// allocation per step, and a callback that replaces itself keeps running to its end).
+using Callback = std::shared_ptr<const std::function<void()>>;
+
+inline Callback MakeCallback(std::function<void()> fn) {
+  return fn ? std::make_shared<const std::function<void()>>(std::move(fn)) : nullptr;
+}
+
+/// Runs a callback if there is one.
+inline void Run(const Callback& cb) {
+  if (!cb) return;
+  const Callback keep = cb;
+  (*keep)();
+}
+
 /// One placed item of a sequence: a tween or a callback at a time.
 struct SequenceItem {
   double at = 0;
   std::shared_ptr<TweenCore> tween;
-  std::function<void()> call;
+  Callback call;
 };
 
 struct TweenCore {
@@ -149,7 +164,7 @@ struct TweenCore {
   bool started = false, paused = false, dead = false, nested = false;
   int born = 0;
 
-  std::function<void()> onStart, onUpdate, onComplete, onKill;
+  Callback onStart, onUpdate, onComplete, onKill;
 
   std::vector<SequenceItem> items;  // sequences only
   double lastLocal = -1;            // sequences: last position on the time line
@@ -294,8 +309,7 @@ bool Sweep(TweenCore& s, double a, double b) {
     if (item.call) {
       const bool passed = forward ? (a < item.at && item.at <= b) : (b <= item.at && item.at < a);
       if (passed) {
-        auto fn = item.call;  // the call may change the sequence
-        fn();
+        detail::Run(item.call);
         if (Gone(s)) return false;
       }
       continue;
@@ -351,8 +365,7 @@ bool GoTo(TweenCore& c, double time) {
     c.started = true;
     Capture(c);
     if (c.onStart) {
-      auto fn = c.onStart;
-      fn();
+      detail::Run(c.onStart);
       if (Gone(c)) return false;
     }
   }
@@ -367,13 +380,11 @@ bool GoTo(TweenCore& c, double time) {
   }
   c.last = t;
   if (c.onUpdate) {
-    auto fn = c.onUpdate;
-    fn();
+    detail::Run(c.onUpdate);
     if (Gone(c)) return false;
   }
   if (t >= total && before < total && c.onComplete) {
-    auto fn = c.onComplete;
-    fn();
+    detail::Run(c.onComplete);
     if (Gone(c)) return false;
   }
   return true;
@@ -383,9 +394,9 @@ void Die(TweenCore& c, bool callKill) {
   if (c.dead) return;
   c.dead = true;
   if (callKill && c.onKill) {
-    auto fn = std::move(c.onKill);
+    const detail::Callback fn = std::move(c.onKill);
     c.onKill = nullptr;
-    fn();
+    (*fn)();
   }
 }
 
@@ -404,8 +415,7 @@ void KillCore(TweenCore& c, bool complete) {
     c.clock = end;
     if (!GoTo(c, end)) return;
     if (endless && c.onComplete) {
-      auto fn = c.onComplete;
-      fn();
+      detail::Run(c.onComplete);
       if (c.dead) return;
     }
   }
@@ -476,19 +486,19 @@ Tween& Tween::SetBeyond360(bool beyond) {
   return *this;
 }
 Tween& Tween::OnStart(std::function<void()> fn) {
-  if (auto* c = Live()) c->onStart = std::move(fn);
+  if (auto* c = Live()) c->onStart = detail::MakeCallback(std::move(fn));
   return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> fn) {
-  if (auto* c = Live()) c->onUpdate = std::move(fn);
+  if (auto* c = Live()) c->onUpdate = detail::MakeCallback(std::move(fn));
   return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> fn) {
-  if (auto* c = Live()) c->onComplete = std::move(fn);
+  if (auto* c = Live()) c->onComplete = detail::MakeCallback(std::move(fn));
   return *this;
 }
 Tween& Tween::OnKill(std::function<void()> fn) {
-  if (auto* c = Live()) c->onKill = std::move(fn);
+  if (auto* c = Live()) c->onKill = detail::MakeCallback(std::move(fn));
   return *this;
 }
 
@@ -559,12 +569,12 @@ Sequence& Sequence::AppendInterval(float seconds) {
   return *this;
 }
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
-  if (auto* s = Live(); s && !s->started) s->items.push_back({s->duration, nullptr, std::move(fn)});
+  if (auto* s = Live(); s && !s->started) s->items.push_back({s->duration, nullptr, detail::MakeCallback(std::move(fn))});
   return *this;
 }
 Sequence& Sequence::InsertCallback(float time, std::function<void()> fn) {
   if (auto* s = Live(); s && !s->started) {
-    s->items.push_back({std::max(0.f, time), nullptr, std::move(fn)});
+    s->items.push_back({std::max(0.f, time), nullptr, detail::MakeCallback(std::move(fn))});
     s->duration = std::max(s->duration, std::max(0.f, time));
   }
   return *this;
