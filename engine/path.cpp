@@ -260,7 +260,3 @@ std::optional<engine::PathFollower::LoopMode> engine::EnumNames<engine::PathFoll
   if (name == "PingPong") return M::PingPong;
   return std::nullopt;
 }
-
-std::optional<engine::Ease> engine::EnumNames<engine::Ease>::Parse(std::string_view name) {
-  return engine::EaseFromName(name);
-}

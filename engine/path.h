@@ -149,7 +149,3 @@ template <>
 struct engine::EnumNames<engine::PathFollower::LoopMode> {
   static std::optional<engine::PathFollower::LoopMode> Parse(std::string_view name);
 };
-template <>
-struct engine::EnumNames<engine::Ease> {
-  static std::optional<engine::Ease> Parse(std::string_view name);
-};

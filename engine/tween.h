@@ -76,6 +76,14 @@ float EaseValue(Ease ease, float t);
 /// The curve named `name` ("OutQuad"), or nullopt.
 std::optional<Ease> EaseFromName(std::string_view name);
 
+template <class E>
+struct EnumNames;
+/// Lets data name a curve by text ("OutQuad") in component fields.
+template <>
+struct EnumNames<Ease> {
+  static std::optional<Ease> Parse(std::string_view name) { return EaseFromName(name); }
+};
+
 /// How a looping tween starts its next loop.
 enum class LoopType : uint8_t { Restart, Yoyo, Incremental };
 
