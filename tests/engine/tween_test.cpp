@@ -353,3 +353,38 @@ TEST_F(TweenTest, ATweenPlacedTwiceStaysInItsFirstSequence) {
   EXPECT_EQ(s1.Duration(), 0.5f);
   EXPECT_EQ(s2.Duration(), 0.f);
 }
+
+TEST_F(TweenTest, ZeroDurationEndsAtItsFirstStepAndATweenMayKillItself) {
+  int completes = 0;
+  tween::MoveLocal(t, {3, 0, 0}, 0).OnComplete([&] { ++completes; });
+  Tween self;
+  int updates = 0;
+  self = tween::Number(0, 1, 1, [](float) {}).OnUpdate([&] {
+    ++updates;
+    self.Kill();
+  });
+  Frames(1);
+  EXPECT_EQ(t.localPosition.x, 3.f);
+  EXPECT_EQ(completes, 1);
+  Frames(2);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(app.world().Tweens().Count(), 0);
+}
+
+TEST_F(TweenTest, AHostDestroyedInsideACallbackStopsItsTweenAtOnce) {
+  Scene* scene = app.world().CreateScene("Doomed");
+  GameObject* doomed = GameObject::Create("doomed");
+  app.world().MoveToPersistent(doomed);  // not in the scene being unloaded
+  app.world().SetActiveScene(scene);
+  GameObject* child = GameObject::Create("child");
+  Transform& ct = child->transform();
+  bool updated = false;
+  // The scene is unloaded at once in OnStart: the tween must not touch the freed transform.
+  tween::MoveLocal(ct, {1, 1, 1}, 1).OnStart([&] { app.world().UnloadScene(scene); }).OnUpdate([&] { updated = true; });
+  // A sequence on a surviving host whose child acts on an object of that scene skips the child.
+  Sequence s = tween::MakeSequence(doomed);
+  s.Append(tween::MoveLocal(GameObject::Create("other")->transform(), {1, 0, 0}, 1));
+  Frames(2);
+  EXPECT_FALSE(updated);
+  EXPECT_EQ(app.world().Tweens().Count(), 1);  // the sequence on the persistent object runs on
+}
