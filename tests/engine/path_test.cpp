@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/registry.h"
+#include "engine/resources.h"
 #include "engine/scene_data.h"
 
 using namespace engine;
@@ -182,4 +183,20 @@ TEST_F(PathFollowerTest, ABrokenPathLogsAndDoesNotMove) {
   EXPECT_FALSE(w->GetComponent<PathFollower>()->IsPlaying());
   app.RunFrames(2, 0.25);
   ExpectNear(w->transform().Position(), {0, 0, 0});
+}
+
+TEST(PathTest, LoadsFromTheResourcesOnceAndReportsAMissingFile) {
+  const auto previous = Resources::Root();
+  Resources::SetRoot(VAREMO_TEST_DATA_DIR);
+  auto arc = Path::Load("Paths/FishArc");
+  ASSERT_TRUE(arc);
+  EXPECT_EQ(arc->SegmentCount(), 1);
+  ExpectNear(arc->PointAt(0.5f), {0, 4.5f, 0});  // (-10 + 3*-5 + 3*5 + 10) / 8, (0 + 18 + 18 + 0) / 8
+  EXPECT_EQ(Path::Load("Paths/FishArc"), arc);  // cached
+  log::Capture cap;
+  auto none = Path::Load("Paths/Nowhere");
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->Empty());
+  EXPECT_TRUE(cap.Contains("[Path] \"Paths/Nowhere\" not found"));
+  Resources::SetRoot(previous);
 }
