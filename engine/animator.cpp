@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/clip.h"
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/registry.h"
@@ -218,6 +219,21 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
         if (v->is_boolean()) st.loop = v->get<bool>();
         else error(place, "\"loop\": expected true or false, got " + Shown(*v));
       }
+      if (auto cl = s.find("clip"); cl != s.end()) {
+        if (!cl->is_string() || cl->get<std::string>().empty()) {
+          error(place, "\"clip\": expected a resource path, got " + Shown(*cl));
+        } else if ((st.clip = AnimationClip::Load(cl->get<std::string>()))) {
+          if (!s.contains("length")) st.length = st.clip->Length();
+          if (!s.contains("loop")) st.loop = st.clip->Loop();
+          for (const AnimationEventData& e : st.clip->Events()) {
+            AnimationEventData ev = e;
+            ev.time = e.time / st.clip->Length();
+            st.events.push_back(std::move(ev));
+          }
+        } else {
+          error(place, "\"clip\": \"" + cl->get<std::string>() + "\" could not be loaded; the state plays without it");
+        }
+      }
       if (auto b = s.find("behaviours"); b != s.end()) {
         if (!b->is_array()) {
           error(place, "\"behaviours\": expected an array, got " + Shown(*b));
@@ -267,6 +283,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
                            [](const AnimationEventData& a, const AnimationEventData& b) { return a.time < b.time; });
         }
       }
+      std::stable_sort(st.events.begin(), st.events.end(),
+                       [](const AnimationEventData& a, const AnimationEventData& b) { return a.time < b.time; });
       int index = static_cast<int>(c->states_.size());
       c->state_by_hash_[st.shortNameHash] = index;
       c->state_by_hash_.emplace(st.fullPathHash, index);
@@ -458,6 +476,7 @@ std::unique_ptr<StateMachineBehaviour> BehaviourRegistry::Make(std::string_view 
 
 // ---- Animator: controller and parameters -----------------------------------------------
 
+Animator::Animator() = default;
 Animator::~Animator() = default;
 
 namespace {
@@ -519,6 +538,7 @@ void Animator::ResetParameters() {
 
 void Animator::ResetState() {
   current_ = -1;
+  clip_state_ = -1;
   time_ = 0;
   fresh_ = false;
   pending_play_.reset();
@@ -660,6 +680,7 @@ void Animator::Step(float dt) {
   const AnimatorStateData& st = ctrl->States()[current_];
   const double from = time_;
   time_ += static_cast<double>(dt) * speed * st.speed / st.length;
+  SampleClip();
   const bool inclusive = fresh_;
   fresh_ = false;
   if (!FireEvents(from, time_, inclusive)) return;
@@ -691,6 +712,8 @@ bool Animator::Enter(int state, double normalizedTime) {
   current_ = state;
   time_ = normalizedTime;
   fresh_ = true;
+  clip_state_ = -1;  // bind afresh: the first sprite key is set again
+  SampleClip();
   const AnimatorStateInfo info = InfoOf(current_, time_);
   const BehaviourList list = behaviours_[current_];
   for (const auto& b : list) {
@@ -698,6 +721,19 @@ bool Animator::Enter(int state, double normalizedTime) {
     if (alive.expired() || generation_ != gen) return false;
   }
   return true;
+}
+
+void Animator::SampleClip() {
+  const AnimatorStateData& st = controller_->States()[current_];
+  if (!st.clip) return;
+  if (!clip_) clip_ = std::make_unique<ClipPlayer>();
+  if (clip_state_ != current_) {
+    clip_->Bind(st.clip, gameObject());
+    clip_state_ = current_;
+  }
+  const double n = std::max(0.0, time_);
+  const double cycle = st.loop ? n - std::floor(n) : std::min(n, 1.0);
+  clip_->Apply(static_cast<float>(cycle * st.clip->Length()));
 }
 
 bool Animator::RunUpdate() {

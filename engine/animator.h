@@ -11,6 +11,7 @@
 //                     {"name": "Left", "kind": "float", "default": 30.0} ],
 //     "defaultState": "Idle",                       // missing or unknown: the first state
 //     "states": [ {"name": "Idle", "tag": "Wait", "length": 1.0, "speed": 1.0, "loop": false,
+//                  "clip": "anim/IdleClip",                        // optional (engine/clip.h)
 //                  "behaviours": [ {"type": "RegisteredBehaviourName", "fields": {...}} ],
 //                  "events": [ {"time": 0.5, "function": "OpenBG", "argument": 1} ]} ],
 //     "transitions": [ {"from": "Idle", "to": "Spin",           // "from": "Any" = any state
@@ -53,6 +54,11 @@
 //     named by "function" (engine/registry.h) is called with "argument" on every component of
 //     the animator's object that has it; none: one warning per function name. A state with
 //     "loop": true fires its events once per cycle, other states once per entry.
+//   - Clips: a state that names a "clip" (a resource path, engine/clip.h) plays it while it is
+//     current: the clip is sampled when the state is entered (before the enter callbacks) and
+//     after normalised time advances in every later step. Without its own "length" or "loop"
+//     the state takes the clip's; the clip's events join the state's events (seconds divided by
+//     the clip's length). A clip that cannot be loaded logs one line; the state plays without it.
 //   - Disabling the animator or deactivating its object drops the current state and puts the
 //     parameters back to their defaults, with no exit callbacks; the next step after it is enabled
 //     again enters the default state. With keepStateOnDisable the state and parameters are kept.
@@ -75,7 +81,9 @@
 
 namespace engine {
 
+class AnimationClip;
 class Animator;
+class ClipPlayer;
 class ComponentRegistry;
 class Fields;
 
@@ -139,6 +147,7 @@ struct AnimatorStateData {
   std::vector<StateBehaviourData> behaviours;
   std::vector<AnimationEventData> events;
   std::vector<int> transitions;  // indices into the controller's transitions, in asset order
+  std::shared_ptr<const AnimationClip> clip;  // played while the state is current; may be null
 };
 
 /// A parsed state machine asset, shared by every animator that plays it (immutable once parsed).
@@ -263,7 +272,7 @@ class Animator : public Component {
   using EventHandler = std::function<void(const std::string&, const nlohmann::json&)>;
 
   /// An animator without a controller (it does nothing until one is assigned).
-  Animator() = default;
+  Animator();
   ~Animator() override;
 
   // ---- controller ----
@@ -392,6 +401,7 @@ class Animator : public Component {
   bool ConditionHolds(const AnimatorCondition& c) const;
   AnimatorStateInfo InfoOf(int state, double time) const;
   std::string ObjectName() const;
+  void SampleClip();
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<BehaviourList> behaviours_;  // per state
@@ -403,6 +413,8 @@ class Animator : public Component {
   uint64_t generation_ = 0;  // bumped by resets, so a step stops when a callback resets the animator
   std::unordered_set<std::string> warned_;  // warning texts already written (one line per name)
   EventHandler event_handler_;
+  std::unique_ptr<ClipPlayer> clip_;  // the current state's clip, bound to this object's tree
+  int clip_state_ = -1;               // the state the clip player is bound for
 };
 
 /// Registers the engine's animator component type "Animator" (start-up and tests call it).

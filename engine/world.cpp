@@ -255,6 +255,7 @@ void World::RunFrame() {
   phase_ = Phase::Routines;
   RunHooks(Phase::Routines);
   routines_.Step(false);
+  tweens_.Step(frame_);
 
   phase_ = Phase::LateUpdate;
   RunHooks(Phase::LateUpdate);
@@ -458,6 +459,7 @@ void World::BroadcastQuit() {
 
 void World::Clear() {
   routines_.Clear();
+  tweens_.Clear();
   for (auto& s : scenes_) {
     s->loaded_ = false;
     while (!s->roots_.empty()) DestroyNow(s->roots_.back().get());

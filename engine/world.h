@@ -1,8 +1,8 @@
 #pragma once
 // The world: every loaded scene, the scene kept across loads, the per-frame component lists and
 // the routine scheduler. One frame runs these phases in order (see docs/ARCHITECTURE.md):
-//   Input -> Update (pending Start first) -> Routines -> LateUpdate -> Contacts -> Animators
-//   -> EndOfFrame
+//   Input -> Update (pending Start first) -> Routines (then tweens) -> LateUpdate -> Contacts
+//   -> Animators -> EndOfFrame
 // EndOfFrame resumes routines waiting for it, then destroys what was marked, then flushes the
 // stored preferences. Lists are walked by index over what existed when the phase began; removal
 // leaves a hole that is compacted afterwards, so changes during a walk are safe by construction.
@@ -13,6 +13,7 @@
 
 #include "engine/handle.h"
 #include "engine/routine.h"
+#include "engine/tween.h"
 
 namespace engine {
 
@@ -90,6 +91,8 @@ class World {
   RoutineScheduler& Routines() { return routines_; }
   /// The 2D colliders and their contacts (engine/physics2d.h), made on first use.
   ContactWorld2D& Contacts2D();
+  /// The running tweens, stepped right after the routines (engine/tween.h).
+  TweenScheduler& Tweens() { return tweens_; }
   Phase CurrentPhase() const { return phase_; }
   int FrameIndex() const { return frame_; }
 
@@ -139,6 +142,7 @@ class World {
   int next_hook_ = 1;
   RoutineScheduler routines_;
   std::unique_ptr<ContactWorld2D> contacts2d_;
+  TweenScheduler tweens_;
   Phase phase_ = Phase::Input;
   int frame_ = 0;
   int suspend_awake_ = 0;

@@ -1,6 +1,7 @@
 #include "framework/framework_types.h"
 
 #include "engine/animator.h"
+#include "engine/path.h"
 #include "engine/registry.h"
 #include "framework/events/delay_do.h"
 #include "framework/events/delay_do_helper.h"
@@ -14,6 +15,7 @@
 void RegisterFrameworkTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
   if (components.Find("Animator") == nullptr) engine::RegisterAnimatorComponents(components);
+  engine::RegisterPathComponents(components);
 
   // Registering a name again replaces its entry with an equal one, so repeated calls are harmless.
   components.Register<GameTrigger>("GameTrigger");

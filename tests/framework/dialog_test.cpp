@@ -170,3 +170,32 @@ TEST_F(DialogTest, InputMaskIsSwitchedOverTheBus) {
   UIMaskController::CloseMask();
   EXPECT_EQ(mask, (std::vector<std::string>{"on", "off"}));
 }
+
+TEST_F(DialogTest, AFloatingToastFadesInRisesAndFadesOutThenHides) {
+  KvetCore::HintSystem::Hint(KvetCore::HintType::Float, "Saved.");
+  GameObject* toast = engine::Find("CanvasTextHint");
+  ASSERT_NE(toast, nullptr);
+  auto* group = toast->GetComponent<engine::ui::CanvasGroup>();
+  engine::Transform* frame = toast->transform().Find("Frame");
+  ASSERT_NE(frame, nullptr);
+  auto* controller = toast->GetComponent<KvetCore::HintController>();
+  app.Tick(0.1);  // Hidden: invisible
+  EXPECT_EQ(group->alpha, 0.f);
+  app.Tick(0.1);  // Float entered
+  EXPECT_EQ(controller->Anim->CurrentStateName(), "Float");
+  app.RunFrames(3, 0.1);
+  EXPECT_FLOAT_EQ(group->alpha, 1.f);
+  const float y = frame->Rect().anchoredPosition.y;
+  EXPECT_GT(y, -200.f);
+  app.RunFrames(5, 0.1);
+  EXPECT_GT(frame->Rect().anchoredPosition.y, y);  // still rising
+  app.RunFrames(8, 0.1);  // past the end: back to Hidden
+  EXPECT_EQ(controller->Anim->CurrentStateName(), "Hidden");
+  EXPECT_EQ(group->alpha, 0.f);
+
+  KvetCore::HintSystem::Hint(KvetCore::HintType::Static, "Please wait");
+  app.RunFrames(2, 0.1);
+  EXPECT_EQ(controller->Anim->CurrentStateName(), "Static");
+  EXPECT_EQ(group->alpha, 1.f);
+  EXPECT_EQ(frame->Rect().anchoredPosition.y, -200.f);
+}
