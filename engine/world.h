@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/connection.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
 
@@ -75,6 +76,10 @@ class World {
   /// package operations). Returns an id for RemoveHook.
   int AddHook(Phase phase, std::function<void()> fn);
   void RemoveHook(int id);
+  /// Adds a hook like AddHook, owned by the returned connection: resetting or destroying it
+  /// removes the hook (a hook removed while its phase runs is not called again, not even later in
+  /// that phase); once this world is gone the connection does nothing.
+  [[nodiscard]] ScopedConnection ConnectHook(Phase phase, std::function<void()> fn);
 
   /// Runs one frame's phases (time has been advanced by the caller).
   void RunFrame();
@@ -133,6 +138,7 @@ class World {
   struct Hook { int id; std::function<void()> fn; };
   std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
   int next_hook_ = 1;
+  std::shared_ptr<const char> life_ = std::make_shared<const char>('\0');  // watched by hook connections
   RoutineScheduler routines_;
   Phase phase_ = Phase::Input;
   int frame_ = 0;
