@@ -60,10 +60,9 @@ void ClientSocket::Init() {
   _heartBeatDefault.Clear();
   _heartBeatByteDefault = proto::ProtoSerialize(_heartBeatDefault);
 
-  if (!_bound) {
-    TriggerManager::Bind(kCloseAllConnectEvent, TriggerCallBack::Bind(this, &ClientSocket::CloseAllConnectEvent), {});
-    _bound = true;
-  }
+  if (!_closeAllConnect)
+    _closeAllConnect =
+        TriggerManager::Connect(kCloseAllConnectEvent, TriggerCallBack::Bind(this, &ClientSocket::CloseAllConnectEvent), {});
 
   // The restart path turns the heartbeat of this instance off through its service hook.
   Zolv::Varemo::GameFlow::FlowServices::Instance().turnOffHeartBeat = [] {
@@ -71,13 +70,6 @@ void ClientSocket::Init() {
   };
 
   PingPongInit();
-}
-
-void ClientSocket::OnDestroy() {
-  if (_bound) {
-    TriggerManager::UnBind(kCloseAllConnectEvent, TriggerCallBack::Bind(this, &ClientSocket::CloseAllConnectEvent), {});
-    _bound = false;
-  }
 }
 
 // ---- opening -------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/boxed.h"
+#include "engine/connection.h"
 #include "engine/fields.h"
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -66,12 +67,11 @@ class LoadingControl : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   engine::Routine Finish(bool playFill);
   static bool Mobile();
-  bool bound_ = false;
+  engine::ScopedConnection changeGameScene_;  // "ChangeGameScene", bound at creation
 
   struct HeldReply {
     std::string eventID;
@@ -120,8 +120,7 @@ class LoadingScreen : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 
  private:
-  bool bound_ = false;
+  std::vector<engine::ScopedConnection> connections_;  // the three bus events, bound at creation
 };
