@@ -166,15 +166,21 @@ TEST_F(BusConnectionTest, MessageConnectionRemovesExactlyItsListener) {
 namespace {
 
 // Destroyed at exit after both buses' tables (it is constructed before main, the tables on
-// first use), like a static holder of connections in a real run.
+// first use), like a static holder of connections in a real run. In the exiting child it resets
+// its connections itself and ends the process at once, so no later exit check muddies the code.
 struct ExitHolder {
+  bool exiting = false;
   engine::ScopedConnection trigger;
   engine::ScopedConnection message;
   ~ExitHolder() {
+    if (!exiting) return;
     if (trigger.Connected() || message.Connected()) {
       std::fputs("a connection outlived its bus\n", stderr);
       std::_Exit(3);
     }
+    trigger.Reset();
+    message.Reset();
+    std::_Exit(0);
   }
 };
 ExitHolder g_exit_holder;
@@ -187,6 +193,7 @@ TEST_F(BusConnectionTest, BusesDestroyedFirstLeaveConnectionsSafeToDestroy) {
         g_exit_holder.trigger =
             TriggerManager::Connect("id", TriggerCallBack::From([](const std::string&, const engine::Boxed&) {}), {});
         g_exit_holder.message = MessageManager::Connect("UILM_UpdateUI", engine::Callback<>::From([] {}));
+        g_exit_holder.exiting = true;
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
