@@ -12,8 +12,11 @@
 //
 // A Multicast is an ordered list of callbacks. Invoke runs the list as it was when the call
 // began (callbacks added or removed meanwhile affect later calls only); the list is shared
-// copy-on-write, so a broadcast allocates nothing. Main thread only: no locking.
+// copy-on-write, so a broadcast allocates nothing. An entry added with AddTagged carries a
+// process-unique tag, so the bus that owns the list can later remove exactly that entry (what a
+// scoped connection does) while Remove still compares by identity. Main thread only: no locking.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -160,6 +163,10 @@ class Callback {
   bool tracked_ = false;
 };
 
+namespace detail {
+inline std::uint64_t g_multicast_tag = 0;  // the last tag handed out by Multicast::AddTagged
+}  // namespace detail
+
 /// An ordered list of callbacks run one after another by Invoke.
 template <class... Args>
 class Multicast {
@@ -169,20 +176,40 @@ class Multicast {
   /// Appends a callback (an empty one is ignored); duplicates are kept and run once each.
   void Add(const Slot& callback) {
     if (!callback) return;
-    Writable().push_back(callback);
+    Writable().push_back({callback, 0});
+  }
+
+  /// Appends a callback under a fresh tag for RemoveTagged; 0 (nothing added) for an empty one.
+  std::uint64_t AddTagged(const Slot& callback) {
+    if (!callback) return 0;
+    const std::uint64_t tag = NextTag();
+    Writable().push_back({callback, tag});
+    return tag;
   }
 
   /// Removes the last entry equal to `callback`; nothing happens when none is equal.
   void Remove(const Slot& callback) {
     if (!list_ || !callback) return;
-    const std::vector<Slot>& current = *list_;
+    const std::vector<Entry>& current = *list_;
     for (std::size_t i = current.size(); i-- > 0;) {
-      if (current[i] == callback) {
-        std::vector<Slot>& list = Writable();
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      if (current[i].slot == callback) {
+        Erase(i);
         return;
       }
     }
+  }
+
+  /// Removes the entry AddTagged gave `tag`; false when it is no longer in the list.
+  bool RemoveTagged(std::uint64_t tag) {
+    if (!list_ || tag == 0) return false;
+    const std::vector<Entry>& current = *list_;
+    for (std::size_t i = 0; i < current.size(); ++i) {
+      if (current[i].tag == tag) {
+        Erase(i);
+        return true;
+      }
+    }
+    return false;
   }
 
   /// Runs every live callback of the list as it stood when the call began, in order. Dead
@@ -191,15 +218,15 @@ class Multicast {
   /// may even destroy this Multicast.
   void Invoke(const Args&... args) {
     if (!list_) return;
-    std::shared_ptr<const std::vector<Slot>> snapshot = list_;
-    for (const Slot& slot : *snapshot) {
-      if (!slot.Alive()) {
+    std::shared_ptr<const std::vector<Entry>> snapshot = list_;
+    for (const Entry& entry : *snapshot) {
+      if (!entry.slot.Alive()) {
         PruneDead();
         break;
       }
     }
-    for (const Slot& slot : *snapshot) {
-      if (slot.Alive()) slot(args...);
+    for (const Entry& entry : *snapshot) {
+      if (entry.slot.Alive()) entry.slot(args...);
     }
   }
 
@@ -210,7 +237,7 @@ class Multicast {
   std::size_t Count() const {
     if (!list_) return 0;
     std::size_t n = 0;
-    for (const Slot& slot : *list_) n += slot.Alive() ? 1 : 0;
+    for (const Entry& entry : *list_) n += entry.slot.Alive() ? 1 : 0;
     return n;
   }
 
@@ -218,23 +245,37 @@ class Multicast {
   void Clear() { list_.reset(); }
 
  private:
+  // Tags are unique across every list of the process, so a stale tag never matches.
+  static std::uint64_t NextTag() { return ++detail::g_multicast_tag; }
+
+  // One entry: the callback and its tag (0 when added untagged).
+  struct Entry {
+    Slot slot;
+    std::uint64_t tag;
+  };
+
   // The list to change: the current one when no snapshot or copy shares it, else a fresh copy.
-  std::vector<Slot>& Writable() {
+  std::vector<Entry>& Writable() {
     if (!list_) {
-      list_ = std::make_shared<std::vector<Slot>>();
+      list_ = std::make_shared<std::vector<Entry>>();
     } else if (list_.use_count() > 1) {
-      list_ = std::make_shared<std::vector<Slot>>(*list_);
+      list_ = std::make_shared<std::vector<Entry>>(*list_);
     }
     return *list_;
   }
 
+  void Erase(std::size_t i) {
+    std::vector<Entry>& list = Writable();
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+
   void PruneDead() {
-    std::vector<Slot>& list = Writable();
-    std::erase_if(list, [](const Slot& s) { return !s.Alive(); });
+    std::vector<Entry>& list = Writable();
+    std::erase_if(list, [](const Entry& e) { return !e.slot.Alive(); });
     if (list.empty()) list_.reset();
   }
 
-  std::shared_ptr<std::vector<Slot>> list_;
+  std::shared_ptr<std::vector<Entry>> list_;
 };
 
 }  // namespace engine

@@ -19,16 +19,17 @@
 namespace engine {
 namespace {
 
-// Lives as long as the world's input hook: when the world (or the hook) goes, the next use
-// of the context attaches to whatever world exists then.
-struct AttachGuard {
-  World* world;
-  ~AttachGuard();
+// The input-phase hook that polls the context, and its world: when the world goes, the hook
+// goes with it and the next use of the context attaches to whatever world exists then.
+struct PollHook {
+  ScopedConnection hook;
+  World* world = nullptr;  // compared only while the hook lives
 };
-World* g_attached = nullptr;
-AttachGuard::~AttachGuard() {
-  if (g_attached == world) g_attached = nullptr;
+PollHook& Hook() {
+  static PollHook hook;
+  return hook;
 }
+bool AttachedTo(const World& world) { return Hook().world == &world && Hook().hook.Connected(); }
 
 // The checks are declared before the context so that they outlive it: handlers destroyed with
 // the context may still look at them.
@@ -92,7 +93,7 @@ boost::asio::io_context& NetIO::Context() {
   NetState& state = State();
   if (World::Exists()) {
     World& w = World::Current();
-    if (g_attached != &w) Attach(w);
+    if (!AttachedTo(w)) Attach(w);
   }
   return state.ctx;
 }
@@ -112,12 +113,9 @@ std::size_t NetIO::Poll() {
 }
 
 void NetIO::Attach(World& world) {
-  if (g_attached == &world) return;
-  // The guard is made in place: a temporary guard would reset the attachment when it dies.
-  auto guard = std::make_shared<AttachGuard>();
-  guard->world = &world;
-  g_attached = &world;
-  world.AddHook(Phase::Input, [guard] { NetIO::Poll(); });
+  if (AttachedTo(world)) return;
+  Hook().world = &world;
+  Hook().hook = world.ConnectHook(Phase::Input, [] { NetIO::Poll(); });
 }
 
 bool NetIO::PollUntil(const std::function<bool()>& done, int maxIterations) {

@@ -127,6 +127,11 @@ void World::RemoveHook(int id) {
       if (h.id == id) h.fn = nullptr;
 }
 
+ScopedConnection World::ConnectHook(Phase phase, std::function<void()> fn) {
+  const int id = AddHook(phase, std::move(fn));
+  return ScopedConnection(life_, [this, id] { RemoveHook(id); });
+}
+
 void World::RunHooks(Phase p) {
   auto& list = hooks_[static_cast<int>(p)];
   const size_t n = list.size();

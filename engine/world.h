@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/connection.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "engine/tween.h"
@@ -78,6 +79,10 @@ class World {
   /// package operations). Returns an id for RemoveHook.
   int AddHook(Phase phase, std::function<void()> fn);
   void RemoveHook(int id);
+  /// Adds a hook like AddHook, owned by the returned connection: resetting or destroying it
+  /// removes the hook (a hook removed while its phase runs is not called again, not even later in
+  /// that phase); once this world is gone the connection does nothing.
+  [[nodiscard]] ScopedConnection ConnectHook(Phase phase, std::function<void()> fn);
 
   /// Runs one frame's phases (time has been advanced by the caller).
   void RunFrame();
@@ -140,6 +145,7 @@ class World {
   struct Hook { int id; std::function<void()> fn; };
   std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
   int next_hook_ = 1;
+  std::shared_ptr<const char> life_ = std::make_shared<const char>('\0');  // watched by hook connections
   RoutineScheduler routines_;
   std::unique_ptr<ContactWorld2D> contacts2d_;
   TweenScheduler tweens_;

@@ -62,19 +62,11 @@ void ClientSocket::Init() {
   _heartBeatDefault.Clear();
   _heartBeatByteDefault = proto::ProtoSerialize(_heartBeatDefault);
 
-  if (!_bound) {
-    TriggerManager::Bind(kCloseAllConnectEvent, TriggerCallBack::Bind(this, &ClientSocket::CloseAllConnectEvent), {});
-    _bound = true;
-  }
+  if (!_closeAllConnect)
+    _closeAllConnect =
+        TriggerManager::Connect(kCloseAllConnectEvent, TriggerCallBack::Bind(this, &ClientSocket::CloseAllConnectEvent), {});
 
   PingPongInit();
-}
-
-void ClientSocket::OnDestroy() {
-  if (_bound) {
-    TriggerManager::UnBind(kCloseAllConnectEvent, TriggerCallBack::Bind(this, &ClientSocket::CloseAllConnectEvent), {});
-    _bound = false;
-  }
 }
 
 // ---- opening -------------------------------------------------------------------------------

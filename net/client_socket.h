@@ -24,6 +24,7 @@
 #include <google/protobuf/message.h>
 
 #include "engine/boxed.h"
+#include "engine/connection.h"
 #include "engine/delegate.h"
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -184,7 +185,6 @@ class ClientSocket : public engine::Component {
 
  protected:
   void Update() override;
-  void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationFocus(bool focused) override;
 
@@ -263,7 +263,7 @@ class ClientSocket : public engine::Component {
 
   bool _isLeavingLobby = false;
   int64_t _pauseLimit = kNeverMillis;
-  bool _bound = false;
+  engine::ScopedConnection _closeAllConnect;  // kCloseAllConnectEvent, bound by the first Init
 };
 
 }  // namespace net

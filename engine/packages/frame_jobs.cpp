@@ -7,49 +7,21 @@
 
 namespace engine::packages {
 
-// Shared between the queue and the hook it installs: the hook reaches the queue through it,
-// and its `attached` flag drops when the world destroys the hook.
-struct FrameJobs::Attachment {
-  FrameJobs* owner = nullptr;
-  World* world = nullptr;
-  bool attached = false;
-};
+FrameJobs::FrameJobs() = default;
 
-namespace {
-// Lives inside the hook's closure: destroyed with the world's hooks.
-struct HookGuard {
-  std::weak_ptr<FrameJobs::Attachment> attachment;
-  ~HookGuard() {
-    if (auto a = attachment.lock()) a->attached = false;
-  }
-};
-}  // namespace
-
-FrameJobs::FrameJobs() : attachment_(std::make_shared<Attachment>()) { attachment_->owner = this; }
-
-FrameJobs::~FrameJobs() {
-  // The hook may outlive this queue (the world lives on): cut its way back here.
-  attachment_->owner = nullptr;
-}
+FrameJobs::~FrameJobs() = default;  // the hook goes with its connection
 
 void FrameJobs::EnsureAttached() {
   if (!World::Exists()) return;
   World& world = World::Current();
-  if (attachment_->attached && attachment_->world == &world) return;
-  if (attachment_->world != nullptr) {
+  if (hook_.Connected() && hooked_ == &world) return;
+  if (hooked_ != nullptr) {
     // The jobs of an earlier world cannot finish: its objects are gone.
     jobs_.clear();
     added_.clear();
   }
-  attachment_->world = &world;
-  attachment_->attached = true;
-  auto guard = std::make_shared<HookGuard>();
-  guard->attachment = attachment_;
-  std::weak_ptr<Attachment> weak = attachment_;
-  world.AddHook(Phase::Input, [guard, weak] {
-    if (auto a = weak.lock())
-      if (a->owner) a->owner->Pump();
-  });
+  hooked_ = &world;
+  hook_ = world.ConnectHook(Phase::Input, [this] { Pump(); });
 }
 
 void FrameJobs::Add(Step step) {

@@ -7,6 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/connection.h"
+
+namespace engine {
+class World;
+}  // namespace engine
+
 namespace engine::packages {
 
 /// Per-frame jobs on the current world's input phase (one queue per owner).
@@ -31,13 +37,12 @@ class FrameJobs {
   /// Adds a callback run at the start of every pump (transfers that advance once per frame).
   void SetPrePump(std::function<void()> fn) { pre_pump_ = std::move(fn); }
 
-  /// The link between a queue and the world hook that pumps it.
-  struct Attachment;
 
  private:
   void EnsureAttached();
 
-  std::shared_ptr<Attachment> attachment_;
+  ScopedConnection hook_;     // the input-phase hook that pumps this queue
+  World* hooked_ = nullptr;   // the world of that hook (compared only while the hook lives)
   std::vector<Step> jobs_;
   std::vector<Step> added_;
   std::function<void()> pre_pump_;

@@ -94,7 +94,7 @@ EventSystem* EventSystem::current() {
 void EventSystem::OnEnable() {
   auto& list = EnabledSystems();
   if (std::find(list.begin(), list.end(), Handle<EventSystem>(this)) == list.end()) list.emplace_back(this);
-  if (!hook_) hook_ = World::Current().AddHook(Phase::Input, [this] {
+  if (!hook_) hook_ = World::Current().ConnectHook(Phase::Input, [this] {
     if (current() == this) ProcessQueue();
   });
 }
@@ -102,8 +102,7 @@ void EventSystem::OnEnable() {
 void EventSystem::OnDisable() {
   auto& list = EnabledSystems();
   std::erase_if(list, [this](const Handle<EventSystem>& h) { return !h || h.Get() == this; });
-  if (hook_ && World::Exists()) World::Current().RemoveHook(hook_);
-  hook_ = 0;
+  hook_.Reset();
 }
 
 void EventSystem::OnDestroy() { OnDisable(); }

@@ -33,6 +33,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/connection.h"
 #include "engine/fields.h"
 #include "engine/handle.h"
 #include "engine/math.h"
@@ -233,7 +234,7 @@ class EventSystem : public Component {
   void Move(PointerState& s, Vec2 screen);
   void Release(PointerState& s, Vec2 screen);
 
-  int hook_ = 0;
+  ScopedConnection hook_;  // the input-phase hook while enabled
   Handle<GameObject> selected_;
   std::vector<std::unique_ptr<PointerState>> pointers_;
 };

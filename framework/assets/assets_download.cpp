@@ -37,22 +37,14 @@ void AssetsHandle::StartCheckAssetSize(const std::vector<std::string>& assetKeys
 }
 
 void AssetsHandle::Start() {
-  TriggerManager::Bind(TriggerIDCollection::AssetsControl::AddDownloadKey,
-                       TriggerCallBack::Bind(this, static_cast<void (AssetsHandle::*)(const std::string&, const engine::Boxed&)>(&AssetsHandle::AddDownload)), {});
-  TriggerManager::Bind(TriggerIDCollection::AssetsControl::CheckAssetSize,
-                       TriggerCallBack::Bind(this, &AssetsHandle::CheckAssetSize), {});
-  bound_ = true;
+  addDownloadKey_ = TriggerManager::Connect(
+      TriggerIDCollection::AssetsControl::AddDownloadKey,
+      TriggerCallBack::Bind(this, static_cast<void (AssetsHandle::*)(const std::string&, const engine::Boxed&)>(&AssetsHandle::AddDownload)), {});
+  checkAssetSize_ = TriggerManager::Connect(TriggerIDCollection::AssetsControl::CheckAssetSize,
+                                            TriggerCallBack::Bind(this, &AssetsHandle::CheckAssetSize), {});
   start.Invoke();
 }
 
-void AssetsHandle::OnDestroy() {
-  if (!bound_) return;
-  bound_ = false;
-  TriggerManager::UnBind(TriggerIDCollection::AssetsControl::AddDownloadKey,
-                         TriggerCallBack::Bind(this, static_cast<void (AssetsHandle::*)(const std::string&, const engine::Boxed&)>(&AssetsHandle::AddDownload)), {});
-  TriggerManager::UnBind(TriggerIDCollection::AssetsControl::CheckAssetSize,
-                         TriggerCallBack::Bind(this, &AssetsHandle::CheckAssetSize), {});
-}
 
 void AssetsHandle::AddDownload(const std::string& s, const engine::Boxed& o) {
   int32_t id = 0;

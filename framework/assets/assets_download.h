@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/boxed.h"
+#include "engine/connection.h"
 #include "engine/event_list.h"
 #include "engine/fields.h"
 #include "engine/handle.h"
@@ -64,13 +65,13 @@ class AssetsHandle : public engine::Component {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void RunCheck(std::vector<std::string> keys);
   void Answer(std::uint64_t generation, engine::packages::DownloadSizeOperation& handle);
   std::uint64_t generation_ = 0;
-  bool bound_ = false;
+  engine::ScopedConnection addDownloadKey_;  // bound at start
+  engine::ScopedConnection checkAssetSize_;  // bound at start
 };
 
 /// Downloads its keys one after another and fires DownLoadDoneEvent when done.

@@ -70,13 +70,15 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::Start() {
-  TriggerManager::Bind("SetBGMVolume", TriggerCallBack::Bind(this, &AudioManager::SetBGMVolume), {});
-  TriggerManager::Bind("SetSFXVolume", TriggerCallBack::Bind(this, &AudioManager::SetSFXVolume), {});
-  TriggerManager::Bind("SaveVolume", TriggerCallBack::Bind(this, &AudioManager::SaveVolume), {});
-  TriggerManager::Bind("PauseBGM", TriggerCallBack::Bind(this, &AudioManager::PauseBGM), {});
-  TriggerManager::Bind("ReplayBGM", TriggerCallBack::Bind(this, &AudioManager::ReplayBGM), {});
-  TriggerManager::Bind("GetSoundSetting", TriggerCallBack::Bind(this, &AudioManager::GetSoundSetting), {});
-  bound_ = true;
+  auto connect = [this](std::string_view id, void (AudioManager::*method)(const std::string&, const engine::Boxed&)) {
+    connections_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bind(this, method), {}));
+  };
+  connect("SetBGMVolume", &AudioManager::SetBGMVolume);
+  connect("SetSFXVolume", &AudioManager::SetSFXVolume);
+  connect("SaveVolume", &AudioManager::SaveVolume);
+  connect("PauseBGM", &AudioManager::PauseBGM);
+  connect("ReplayBGM", &AudioManager::ReplayBGM);
+  connect("GetSoundSetting", &AudioManager::GetSoundSetting);
   using engine::audio::AudioEngine;
   if (auto r = AudioEngine::GetBus("bus:/MusicBus", &MusicBus); r != engine::audio::Result::Ok)
     engine::log::Error("[AudioManager] bus:/MusicBus: {}", engine::audio::ResultName(r));
@@ -84,17 +86,6 @@ void AudioManager::Start() {
     engine::log::Error("[AudioManager] bus:/SfxBus: {}", engine::audio::ResultName(r));
   ApplyVolume(MusicBus, BGM);
   ApplyVolume(SfxBus, SFX);
-}
-
-void AudioManager::OnDestroy() {
-  if (!bound_) return;
-  TriggerManager::UnBind("SetBGMVolume", TriggerCallBack::Bind(this, &AudioManager::SetBGMVolume), {});
-  TriggerManager::UnBind("SetSFXVolume", TriggerCallBack::Bind(this, &AudioManager::SetSFXVolume), {});
-  TriggerManager::UnBind("SaveVolume", TriggerCallBack::Bind(this, &AudioManager::SaveVolume), {});
-  TriggerManager::UnBind("PauseBGM", TriggerCallBack::Bind(this, &AudioManager::PauseBGM), {});
-  TriggerManager::UnBind("ReplayBGM", TriggerCallBack::Bind(this, &AudioManager::ReplayBGM), {});
-  TriggerManager::UnBind("GetSoundSetting", TriggerCallBack::Bind(this, &AudioManager::GetSoundSetting), {});
-  bound_ = false;
 }
 
 void AudioManager::SetBGMVolume(const std::string& s, const engine::Boxed&) {

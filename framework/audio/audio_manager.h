@@ -3,10 +3,12 @@
 // mixer's suspension while the application has no focus, fades of single audio sources, and
 // the reset of the engine's audio output.
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/audio_source.h"
 #include "engine/boxed.h"
+#include "engine/connection.h"
 #include "engine/handle.h"
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -45,10 +47,9 @@ class AudioManager : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
-  bool bound_ = false;
+  std::vector<engine::ScopedConnection> connections_;  // the volume events, bound at start
 };
 
 /// Suspends the audio mixer while the application has no focus; offers a limited mixer restart.

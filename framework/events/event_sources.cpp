@@ -209,15 +209,8 @@ void EnterStateToDestory::ReadFields(engine::Fields& f) { f.Read("DestroyParent"
 // ---- destroy coupling ------------------------------------------------------------------------
 
 void OnDestroyBinding::Awake() {
-  bound_ = std::string(OnDestroyBorcastHelper::DestroyBindingKey) + TargetBindingEventID;
-  is_bound_ = true;
-  TriggerManager::Bind(bound_, TriggerCallBack::Bind(this, &OnDestroyBinding::OnCoupledDestroy), TriggerCallBack{});
-}
-
-void OnDestroyBinding::OnDestroy() {
-  if (!is_bound_) return;
-  is_bound_ = false;
-  TriggerManager::UnBind(bound_, TriggerCallBack::Bind(this, &OnDestroyBinding::OnCoupledDestroy), TriggerCallBack{});
+  coupling_ = TriggerManager::Connect(std::string(OnDestroyBorcastHelper::DestroyBindingKey) + TargetBindingEventID,
+                                      TriggerCallBack::Bind(this, &OnDestroyBinding::OnCoupledDestroy), TriggerCallBack{});
 }
 
 void OnDestroyBinding::OnCoupledDestroy(const std::string&, const engine::Boxed&) { engine::Destroy(&gameObject()); }

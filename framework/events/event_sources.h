@@ -16,6 +16,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/animator.h"
+#include "engine/connection.h"
 #include "engine/delegate.h"
 #include "engine/handle.h"
 #include "engine/ui/event_system.h"
@@ -230,11 +231,9 @@ class OnDestroyBinding : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 
  private:
-  std::string bound_;
-  bool is_bound_ = false;
+  engine::ScopedConnection coupling_;  // "DB_" + the key as it stood at creation
 };
 
 /// Fires "DB_" + `BindingEventID` as a Trigger when it is destroyed.

@@ -4,10 +4,18 @@
 
 namespace KvetCore {
 
-MessageManager::Table& MessageManager::EventTable() {
-  static Table table;
+namespace {
+// The table, owned through a shared pointer whose weak copies tell connections it still lives.
+template <class Table>
+std::shared_ptr<Table>& TableOwner() {
+  static std::shared_ptr<Table> table = std::make_shared<Table>();
   return table;
 }
+}  // namespace
+
+MessageManager::Table& MessageManager::EventTable() { return *TableOwner<Table>(); }
+
+std::weak_ptr<const void> MessageManager::TableLife() { return TableOwner<Table>(); }
 
 std::vector<std::string>& MessageManager::PermanentMessagess() {
   static std::vector<std::string> keys;

@@ -3,10 +3,12 @@
 // signature (no argument, or one, two or three typed arguments); a broadcast must use that same
 // signature. Unlike the trigger bus it checks its callers and raises errors on misuse. Listeners
 // run synchronously in the order added; an exception from a listener ends the broadcast there
-// and reaches the broadcaster. Main thread only.
+// and reaches the broadcaster. Connect adds a listener like AddListener and hands it back as a
+// scoped connection that removes it when reset or destroyed. Main thread only.
 //
 //   KvetCore::MessageManager::AddListener("PercentageUpd", engine::Callback<float, std::string>::Bind(this, &Bar::OnPercent));
 //   KvetCore::MessageManager::Broadcast<float, std::string>("PercentageUpd", 0.5f, "Start Preloading");
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/connection.h"
 #include "engine/delegate.h"
 #include "framework/utility/type_name.h"
 
@@ -42,6 +45,11 @@ class MessageManager {
   /// Appends `handler` to the key's listeners; ListenerException when the key's listeners have another signature.
   template <class... A>
   static void AddListener(std::string_view eventType, const engine::Callback<A...>& handler);
+  /// Adds `handler` like AddListener and returns it as a connection: resetting or destroying the
+  /// connection removes exactly that listener (and the key once it has none left); nothing when the
+  /// key was removed or refilled meanwhile. ListenerException as AddListener.
+  template <class... A>
+  [[nodiscard]] static engine::ScopedConnection Connect(std::string_view eventType, const engine::Callback<A...>& handler);
   /// Removes the last occurrence of `handler`; drops the key once it has no listener. ListenerException on misuse.
   template <class... A>
   static void RemoveListener(std::string_view eventType, const engine::Callback<A...>& handler);
@@ -76,6 +84,8 @@ class MessageManager {
   using Table = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
   static Table& EventTable();
+  // Expires when the table is destroyed (at exit), so later connection resets do nothing.
+  static std::weak_ptr<const void> TableLife();
   static std::vector<std::string>& PermanentMessagess();
 
   template <class... A>
@@ -92,12 +102,18 @@ class MessageManager {
   static bool ListEmpty(const void* list) {
     return static_cast<const List<A...>*>(list)->Empty();
   }
+  // The key's list for a new listener of this signature, created when needed; ListenerException on a mismatch.
+  template <class... A>
+  static List<A...>& ListForAdding(std::string_view eventType);
+  // Removes the listener a connection added; drops the key once it has no listener left.
+  template <class... A>
+  static void Disconnect(const std::string& eventType, std::uint64_t tag);
 };
 
 // ---- templates -------------------------------------------------------------------------
 
 template <class... A>
-void MessageManager::AddListener(std::string_view eventType, const engine::Callback<A...>& handler) {
+MessageManager::List<A...>& MessageManager::ListForAdding(std::string_view eventType) {
   static_assert(sizeof...(A) <= 3, "the typed bus carries at most three arguments");
   Table& table = EventTable();
   auto it = table.find(eventType);
@@ -115,7 +131,29 @@ void MessageManager::AddListener(std::string_view eventType, const engine::Callb
     entry.list = std::make_shared<List<A...>>();
     entry.empty = &ListEmpty<A...>;
   }
-  static_cast<List<A...>*>(entry.list.get())->Add(handler);
+  return *static_cast<List<A...>*>(entry.list.get());
+}
+
+template <class... A>
+void MessageManager::AddListener(std::string_view eventType, const engine::Callback<A...>& handler) {
+  ListForAdding<A...>(eventType).Add(handler);
+}
+
+template <class... A>
+engine::ScopedConnection MessageManager::Connect(std::string_view eventType, const engine::Callback<A...>& handler) {
+  const std::uint64_t tag = ListForAdding<A...>(eventType).AddTagged(handler);
+  if (tag == 0) return {};
+  return engine::ScopedConnection(TableLife(), [key = std::string(eventType), tag] { Disconnect<A...>(key, tag); });
+}
+
+template <class... A>
+void MessageManager::Disconnect(const std::string& eventType, std::uint64_t tag) {
+  Table& table = EventTable();
+  auto it = table.find(eventType);
+  if (it == table.end()) return;
+  Entry& entry = it->second;
+  if (!entry.list || *entry.type != typeid(List<A...>)) return;
+  if (static_cast<List<A...>*>(entry.list.get())->RemoveTagged(tag) && entry.Empty()) table.erase(it);
 }
 
 template <class... A>

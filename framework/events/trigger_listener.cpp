@@ -18,18 +18,11 @@ void TriggerListener::UnTrigger(const std::string& /*parameter*/, const engine::
 
 void TriggerListener::Awake() {
   if (EventId.empty()) return;
-  bound_id_ = EventId;
-  bound_ = true;
-  TriggerManager::Bind(bound_id_, TriggerCallBack::Bind(this, &TriggerListener::OnTrigger),
-                       TriggerCallBack::Bind(this, &TriggerListener::UnTrigger));
+  binding_ = TriggerManager::Connect(EventId, TriggerCallBack::Bind(this, &TriggerListener::OnTrigger),
+                                     TriggerCallBack::Bind(this, &TriggerListener::UnTrigger));
 }
 
-void TriggerListener::OnDestroy() {
-  if (!bound_) return;
-  bound_ = false;
-  TriggerManager::UnBind(bound_id_, TriggerCallBack::Bind(this, &TriggerListener::OnTrigger),
-                         TriggerCallBack::Bind(this, &TriggerListener::UnTrigger));
-}
+void TriggerListener::OnDestroy() { binding_.Reset(); }
 
 void TriggerListener::SetFinished(bool bfinish) {
   if (!IsFinished && bfinish) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/connection.h"
 #include "engine/object.h"
 #include "framework/events/trigger_manager.h"
 
@@ -70,6 +71,5 @@ class TriggerListener : public engine::Component, public IDetectableListener {
   void OnDestroy() override;
 
  private:
-  std::string bound_id_;  // the ID bound at creation, unbound at destruction
-  bool bound_ = false;
+  engine::ScopedConnection binding_;  // the ID as it stood at creation, unbound at destruction
 };

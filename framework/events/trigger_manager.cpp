@@ -31,10 +31,17 @@ void DeliverToListeners(std::span<const engine::Handle<engine::GameObject>> targ
 
 }  // namespace
 
-TriggerManager::Table& TriggerManager::BindedTriggers() {
-  static Table table;
+namespace {
+// The table, owned through a shared pointer whose weak copies tell connections it still lives.
+std::shared_ptr<TriggerManager::Table>& TableOwner() {
+  static std::shared_ptr<TriggerManager::Table> table = std::make_shared<TriggerManager::Table>();
   return table;
 }
+}  // namespace
+
+TriggerManager::Table& TriggerManager::BindedTriggers() { return *TableOwner(); }
+
+std::weak_ptr<const void> TriggerManager::TableLife() { return TableOwner(); }
 
 TriggerBindModel& TriggerManager::GetBindModel(std::string_view eventId) {
   Table& table = BindedTriggers();
@@ -47,6 +54,27 @@ void TriggerManager::Bind(std::string_view eventId, const TriggerCallBack& onTri
   TriggerBindModel& model = GetBindModel(eventId);
   if (onTrigger) model.OnTrigger.Add(onTrigger);
   if (unTrigger) model.UnTrigger.Add(unTrigger);
+}
+
+engine::ScopedConnection TriggerManager::Connect(std::string_view eventId, const TriggerCallBack& onTrigger,
+                                                 const TriggerCallBack& unTrigger) {
+  TriggerBindModel& model = GetBindModel(eventId);
+  const std::uint64_t onTag = model.OnTrigger.AddTagged(onTrigger);
+  const std::uint64_t unTag = model.UnTrigger.AddTagged(unTrigger);
+  if (onTag == 0 && unTag == 0) return {};
+  return engine::ScopedConnection(TableLife(), [id = std::string(eventId), onTag, unTag] {
+    Disconnect(id, onTag, unTag);
+  });
+}
+
+void TriggerManager::Disconnect(const std::string& eventId, std::uint64_t onTag, std::uint64_t unTag) {
+  Table& table = BindedTriggers();
+  auto it = table.find(eventId);
+  if (it == table.end()) return;
+  TriggerBindModel& model = it->second;
+  const bool removedOn = model.OnTrigger.RemoveTagged(onTag);
+  const bool removedUn = model.UnTrigger.RemoveTagged(unTag);
+  if ((removedOn || removedUn) && model.OnTrigger.Empty() && model.UnTrigger.Empty()) table.erase(it);
 }
 
 void TriggerManager::BindLua(const engine::Boxed& /*obj*/, std::string_view eventId, const TriggerCallBack& onTrigger,

@@ -5,10 +5,12 @@
 // reaches the active listeners under them instead of the table.
 //
 // Delivery runs the callback list as it stood when the broadcast began (binding or unbinding
-// inside a callback affects later broadcasts only). Nothing is caught: an exception from a
+// inside a callback affects later broadcasts only). Connect binds like Bind and hands the binding
+// back as a scoped connection, so a component that owns it unbinds by going away. Nothing is caught: an exception from a
 // callback ends the delivery there and reaches the sender. Main thread only.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "engine/boxed.h"
+#include "engine/connection.h"
 #include "engine/delegate.h"
 #include "engine/handle.h"
 
@@ -81,6 +84,10 @@ class TriggerManager {
   static void Bind(std::string_view eventId, const TriggerCallBack& onTrigger, const TriggerCallBack& unTrigger);
   /// Removes the last bound occurrence of each non-empty callback; drops the entry once both lists are empty.
   static void UnBind(std::string_view eventId, const TriggerCallBack& onTrigger, const TriggerCallBack& unTrigger);
+  /// Binds like Bind and returns the binding: resetting or destroying the connection removes
+  /// exactly the entries this call added (UnBind by target and method still removes them too).
+  [[nodiscard]] static engine::ScopedConnection Connect(std::string_view eventId, const TriggerCallBack& onTrigger,
+                                                        const TriggerCallBack& unTrigger);
   /// Same as Bind; `obj` is not used (kept for scripted binders).
   static void BindLua(const engine::Boxed& obj, std::string_view eventId, const TriggerCallBack& onTrigger,
                       const TriggerCallBack& unTrigger);
@@ -101,4 +108,10 @@ class TriggerManager {
   static int32_t Int(const engine::Boxed& o);
   /// Standard conversion of a boxed argument to a 32-bit float (ConversionError when impossible).
   static float Float(const engine::Boxed& o);
+
+ private:
+  // Removes the entries a connection added; drops the entry once both lists are empty.
+  static void Disconnect(const std::string& eventId, std::uint64_t onTag, std::uint64_t unTag);
+  // Expires when the table is destroyed (at exit), so later connection resets do nothing.
+  static std::weak_ptr<const void> TableLife();
 };

@@ -24,7 +24,7 @@ void FishGameState::GoToLobby() { TriggerManager::Broadcast(keyWord, TriggerType
 
 void FishGameState::Preload() {
   IsInGame = true;
-  TriggerManager::Bind(keyWord, TriggerCallBack::Bind(this, &FishGameState::OnBackToLobby), {});
+  backToLobby_ = TriggerManager::Connect(keyWord, TriggerCallBack::Bind(this, &FishGameState::OnBackToLobby), {});
   GameStateBase::Preload();
 }
 
@@ -32,7 +32,7 @@ void FishGameState::Process() {}
 
 void FishGameState::Clear() {
   IsInGame = false;
-  TriggerManager::UnBind(keyWord, TriggerCallBack::Bind(this, &FishGameState::OnBackToLobby), {});
+  backToLobby_.Reset();
   GameStateBase::Clear();
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/boxed.h"
+#include "engine/connection.h"
 #include "framework/flow/game_state_base.h"
 
 /// The slot game's flow state.
@@ -39,4 +40,5 @@ class FishGameState : public Zolv::Varemo::GameFlow::GameStateBase {
 
  private:
   void OnBackToLobby(const std::string& parameter, const engine::Boxed& parameterEx);
+  engine::ScopedConnection backToLobby_;  // keyWord, from preparation until the state is left
 };

@@ -34,14 +34,8 @@ std::shared_ptr<const engine::ui::Sprite> SpriteAt(const std::vector<std::string
 // ---- LoadingControl --------------------------------------------------------------------
 
 void LoadingControl::Awake() {
-  TriggerManager::Bind("ChangeGameScene", TriggerCallBack::Bind(this, &LoadingControl::ChangeGameScene), {});
-  bound_ = true;
-}
-
-void LoadingControl::OnDestroy() {
-  if (!bound_) return;
-  bound_ = false;
-  TriggerManager::UnBind("ChangeGameScene", TriggerCallBack::Bind(this, &LoadingControl::ChangeGameScene), {});
+  changeGameScene_ =
+      TriggerManager::Connect("ChangeGameScene", TriggerCallBack::Bind(this, &LoadingControl::ChangeGameScene), {});
 }
 
 bool LoadingControl::Mobile() {
@@ -203,20 +197,12 @@ void LoadingControl::ReadFields(engine::Fields& fields) {
 // ---- LoadingScreen ---------------------------------------------------------------------
 
 void LoadingScreen::Awake() {
-  TriggerManager::Bind("ShowLoadingPage", TriggerCallBack::Bind(this, &LoadingScreen::ShowLoadingPage), {});
-  TriggerManager::Bind("LoadingScreenProgessUpdate",
-                       TriggerCallBack::Bind(this, &LoadingScreen::LoadingScreenProgessUpdate), {});
-  TriggerManager::Bind("SetFileName", TriggerCallBack::Bind(this, &LoadingScreen::SetFileName), {});
-  bound_ = true;
-}
-
-void LoadingScreen::OnDestroy() {
-  if (!bound_) return;
-  bound_ = false;
-  TriggerManager::UnBind("ShowLoadingPage", TriggerCallBack::Bind(this, &LoadingScreen::ShowLoadingPage), {});
-  TriggerManager::UnBind("LoadingScreenProgessUpdate",
-                         TriggerCallBack::Bind(this, &LoadingScreen::LoadingScreenProgessUpdate), {});
-  TriggerManager::UnBind("SetFileName", TriggerCallBack::Bind(this, &LoadingScreen::SetFileName), {});
+  connections_.push_back(
+      TriggerManager::Connect("ShowLoadingPage", TriggerCallBack::Bind(this, &LoadingScreen::ShowLoadingPage), {}));
+  connections_.push_back(TriggerManager::Connect(
+      "LoadingScreenProgessUpdate", TriggerCallBack::Bind(this, &LoadingScreen::LoadingScreenProgessUpdate), {}));
+  connections_.push_back(
+      TriggerManager::Connect("SetFileName", TriggerCallBack::Bind(this, &LoadingScreen::SetFileName), {}));
 }
 
 void LoadingScreen::ShowLoadingPage(const std::string& s, const engine::Boxed&) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/boxed.h"
+#include "engine/connection.h"
 #include "engine/fields.h"
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -63,14 +64,13 @@ class LoadingControl : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   engine::Routine Finish(bool playFill);
   /// Whether the device counts as mobile for the mixer pause: the audio focus utility's answer
   /// when one exists, else no.
   static bool Mobile();
-  bool bound_ = false;
+  engine::ScopedConnection changeGameScene_;  // "ChangeGameScene", bound at creation
 
   struct HeldReply {
     std::string eventID;
@@ -119,8 +119,7 @@ class LoadingScreen : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 
  private:
-  bool bound_ = false;
+  std::vector<engine::ScopedConnection> connections_;  // the three bus events, bound at creation
 };

@@ -297,20 +297,8 @@ void SceneProgressComponentHelper::UpdateLogoPercentage(float percent, const std
 void SceneProgressComponentHelper::Start() {
   // Closes the click-blocking input mask (what UIMaskController::CloseMask broadcasts).
   TriggerManager::Broadcast("OpenMask", TriggerType::UnTrigger, std::string());
-  KvetCore::MessageManager::AddListener(
+  percentage_ = KvetCore::MessageManager::Connect(
       _broadcastKey, engine::Callback<float, std::string>::Bind(this, &SceneProgressComponentHelper::PercentageUpdate));
-  subscribed_ = true;
-}
-
-void SceneProgressComponentHelper::OnDestroy() {
-  if (!subscribed_) return;
-  subscribed_ = false;
-  try {
-    KvetCore::MessageManager::RemoveListener(
-        _broadcastKey, engine::Callback<float, std::string>::Bind(this, &SceneProgressComponentHelper::PercentageUpdate));
-  } catch (const std::exception& e) {
-    engine::log::Warning("[SceneProgressComponentHelper] {}", e.what());
-  }
 }
 
 void SceneProgressComponentHelper::LoadScene() {

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/connection.h"
 #include "engine/event_list.h"
 #include "engine/fields.h"
 #include "engine/handle.h"
@@ -206,10 +207,9 @@ class SceneProgressComponentHelper : public engine::Component {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
 
  private:
   engine::Routine Animate(float to);
   void Show(float p);
-  bool subscribed_ = false;
+  engine::ScopedConnection percentage_;  // the progress key on the typed bus, from start
 };

@@ -90,15 +90,9 @@ void ScaleView::ReadFields(engine::Fields& fields) {
 void ScaleConstraintForUGUI::Start() {
   if (!canvas) canvas = engine::Handle<engine::GameObject>(engine::FindWithTag("MainCanvas"));
   originScale = transform().localScale;
-  TriggerManager::Bind("SetAspectRatio", TriggerCallBack::Bind(this, &ScaleConstraintForUGUI::OnSetAspectRatio), {});
-  bound_ = true;
+  aspectRatioChange_ =
+      TriggerManager::Connect("SetAspectRatio", TriggerCallBack::Bind(this, &ScaleConstraintForUGUI::OnSetAspectRatio), {});
   Apply();
-}
-
-void ScaleConstraintForUGUI::OnDestroy() {
-  if (!bound_) return;
-  bound_ = false;
-  TriggerManager::UnBind("SetAspectRatio", TriggerCallBack::Bind(this, &ScaleConstraintForUGUI::OnSetAspectRatio), {});
 }
 
 void ScaleConstraintForUGUI::OnSetAspectRatio(const std::string&, const engine::Boxed&) { Apply(); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/boxed.h"
+#include "engine/connection.h"
 #include "engine/fields.h"
 #include "engine/handle.h"
 #include "engine/math.h"
@@ -70,10 +71,9 @@ class ScaleConstraintForUGUI : public engine::Component {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
 
  private:
-  bool bound_ = false;
+  engine::ScopedConnection aspectRatioChange_;  // "SetAspectRatio", bound at start
 };
 
 /// Moves its object to the top of its siblings when activated (after a delay) or on an animation event.

@@ -239,18 +239,12 @@ void Language::Awake() {
   for (const auto& [code, f] : LanguageFonts)
     if (f) font[code] = f;
   InitDownloadedKey();
-  TriggerManager::Bind("ChangeLanguage", TriggerCallBack::Bind(this, &Language::OnChangeLanguage), {});
-  TriggerManager::Bind("TriggerToSetLanguageLogo", TriggerCallBack::Bind(this, &Language::TriggerToSetLanguageLogo), {});
-  TriggerManager::Bind("BuildLobbyLanguage", TriggerCallBack::Bind(this, &Language::BuildLobbyLanguage), {});
-  bound_ = true;
-}
-
-void Language::OnDestroy() {
-  if (!bound_) return;
-  TriggerManager::UnBind("ChangeLanguage", TriggerCallBack::Bind(this, &Language::OnChangeLanguage), {});
-  TriggerManager::UnBind("TriggerToSetLanguageLogo", TriggerCallBack::Bind(this, &Language::TriggerToSetLanguageLogo), {});
-  TriggerManager::UnBind("BuildLobbyLanguage", TriggerCallBack::Bind(this, &Language::BuildLobbyLanguage), {});
-  bound_ = false;
+  connections_.push_back(
+      TriggerManager::Connect("ChangeLanguage", TriggerCallBack::Bind(this, &Language::OnChangeLanguage), {}));
+  connections_.push_back(TriggerManager::Connect("TriggerToSetLanguageLogo",
+                                                 TriggerCallBack::Bind(this, &Language::TriggerToSetLanguageLogo), {}));
+  connections_.push_back(
+      TriggerManager::Connect("BuildLobbyLanguage", TriggerCallBack::Bind(this, &Language::BuildLobbyLanguage), {}));
 }
 
 void Language::Update() {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/boxed.h"
+#include "engine/connection.h"
 #include "engine/fields.h"
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -189,13 +190,12 @@ class Language : public engine::Component {
  protected:
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   std::string ParseText(const std::string& text, bool inLobby, int depth, bool& truncated);
   void ApplyLobbyPack(const std::string& configKey, std::shared_ptr<LanguageConfig> pack);
   static bool InLobby();
-  bool bound_ = false;
+  std::vector<engine::ScopedConnection> connections_;  // the language events, bound at creation
   uint64_t load_serial_ = 0;
   /// The lobby pack applied last (it carries LanguageAtlas), and whether the package loader
   /// delivered it (then it is given back when the next pack is asked for).

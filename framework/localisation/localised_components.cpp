@@ -11,14 +11,9 @@
 // ---- LanguageToText ----------------------------------------------------------------------
 
 void LanguageToText::Start() {
-  TriggerManager::Bind("RefreshLanguage", TriggerCallBack::Bind(this, &LanguageToText::RefreshLanguage), {});
-  bound_ = true;
+  refreshLanguage_ =
+      TriggerManager::Connect("RefreshLanguage", TriggerCallBack::Bind(this, &LanguageToText::RefreshLanguage), {});
   SetText();
-}
-
-void LanguageToText::OnDestroy() {
-  if (bound_) TriggerManager::UnBind("RefreshLanguage", TriggerCallBack::Bind(this, &LanguageToText::RefreshLanguage), {});
-  bound_ = false;
 }
 
 void LanguageToText::RefreshLanguage(const std::string&, const engine::Boxed&) { SetText(); }
@@ -59,13 +54,8 @@ engine::ui::Image* LanguageToSprite::FindImage() {
 }
 
 void LanguageToSprite::Start() {
-  TriggerManager::Bind("RefreshLanguage", TriggerCallBack::Bind(this, &LanguageToSprite::RefreshLanguage), {});
-  bound_ = true;
-}
-
-void LanguageToSprite::OnDestroy() {
-  if (bound_) TriggerManager::UnBind("RefreshLanguage", TriggerCallBack::Bind(this, &LanguageToSprite::RefreshLanguage), {});
-  bound_ = false;
+  refreshLanguage_ =
+      TriggerManager::Connect("RefreshLanguage", TriggerCallBack::Bind(this, &LanguageToSprite::RefreshLanguage), {});
 }
 
 void LanguageToSprite::OnEnable() {
@@ -113,8 +103,8 @@ void IDToggleSet::ReadFields(engine::Fields& f) {
 }
 
 void LanguagePanel::Start() {
-  TriggerManager::Bind("SetLanguageToggle", TriggerCallBack::Bind(this, &LanguagePanel::OnTogglePress), {});
-  bound_ = true;
+  setLanguageToggle_ =
+      TriggerManager::Connect("SetLanguageToggle", TriggerCallBack::Bind(this, &LanguagePanel::OnTogglePress), {});
   started_ = true;
   ShowCurrent(false);
 }
@@ -122,11 +112,6 @@ void LanguagePanel::Start() {
 void LanguagePanel::OnEnable() {
   // The first enable happens before the first frame, which does the same work.
   if (started_) ShowCurrent(true);
-}
-
-void LanguagePanel::OnDestroy() {
-  if (bound_) TriggerManager::UnBind("SetLanguageToggle", TriggerCallBack::Bind(this, &LanguagePanel::OnTogglePress), {});
-  bound_ = false;
 }
 
 void LanguagePanel::ShowCurrent(bool logIt) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/boxed.h"
+#include "engine/connection.h"
 #include "engine/fields.h"
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -35,10 +36,9 @@ class LanguageToText : public engine::Component {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
 
  private:
-  bool bound_ = false;
+  engine::ScopedConnection refreshLanguage_;  // "RefreshLanguage", bound at start
 };
 
 /// Puts the localised sprite of a key on the image of its object.
@@ -60,11 +60,10 @@ class LanguageToSprite : public engine::Component {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
  private:
   engine::ui::Image* FindImage();
-  bool bound_ = false;
+  engine::ScopedConnection refreshLanguage_;  // "RefreshLanguage", bound at start
 };
 
 /// One language code and its toggle in the language panel.
@@ -92,12 +91,11 @@ class LanguagePanel : public engine::Component {
  protected:
   void Start() override;
   void OnEnable() override;
-  void OnDestroy() override;
 
  private:
   void ShowCurrent(bool logIt);
   bool started_ = false;
-  bool bound_ = false;
+  engine::ScopedConnection setLanguageToggle_;  // "SetLanguageToggle", bound at start
 };
 
 /// Creates a language-specific template from the built-in resources under its object

@@ -11,7 +11,6 @@
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/world.h"
-#include "framework/utility/singleton.h"
 
 namespace interop {
 namespace {
@@ -25,9 +24,9 @@ struct Message {
 struct BridgeState {
   std::map<std::string, JavaBridge::Factory, std::less<>> classes;
   std::deque<Message> pending;
-  // The world whose input phase delivers the queue (a new world gets its own hook).
-  std::weak_ptr<const void> attached;
-  bool attachedOnce = false;
+  // The input-phase hook that delivers the queue, and its world (a new world gets its own hook).
+  engine::ScopedConnection hook;
+  engine::World* world = nullptr;  // compared only while the hook lives
 };
 
 BridgeState& State() {
@@ -39,13 +38,10 @@ BridgeState& State() {
 void AttachToWorld() {
   if (!engine::World::Exists()) return;
   BridgeState& s = State();
-  std::weak_ptr<const void> current = Zolv::Varemo::Utility::CurrentWorldWatch();
-  bool same = s.attachedOnce && !s.attached.expired() && !s.attached.owner_before(current) &&
-              !current.owner_before(s.attached);
-  if (same) return;
-  s.attached = current;
-  s.attachedOnce = true;
-  engine::World::Current().AddHook(engine::Phase::Input, [] { JavaBridge::DeliverPending(); });
+  engine::World& world = engine::World::Current();
+  if (s.hook.Connected() && s.world == &world) return;
+  s.world = &world;
+  s.hook = world.ConnectHook(engine::Phase::Input, [] { JavaBridge::DeliverPending(); });
 }
 
 void Deliver(const Message& message) {

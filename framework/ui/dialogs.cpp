@@ -272,16 +272,8 @@ void PopUpPanel::ReadFields(engine::Fields& f) {
 // ---- MessageMgr --------------------------------------------------------------------------
 
 void MessageMgr::Awake() {
-  TriggerManager::Bind("ShowMsg", TriggerCallBack::Bind(this, &MessageMgr::CreateMsgBox),
-                       TriggerCallBack::Bind(this, &MessageMgr::DestoryMsgBox));
-  bound_ = true;
-}
-
-void MessageMgr::OnDestroy() {
-  if (!bound_) return;
-  TriggerManager::UnBind("ShowMsg", TriggerCallBack::Bind(this, &MessageMgr::CreateMsgBox),
-                         TriggerCallBack::Bind(this, &MessageMgr::DestoryMsgBox));
-  bound_ = false;
+  showMsg_ = TriggerManager::Connect("ShowMsg", TriggerCallBack::Bind(this, &MessageMgr::CreateMsgBox),
+                                     TriggerCallBack::Bind(this, &MessageMgr::DestoryMsgBox));
 }
 
 void MessageMgr::CreateMsgBox(const std::string& s, const engine::Boxed&) {

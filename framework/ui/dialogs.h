@@ -17,6 +17,7 @@
 
 #include "engine/animator.h"
 #include "engine/boxed.h"
+#include "engine/connection.h"
 #include "engine/fields.h"
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -156,10 +157,9 @@ class MessageMgr : public SceneSingleton<MessageMgr> {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 
  private:
-  bool bound_ = false;
+  engine::ScopedConnection showMsg_;  // "ShowMsg", bound at creation
 };
 
 /// Switches the click-blocking input mask over the bus (static only).

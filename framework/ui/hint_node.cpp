@@ -112,11 +112,11 @@ int32_t HintNodeSystem::ValueOf(int32_t key) {
 // ---- HintDot -----------------------------------------------------------------------------
 
 void HintDot::AddListener() {
-  TriggerManager::Bind("UpdateHintDot", TriggerCallBack::Bind(this, &HintDot::OnUpdateHintDot), {});
+  updateHintDot_ = TriggerManager::Connect("UpdateHintDot", TriggerCallBack::Bind(this, &HintDot::OnUpdateHintDot), {});
 }
 
 void HintDot::RemoveListener() {
-  TriggerManager::UnBind("UpdateHintDot", TriggerCallBack::Bind(this, &HintDot::OnUpdateHintDot), {});
+  updateHintDot_.Reset();
 }
 
 void HintDot::OnEnable() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/boxed.h"
+#include "engine/connection.h"
 #include "engine/fields.h"
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -115,7 +116,9 @@ class HintDot : public engine::Component {
   void UpdateUI();
   /// Bus reaction of "UpdateHintDot".
   void OnUpdateHintDot(const std::string&, const engine::Boxed&) { UpdateUI(); }
+  /// Binds the bus reaction (once: a second call replaces the first binding).
   void AddListener();
+  /// Unbinds it.
   void RemoveListener();
 
   void ReadFields(engine::Fields& fields) override;
@@ -123,4 +126,7 @@ class HintDot : public engine::Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  engine::ScopedConnection updateHintDot_;  // "UpdateHintDot" while enabled
 };

@@ -158,17 +158,13 @@ void UIFlipPage::ReadFields(engine::Fields& f) {
 // ---- page markers ----------------------------------------------------------------------------
 
 void PageMarkerBase::OnEnable() {
-  if (bound_) return;
-  bound_ = true;
-  TriggerManager::Bind(kNavigationEventId, TriggerCallBack::Bind(this, &PageMarkerBase::_navigation),
-                       TriggerCallBack{});
+  if (navigation_) return;
+  navigation_ = TriggerManager::Connect(kNavigationEventId, TriggerCallBack::Bind(this, &PageMarkerBase::_navigation),
+                                        TriggerCallBack{});
 }
 
 void PageMarkerBase::OnDisable() {
-  if (!bound_) return;
-  bound_ = false;
-  TriggerManager::UnBind(kNavigationEventId, TriggerCallBack::Bind(this, &PageMarkerBase::_navigation),
-                         TriggerCallBack{});
+  navigation_.Reset();
 }
 
 bool PageMarkerBase::Scrolling() const { return scroll_.Running(); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/connection.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/routine.h"
@@ -125,7 +126,7 @@ class PageMarkerBase : public engine::Component {
   engine::RoutineHandle scroll_;
 
  private:
-  bool bound_ = false;
+  engine::ScopedConnection navigation_;  // "navigation" while enabled
 };
 
 /// Page dots or item marks under a horizontal scroll view.

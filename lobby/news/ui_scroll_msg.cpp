@@ -51,9 +51,8 @@ void UIScrollMsg::ReadFields(engine::Fields& fields) {
 }
 
 void UIScrollMsg::Start() {
-  TriggerManager::Bind(TriggerIDCollection::UIScrollMsg::AddMessage, TriggerCallBack::Bind(this, &UIScrollMsg::AddMessage),
-                       {});
-  bound_ = true;
+  addMessage_ = TriggerManager::Connect(TriggerIDCollection::UIScrollMsg::AddMessage,
+                                        TriggerCallBack::Bind(this, &UIScrollMsg::AddMessage), {});
   while (!_cacheMsgs.empty()) {
     _msgs.push_back(std::move(_cacheMsgs.front()));
     _cacheMsgs.pop_front();
@@ -64,10 +63,6 @@ void UIScrollMsg::Start() {
 
 void UIScrollMsg::OnDestroy() {
   _isInit = false;
-  if (bound_)
-    TriggerManager::UnBind(TriggerIDCollection::UIScrollMsg::AddMessage,
-                           TriggerCallBack::Bind(this, &UIScrollMsg::AddMessage), {});
-  bound_ = false;
 }
 
 void UIScrollMsg::AddMessage(const std::string& /*parameter*/, const engine::Boxed& /*parameterEx*/) {

@@ -10,6 +10,7 @@
 
 #include "engine/animator.h"
 #include "engine/boxed.h"
+#include "engine/connection.h"
 #include "engine/handle.h"
 #include "engine/object.h"
 #include "push.pb.h"
@@ -69,5 +70,5 @@ class UIScrollMsg : public engine::Component {
   static inline std::deque<ScrollMsgData> _cacheMsgs;
   static inline bool _startScroll = false;
   static inline bool _isInit = false;
-  bool bound_ = false;
+  engine::ScopedConnection addMessage_;  // bound at start
 };

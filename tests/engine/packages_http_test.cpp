@@ -25,7 +25,7 @@ class PacedServer {
   explicit PacedServer(std::size_t piece)
       : piece_(piece), acceptor_(engine::NetIO::Context(), tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
     Accept();
-    hook_ = engine::World::Current().AddHook(engine::Phase::Input, [this, alive = alive_] {
+    hook_ = engine::World::Current().ConnectHook(engine::Phase::Input, [this, alive = alive_] {
       if (*alive) OnFrame();
     });
   }
@@ -34,7 +34,6 @@ class PacedServer {
     boost::system::error_code ignored;
     acceptor_.close(ignored);
     for (auto& s : sessions_) s->socket.close(ignored);
-    if (engine::World::Exists()) engine::World::Current().RemoveHook(hook_);
   }
 
   void Serve(const std::string& path, std::string body, int status = 200) { routes_[path] = {status, std::move(body)}; }
@@ -105,7 +104,7 @@ class PacedServer {
   std::size_t piece_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   tcp::acceptor acceptor_;
-  int hook_ = 0;
+  engine::ScopedConnection hook_;
   std::map<std::string, std::pair<int, std::string>> routes_;
   std::vector<std::shared_ptr<Session>> sessions_;
   std::vector<std::string> requests_;
