@@ -27,7 +27,7 @@ namespace contenttest {
 namespace fs = std::filesystem;
 
 /// The test store's folder.
-inline fs::path StoreDir() { return fs::path(__FILE__).parent_path() / "data" / "pkgstore"; }
+inline fs::path StoreDir() { return fs::path(VAREMO_TEST_DATA_DIR) / "pkgstore"; }
 
 /// Records every broadcast of some trigger-bus events, in order.
 class BusRecorder {
