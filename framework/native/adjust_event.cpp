@@ -231,21 +231,31 @@ void AdjustEventManager::Daily(const std::string& counterKey, const std::string&
     }
   }
   float counter = engine::PlayerPrefs::GetFloat(counterKey, 0.f);
-  if (isCount) {
-    counter += 1.f;
-    engine::PlayerPrefs::SetFloat(counterKey, counter);
-  }
-  engine::PlayerPrefs::SetString(dateKey, dateText);
+  if (isCount) counter += 1.f;
+  // Counts the day: the counter and the day marker.
+  auto countDay = [&] {
+    if (isCount) engine::PlayerPrefs::SetFloat(counterKey, counter);
+    engine::PlayerPrefs::SetString(dateKey, dateText);
+  };
   const float threshold = static_cast<float>(row->_count);
+  bool reached = false;
   if (compare == DailyCompare::Greater) {
     engine::log::Info(">>>> 完成日期： {0} 完成次數： {1}", dateText, counter);
-    if (!(counter > threshold)) return;
+    reached = counter > threshold;
   } else {
     engine::log::Info(">>>> {0} 完成日期： {1} 完成次數： {2}", name, dateText, counter);
-    if (!(counter == threshold)) return;
+    reached = counter == threshold;
+  }
+  if (!reached) {
+    countDay();
+    return;
   }
   engine::log::Info(">>>> {0} 達成條件 [{1}]", name, row->_count);
-  if (Send(*row)) engine::PlayerPrefs::SetString(name, kSentMarker);
+  // As in the other forms, nothing is stored when the send failed: the next call counts this
+  // day again and retries the event.
+  if (!Send(*row)) return;
+  countDay();
+  engine::PlayerPrefs::SetString(name, kSentMarker);
 }
 
 std::string AdjustEventManager::TodayText() {
