@@ -20,7 +20,7 @@
 
 namespace {
 
-using comptest::BusLog;
+using comptest::BusRecorder;
 using comptest::Record;
 using engine::Boxed;
 using engine::GameObject;
@@ -183,7 +183,7 @@ TEST_F(AssetSpawnTest, EachInstanceGetsTheArgumentStoredWhenItsBroadcastAskedFor
     m.IsRelease = true;
     m.FinishTriggers = {Record("Done")};
   });
-  BusLog log({"Done"});
+  BusRecorder log({"Done"});
   // Three broadcasts before the first instance arrives: the one without an argument spawns with
   // the argument stored before it, and no instance reads an argument that came after its own
   // broadcast.
