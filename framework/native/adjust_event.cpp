@@ -14,6 +14,8 @@
 
 namespace {
 
+// The names fill their lines, in value order.
+// clang-format off
 constexpr std::array<std::string_view, 49> kEventNames = {
     "first_login_tiger", "first_fire", "first_spin", "first_gift_purchase", "Level_1", "Level_5", "Level_10",
     "Level_15", "Level_20", "D2", "D3", "D5", "D7", "D2_F", "D3_F", "D5_F", "D7_F", "weapon_upgrade_5",
@@ -21,6 +23,7 @@ constexpr std::array<std::string_view, 49> kEventNames = {
     "coupon1_99", "coupon5_99", "coupon9_99", "coupon19_99", "coupon59_99", "coupon99_99", "store_open",
     "add_pu_info", "bkrpt", "fire10000", "fire100000", "fire500", "fire5000", "fire50000", "spin_1", "spin_10",
     "spin_30", "spin_50", "test01", "test02", "test03", "test04", "first_login_hall_unique", "None"};
+// clang-format on
 
 constexpr std::string_view kSentMarker = "true";
 constexpr std::string_view kDateSuffix = "_completeDate";
