@@ -12,7 +12,7 @@ build="$root/build-asan"
 
 # -O1 keeps the instrumented build quick to compile while the tests still run fast.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" -DVAREMO_SANITIZE=ON -DVAREMO_WERROR="${VAREMO_WERROR:-OFF}" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" -DVAREMO_SANITIZE=ON ${VAREMO_WERROR:+-DVAREMO_WERROR="$VAREMO_WERROR"} \
   -DVAREMO_BUILD_TESTS=ON -DVAREMO_BUILD_BENCH=OFF -DVAREMO_FUZZ=OFF >/dev/null
 jobs="${VAREMO_JOBS:-$(nproc)}"
 ninja -C "$build" -j "$jobs"
