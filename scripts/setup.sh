@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
+  python3 clang-format
   libprotobuf-dev protobuf-compiler
   libboost-dev libboost-system-dev
   libssl-dev openssl ca-certificates

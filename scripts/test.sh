@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test (unit, integration against the
-# local test servers the tests start themselves, the client's own runs), then the frame-decoder
-# fuzzer for a bounded time.
+# CI's test run. Sets up the machine, checks the include direction between modules
+# (scripts/check_layers.py), builds everything with warnings as errors and runs every test (unit,
+# integration against the local test servers the tests start themselves, the client's own runs),
+# then the whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (scripts/sanitize.sh, in build-asan/), then the frame-decoder fuzzer for a bounded time.
+# VAREMO_SANITIZE=0 skips the sanitizer run; VAREMO_FUZZ_SECONDS sets the fuzzing time (60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+python3 scripts/check_layers.py
+export VAREMO_WERROR=ON
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
+if [ "${VAREMO_SANITIZE:-1}" != 0 ]; then
+  bash scripts/sanitize.sh
+fi
 if [ -x scripts/fuzz.sh ] || [ -f scripts/fuzz.sh ]; then
   bash scripts/fuzz.sh "${VAREMO_FUZZ_SECONDS:-60}"
 fi

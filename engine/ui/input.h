@@ -15,6 +15,8 @@
 namespace engine::ui {
 
 /// Keys and buttons. Printable keys use their ASCII codes.
+// The codes are laid out by group, several a line.
+// clang-format off
 enum class KeyCode : int32_t {
   None = 0,
   Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32,
@@ -27,6 +29,7 @@ enum class KeyCode : int32_t {
   F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Mouse0 = 323, Mouse1 = 324, Mouse2 = 325,
 };
+// clang-format on
 
 /// The key named `name` ("Escape", "Keypad0", "e"), or KeyCode::None.
 KeyCode ParseKeyCode(std::string_view name);

@@ -14,6 +14,8 @@
 
 namespace {
 
+// The names fill their lines, in value order.
+// clang-format off
 constexpr std::array<std::string_view, 49> kEventNames = {
     "first_login_tiger", "first_fire", "first_spin", "first_gift_purchase", "Level_1", "Level_5", "Level_10",
     "Level_15", "Level_20", "D2", "D3", "D5", "D7", "D2_F", "D3_F", "D5_F", "D7_F", "weapon_upgrade_5",
@@ -21,6 +23,7 @@ constexpr std::array<std::string_view, 49> kEventNames = {
     "coupon1_99", "coupon5_99", "coupon9_99", "coupon19_99", "coupon59_99", "coupon99_99", "store_open",
     "add_pu_info", "bkrpt", "fire10000", "fire100000", "fire500", "fire5000", "fire50000", "spin_1", "spin_10",
     "spin_30", "spin_50", "test01", "test02", "test03", "test04", "first_login_hall_unique", "None"};
+// clang-format on
 
 constexpr std::string_view kSentMarker = "true";
 constexpr std::string_view kDateSuffix = "_completeDate";
@@ -231,21 +234,31 @@ void AdjustEventManager::Daily(const std::string& counterKey, const std::string&
     }
   }
   float counter = engine::PlayerPrefs::GetFloat(counterKey, 0.f);
-  if (isCount) {
-    counter += 1.f;
-    engine::PlayerPrefs::SetFloat(counterKey, counter);
-  }
-  engine::PlayerPrefs::SetString(dateKey, dateText);
+  if (isCount) counter += 1.f;
+  // Counts the day: the counter and the day marker.
+  auto countDay = [&] {
+    if (isCount) engine::PlayerPrefs::SetFloat(counterKey, counter);
+    engine::PlayerPrefs::SetString(dateKey, dateText);
+  };
   const float threshold = static_cast<float>(row->_count);
+  bool reached = false;
   if (compare == DailyCompare::Greater) {
     engine::log::Info(">>>> 完成日期： {0} 完成次數： {1}", dateText, counter);
-    if (!(counter > threshold)) return;
+    reached = counter > threshold;
   } else {
     engine::log::Info(">>>> {0} 完成日期： {1} 完成次數： {2}", name, dateText, counter);
-    if (!(counter == threshold)) return;
+    reached = counter == threshold;
+  }
+  if (!reached) {
+    countDay();
+    return;
   }
   engine::log::Info(">>>> {0} 達成條件 [{1}]", name, row->_count);
-  if (Send(*row)) engine::PlayerPrefs::SetString(name, kSentMarker);
+  // As in the other forms, nothing is stored when the send failed: the next call counts this
+  // day again and retries the event.
+  if (!Send(*row)) return;
+  countDay();
+  engine::PlayerPrefs::SetString(name, kSentMarker);
 }
 
 std::string AdjustEventManager::TodayText() {

@@ -6,7 +6,8 @@
 // a counted milestone is reached. Three forms send: plain (every call, or once for a
 // milestone), counter (once the counter reaches the threshold) and daily (counts at most once a
 // day). A milestone is marked sent in the stored preferences only once the bridge call was
-// made, so an event that found no bridge is sent later instead of being lost.
+// made, so an event that found no bridge is sent later instead of being lost; the daily form
+// likewise counts the day that reaches its threshold only once that send was made.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -123,7 +124,7 @@ class AdjustEventManager : public engine::Component {
   /// Counter form by name.
   void SendADEvent(const std::string& counterKey, const std::string& eventName);
   /// Daily form: counts at most once a day per event (when `isCount`), and sends a milestone
-  /// when the counter exceeds the threshold.
+  /// when the counter exceeds the threshold; a failed send leaves the day uncounted.
   void SendADEvent(const std::string& counterKey, AdjustEventEnum event, const std::string& dateText, bool isCount);
   /// Daily form by name: as above, but sends when the counter equals the threshold.
   void SendADEvent(const std::string& counterKey, const std::string& eventName, const std::string& dateText,

@@ -111,11 +111,13 @@ void TriggerToSpawnAssets::OnTrigger(const std::string& parameter, const engine:
     engine::log::Warning(">>> OnTrigger() AssetId is null");
     return;
   }
-  // Each instance gets the argument of the broadcast that asked for it. The completion is not
-  // tied to this member's routines, so an instance that arrives after the member is gone (or
-  // while its object is inactive) is still seen: released at once, or placed.
+  // Each instance gets the argument stored when its broadcast asked for it (that broadcast's
+  // own, or the one kept from before when it carried none): a completion that arrives after a
+  // newer broadcast never reads the newer argument. The completion is not tied to this member's
+  // routines, so an instance that arrives after the member is gone (or while its object is
+  // inactive) is still seen: released at once, or placed.
   engine::Handle<TriggerToSpawnAssets> self(this);
-  AssetsManager::InstantiateAsset(nullptr, key, [self, argument](engine::packages::InstantiateOperation& op) {
+  AssetsManager::InstantiateAsset(nullptr, key, [self, argument = parameterEx](engine::packages::InstantiateOperation& op) {
     engine::GameObject* made = op.Result();
     if (!made) return;  // the package system logged the failure
     TriggerToSpawnAssets* me = self.Get();

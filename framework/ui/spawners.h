@@ -66,7 +66,7 @@ class TriggerToSpawnAssets : public TriggerListener {
   bool UseAssetId = true;
   /// Give instances back through the package system instead of destroying them.
   bool IsRelease = false;
-  /// The last argument object received.
+  /// The last argument object received; a broadcast without one spawns with this one.
   engine::Boxed parameterEx;
   /// The instances spawned so far.
   std::vector<engine::Handle<engine::GameObject>> tempObjList;

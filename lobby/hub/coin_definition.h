@@ -1,11 +1,3 @@
 #pragma once
-// The currency codes the lobby and the servers name the two currencies by.
-#include <string_view>
-
-/// The currency codes: gold "gcn" and silver "scn".
-struct CoinDefinition {
-  /// The gold currency's code.
-  static constexpr std::string_view Gold = "gcn";
-  /// The silver currency's code.
-  static constexpr std::string_view Silver = "scn";
-};
+// The currency codes, kept with the account store that compares with them.
+#include "framework/account/coin_definition.h"

@@ -600,11 +600,11 @@ TEST_F(AnimatorTest, BehaviourFieldsAreReadPerAnimator) {
   EXPECT_EQ(b->GetBehaviour<Labelled>()->label, "spin");
 }
 
-/// Points the resource root at this folder's data files while it lives (found beside this
-/// source file, so the test does not depend on how the build names the data folder).
+/// Points the resource root at this folder's data files while it lives (the build names the
+/// folder by its absolute path; __FILE__ can be relative to the build folder under ccache).
 struct DataRoot {
   DataRoot() : previous(engine::Resources::Root()) {
-    engine::Resources::SetRoot(std::filesystem::path(__FILE__).parent_path() / "data");
+    engine::Resources::SetRoot(std::filesystem::path(VAREMO_TEST_DATA_DIR));
   }
   ~DataRoot() { engine::Resources::SetRoot(previous); }
   std::filesystem::path previous;

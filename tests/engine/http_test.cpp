@@ -12,8 +12,8 @@
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/net_io.h"
-#include "net_test_pki.h"
 #include "net_test_server.h"
+#include "support/test_pki.h"
 
 using namespace engine;
 using nettest::HttpReply;

@@ -25,6 +25,10 @@ class UiFixture : public ::testing::Test {
     events = engine::GameObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
   }
   void TearDown() override {
+    // The world goes first, while a derived fixture's members (the vectors its listeners fill)
+    // still exist: destroying the objects disables them, and a disabled input field ends its
+    // edit and calls its listeners.
+    app.Shutdown();
     engine::ui::PointerInput::Clear();
     engine::ui::Input::Reset();
     engine::SystemInfo::Reset();

@@ -100,6 +100,37 @@ TEST_F(AnalyticsTest, MilestoneIsMarkedOnlyOnceTheBridgeCallWasMade) {
   EXPECT_EQ(engine::PlayerPrefs::GetString("first_gift_purchase"), "true");
 }
 
+TEST_F(AnalyticsTest, DailyFormCountsTheDayOfAFailedSendAgainAndRetries) {
+  // By member (greater than) and by name (equal): with the bridge gone on the day the threshold
+  // is reached, neither the counter nor the day marker is written, so the retry later that day
+  // (or any later day) sends; the by-name form would otherwise pass its threshold and never send.
+  Table({Row("D2", true, 1), Row("custom", true, 1)});
+  manager->SendADEvent("login_first_fire_Tally", AdjustEventEnum::D2, AdjustEventManager::TodayText(), true);
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("login_first_fire_Tally"), 1.f) << "below the threshold: counted";
+  NextDay();
+  engine::Destroy(&bridge->gameObject());
+  app.Tick();
+  manager->SendADEvent("login_first_fire_Tally", AdjustEventEnum::D2, AdjustEventManager::TodayText(), true);
+  manager->SendADEvent("custom_Tally", "custom", AdjustEventManager::TodayText(), true);
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("login_first_fire_Tally"), 1.f);
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("custom_Tally"));
+  EXPECT_NE(engine::PlayerPrefs::GetString("D2_completeDate"), AdjustEventManager::TodayText());
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("custom_completeDate"));
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("D2"));
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("custom"));
+  // The same day, with a bridge again: both go out and the day is counted once.
+  bridge = engine::GameObject::Create("NativeBridge")->AddComponent<NativeBridge>();
+  bridge->InitializePlugin(std::string(NativeBridge::kPluginName));
+  manager->SendADEvent("login_first_fire_Tally", AdjustEventEnum::D2, AdjustEventManager::TodayText(), true);
+  manager->SendADEvent("custom_Tally", "custom", AdjustEventManager::TodayText(), true);
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"D2", "custom"}));
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("login_first_fire_Tally"), 2.f);
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("custom_Tally"), 1.f);
+  EXPECT_EQ(engine::PlayerPrefs::GetString("D2_completeDate"), AdjustEventManager::TodayText());
+  EXPECT_EQ(engine::PlayerPrefs::GetString("D2"), "true");
+  EXPECT_EQ(engine::PlayerPrefs::GetString("custom"), "true");
+}
+
 TEST_F(AnalyticsTest, CounterFormSendsWhenTheCounterReachesTheThreshold) {
   struct Case {
     int32_t threshold;

@@ -1,7 +1,7 @@
 #pragma once
 // Common ground of the component-library tests: the framework fixture with the library's types
 // registered, a 1280 x 720 screen with an event system, builders for canvases and rectangles,
-// and a recorder of trigger-bus broadcasts.
+// and the shared recorder of trigger-bus broadcasts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,55 +17,11 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/component_types.h"
 #include "framework_fixture.h"
+#include "support/bus_recorder.h"
 
 namespace comptest {
 
-/// Records every broadcast of some event IDs, in order.
-class BusLog {
- public:
-  struct Event {
-    std::string id;
-    TriggerType type;
-    std::string text;
-    engine::Boxed object;
-  };
-  explicit BusLog(std::vector<std::string> ids) : ids_(std::move(ids)) {
-    for (const auto& id : ids_) {
-      on_.push_back(TriggerCallBack::From([this, id](const std::string& s, const engine::Boxed& o) {
-        events.push_back({id, TriggerType::Trigger, s, o});
-      }));
-      un_.push_back(TriggerCallBack::From([this, id](const std::string& s, const engine::Boxed& o) {
-        events.push_back({id, TriggerType::UnTrigger, s, o});
-      }));
-      TriggerManager::Bind(id, on_.back(), un_.back());
-    }
-  }
-  ~BusLog() {
-    for (size_t i = 0; i < ids_.size(); ++i) TriggerManager::UnBind(ids_[i], on_[i], un_[i]);
-  }
-  BusLog(const BusLog&) = delete;
-  BusLog& operator=(const BusLog&) = delete;
-
-  /// How many broadcasts of `id` (of any kind) were seen.
-  int Count(const std::string& id) const {
-    int n = 0;
-    for (const auto& e : events) n += e.id == id ? 1 : 0;
-    return n;
-  }
-  /// The texts of the Trigger broadcasts of `id`.
-  std::vector<std::string> Texts(const std::string& id) const {
-    std::vector<std::string> out;
-    for (const auto& e : events)
-      if (e.id == id && e.type == TriggerType::Trigger) out.push_back(e.text);
-    return out;
-  }
-  void Clear() { events.clear(); }
-  std::vector<Event> events;
-
- private:
-  std::vector<std::string> ids_;
-  std::vector<TriggerCallBack> on_, un_;
-};
+using testsupport::BusRecorder;
 
 /// One trigger record firing `id` as a Trigger with `parameter`.
 inline GameTriggerData Record(const std::string& id, const std::string& parameter = {},

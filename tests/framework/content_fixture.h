@@ -21,50 +21,16 @@
 #include "framework/flow/loading_control.h"
 #include "framework/flow/scene_loading.h"
 #include "framework_fixture.h"
+#include "support/bus_recorder.h"
 
 namespace contenttest {
 
 namespace fs = std::filesystem;
 
 /// The test store's folder.
-inline fs::path StoreDir() { return fs::path(__FILE__).parent_path() / "data" / "pkgstore"; }
+inline fs::path StoreDir() { return fs::path(VAREMO_TEST_DATA_DIR) / "pkgstore"; }
 
-/// Records every broadcast of some trigger-bus events, in order.
-class BusRecorder {
- public:
-  struct Event {
-    std::string id;
-    TriggerType type;
-    std::string text;
-    engine::Boxed object;
-  };
-  explicit BusRecorder(std::vector<std::string> ids) : ids_(std::move(ids)) {
-    for (const auto& id : ids_) {
-      on_.push_back(TriggerCallBack::From([this, id](const std::string& s, const engine::Boxed& o) {
-        events.push_back({id, TriggerType::Trigger, s, o});
-      }));
-      un_.push_back(TriggerCallBack::From([this, id](const std::string& s, const engine::Boxed& o) {
-        events.push_back({id, TriggerType::UnTrigger, s, o});
-      }));
-      TriggerManager::Bind(id, on_.back(), un_.back());
-    }
-  }
-  ~BusRecorder() {
-    for (size_t i = 0; i < ids_.size(); ++i) TriggerManager::UnBind(ids_[i], on_[i], un_[i]);
-  }
-  /// The events with this ID.
-  std::vector<Event> Of(const std::string& id) const {
-    std::vector<Event> out;
-    for (const auto& e : events)
-      if (e.id == id) out.push_back(e);
-    return out;
-  }
-  std::vector<Event> events;
-
- private:
-  std::vector<std::string> ids_;
-  std::vector<TriggerCallBack> on_, un_;
-};
+using testsupport::BusRecorder;
 
 class ContentTest : public FrameworkTest {
  protected:

@@ -23,7 +23,7 @@
 
 namespace {
 
-using comptest::BusLog;
+using comptest::BusRecorder;
 using comptest::Record;
 using engine::Boxed;
 using engine::GameObject;
@@ -55,7 +55,7 @@ TEST_F(EffectsTest, EnabledOnlyMembersIgnoreBroadcastsWhileDisabledAndFinishOnce
     label->SetText("start");
     m.FinishTriggers = {Record("Done")};
   });
-  BusLog log({"Done"});
+  BusRecorder log({"Done"});
   Trigger("one");
   Trigger("two");
   EXPECT_EQ(label->text(), "two");
@@ -403,7 +403,7 @@ TEST_F(EffectsTest, SmallMembersDoWhatTheirRowsSay) {
     m.DelayTime = 0.5f;
     m.DelayTriggers = {Record("Later")};
   });
-  BusLog log({"Later"});
+  BusRecorder log({"Later"});
   Trigger();
   app.Tick(0.25);
   Trigger();

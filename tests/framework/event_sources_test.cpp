@@ -18,7 +18,7 @@
 
 namespace {
 
-using comptest::BusLog;
+using comptest::BusRecorder;
 using comptest::Record;
 using engine::GameObject;
 using engine::ui::PointerInput;
@@ -44,7 +44,7 @@ TEST_F(EventSourcesTest, LifecycleSourcesFireAtTheirSteps) {
       {"DestroyToTrigger", 0, 0, 0, 1},
   };
   for (const Case& c : cases) {
-    BusLog log({"E"});
+    BusRecorder log({"E"});
     GameObject* o = Inactive(c.type);
     auto* s = static_cast<GameTrigger*>(o->AddComponentRaw(engine::ComponentRegistry::Instance().Make(c.type)));
     s->Triggers = {Record("E")};
@@ -63,7 +63,7 @@ TEST_F(EventSourcesTest, LifecycleSourcesFireAtTheirSteps) {
 }
 
 TEST_F(EventSourcesTest, EnableWithSendPassesTheLocalPositionTakenToWorldSpace) {
-  BusLog log({"E"});
+  BusRecorder log({"E"});
   GameObject* parent = GameObject::Create("Parent");
   parent->transform().localPosition = {10, 0, 0};
   GameObject* o = Inactive("Child", parent);
@@ -105,7 +105,7 @@ TEST_F(PressTest, LongPressRepeatsWhileHeldAndInteractable) {
       {"turned off while held stops at once", true, true, 10, 6, 2, 0},
   };
   for (const Case& c : cases) {
-    BusLog log({"E", "Released"});
+    BusRecorder log({"E", "Released"});
     press->bStartPressSendTrigger = c.startShot;
     button->SetInteractable(c.interactable);
     PointerInput::Down(Screen({0, 0}));
@@ -126,7 +126,7 @@ TEST_F(EventSourcesTest, DoubleClickFiresForClicksWithinTheIntervalOfTheRemember
   GameObject* canvas = Canvas();
   GameObject* o = Hit("Icon", canvas, {0, 0}, {100, 100});
   auto* source = Source<ButtonDoubleClickToTrigger>(o);
-  BusLog log({"E"});
+  BusRecorder log({"E"});
   app.RunFrames(4, 0.5);        // two seconds after start-up
   engine::Time::timeScale = 0;  // real time counts, not game time
   const double gaps[] = {0.3, 0.3, 0.3, 1.5, 0.3};
@@ -151,7 +151,7 @@ TEST_F(EventSourcesTest, ToggleSourceFiresOnTurningOnOrOnEveryChange) {
     toggle->SetIsOnWithoutNotify(true);  // starts on
     Source<ToggleToTrigger>(o)->UseOff = c.useOff;
     app.Tick();
-    BusLog log({"E"});
+    BusRecorder log({"E"});
     toggle->SetIsOn(false);
     EXPECT_EQ(log.Count("E"), c.afterOff);
     toggle->SetIsOn(true);
@@ -165,7 +165,7 @@ TEST_F(EventSourcesTest, SliderSourceWritesItsValueIntoTheFirstRecord) {
   GameObject* o = GameObject::Create("Slider");
   auto* slider = o->AddComponent<engine::ui::Slider>();
   auto* source = Source<SliderToTrigger>(o, {Record("E"), Record("F", "keep")});
-  BusLog log({"E", "F"});
+  BusRecorder log({"E", "F"});
   slider->SetValue(0.25f);
   source->OnChange();
   EXPECT_EQ(log.Texts("E"), (std::vector<std::string>{"0.25"}));
@@ -182,7 +182,7 @@ TEST_F(EventSourcesTest, DelayFiresOnceThenDisablesAndAgainWhenReEnabled) {
   };
   const Case cases[] = {{1.f, 9}, {0.f, 0}, {-1.f, 0}};
   for (const Case& c : cases) {
-    BusLog log({"E"});
+    BusRecorder log({"E"});
     GameObject* o = GameObject::Create("Delay");
     auto* d = Source<DelayTrigger>(o);
     d->DelayTime = c.delay;
@@ -203,7 +203,7 @@ TEST_F(EventSourcesTest, DelayFiresOnceThenDisablesAndAgainWhenReEnabled) {
 TEST_F(EventSourcesTest, AnimationEventIndexOutOfRangeWarnsAndFiresNothing) {
   GameObject* o = GameObject::Create("Anim");
   auto* s = Source<AnimationEventToTrigger>(o, {Record("A"), Record("B")});
-  BusLog log({"A", "B"});
+  BusRecorder log({"A", "B"});
   engine::log::Capture capture;
   s->PlayEventWithIndex(-1);
   s->PlayEventWithIndex(2);
@@ -224,7 +224,7 @@ TEST_F(EventSourcesTest, ButtonSourceRemovesOnlyItsOwnClickHandler) {
   button->onClick.AddListener([&] { ++others; });
   auto* source = Source<ButtonToTrigger>(o);
   app.Tick();  // the source hooks the click on its first frame
-  BusLog log({"E"});
+  BusRecorder log({"E"});
   PointerInput::Click(Screen({0, 0}));
   app.Tick();
   EXPECT_EQ(log.Count("E"), 1);
@@ -242,7 +242,7 @@ TEST_F(EventSourcesTest, HoverSourcesFireOnEnterAndExit) {
   GameObject* o = Hit("Tile", canvas, {0, 0}, {100, 100});
   Source<HoverToTrigger>(o, {Record("In")});
   Source<UnHoverToTrigger>(o, {Record("Out")});
-  BusLog log({"In", "Out"});
+  BusRecorder log({"In", "Out"});
   PointerInput::Move(Screen({0, 0}));
   app.Tick();
   PointerInput::Move(Screen({300, 0}));
@@ -264,7 +264,7 @@ TEST_F(EventSourcesTest, StateBehavioursFireAndRemoveObjects) {
                     {"from": "Show", "to": "Hide", "conditions": [{"parameter": "back", "mode": "If"}]}]})",
                                                          "test graph");
   ASSERT_NE(controller, nullptr);
-  BusLog log({"In", "Out"});
+  BusRecorder log({"In", "Out"});
   GameObject* parent = GameObject::Create("Panel");
   GameObject* o = GameObject::Create("Animated", &parent->transform());
   auto* animator = o->AddComponent<engine::Animator>();

@@ -17,7 +17,7 @@
 
 namespace {
 
-using comptest::BusLog;
+using comptest::BusRecorder;
 using engine::Decimal;
 using engine::GameObject;
 
@@ -55,7 +55,7 @@ TEST_F(NumberWidgetsTest, RollsAtConstantSpeedThenJumpsToTheExactTarget) {
   const Case cases[] = {{"", "50", "49", "50"}, {"0", "1000", "999", "1,000"}, {"100", "1234.5", "1233.5", "1,235"}};
   for (const Case& c : cases) {
     label->SetText(c.from);
-    BusLog log({"slot001_045", "slot001_046"});
+    BusRecorder log({"slot001_045", "slot001_046"});
     roller->ScrollNumber(D(c.to), Decimal(1), false, true, true);
     std::vector<std::string> texts = RollOut();
     ASSERT_GE(texts.size(), 3u) << c.to;
@@ -89,7 +89,7 @@ TEST_F(NumberWidgetsTest, SameValueDownwardsZeroTimeAndBadLabelText) {
   };
   for (const Case& c : cases) {
     label->SetText(c.shown);
-    BusLog log({"slot001_045", "slot001_046"});
+    BusRecorder log({"slot001_045", "slot001_046"});
     roller->ScrollNumber(D(c.to), D(c.time), false, true, c.audio);
     RollOut();
     EXPECT_EQ(label->text(), c.finalText) << c.what;
@@ -228,7 +228,7 @@ TEST_F(NumberWidgetsTest, CountDownBroadcastsMinutesAndSeconds) {
   GameObject* o = GameObject::Create("Timer");
   auto* animator = o->AddComponent<engine::Animator>();
   animator->SetController(controller);
-  BusLog log({"Clock"});
+  BusRecorder log({"Clock"});
   const std::pair<float, const char*> cases[] = {{65.6f, "01:05"}, {3700.1f, "01:40"}, {0.05f, "00:00"}};
   for (const auto& [left, text] : cases) {
     animator->SetFloat("Left", left);

@@ -20,7 +20,7 @@
 
 namespace {
 
-using comptest::BusLog;
+using comptest::BusRecorder;
 using comptest::Record;
 using engine::Boxed;
 using engine::GameObject;
@@ -177,33 +177,49 @@ class AssetSpawnTest : public SpawnersTest {
   static int Instances() { return engine::packages::ContentPackages::Default().RefCount("Coin"); }
 };
 
-TEST_F(AssetSpawnTest, EachInstanceGetsTheArgumentOfItsOwnBroadcast) {
+TEST_F(AssetSpawnTest, EachInstanceGetsTheArgumentStoredWhenItsBroadcastAskedForIt) {
   auto* assets = Member<TriggerToSpawnAssets>([](TriggerToSpawnAssets& m) {
     m.AssetId = "Coin";
     m.IsRelease = true;
     m.FinishTriggers = {Record("Done")};
   });
-  BusLog log({"Done"});
+  BusRecorder log({"Done"});
+  // Three broadcasts before the first instance arrives: the one without an argument spawns with
+  // the argument stored before it, and no instance reads an argument that came after its own
+  // broadcast.
   Trigger({}, Boxed(std::string("gold")));
-  Trigger();  // no argument: the new object carries none (not the earlier broadcast's)
-  for (int i = 0; i < 10 && assets->tempObjList.size() < 2; ++i) app.Tick();
-  ASSERT_EQ(assets->tempObjList.size(), 2u);
-  GameObject* a = assets->tempObjList[0].Get();
-  GameObject* b = assets->tempObjList[1].Get();
-  ASSERT_NE(a->GetComponent<TriggerSpawnData>(), nullptr);
-  EXPECT_EQ(*a->GetComponent<TriggerSpawnData>()->data.As<std::string>(), "gold");
-  EXPECT_EQ(b->GetComponent<TriggerSpawnData>(), nullptr);
-  EXPECT_EQ(*assets->parameterEx.As<std::string>(), "gold");  // the last argument received
+  Trigger();
+  Trigger({}, Boxed(std::string("silver")));
+  EXPECT_TRUE(assets->tempObjList.empty()) << "the instances arrive in a later frame";
+  for (int i = 0; i < 10 && assets->tempObjList.size() < 3; ++i) app.Tick();
+  ASSERT_EQ(assets->tempObjList.size(), 3u);
+  std::vector<std::string> received;
+  for (const auto& h : assets->tempObjList) {
+    auto* spawnData = h.Get()->GetComponent<TriggerSpawnData>();
+    ASSERT_NE(spawnData, nullptr);
+    received.push_back(*spawnData->data.As<std::string>());
+  }
+  EXPECT_EQ(received, (std::vector<std::string>{"gold", "gold", "silver"}));
+  EXPECT_EQ(*assets->parameterEx.As<std::string>(), "silver");  // the last argument received
   // The template's placement becomes the placement under the member.
+  GameObject* a = assets->tempObjList[0].Get();
   EXPECT_EQ(a->Parent(), &assets->gameObject());
   EXPECT_EQ(a->transform().localPosition, (engine::Vec3{5, 6, 0}));
   EXPECT_EQ(a->transform().localScale, (engine::Vec3{2, 2, 2}));
   EXPECT_EQ(log.Count("Done"), 1);  // finishes on the first completion only
-  EXPECT_EQ(Instances(), 2);
+  EXPECT_EQ(Instances(), 3);
   UnTrigger();  // released through the package system
   app.Tick();
   EXPECT_TRUE(assets->tempObjList.empty());
   EXPECT_EQ(Instances(), 0);
+}
+
+TEST_F(AssetSpawnTest, WithoutAnyStoredArgumentNothingIsAttached) {
+  auto* assets = Member<TriggerToSpawnAssets>([](TriggerToSpawnAssets& m) { m.AssetId = "Coin"; });
+  Trigger();
+  for (int i = 0; i < 10 && assets->tempObjList.empty(); ++i) app.Tick();
+  ASSERT_EQ(assets->tempObjList.size(), 1u);
+  EXPECT_EQ(assets->tempObjList[0].Get()->GetComponent<TriggerSpawnData>(), nullptr);
 }
 
 TEST_F(AssetSpawnTest, EmptyKeysAndDestroyedMembersLeaveNothingBehind) {

@@ -6,7 +6,7 @@
 
 #include "proto/envelope.h"
 #include "push.pb.h"
-#include "test_pki.h"
+#include "support/test_pki.h"
 
 namespace nettest {
 namespace {
@@ -261,8 +261,8 @@ TEST_F(LobbySession, ConnectingWithoutCallbacksKeepsTheStoredPair) {
 }
 
 TEST_F(LobbySession, WssWithATrustedCertificateOpens) {
-  TestCa ca;
-  StartServer(Script::Default(), TestCa::ServerContext(ca.Issue({"IP:127.0.0.1"})));
+  TestPki ca;
+  StartServer(Script::Default(), TestPki::ServerContext(ca.Issue({"IP:127.0.0.1"})));
   engine::WebSocket::SetCaFile(ca.CaFile());
   MakeSocket();
   ASSERT_TRUE(socket_->Url().rfind("wss://", 0) == 0);
@@ -271,19 +271,19 @@ TEST_F(LobbySession, WssWithATrustedCertificateOpens) {
 }
 
 TEST_F(LobbySession, WssWithABadCertificateIsRefused) {
-  TestCa ca;
+  TestPki ca;
   struct Case {
     const char* name;
-    CertAndKey pair;
+    PemPair pair;
   } cases[] = {
-      {"self-signed", TestCa::SelfSigned({"IP:127.0.0.1"})},
+      {"self-signed", TestPki::SelfSigned({"IP:127.0.0.1"})},
       {"wrong host", ca.Issue({"DNS:elsewhere.example"})},
   };
   engine::WebSocket::SetCaFile(ca.CaFile());
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     logs_.Clear();
-    StartServer(Script::Default(), TestCa::ServerContext(c.pair));
+    StartServer(Script::Default(), TestPki::ServerContext(c.pair));
     MakeSocket();
     bool opened = false;
     socket_->ConnectToLobbySocket(net::SocketEventCallback::From([&] { opened = true; }));

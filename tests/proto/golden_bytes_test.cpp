@@ -77,6 +77,8 @@ struct Golden {
   std::vector<const char*> alsoReads{};   // further inputs that parse to the same message
 };
 
+// The table is laid out by hand: one case a line where it fits, builders kept on their line.
+// clang-format off
 const std::vector<Golden>& Goldens() {
   static const std::vector<Golden> goldens = {
       // Whole frames.
@@ -237,6 +239,7 @@ const std::vector<Golden>& Goldens() {
   };
   return goldens;
 }
+// clang-format on
 
 TEST(GoldenBytes, EveryReferenceStringRoundTripsExactly) {
   using google::protobuf::util::MessageDifferencer;

@@ -1,7 +1,8 @@
 #pragma once
 // A throw-away certificate authority for the TLS tests, made at test time with the OpenSSL C
-// API: a CA certificate written to a temporary directory (for WebSocket::SetCaFile and
-// HttpOptions::caFile) and server certificates for chosen names that a test server presents.
+// API: a CA certificate written to a temporary directory (for WebSocket::SetCaFile,
+// HttpOptions::caFile and the client's CA setting) and server certificates for chosen names that
+// a test server (the engine's or the local lobby server) presents.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,9 +1,10 @@
-#include "net_test_pki.h"
+#include "support/test_pki.h"
 
 #include <utility>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -49,11 +50,17 @@ void AddExt(X509* cert, X509* issuer, int nid, const std::string& value) {
 // A certificate for `key`, signed by `issuerKey` as `issuer` (null: self-signed).
 Cert MakeCert(EVP_PKEY* key, const std::string& cn, X509* issuer, EVP_PKEY* issuerKey, bool ca,
               const std::vector<std::string>& names) {
-  static long serial = 1;
   Cert x(X509_new());
   Check(x != nullptr, "certificate");
   X509_set_version(x.get(), 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(x.get()), serial++);
+  // A random positive serial: certificates of different test CAs never share one.
+  unsigned char serial[8];
+  Check(RAND_bytes(serial, sizeof serial) == 1, "serial");
+  serial[0] &= 0x7f;
+  BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
+  Check(bn != nullptr, "serial");
+  BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(x.get()));
+  BN_free(bn);
   X509_gmtime_adj(X509_getm_notBefore(x.get()), -3600);
   X509_gmtime_adj(X509_getm_notAfter(x.get()), 60L * 60 * 24 * 30);
   X509_set_pubkey(x.get(), key);
