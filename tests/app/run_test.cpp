@@ -16,7 +16,8 @@ struct RunResult {
 
 RunResult RunClient(const std::string& args, const std::string& assets = VAREMO_ASSETS_DIR) {
   std::filesystem::path prefs = std::filesystem::temp_directory_path() / ("varemo-app-test-" + std::to_string(::getpid()) + ".json");
-  std::string cmd = std::string(VAREMO_BINARY) + " --assets " + assets + " --prefs " + prefs.string() + " " +
+  // A bound on every run: a client that never stops fails its test instead of hanging it.
+  std::string cmd = "timeout 120 " + std::string(VAREMO_BINARY) + " --assets " + assets + " --prefs " + prefs.string() + " " +
                     args + " 2>&1";
   RunResult r;
   FILE* p = ::popen(cmd.c_str(), "r");
@@ -44,6 +45,18 @@ TEST(Client, BadOptionsAreRefused) {
   EXPECT_NE(r.status, 0);
   r = RunClient("--log-level loud");
   EXPECT_NE(r.status, 0);
+}
+
+TEST(Client, SecondsThatAreNotAFiniteNumberAreRefused) {
+  // Not-a-number slips past every comparison with a bound: it must be refused like infinity,
+  // not taken as "run until quit".
+  for (const char* value : {"nan", "NaN", "inf", "-inf", "1e999"}) {
+    RunResult r = RunClient(std::string("--fast --seconds ") + value);
+    EXPECT_NE(r.status, 0) << value;
+    EXPECT_NE(r.status, 124) << value << ": the client ran until it was stopped";
+    EXPECT_NE(r.output.find("--seconds"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[varemo] assets"), std::string::npos) << value << " started a run:\n" << r.output;
+  }
 }
 
 TEST(Client, MissingAssetsSayWhy) {
