@@ -85,6 +85,14 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(prefsPath.parent_path(), ec);
   engine::PlayerPrefs::Open(prefsPath);
+  if (engine::PlayerPrefs::Path().empty()) {
+    // The path names something that is not a preferences file (a folder, a device, a pipe): it
+    // was left as it is, and running on would lose every setting the player makes.
+    engine::log::Error(
+        "[varemo] the preferences path must be a regular file or not exist yet (choose another with --prefs "
+        "FILE); stopping");
+    return 2;
+  }
 
   varemo::RegisterAllTypes();
   if (!online.empty()) SetOnlineLobbyUrl(online);
