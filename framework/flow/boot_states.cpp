@@ -1,5 +1,6 @@
 #include "framework/flow/boot_states.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -134,7 +135,7 @@ void CheckBundleState::OnFindNewBundle() {
   SetBootProgress(0.2f, "Bundle Processing...");
   const std::string lobbyLanguageKey = Language::GetLobbyLanguageConfigName();
   CheckLanguageBundles();
-  AssetCheckKeys.push_back(lobbyLanguageKey);
+  AddCheckKey(lobbyLanguageKey);
   AssetsHandle::AddDownload(kLanguageHandlerID, lobbyLanguageKey);
   AssetsHandle::StartCheckAssetSize(AssetCheckKeys);
 }
@@ -142,7 +143,14 @@ void CheckBundleState::OnFindNewBundle() {
 void CheckBundleState::CheckLanguageBundles() {
   const std::vector<std::string> downloaded = Language::GetDownloadedKeys();
   if (downloaded.empty()) return;
-  for (std::string& key : Language::GetGameLanguageConfigNames(downloaded)) AssetCheckKeys.push_back(std::move(key));
+  for (std::string& key : Language::GetGameLanguageConfigNames(downloaded)) AddCheckKey(std::move(key));
+}
+
+void CheckBundleState::AddCheckKey(std::string key) {
+  // The state runs again on every return to the logo: a key already listed is not listed again,
+  // or the list (and the size check over it) would grow with every round.
+  if (std::find(AssetCheckKeys.begin(), AssetCheckKeys.end(), key) == AssetCheckKeys.end())
+    AssetCheckKeys.push_back(std::move(key));
 }
 
 // ---- BundleUpdate, LoginState --------------------------------------------------------------

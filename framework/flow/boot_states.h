@@ -60,7 +60,7 @@ class LogoState : public GameStateBase {
 class CheckBundleState : public GameStateBase {
  public:
   /// Content-package keys to check (flow data); each package-check pass appends the language
-  /// keys to it.
+  /// keys it does not hold yet.
   std::vector<std::string> AssetCheckKeys;
 
   void Process() override;
@@ -70,6 +70,12 @@ class CheckBundleState : public GameStateBase {
   void OnNoNewBundle();
   /// Appends the language key of every downloaded game to AssetCheckKeys.
   void CheckLanguageBundles();
+
+ private:
+  /// Appends `key` to AssetCheckKeys unless it is listed already.
+  void AddCheckKey(std::string key);
+
+ public:
 
   void ReadFields(engine::Fields& fields) override;
 };
