@@ -42,7 +42,7 @@ int RunSimulatedOnline(engine::Application& app, double seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   app.Shutdown();
-  return 0;
+  return app.ExitStatus();
 }
 
 }  // namespace

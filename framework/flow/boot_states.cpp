@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/application.h"
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/packages/content_packages.h"
@@ -49,6 +50,11 @@ void SetBootProgress(float percent, const std::string& text) {
 
 void ResetBootProgress() { SceneProgressComponentHelper::_currentPercent = 0.f; }
 
+void StopBoot(const std::string& reason) {
+  engine::log::Error("[Boot] {}: the boot cannot go on; the client stops", reason);
+  if (engine::Application* app = engine::Application::Current()) app->Quit(kBootFailedExitStatus);
+}
+
 // ---- StartUpState ------------------------------------------------------------------------
 
 void StartUpState::Process() {
@@ -93,9 +99,12 @@ void LogoState::Process() {
   }
   DeviceResourceHandler::GetCurrentDeviceResourceLevel();
   const std::weak_ptr<const void> alive = Watch();
-  LoadSceneHelper::LoadAdditiveScene(kLogoScene, {}, [this, alive] {
-    if (Alive(alive)) OnLogoLoaded();
-  });
+  LoadSceneHelper::LoadAdditiveScene(
+      kLogoScene, {},
+      [this, alive] {
+        if (Alive(alive)) OnLogoLoaded();
+      },
+      [](const std::string& reason) { StopBoot("the scene \"" + std::string(kLogoScene) + "\" could not be loaded (" + reason + ")"); });
 }
 
 void LogoState::OnLogoLoaded() {
@@ -193,7 +202,11 @@ void LobbyState::Preload() {
   const uint64_t entry = _entry;
   AssetsManager::InstantiateAsset(host, kDontDestroyKey, [this, alive, entry](engine::packages::InstantiateOperation& op) {
     if (!Alive(alive)) return;
-    if (!op.Succeeded() || op.Result() == nullptr) return;  // the package layer has reported it
+    if (!op.Succeeded() || op.Result() == nullptr) {
+      StopBoot("the persistent lobby objects \"" + std::string(kDontDestroyKey) + "\" could not be created (" +
+               op.Error() + ")");
+      return;
+    }
     OnLobbyInstanceCreated(op.Result());
     if (entry != _entry || !_active) return;  // the state was left meanwhile
     TimeCounter::CountStart("從Server取得PlayerInfo");
@@ -233,9 +246,16 @@ void LobbyState::PreloadPanels() {
   // A copy: the list is flow data and must not change under the loop.
   const std::vector<SceneNameEnum> scenes = PreloadScenes;
   for (SceneNameEnum scene : scenes) {
-    StackableUISystem::PreloadStackableUI(std::string(SceneNameOf(scene)), [this, alive, entry] {
-      if (Alive(alive) && entry == _entry && _active) OnPanelLoaded();
-    });
+    const std::string name(SceneNameOf(scene));
+    StackableUISystem::PreloadStackableUI(
+        name,
+        [this, alive, entry] {
+          if (Alive(alive) && entry == _entry && _active) OnPanelLoaded();
+        },
+        [name](const std::string& reason) {
+          // The preparation only finishes when every panel has loaded: this one never will.
+          StopBoot("the lobby panel \"" + name + "\" could not be preloaded (" + reason + ")");
+        });
   }
 }
 
@@ -319,11 +339,17 @@ void BundleUpdateForMono::DownLoadDone() {
   TimeCounter::CountStart("生成ClientSocket");
   AssetsManager::InstantiateAsset(this, kClientSocketKey, [](engine::packages::InstantiateOperation& op) {
     engine::GameObject* created = op.Result();
-    if (!op.Succeeded() || created == nullptr) return;
+    if (!op.Succeeded() || created == nullptr) {
+      Zolv::Varemo::GameFlow::StopBoot("the connection object \"" + std::string(kClientSocketKey) +
+                                       "\" could not be created (" + op.Error() + ")");
+      return;
+    }
     SetBootProgress(0.7f, "Init CLSO Sucess...");
     BootServices& hooks = BootServices::Instance();
     if (!(hooks.adoptClientSocket && hooks.adoptClientSocket(*created))) {
       engine::log::Error("[BundleUpdateForMono] the \"ClientSocket\" object carries no connection component");
+      Zolv::Varemo::GameFlow::StopBoot("the connection object \"" + std::string(kClientSocketKey) +
+                                       "\" has no connection component");
       return;
     }
     GameFlow::SetTrigger(GameFlow::IsFinished);

@@ -34,6 +34,14 @@ void SetBootProgress(float percent, const std::string& text);
 /// Puts the start-up progress bar back to 0 (the package check starts from there).
 void ResetBootProgress();
 
+/// Exit status of a client whose boot could not go on.
+inline constexpr int kBootFailedExitStatus = 3;
+
+/// Ends a boot that cannot go on (a broken flow graph, a scene, template or catalogue the boot
+/// needs): logs `reason` at error level and asks the application to stop with
+/// kBootFailedExitStatus, instead of waiting forever for a step that will never come.
+void StopBoot(const std::string& reason);
+
 /// Registers the sprite-atlas request handler and starts the account SDK.
 class StartUpState : public GameStateBase {
  public:

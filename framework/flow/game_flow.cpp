@@ -3,6 +3,7 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/system_info.h"
+#include "framework/flow/boot_states.h"
 #include "framework/flow/flow_services.h"
 
 namespace Zolv::Varemo::GameFlow {
@@ -75,6 +76,11 @@ void GameFlow::Awake() {
 }
 
 void GameFlow::Start() {
+  // A state machine whose graph did not load (its error is logged already) runs no state ever:
+  // the boot cannot begin. (A flow object without a state machine reported that in Awake.)
+  const engine::Animator* animator = AnimatorController();
+  if (animator != nullptr && (animator->Controller() == nullptr || animator->Controller()->DefaultState() < 0))
+    StopBoot("the flow object '" + name() + "' has no playable state graph");
   FlowServices& services = FlowServices::Instance();
   if (services.isReleasedVersion) engine::log::SetEnabled(!services.isReleasedVersion());
 }
