@@ -104,7 +104,9 @@ void LogoState::Process() {
       [this, alive] {
         if (Alive(alive)) OnLogoLoaded();
       },
-      [](const std::string& reason) { StopBoot("the scene \"" + std::string(kLogoScene) + "\" could not be loaded (" + reason + ")"); });
+      [](const std::string& reason) {
+        StopBoot("the scene \"" + std::string(kLogoScene) + "\" could not be loaded (" + reason + ")");
+      });
 }
 
 void LogoState::OnLogoLoaded() {
