@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -42,7 +43,7 @@ int RunSimulatedOnline(engine::Application& app, double seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   app.Shutdown();
-  return 0;
+  return app.ExitStatus();
 }
 
 }  // namespace
@@ -57,7 +58,15 @@ int main(int argc, char** argv) {
   std::string online;
   cli.add_option("--assets", assets, "folder of the data the client loads")->check(CLI::ExistingDirectory);
   cli.add_option("--seconds", seconds, "run this many seconds of game time, then quit (0: until the game quits)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            // Not-a-number compares false with every bound, so it is refused here by name.
+            double value = 0;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 0)
+              return "Value " + text + " is not a finite number of seconds, 0 or more";
+            return std::string();
+          },
+          "NONNEGATIVE"));
   cli.add_flag("--fast", fast, "simulated clock: run frames as fast as possible");
   cli.add_option("--prefs", prefs, "stored-preference file (default: ~/.local/share/varemo/prefs.json)");
   cli.add_option("--log-level", level, "lowest level printed: info, warning, error or off")
@@ -77,6 +86,14 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(prefsPath.parent_path(), ec);
   engine::PlayerPrefs::Open(prefsPath);
+  if (engine::PlayerPrefs::Path().empty()) {
+    // The path names something that is not a preferences file (a folder, a device, a pipe): it
+    // was left as it is, and running on would lose every setting the player makes.
+    engine::log::Error(
+        "[varemo] the preferences path must be a regular file or not exist yet (choose another with --prefs "
+        "FILE); stopping");
+    return 2;
+  }
 
   varemo::RegisterAllTypes();
   if (!online.empty()) SetOnlineLobbyUrl(online);

@@ -63,7 +63,7 @@ int Application::Run(double gameSeconds, double fps) {
     }
   }
   Shutdown();
-  return 0;
+  return exit_status_;
 }
 
 void Application::SetPaused(bool paused) {

@@ -31,12 +31,18 @@ class Application {
   void RunFrames(int count, double seconds = 1.0 / 60.0);
   /// Runs until Quit or until `gameSeconds` of game time have passed (<= 0: no limit), at
   /// `fps` frames per second; with a manual clock the frames are simulated without sleeping.
-  /// Ends with the quit handlers. Returns the exit status (0).
+  /// Ends with the quit handlers. Returns the exit status (ExitStatus()).
   int Run(double gameSeconds, double fps = 60.0);
 
-  /// Asks the application to stop after the current frame.
-  void Quit() { quit_ = true; }
+  /// Asks the application to stop after the current frame, with `exitStatus` as the process's
+  /// exit status (a failure, once given, is not turned back into success by a later Quit(0)).
+  void Quit(int exitStatus = 0) {
+    quit_ = true;
+    if (exit_status_ == 0) exit_status_ = exitStatus;
+  }
   bool QuitRequested() const { return quit_; }
+  /// The exit status given to Quit; 0 when none was.
+  int ExitStatus() const { return exit_status_; }
   /// Sends the application pause / focus handlers to every live component.
   void SetPaused(bool paused);
   void SetFocused(bool focused);
@@ -52,6 +58,7 @@ class Application {
   std::unique_ptr<World> world_;
   double last_real_ = 0;
   bool quit_ = false;
+  int exit_status_ = 0;
   bool paused_ = false;
   bool focused_ = true;
   bool shut_ = false;

@@ -8,12 +8,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <variant>
 
@@ -170,6 +168,18 @@ fs::path AsideName(const fs::path& file) {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+// What a path that is not a regular file is, for the log.
+const char* KindOf(fs::file_type type) {
+  switch (type) {
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::fifo: return "a named pipe";
+    case fs::file_type::character: return "a character device";
+    case fs::file_type::block: return "a block device";
+    case fs::file_type::socket: return "a socket";
+    default: return "not a regular file";
+  }
+}
+
 // Writes `data` to `file` atomically. Returns an empty text on success, else the reason.
 std::string WriteAtomically(const fs::path& file, const std::string& data) {
   std::error_code ec;
@@ -227,6 +237,31 @@ bool WriteLocked(Store& s) {
   return true;
 }
 
+// Reads at most kMaxFileBytes of `file` into `text`. Returns an empty text on success, else the
+// reason the file is unusable (a larger file is one: the store never holds that much).
+std::string ReadBounded(const fs::path& file, std::string& text) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return "cannot open: " + ErrnoText();
+  std::string failure;
+  char buffer[64 * 1024];
+  while (failure.empty()) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failure = "read failed: " + ErrnoText();
+    } else if (n == 0) {
+      break;
+    } else if (text.size() + static_cast<std::size_t>(n) > PlayerPrefs::kMaxFileBytes) {
+      failure = "larger than " + std::to_string(PlayerPrefs::kMaxFileBytes) + " bytes, the most a preferences file may hold";
+    } else {
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (!failure.empty()) text.clear();
+  return failure;
+}
+
 // Reads the file into the store. Returns false when the file existed but was unusable.
 bool ReadLocked(Store& s) {
   std::error_code ec;
@@ -238,18 +273,16 @@ bool ReadLocked(Store& s) {
   nlohmann::json root;
   if (ec) {
     failure = ec.message();
-  } else if (!fs::is_regular_file(status)) {
-    failure = "not a regular file";
   } else {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (!in.is_open()) {
-      failure = "cannot open: " + ErrnoText();
-    } else if (text << in.rdbuf(); in.bad() || text.bad()) {
-      failure = "read failed";
-    } else {
+    std::string text;
+    failure = ReadBounded(file, text);
+    if (failure.empty() && text.find('\0') != std::string::npos) {
+      // The parser takes a NUL byte for the end of the text and would drop the rest silently.
+      failure = "holds a NUL byte";
+    }
+    if (failure.empty()) {
       try {
-        root = nlohmann::json::parse(text.str());
+        root = nlohmann::json::parse(text);
         if (!root.is_object()) failure = "not a JSON object";
       } catch (const nlohmann::json::exception& e) {
         failure = ParseReason(e);
@@ -347,6 +380,27 @@ bool PlayerPrefs::Open(const std::filesystem::path& path) {
   s.dirty = false;
   s.saves_blocked = false;
   s.write_failing = false;
+  s.path.clear();
+
+  // Only a regular file (or none) can be the store: a folder, a device or a pipe at that path is
+  // not ours to read, move or replace, so it is left as it is and nothing is stored.
+  std::error_code ec;
+  const auto status = fs::status(path, ec);
+  if (status.type() != fs::file_type::not_found && !ec && !fs::is_regular_file(status)) {
+    log::Error("PlayerPrefs: \"{}\" is {}, not a preferences file; it is left untouched and no preferences "
+               "are read or saved",
+               path.string(), KindOf(status.type()));
+    return false;
+  }
+
+  // A temporary file left by a write that was cut short (the process was killed) holds nothing
+  // the store needs: the rename that would have made it the file never happened.
+  fs::path temp = path;
+  temp += ".tmp";
+  if (fs::is_regular_file(fs::symlink_status(temp, ec))) {
+    if (fs::remove(temp, ec)) log::Info("PlayerPrefs: removed \"{}\" left by an interrupted save", temp.string());
+  }
+
   s.path = path;
   return ReadLocked(s);
 }

@@ -4,11 +4,14 @@
 // caller's default. Writes go to memory at once and reach the file on Save() or FlushIfDirty()
 // (which the frame loop calls at the end of every frame and on quit). The file is replaced
 // atomically (temporary file in the same folder, flushed, synced, renamed over), so a crash
-// leaves either the old or the new file. A file that cannot be read is set aside as
-// "<file>.corrupt" before anything writes over it.
+// leaves either the old or the new file; a temporary file left by a killed write is removed at the
+// next Open. A file that cannot be read (not JSON, a NUL byte, larger than kMaxFileBytes) is set
+// aside as "<file>.corrupt" before anything writes over it. A path that is not a regular file (a
+// folder, a device, a pipe) is never read, moved or written: Open refuses it.
 //
 // File format: {"<key>": {"type": "string" | "int" | "float", "value": <value>}, ...}; a float
 // that is not finite is stored as the text "NaN", "Infinity" or "-Infinity".
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,10 +24,15 @@ class PlayerPrefs {
  public:
   PlayerPrefs() = delete;
 
+  /// Largest file Open reads; a larger one is treated as corrupt (the store never writes that much).
+  static constexpr std::size_t kMaxFileBytes = 4u * 1024u * 1024u;
+
   /// Uses `path` as the store: flushes and forgets what was open (values set while no file was
-  /// open are dropped), then reads the file (a missing file is an empty store). Returns false when the file existed but could not be read (it is
-  /// reported, set aside as "<file>.corrupt" and the store starts empty) or had unusable entries
-  /// (reported and skipped; the original is copied aside).
+  /// open are dropped), then reads the file (a missing file is an empty store). Returns false when
+  /// the file existed but could not be read (it is reported, set aside as "<file>.corrupt" and the
+  /// store starts empty) or had unusable entries (reported and skipped; the original is copied
+  /// aside), and when `path` is not a regular file (reported and left untouched; no file is then
+  /// open, Path() is empty and values live in memory only).
   static bool Open(const std::filesystem::path& path);
   /// The file in use; empty when none is open (values then live in memory only).
   static std::filesystem::path Path();

@@ -102,12 +102,68 @@ class WebSocket::SessionBase : public std::enable_shared_from_this<SessionBase> 
 
 namespace {
 
+// The client's TCP stream: Beast's, with its own end of connection. After a closing handshake
+// that we started, the end is Beast's (wait for the server to close, our own deadline bounds
+// it). After Beast has failed the connection on a protocol violation (bad UTF-8 in a text frame,
+// a reserved opcode, an impossible length) or answered the server's close, Beast's way would
+// wait for the server to close the TCP connection first, and the read would report nothing
+// until it does: a hostile or hung server would hold the connection half-dead until the
+// application's heartbeat gives up. Then this one sends its FIN, reads what has already arrived
+// and closes at once, so the read completes with its reason right away.
+class ClientTcp : public beast::tcp_stream {
+ public:
+  using beast::tcp_stream::tcp_stream;
+  /// Set when we start the closing handshake: the end then waits for the server.
+  bool graceful = false;
+};
+
+void CloseNow(tcp::socket& socket) {
+  boost::system::error_code ignored;
+  socket.shutdown(tcp::socket::shutdown_send, ignored);
+  // Drain what is already readable (without waiting) so the close is not turned into a reset.
+  if (socket.is_open()) {
+    socket.non_blocking(true, ignored);
+    char buffer[2048];
+    for (int i = 0; i < 64; ++i) {
+      boost::system::error_code ec;
+      if (socket.read_some(asio::buffer(buffer), ec) == 0 || ec) break;
+    }
+  }
+  socket.close(ignored);
+}
+
+template <class Handler>
+void FinishNow(ClientTcp& tcpStream, Handler&& handler) {
+  CloseNow(tcpStream.socket());
+  asio::post(tcpStream.get_executor(), beast::bind_front_handler(std::forward<Handler>(handler), boost::system::error_code{}));
+}
+
+// Beast's customisation points for the end of a connection, found by argument-dependent lookup.
+template <class Handler>
+void async_teardown(beast::role_type role, ClientTcp& stream, Handler&& handler) {
+  if (stream.graceful) {
+    beast::async_teardown(role, static_cast<beast::tcp_stream&>(stream), std::forward<Handler>(handler));
+    return;
+  }
+  FinishNow(stream, std::forward<Handler>(handler));
+}
+
+template <class Handler>
+void async_teardown(beast::role_type, beast::ssl_stream<ClientTcp>& stream, Handler&& handler) {
+  ClientTcp& lowest = beast::get_lowest_layer(stream);
+  if (lowest.graceful) {
+    stream.async_shutdown(std::forward<Handler>(handler));  // close_notify both ways
+    return;
+  }
+  FinishNow(lowest, std::forward<Handler>(handler));
+}
+
 // The stages of one connection over a plain or a TLS stream, after the Beast examples: each
 // On<Stage> handler finishes its stage, reports a failure once with that stage, and starts the
 // next one.
 template <bool kTls>
 class Session final : public WebSocket::SessionBase {
-  using Lowest = beast::tcp_stream;
+  using Lowest = ClientTcp;
   using Next = std::conditional_t<kTls, beast::ssl_stream<Lowest>, Lowest>;
 
  public:
@@ -336,6 +392,7 @@ class Session final : public WebSocket::SessionBase {
   void StartClose() {
     if (close_started_) return;
     close_started_ = true;
+    Tcp().graceful = true;
     ws::close_reason reason(static_cast<ws::close_code>(close_code_), close_text_);
     ws_.async_close(reason, [self = Self()](boost::system::error_code ec) { self->OnClose(ec); });
   }

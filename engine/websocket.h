@@ -7,7 +7,10 @@
 // -> messages both ways -> closed, by either side or by a failure. Failures are reported once,
 // through OnError, with the stage they happened in; a connection that was open and is lost
 // reports OnError and then OnClose(1006). A failure before the connection opened reports
-// OnError only. Close() on a connection that is opening or open ends with one OnClose.
+// OnError only. A frame that breaks the protocol (text that is not UTF-8, a reserved opcode,
+// a length over the limit) fails the connection at once, stage read with the reason, without
+// waiting for the peer to answer the close. Close() on a connection that is opening or open
+// ends with one OnClose.
 // Opening has 30 s and a close we started has 10 s, both on the engine clock (engine::Clock(),
 // checked after every poll); an open connection has no time-out of its own.
 //

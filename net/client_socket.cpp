@@ -242,9 +242,9 @@ void ClientSocket::OnError(Connection* /*connection*/, const engine::WebSocketEr
     status = fmt::format("》》》》ERROR - Status Code from Server: {0} and Message: {1}", error.httpStatus,
                          error.httpReason);
   }
-  engine::log::Warning("SOCKET ERROR:" + Colored(status, kColorSocketError));
-  // The stage and the reason say what failed; the client never puts the address in them.
-  engine::log::Info("[ClientSocket] {}", error.Describe());
+  // One warning line with the reason: the stage and what failed ("connect: Connection refused",
+  // "read: ... not valid utf8"). The WebSocket client never puts the address in them.
+  engine::log::Warning("SOCKET ERROR:" + Colored(status, kColorSocketError) + " [ClientSocket] " + error.Describe());
 }
 
 void ClientSocket::OnClose(Connection* connection, int /*code*/, const std::string& /*reason*/) {

@@ -1,8 +1,10 @@
 #include "framework/flow/boot_states.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "engine/application.h"
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/packages/content_packages.h"
@@ -49,6 +51,11 @@ void SetBootProgress(float percent, const std::string& text) {
 
 void ResetBootProgress() { SceneProgressComponentHelper::_currentPercent = 0.f; }
 
+void StopBoot(const std::string& reason) {
+  engine::log::Error("[Boot] {}: the boot cannot go on; the client stops", reason);
+  if (engine::Application* app = engine::Application::Current()) app->Quit(kBootFailedExitStatus);
+}
+
 // ---- StartUpState ------------------------------------------------------------------------
 
 void StartUpState::Process() {
@@ -93,9 +100,14 @@ void LogoState::Process() {
   }
   DeviceResourceHandler::GetCurrentDeviceResourceLevel();
   const std::weak_ptr<const void> alive = Watch();
-  LoadSceneHelper::LoadAdditiveScene(kLogoScene, {}, [this, alive] {
-    if (Alive(alive)) OnLogoLoaded();
-  });
+  LoadSceneHelper::LoadAdditiveScene(
+      kLogoScene, {},
+      [this, alive] {
+        if (Alive(alive)) OnLogoLoaded();
+      },
+      [](const std::string& reason) {
+        StopBoot("the scene \"" + std::string(kLogoScene) + "\" could not be loaded (" + reason + ")");
+      });
 }
 
 void LogoState::OnLogoLoaded() {
@@ -135,7 +147,7 @@ void CheckBundleState::OnFindNewBundle() {
   SetBootProgress(0.2f, "Bundle Processing...");
   const std::string lobbyLanguageKey = Language::GetLobbyLanguageConfigName();
   CheckLanguageBundles();
-  AssetCheckKeys.push_back(lobbyLanguageKey);
+  AddCheckKey(lobbyLanguageKey);
   AssetsHandle::AddDownload(kLanguageHandlerID, lobbyLanguageKey);
   AssetsHandle::StartCheckAssetSize(AssetCheckKeys);
 }
@@ -143,7 +155,14 @@ void CheckBundleState::OnFindNewBundle() {
 void CheckBundleState::CheckLanguageBundles() {
   const std::vector<std::string> downloaded = Language::GetDownloadedKeys();
   if (downloaded.empty()) return;
-  for (std::string& key : Language::GetGameLanguageConfigNames(downloaded)) AssetCheckKeys.push_back(std::move(key));
+  for (std::string& key : Language::GetGameLanguageConfigNames(downloaded)) AddCheckKey(std::move(key));
+}
+
+void CheckBundleState::AddCheckKey(std::string key) {
+  // The state runs again on every return to the logo: a key already listed is not listed again,
+  // or the list (and the size check over it) would grow with every round.
+  if (std::find(AssetCheckKeys.begin(), AssetCheckKeys.end(), key) == AssetCheckKeys.end())
+    AssetCheckKeys.push_back(std::move(key));
 }
 
 // ---- BundleUpdate, LoginState --------------------------------------------------------------
@@ -186,7 +205,11 @@ void LobbyState::Preload() {
   const uint64_t entry = _entry;
   AssetsManager::InstantiateAsset(host, kDontDestroyKey, [this, alive, entry](engine::packages::InstantiateOperation& op) {
     if (!Alive(alive)) return;
-    if (!op.Succeeded() || op.Result() == nullptr) return;  // the package layer has reported it
+    if (!op.Succeeded() || op.Result() == nullptr) {
+      StopBoot("the persistent lobby objects \"" + std::string(kDontDestroyKey) + "\" could not be created (" +
+               op.Error() + ")");
+      return;
+    }
     OnLobbyInstanceCreated(op.Result());
     if (entry != _entry || !_active) return;  // the state was left meanwhile
     TimeCounter::CountStart("從Server取得PlayerInfo");
@@ -226,9 +249,16 @@ void LobbyState::PreloadPanels() {
   // A copy: the list is flow data and must not change under the loop.
   const std::vector<SceneNameEnum> scenes = PreloadScenes;
   for (SceneNameEnum scene : scenes) {
-    StackableUISystem::PreloadStackableUI(std::string(SceneNameOf(scene)), [this, alive, entry] {
-      if (Alive(alive) && entry == _entry && _active) OnPanelLoaded();
-    });
+    const std::string name(SceneNameOf(scene));
+    StackableUISystem::PreloadStackableUI(
+        name,
+        [this, alive, entry] {
+          if (Alive(alive) && entry == _entry && _active) OnPanelLoaded();
+        },
+        [name](const std::string& reason) {
+          // The preparation only finishes when every panel has loaded: this one never will.
+          StopBoot("the lobby panel \"" + name + "\" could not be preloaded (" + reason + ")");
+        });
   }
 }
 
@@ -309,11 +339,17 @@ void BundleUpdateForMono::DownLoadDone() {
   TimeCounter::CountStart("生成ClientSocket");
   AssetsManager::InstantiateAsset(this, kClientSocketKey, [](engine::packages::InstantiateOperation& op) {
     engine::GameObject* created = op.Result();
-    if (!op.Succeeded() || created == nullptr) return;
+    if (!op.Succeeded() || created == nullptr) {
+      Zolv::Varemo::GameFlow::StopBoot("the connection object \"" + std::string(kClientSocketKey) +
+                                       "\" could not be created (" + op.Error() + ")");
+      return;
+    }
     SetBootProgress(0.7f, "Init CLSO Sucess...");
     LobbyConnection* connection = seam::Get<LobbyConnection>();
     if (!(connection != nullptr && connection->AdoptClientSocket(*created))) {
       engine::log::Error("[BundleUpdateForMono] the \"ClientSocket\" object carries no connection component");
+      Zolv::Varemo::GameFlow::StopBoot("the connection object \"" + std::string(kClientSocketKey) +
+                                       "\" has no connection component");
       return;
     }
     GameFlow::SetTrigger(GameFlow::IsFinished);

@@ -34,6 +34,14 @@ void SetBootProgress(float percent, const std::string& text);
 /// Puts the start-up progress bar back to 0 (the package check starts from there).
 void ResetBootProgress();
 
+/// Exit status of a client whose boot could not go on.
+inline constexpr int kBootFailedExitStatus = 3;
+
+/// Ends a boot that cannot go on (a broken flow graph, a scene, template or catalogue the boot
+/// needs): logs `reason` at error level and asks the application to stop with
+/// kBootFailedExitStatus, instead of waiting forever for a step that will never come.
+void StopBoot(const std::string& reason);
+
 /// Registers the sprite-atlas request handler and starts the account SDK.
 class StartUpState : public GameStateBase {
  public:
@@ -60,7 +68,7 @@ class LogoState : public GameStateBase {
 class CheckBundleState : public GameStateBase {
  public:
   /// Content-package keys to check (flow data); each package-check pass appends the language
-  /// keys to it.
+  /// keys it does not hold yet.
   std::vector<std::string> AssetCheckKeys;
 
   void Process() override;
@@ -70,6 +78,12 @@ class CheckBundleState : public GameStateBase {
   void OnNoNewBundle();
   /// Appends the language key of every downloaded game to AssetCheckKeys.
   void CheckLanguageBundles();
+
+ private:
+  /// Appends `key` to AssetCheckKeys unless it is listed already.
+  void AddCheckKey(std::string key);
+
+ public:
 
   void ReadFields(engine::Fields& fields) override;
 };

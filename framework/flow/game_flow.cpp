@@ -5,6 +5,7 @@
 #include "engine/system_info.h"
 #include "framework/account/player_account_data.h"
 #include "framework/flow/boot_services.h"
+#include "framework/flow/boot_states.h"
 #include "framework/flow/flow_services.h"
 #include "framework/native/native_bridge.h"
 #include "framework/ui/hint_node.h"
@@ -79,6 +80,11 @@ void GameFlow::Awake() {
 }
 
 void GameFlow::Start() {
+  // A state machine whose graph did not load (its error is logged already) runs no state ever:
+  // the boot cannot begin. (A flow object without a state machine reported that in Awake.)
+  const engine::Animator* animator = AnimatorController();
+  if (animator != nullptr && (animator->Controller() == nullptr || animator->Controller()->DefaultState() < 0))
+    StopBoot("the flow object '" + name() + "' has no playable state graph");
   FlowServices& services = FlowServices::Instance();
   if (services.isReleasedVersion) engine::log::SetEnabled(!services.isReleasedVersion());
 }

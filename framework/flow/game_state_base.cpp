@@ -44,6 +44,15 @@ void GameStateBase::OnStateEnter(engine::Animator& /*animator*/, const engine::A
     for (const std::string& name : flow->StateNames())
       if (engine::StringToHash(name) == info.shortNameHash) CurrentStateName = name;
   }
+  // A new entry: drop the oldest ones beyond what is kept. A state entered again on every return
+  // to the logo would otherwise log, and hold, the text of all its earlier entries.
+  if (static_cast<int>(_entryStarts.size()) >= kKeptLogEntries) {
+    const std::size_t drop = _entryStarts[_entryStarts.size() - kKeptLogEntries + 1];
+    _log.erase(0, drop);
+    _entryStarts.erase(_entryStarts.begin(), _entryStarts.end() - kKeptLogEntries + 1);
+    for (std::size_t& start : _entryStarts) start -= drop;
+  }
+  _entryStarts.push_back(_log.size());
   _log += "[GameFlow] → " + CurrentStateName + " EnterState(✓) ";
   StartStateFlow();
 }

@@ -3,7 +3,9 @@
 // the flow's state-name list, logs, and starts its routine on the flow object: Preload, a wait
 // (checked once per frame) until PreloadFinish, then Process. On exit it clears PreloadFinish
 // and runs Clear. Entering a state stops the routine of the state entered before.
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/animator.h"
 #include "engine/routine.h"
@@ -33,7 +35,11 @@ class GameStateBase : public engine::StateMachineBehaviour, public engine::Track
   /// Runs Clear.
   void OnClear();
 
-  /// The running log text of this state (appended on every entry, never cleared).
+  /// Entries of the running log text kept: the current one and the one before it.
+  static constexpr int kKeptLogEntries = 2;
+
+  /// The running log text of this state: appended on every entry; only the last
+  /// kKeptLogEntries entries are kept, so it stays short however often the state is entered.
   const std::string& LogText() const { return _log; }
 
   void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layer) final;
@@ -42,6 +48,10 @@ class GameStateBase : public engine::StateMachineBehaviour, public engine::Track
  protected:
   /// The state's log text.
   std::string _log;
+
+ private:
+  /// Where each kept entry of _log begins, oldest first.
+  std::vector<std::size_t> _entryStarts;
 };
 
 /// The state after a return to the logo: its work sets "IsFinished".

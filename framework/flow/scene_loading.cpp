@@ -151,7 +151,7 @@ engine::Routine LoadSceneHelper::MainRoutine(std::string name, Progress progress
 }
 
 void LoadSceneHelper::LoadAdditiveScene(const std::string& sceneName, Progress onSceneLoadingPercentage,
-                                        Loaded onSceneLoaded) {
+                                        Loaded onSceneLoaded, Failed onSceneFailed) {
   LoadSceneHelper* host = _monoHelper.Get();
   if (!host) return;
   if (Recorded(sceneName)) {
@@ -159,14 +159,14 @@ void LoadSceneHelper::LoadAdditiveScene(const std::string& sceneName, Progress o
     return;
   }
   engine::Handle<LoadSceneHelper> hostHandle(host);
-  AssetsManager::CheckDownLoad(host, [hostHandle, sceneName, onSceneLoadingPercentage, onSceneLoaded] {
+  AssetsManager::CheckDownLoad(host, [hostHandle, sceneName, onSceneLoadingPercentage, onSceneLoaded, onSceneFailed] {
     engine::log::Info(">>> Start LoadAAdditiveScene(" + sceneName + ")");
     if (LoadSceneHelper* h = hostHandle.Get())
-      h->StartCoroutine(AdditiveRoutine(sceneName, onSceneLoadingPercentage, onSceneLoaded));
+      h->StartCoroutine(AdditiveRoutine(sceneName, onSceneLoadingPercentage, onSceneLoaded, onSceneFailed));
   });
 }
 
-engine::Routine LoadSceneHelper::AdditiveRoutine(std::string name, Progress progress, Loaded loaded) {
+engine::Routine LoadSceneHelper::AdditiveRoutine(std::string name, Progress progress, Loaded loaded, Failed failed) {
   _recordedSceneName.push_back(name);
   LoadingMark mark{&loading_, loading_.insert(name)};
   auto op = AssetsManager::Packages().LoadSceneAsync(name, engine::LoadSceneMode::Additive, /*activateOnLoad=*/true, 100);
@@ -179,6 +179,7 @@ engine::Routine LoadSceneHelper::AdditiveRoutine(std::string name, Progress prog
   }
   if (!op->Succeeded()) {
     engine::log::Info(">>> AdditiveScene加載失敗:" + name);
+    if (failed) failed(op->Error());
     co_return;
   }
   // The first additive load of a name keeps one more reference for as long as its scene lives.

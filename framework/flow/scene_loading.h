@@ -94,15 +94,18 @@ class LoadSceneHelper : public engine::Component {
   using Progress = std::function<void(float)>;
   /// Called when a scene has loaded.
   using Loaded = std::function<void()>;
+  /// Called when a scene could not be loaded, with the reason.
+  using Failed = std::function<void(const std::string& reason)>;
 
   /// Loads a scene in single mode: the queued packages download first; `onSceneLoaded` runs
   /// before the scene is activated. Refused (with a warning) while the name is recorded.
   static void LoadMainScene(const std::string& sceneName, Progress onSceneLoadingPercentage = {},
                             Loaded onSceneLoaded = {});
   /// Loads a scene additively: the queued packages download first; `onSceneLoaded` runs once
-  /// the scene is active. Refused (with a warning) while the name is recorded.
+  /// the scene is active, `onSceneFailed` when it could not be loaded. Refused (with a warning)
+  /// while the name is recorded.
   static void LoadAdditiveScene(const std::string& sceneName, Progress onSceneLoadingPercentage = {},
-                                Loaded onSceneLoaded = {});
+                                Loaded onSceneLoaded = {}, Failed onSceneFailed = {});
   /// Asks the engine to unload the scene (not waited for) and drops its name from the record;
   /// false (with an error line, the record unchanged) when the engine refuses.
   [[nodiscard]] static bool UnloadSceneAsync(const std::string& sceneName);
@@ -131,7 +134,7 @@ class LoadSceneHelper : public engine::Component {
   static void Prune();
   static bool Recorded(const std::string& name);
   static engine::Routine MainRoutine(std::string name, Progress progress, Loaded loaded);
-  static engine::Routine AdditiveRoutine(std::string name, Progress progress, Loaded loaded);
+  static engine::Routine AdditiveRoutine(std::string name, Progress progress, Loaded loaded, Failed failed);
   static engine::Routine UnloadRoutine(std::string name, Loaded unloaded);
 
   static inline engine::Handle<LoadSceneHelper> _monoHelper;

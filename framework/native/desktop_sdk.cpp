@@ -121,6 +121,9 @@ std::vector<DesktopSdkCall> DesktopSdk::CallsOf(std::string_view method) const {
 }
 
 void DesktopSdk::Record(std::string_view method, const std::vector<std::string>& args) {
+  // Only the latest calls are kept: every login and analytics event calls in, for as long as
+  // the client runs.
+  if (calls_.size() >= kKeptCalls) calls_.erase(calls_.begin(), calls_.begin() + (calls_.size() - kKeptCalls + 1));
   calls_.push_back(DesktopSdkCall{std::string(method), args});
 }
 

@@ -102,7 +102,10 @@ class DesktopSdk : public JavaObject, public std::enable_shared_from_this<Deskto
 
   /// What it answers; changes take effect for the next call.
   DesktopSdkSettings& Settings() { return settings_; }
-  /// Every call received, in order.
+  /// Calls kept for Calls() and CallsOf(): the latest ones.
+  static constexpr std::size_t kKeptCalls = 256;
+
+  /// The calls received, in order (the latest kKeptCalls).
   const std::vector<DesktopSdkCall>& Calls() const { return calls_; }
   /// The calls of one method, in order.
   std::vector<DesktopSdkCall> CallsOf(std::string_view method) const;

@@ -1,7 +1,6 @@
 #include "framework/native/native_bridge.h"
 
 #include <charconv>
-#include <regex>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -105,9 +104,36 @@ std::string SDKPayRequest::ToJson() const {
 // ---- NativeBridge ---------------------------------------------------------------------
 
 std::string NativeBridge::BlankToken(std::string_view text) {
-  // Works on the raw text, so an answer that is not valid JSON is blanked as well.
-  static const std::regex token(R"(("token"\s*:\s*")((?:[^"\\]|\\.)*)("))");
-  return std::regex_replace(std::string(text), token, "$1$3");
+  // Works on the raw text, so an answer that is not valid JSON is blanked as well. One pass
+  // from left to right: the cost stays linear and the stack flat whatever the token's length.
+  static constexpr std::string_view kKey = "\"token\"";
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  std::string out;
+  out.reserve(text.size());
+  std::size_t from = 0;
+  for (std::size_t at = text.find(kKey); at != std::string_view::npos; at = text.find(kKey, at)) {
+    std::size_t i = at + kKey.size();
+    while (i < text.size() && isSpace(text[i])) ++i;
+    if (i >= text.size() || text[i] != ':') {
+      at += kKey.size();
+      continue;
+    }
+    ++i;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    if (i >= text.size() || text[i] != '"') {
+      at += kKey.size();
+      continue;
+    }
+    const std::size_t valueBegin = i + 1;
+    std::size_t end = valueBegin;
+    while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+    if (end >= text.size()) break;  // an unterminated value has no end quote to keep
+    out.append(text.substr(from, valueBegin - from));
+    from = end;  // the closing quote and what follows are kept
+    at = end + 1;
+  }
+  out.append(text.substr(from));
+  return out;
 }
 
 void NativeBridge::Awake() { _instance = this; }

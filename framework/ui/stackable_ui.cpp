@@ -15,8 +15,9 @@ namespace {
 // The scene-loading service as the stack uses it.
 class SceneServicePanelScenes final : public PanelScenes {
  public:
-  void LoadAdditiveScene(const std::string& name, std::function<void()> onLoaded) override {
-    LoadSceneHelper::LoadAdditiveScene(name, {}, std::move(onLoaded));
+  void LoadAdditiveScene(const std::string& name, std::function<void()> onLoaded,
+                         std::function<void(const std::string& reason)> onFailed) override {
+    LoadSceneHelper::LoadAdditiveScene(name, {}, std::move(onLoaded), std::move(onFailed));
   }
   void UnloadSceneAsync(const std::string& name) override { LoadSceneHelper::UnloadSceneAsync(name, {}); }
 };
@@ -157,22 +158,27 @@ engine::GameObject* StackableUISystem::FirstRoot(const std::string& sceneName) {
   return scene->Root(0);
 }
 
-void StackableUISystem::LoadAdditive(const std::string& name, std::function<void()> onLoaded) {
+void StackableUISystem::LoadAdditive(const std::string& name, std::function<void()> onLoaded,
+                                     std::function<void(const std::string& reason)> onFailed) {
   if (PanelScenes* scenes = PanelSceneLoader()) {
-    scenes->LoadAdditiveScene(name, std::move(onLoaded));
+    scenes->LoadAdditiveScene(name, std::move(onLoaded), std::move(onFailed));
     return;
   }
   StackableUISystem* system = Instance();
   if (!system) return;
-  system->StartCoroutine([](std::string scene, std::function<void()> done) -> engine::Routine {
+  system->StartCoroutine([](std::string scene, std::function<void()> done,
+                            std::function<void(const std::string&)> failed) -> engine::Routine {
     co_await engine::NextFrame{};
     if (engine::World::Current().FindScene(scene)) {
       engine::log::Warning("[StackableUI] scene \"{}\" is loaded already", scene);
       co_return;
     }
-    if (!engine::SceneData::LoadScene(scene, engine::LoadSceneMode::Additive)) co_return;
+    if (!engine::SceneData::LoadScene(scene, engine::LoadSceneMode::Additive)) {
+      if (failed) failed("the scene could not be loaded");
+      co_return;
+    }
     if (done) done();
-  }(name, std::move(onLoaded)));
+  }(name, std::move(onLoaded), std::move(onFailed)));
 }
 
 void StackableUISystem::Unload(const std::string& name) {
@@ -183,18 +189,20 @@ void StackableUISystem::Unload(const std::string& name) {
   if (engine::World::Current().FindScene(name)) engine::SceneData::UnloadScene(name);
 }
 
-void StackableUISystem::PreloadStackableUI(const std::string& additiveSceneName, std::function<void()> onLoaded) {
-  LoadAdditive(additiveSceneName, [additiveSceneName, onLoaded] {
+void StackableUISystem::PreloadStackableUI(const std::string& additiveSceneName, std::function<void()> onLoaded,
+                                           std::function<void(const std::string& reason)> onFailed) {
+  LoadAdditive(additiveSceneName, [additiveSceneName, onLoaded, onFailed] {
     engine::GameObject* root = FirstRoot(additiveSceneName);
     StackableUIBase* panel = root ? root->GetComponent<StackableUIBase>() : nullptr;
     if (!panel) {
       engine::log::Error(std::string(kNoPanel) + additiveSceneName);
+      if (onFailed) onFailed("the scene holds no panel");
       return;
     }
     panel->Hide();
     _preloadedScenes().try_emplace(additiveSceneName, panel);
     if (onLoaded) onLoaded();
-  });
+  }, onFailed);
 }
 
 void StackableUISystem::Open(const std::string& name, std::shared_ptr<StackableInfoBase> data,

@@ -56,9 +56,10 @@ class PanelScenes {
  public:
   static constexpr std::string_view kSeamName = "PanelScenes";
   virtual ~PanelScenes() = default;
-  /// Loads a scene additively and calls onLoaded once it is loaded (never when it fails or is
-  /// loaded already).
-  virtual void LoadAdditiveScene(const std::string& name, std::function<void()> onLoaded) = 0;
+  /// Loads a scene additively and calls onLoaded once it is loaded, onFailed (may be empty) with
+  /// the reason when it could not be loaded; neither when it is loaded already.
+  virtual void LoadAdditiveScene(const std::string& name, std::function<void()> onLoaded,
+                                 std::function<void(const std::string& reason)> onFailed) = 0;
   /// Unloads a scene (not at once: the panel asking may sit in it).
   virtual void UnloadSceneAsync(const std::string& name) = 0;
 };
@@ -135,7 +136,8 @@ class StackableUISystem : public Zolv::Varemo::Utility::Singleton<StackableUISys
   static constexpr int kTopLayerOrder = 490;
 
   /// Loads a panel scene, hides its panel and caches it; onLoaded afterwards.
-  static void PreloadStackableUI(const std::string& additiveSceneName, std::function<void()> onLoaded = {});
+  static void PreloadStackableUI(const std::string& additiveSceneName, std::function<void()> onLoaded = {},
+                                 std::function<void(const std::string& reason)> onFailed = {});
   /// Opens a panel of type T from the cache (isPreload) or by loading its scene; onLoaded
   /// afterwards. isTopLayer shows a cached panel at the top layer.
   template <class T>
@@ -168,7 +170,8 @@ class StackableUISystem : public Zolv::Varemo::Utility::Singleton<StackableUISys
   using Picker = std::function<StackableUIBase*(engine::GameObject&)>;
   static void Open(const std::string& name, std::shared_ptr<StackableInfoBase> data, std::function<void()> onLoaded,
                    bool isPreload, bool isTopLayer, Picker pick, const char* typeName);
-  static void LoadAdditive(const std::string& name, std::function<void()> onLoaded);
+  static void LoadAdditive(const std::string& name, std::function<void()> onLoaded,
+                           std::function<void(const std::string& reason)> onFailed = {});
   static void Unload(const std::string& name);
   static engine::GameObject* FirstRoot(const std::string& sceneName);
   static std::map<std::string, engine::Handle<StackableUIBase>>& _preloadedScenes();

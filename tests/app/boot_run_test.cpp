@@ -55,10 +55,10 @@ fs::path TempPath(const std::string& name) {
 }
 
 // A desktop SDK settings file whose account carries a session token.
-fs::path SdkSettingsWithToken() {
+fs::path SdkSettingsWithToken(const std::string& token = kToken) {
   fs::path path = TempPath("sdk.json");
   std::ofstream out(path);
-  out << R"({"account": {"token": ")" << kToken
+  out << R"({"account": {"token": ")" << token
       << R"(", "userId": 10001, "userName": "desktop%player", "country": "TW", "ip": "127.0.0.1"}})";
   return path;
 }
@@ -188,6 +188,22 @@ TEST(BootRun, OfflineRunBootsToTheLobbyInOrder) {
   // Offline no lobby loss is judged: the disconnect pop-up never opens.
   EXPECT_FALSE(r.Has("Lobby斷線")) << r.output;
   for (const std::string& line : r.Lines()) EXPECT_EQ(line.find(kToken), std::string::npos) << line;
+}
+
+TEST(BootRun, AOneMegabyteTokenBootsToTheLobbyAndIsNeverPrinted) {
+  // The SDK's answer carrying the token is logged with the token blanked; a huge token must
+  // neither crash that nor reach the output.
+  std::string token(1 << 20, 'k');
+  for (size_t i = 0; i < token.size(); i += 7) token[i] = static_cast<char>('a' + i % 26);
+  fs::path sdk = SdkSettingsWithToken(token);
+  RunResult r = RunClient("--fast --seconds 10", "VAREMO_DESKTOP_SDK=" + sdk.string());
+  fs::remove(sdk);
+  ASSERT_EQ(r.status, 0) << r.output.substr(0, 4000);
+  EXPECT_EQ(EnteredStates(r), kBootOrder);
+  EXPECT_EQ(r.Count("[LobbyState] → LoadingLobby"), 1);
+  EXPECT_TRUE(r.Has(R"("token":"")")) << "the SDK answer is logged with its token blanked";
+  EXPECT_EQ(r.output.find(token.substr(0, 64)), std::string::npos) << "the token reached the output";
+  EXPECT_LT(r.output.size(), token.size()) << "the output holds no copy of the token";
 }
 
 TEST(BootRun, OnlineRunOpensTheLobbyFetchesTheRecordAndKeepsTheHeartbeat) {

@@ -1,11 +1,15 @@
 // Runs the built client as a user would and reads what it prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,9 +18,12 @@ struct RunResult {
   std::string output;
 };
 
-RunResult RunClient(const std::string& args, const std::string& assets = VAREMO_ASSETS_DIR) {
-  std::filesystem::path prefs = std::filesystem::temp_directory_path() / ("varemo-app-test-" + std::to_string(::getpid()) + ".json");
-  std::string cmd = std::string(VAREMO_BINARY) + " --assets " + assets + " --prefs " + prefs.string() + " " +
+RunResult RunClient(const std::string& args, const std::string& assets = VAREMO_ASSETS_DIR,
+                    std::filesystem::path prefs = {}) {
+  const bool ownPrefs = prefs.empty();
+  if (ownPrefs) prefs = std::filesystem::temp_directory_path() / ("varemo-app-test-" + std::to_string(::getpid()) + ".json");
+  // A bound on every run: a client that never stops fails its test instead of hanging it.
+  std::string cmd = "timeout 120 " + std::string(VAREMO_BINARY) + " --assets " + assets + " --prefs " + prefs.string() + " " +
                     args + " 2>&1";
   RunResult r;
   FILE* p = ::popen(cmd.c_str(), "r");
@@ -26,7 +33,7 @@ RunResult RunClient(const std::string& args, const std::string& assets = VAREMO_
   while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
   int raw = ::pclose(p);
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::filesystem::remove(prefs);
+  if (ownPrefs) std::filesystem::remove(prefs);
   return r;
 }
 
@@ -47,10 +54,47 @@ TEST(Client, BadOptionsAreRefused) {
   EXPECT_NE(r.status, 0);
 }
 
+TEST(Client, SecondsThatAreNotAFiniteNumberAreRefused) {
+  // Not-a-number slips past every comparison with a bound: it must be refused like infinity,
+  // not taken as "run until quit".
+  for (const char* value : {"nan", "NaN", "inf", "-inf", "1e999"}) {
+    RunResult r = RunClient(std::string("--fast --seconds ") + value);
+    EXPECT_NE(r.status, 0) << value;
+    EXPECT_NE(r.status, 124) << value << ": the client ran until it was stopped";
+    EXPECT_NE(r.output.find("--seconds"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[varemo] assets"), std::string::npos) << value << " started a run:\n" << r.output;
+  }
+}
+
 TEST(Client, MissingAssetsSayWhy) {
   std::filesystem::path empty = std::filesystem::temp_directory_path() / "varemo-empty-assets";
   std::filesystem::create_directories(empty);
   RunResult r = RunClient("--fast --seconds 1", empty.string());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("start-up scene could not be loaded"), std::string::npos) << r.output;
+}
+
+TEST(Client, PrefsNamingAFolderOrAPipeAreRefusedAndLeftUntouched) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("varemo-app-prefs-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "home");
+  { std::FILE* f = std::fopen((dir / "home" / "notes.txt").c_str(), "w"); std::fputs("mine", f); std::fclose(f); }
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const fs::path& path : {dir / "home", dir / "pipe"}) {
+    RunResult r = RunClient("--fast --seconds 1", VAREMO_ASSETS_DIR, path);
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.status, 124) << "the client hung on " << path;
+    EXPECT_NE(r.output.find(", not a preferences file; it is left untouched"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the preferences path must be a regular file"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[GameFlow]"), std::string::npos) << "the client ran on:\n" << r.output;
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "home"));
+  EXPECT_TRUE(fs::exists(dir / "home" / "notes.txt"));
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"home", "pipe"})) << "nothing set aside or written beside them";
+  fs::remove_all(dir);
 }

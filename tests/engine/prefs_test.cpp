@@ -16,6 +16,8 @@
 
 #include "engine/log.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,15 +174,71 @@ TEST_F(PrefsTest, BadEntriesAreSkippedAndTheOriginalCopiedAside) {
   EXPECT_TRUE(capture.Lines().empty());
 }
 
-TEST_F(PrefsTest, UnreadablePathIsSetAside) {
-  fs::create_directories(file);  // a folder where the file should be
+TEST_F(PrefsTest, APathThatIsNotARegularFileIsRefusedAndLeftUntouched) {
+  // A folder holding something of the user's, and a named pipe (opening it to read would block).
+  fs::create_directories(file);
+  WriteAll(file / "photo.jpg", "mine");
+  const fs::path fifo = dir / "pipe.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& path : {file, fifo}) {
+    SCOPED_TRACE(path.string());
+    engine::log::Capture capture;
+    EXPECT_FALSE(PlayerPrefs::Open(path));
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].level, engine::log::Level::Error);
+    EXPECT_TRUE(capture.Contains(path.string() + "\" is a"));
+    EXPECT_TRUE(PlayerPrefs::Path().empty()) << "no file is open";
+    PlayerPrefs::SetInt("n", 1);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    PlayerPrefs::Close();
+  }
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_EQ(ReadAll(file / "photo.jpg"), "mine");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(Listing(), (std::set<std::string>{"prefs.json", "pipe.json"})) << "nothing set aside or written";
+}
+
+TEST_F(PrefsTest, AnOversizedOrNulHoldingFileIsSetAsideAsCorrupt) {
+  const std::string good = R"({"lang": {"type": "string", "value": "en"}})";
+  std::string oversized = good;
+  oversized.insert(oversized.size() - 1, std::string(PlayerPrefs::kMaxFileBytes, ' '));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {oversized, "larger than"},
+      // The parser would stop at the NUL and keep what came before without a word.
+      {good + std::string(1, '\0') + R"({"n": {"type": "int", "value": 1}})", "NUL byte"},
+      {std::string(R"({"lang": {"type": "string", "value": "e)") + '\0' + R"(n"}})", "NUL byte"},
+  };
+  for (const auto& [content, reason] : cases) {
+    SCOPED_TRACE(reason);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    WriteAll(file, content);
+    engine::log::Capture capture;
+    EXPECT_FALSE(PlayerPrefs::Open(file));
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].level, engine::log::Level::Error);
+    EXPECT_TRUE(capture.Contains(reason)) << capture.Lines()[0].text;
+    EXPECT_TRUE(capture.Contains("prefs.json.corrupt"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("lang"));
+    EXPECT_EQ(ReadAll(dir / "prefs.json.corrupt"), content);
+    PlayerPrefs::Close();
+  }
+  // A file of exactly the limit is still read.
+  std::string largest = good;
+  largest.insert(largest.size() - 1, std::string(PlayerPrefs::kMaxFileBytes - good.size(), ' '));
+  WriteAll(file, largest);
+  EXPECT_TRUE(PlayerPrefs::Open(file));
+  EXPECT_EQ(PlayerPrefs::GetString("lang"), "en");
+}
+
+TEST_F(PrefsTest, AStaleTemporaryFileIsRemovedAtOpen) {
+  WriteAll(file, R"({"n": {"type": "int", "value": 7}})");
+  WriteAll(dir / "prefs.json.tmp", R"({"n": {"type": "int", "va)");  // a write killed half-way
   engine::log::Capture capture;
-  EXPECT_FALSE(PlayerPrefs::Open(file));
-  EXPECT_EQ(capture.Count(file.string()), 1);
-  EXPECT_TRUE(fs::is_directory(dir / "prefs.json.corrupt"));
-  PlayerPrefs::SetInt("n", 1);
-  EXPECT_TRUE(PlayerPrefs::Save());
-  EXPECT_TRUE(fs::is_regular_file(file));
+  EXPECT_TRUE(PlayerPrefs::Open(file));
+  EXPECT_EQ(PlayerPrefs::GetInt("n"), 7);
+  EXPECT_TRUE(capture.Contains("prefs.json.tmp"));
+  EXPECT_EQ(Listing(), std::set<std::string>{"prefs.json"});
 }
 
 TEST_F(PrefsTest, AKeyHoldsOneTypeAndOtherReadsGiveTheDefault) {

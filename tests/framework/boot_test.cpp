@@ -276,9 +276,11 @@ TEST_F(BootTest, PackageCheckAddsTheLanguageKeysAndSendsOnlyTheLobbyKeyToItsHand
   EXPECT_FALSE(Trigger("IsFinished")) << "the package components move the flow on";
   EXPECT_FALSE(Trigger("BundleUpdated"));
 
-  // Every pass appends again (the list is never reset).
+  // A later pass (after a return to the logo) checks the same keys: the list does not grow.
   ReEnter("CheckBundleState");
-  EXPECT_EQ(state->AssetCheckKeys.size(), 7u);
+  EXPECT_EQ(state->AssetCheckKeys, expected);
+  ASSERT_EQ(sizeChecks.size(), 2u);
+  EXPECT_EQ(sizeChecks[1], expected);
 }
 
 TEST_F(BootTest, DownloadDoneCreatesTheConnectionAndTheAnalyticsManagerOnce) {

@@ -83,7 +83,8 @@ struct FakeSlotSceneGate : SlotSceneGate {
 struct FakePanelScenes : PanelScenes {
   std::function<void(const std::string&, std::function<void()>)> loadAdditiveScene;
   std::function<void(const std::string&)> unloadSceneAsync;
-  void LoadAdditiveScene(const std::string& name, std::function<void()> onLoaded) override {
+  void LoadAdditiveScene(const std::string& name, std::function<void()> onLoaded,
+                         std::function<void(const std::string&)> /*onFailed*/) override {
     if (loadAdditiveScene) loadAdditiveScene(name, std::move(onLoaded));
   }
   void UnloadSceneAsync(const std::string& name) override {

@@ -110,6 +110,14 @@ TEST_F(GameFlowTest, EnteringAgainLogsTheEarlierEntriesFirst) {
   app.RunFrames(2);
   EXPECT_EQ(animator->CurrentStateName(), "Next");
   EXPECT_EQ(capture.Count(std::string(kEntry) + kEntry), 1);
+
+  // Only the entry before the current one is kept: the text stops growing from the third entry.
+  for (int round = 0; round < 3; ++round) {
+    animator->SetTrigger("Again");
+    app.RunFrames(2);
+  }
+  EXPECT_EQ(capture.Count(std::string(kEntry) + kEntry + kEntry), 0);
+  EXPECT_EQ(animator->GetBehaviour<GoBackLogoState>()->LogText(), std::string(kEntry) + kEntry);
 }
 
 TEST_F(GameFlowTest, StateNamesAreLookedUpByHash) {

@@ -361,6 +361,15 @@ TEST(NativeBridgeText, BlankTokenRemovesOnlyTheTokenValue) {
   for (const Case& c : cases) EXPECT_EQ(NativeBridge::BlankToken(c.in), c.out) << c.in;
 }
 
+TEST(NativeBridgeText, BlankTokenHandlesAOneMegabyteToken) {
+  // A backtracking pattern needs stack in proportion to the value: this one must not.
+  const std::string token(1 << 20, 'x');
+  const std::string escaped = std::string(1 << 19, '\\') + std::string(1 << 19, 'y');  // pairs of backslashes
+  const std::string in = R"({"mUserbean":{"token":")" + token + R"(","userId":1},"x":{"token": ")" + escaped +
+                         R"("},"type":"loginsdk"})";
+  EXPECT_EQ(NativeBridge::BlankToken(in), R"({"mUserbean":{"token":"","userId":1},"x":{"token": ""},"type":"loginsdk"})");
+}
+
 TEST_F(NativeBridgeTest, SecondPurchaseReplacesTheFirstAndTheOutcomeIsLogged) {
   StartSdk();
   engine::log::Capture log;

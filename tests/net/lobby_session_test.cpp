@@ -290,6 +290,11 @@ TEST_F(LobbySession, WssWithABadCertificateIsRefused) {
     ASSERT_TRUE(Pump([&] { return logs_.Contains("SOCKET ERROR:"); }));
     EXPECT_FALSE(opened);
     EXPECT_TRUE(logs_.Contains("[ClientSocket] tls handshake: bad certificate"));
+    bool warned = false;  // the reason is in the warning line itself
+    for (const engine::log::Line& line : logs_.Lines())
+      warned |= line.level == engine::log::Level::Warning && line.text.find("SOCKET ERROR:") != std::string::npos &&
+                line.text.find("bad certificate") != std::string::npos;
+    EXPECT_TRUE(warned);
     EXPECT_EQ(server_->OpenCount(Endpoint::Lobby), 0);
   }
 }

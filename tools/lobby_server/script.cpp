@@ -26,6 +26,21 @@ bool ReadFrame(const json& j, ScriptedFrame& out, const std::string& what, std::
   try {
     out.main = j.value("main", 0u);
     out.sub = j.value("sub", 0u);
+    out.hang = j.value("hang", false);
+    if (j.contains("wireHex")) {
+      // Raw bytes, two hex digits each, blanks allowed between them.
+      const std::string hex = j.at("wireHex").get<std::string>();
+      std::string digits;
+      for (char c : hex)
+        if (c != ' ') digits.push_back(c);
+      if (digits.empty() || digits.size() % 2 != 0 ||
+          digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        *error = what + ": wireHex is not a run of hex byte pairs";
+        return false;
+      }
+      for (std::size_t i = 0; i < digits.size(); i += 2)
+        out.wire.push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    }
     const std::string type = j.value("type", std::string());
     if (!type.empty()) {
       const std::string fields = j.contains("fields") ? j.at("fields").dump() : std::string("{}");

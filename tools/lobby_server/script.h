@@ -20,6 +20,12 @@ struct ScriptedFrame {
   uint32_t sub = 0;
   /// The payload, or null for an envelope without payload.
   std::shared_ptr<const google::protobuf::Message> payload;
+  /// When set, these bytes go onto the connection as they stand, WebSocket framing included,
+  /// instead of the framed envelope: a hostile or malformed frame ("wireHex" in a script).
+  std::string wire = {};
+  /// After this frame the server stops reading the connection and keeps it open: it answers
+  /// nothing more, not even the client's closing handshake ("hang" in a script).
+  bool hang = false;
 };
 
 /// Replies to one request pair, sent in order.

@@ -118,6 +118,9 @@ class SessionBase : public std::enable_shared_from_this<SessionBase> {
   virtual ~SessionBase() = default;
   virtual void Start() = 0;
   virtual void Send(std::string bytes) = 0;
+  virtual void SendWire(std::string bytes) = 0;
+  /// Stops reading once what is queued is written, and stays open (see ScriptedFrame::hang).
+  virtual void Hang() = 0;
   virtual void Close(int code) = 0;
   virtual void Drop() = 0;
 
@@ -138,6 +141,7 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
   Script script;
   tcp::acceptor acceptor;
   std::vector<std::weak_ptr<SessionBase>> sessions;
+  std::vector<std::shared_ptr<SessionBase>> hung;  // kept open, unread, until the server stops
   std::vector<ReceivedFrame> received;
   bool stopped = false;
   bool silent[2] = {false, false};
@@ -180,7 +184,18 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
     s.Send(Frame(main, sub, payload));
     ++sent;
   }
-  void SendScripted(SessionBase& s, const ScriptedFrame& f) { SendTo(s, f.main, f.sub, f.payload.get()); }
+  void SendScripted(SessionBase& s, const ScriptedFrame& f) {
+    if (!f.wire.empty()) {
+      s.SendWire(f.wire);
+      ++sent;
+    } else {
+      SendTo(s, f.main, f.sub, f.payload.get());
+    }
+    if (f.hang) {
+      hung.push_back(s.shared_from_this());
+      s.Hang();
+    }
+  }
   bool Answer(SessionBase& s, const lbyproto::Head& head);
   void AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head);
   void AnswerGame(SessionBase& s, const lbyproto::Head& head);
@@ -219,8 +234,19 @@ class Session final : public SessionBase {
 
   void Send(std::string bytes) override {
     if (!open || closed || closing_) return;
-    queue_.push_back(std::move(bytes));
+    queue_.push_back(Outgoing{false, std::move(bytes)});
     if (!writing_) DoWrite();
+  }
+
+  void SendWire(std::string bytes) override {
+    if (!open || closed || closing_) return;
+    queue_.push_back(Outgoing{true, std::move(bytes)});
+    if (!writing_) DoWrite();
+  }
+
+  void Hang() override {
+    hang_ = true;
+    if (!writing_) StopReading();
   }
 
   void Close(int code) override {
@@ -306,6 +332,7 @@ class Session final : public SessionBase {
   }
 
   void OnRead(beast::error_code ec, std::size_t n) {
+    if (hang_) return;  // no longer listening; the connection stays as it is
     if (ec) {
       if (open) core_->OnClosed(*this);
       closed = true;
@@ -319,8 +346,14 @@ class Session final : public SessionBase {
 
   void DoWrite() {
     writing_ = true;
+    const Outgoing& out = queue_.front();
+    if (out.wire) {
+      asio::async_write(ws_.next_layer(), asio::buffer(out.bytes),
+                        [self = Self()](beast::error_code ec, std::size_t) { self->OnWrite(ec); });
+      return;
+    }
     ws_.binary(true);
-    ws_.async_write(asio::buffer(queue_.front()), [self = Self()](beast::error_code ec, std::size_t) { self->OnWrite(ec); });
+    ws_.async_write(asio::buffer(out.bytes), [self = Self()](beast::error_code ec, std::size_t) { self->OnWrite(ec); });
   }
 
   void OnWrite(beast::error_code ec) {
@@ -332,9 +365,17 @@ class Session final : public SessionBase {
     }
     if (!queue_.empty()) {
       DoWrite();
+    } else if (hang_) {
+      StopReading();
     } else if (closing_) {
       DoClose();
     }
+  }
+
+  // Cancels the pending read, leaving the socket open and unread.
+  void StopReading() {
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().cancel(ignored);
   }
 
   void DoClose() {
@@ -348,8 +389,14 @@ class Session final : public SessionBase {
   beast::flat_buffer readBuffer_;
   http::request<http::string_body> request_;
   http::response<http::string_body> response_;
-  std::deque<std::string> queue_;
+  // One message to send: framed by the WebSocket stream, or raw bytes below the framing.
+  struct Outgoing {
+    bool wire = false;
+    std::string bytes;
+  };
+  std::deque<Outgoing> queue_;
   bool writing_ = false;
+  bool hang_ = false;
   bool closing_ = false;
   int closeCode_ = 1000;
 };
@@ -398,6 +445,7 @@ void TestServer::Core::Stop() {
   acceptor.close(ec);
   for (auto& w : sessions)
     if (auto s = w.lock()) s->Drop();
+  hung.clear();
 }
 
 int TestServer::Core::Judge(const http::request<http::string_body>& req, Endpoint& endpoint) {
@@ -672,6 +720,13 @@ void TestServer::Push(Endpoint endpoint, uint32_t main, uint32_t sub, const goog
 void TestServer::PushRaw(Endpoint endpoint, const std::string& bytes) {
   core_->ForEachLive(endpoint, [&](SessionBase& s) {
     s.Send(bytes);
+    ++core_->sent;
+  });
+}
+
+void TestServer::PushWire(Endpoint endpoint, const std::string& bytes) {
+  core_->ForEachLive(endpoint, [&](SessionBase& s) {
+    s.SendWire(bytes);
     ++core_->sent;
   });
 }

@@ -91,6 +91,9 @@ class TestServer {
   void Push(Endpoint endpoint, uint32_t main, uint32_t sub, const google::protobuf::Message* payload);
   /// Sends raw bytes as one binary message to every open connection of the endpoint.
   void PushRaw(Endpoint endpoint, const std::string& bytes);
+  /// Writes bytes onto every open connection of the endpoint as they stand, below the WebSocket
+  /// framing (after what is queued): hostile frames, bad headers, broken text.
+  void PushWire(Endpoint endpoint, const std::string& bytes);
   /// Starts a closing handshake on every connection of the endpoint.
   void Close(Endpoint endpoint, int code = 1000);
   /// Drops the TCP connections of the endpoint without a closing handshake.

@@ -1,0 +1,77 @@
+// A boot that cannot go on stops the client: a copy of the assets with one file the boot needs
+// broken, run as a user runs it, ends at once with a failure status and the line naming what
+// broke, instead of running on (forever with --seconds 0) short of the lobby.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string output;
+};
+
+RunResult RunClient(const fs::path& assets, const fs::path& prefs) {
+  // The time-out only bounds a client that would never stop (it exits with 124 then).
+  const std::string cmd = "timeout 60 " + std::string(VAREMO_BINARY) + " --fast --seconds 0 --assets " +
+                          assets.string() + " --prefs " + prefs.string() + " 2>&1";
+  RunResult r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  const int raw = ::pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+struct BrokenAsset {
+  const char* file;     // under the assets folder
+  const char* problem;  // the line that names the broken file
+  const char* stop;     // the line that ends the boot
+};
+
+}  // namespace
+
+TEST(BootFailure, EachBrokenBootAssetStopsTheClientWithItsLine) {
+  const std::vector<BrokenAsset> cases = {
+      {"flow/GameFlow.json", "bad JSON in", "has no playable state graph"},
+      {"catalog.json", "malformed catalogue", "the scene \"Logo\" could not be loaded"},
+      {"Scenes/Logo.json", "Scenes/Logo.json: malformed document", "the scene \"Logo\" could not be loaded"},
+      {"Prefabs/ClientSocket.json", "Prefabs/ClientSocket.json: malformed document",
+       "the connection object \"ClientSocket\" could not be created"},
+      {"Prefabs/DontDestroy.json", "Prefabs/DontDestroy.json: malformed document",
+       "the persistent lobby objects \"DontDestroy\" could not be created"},
+      {"Scenes/Lobby_Main_V3.json", "Scenes/Lobby_Main_V3.json: malformed document",
+       "the lobby panel \"Lobby_Main_V3\" could not be preloaded"},
+  };
+  const fs::path root = fs::temp_directory_path() / ("varemo-broken-boot-" + std::to_string(::getpid()));
+  for (const BrokenAsset& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path assets = root / "assets";
+    fs::copy(VAREMO_ASSETS_DIR, assets, fs::copy_options::recursive);
+    ASSERT_TRUE(fs::exists(assets / c.file));
+    std::ofstream(assets / c.file, std::ios::trunc) << "{ \"broken\": ";
+    const RunResult r = RunClient(assets, root / "prefs.json");
+    EXPECT_EQ(r.status, 3) << r.output;
+    EXPECT_NE(r.output.find(c.problem), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.stop), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the boot cannot go on; the client stops"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("LoadingLobby"), std::string::npos) << "the lobby opened all the same";
+  }
+  fs::remove_all(root);
+}
