@@ -77,8 +77,11 @@ RoutineHandle RoutineScheduler::Start(Component* host, Routine routine) {
     Link(*s);
   }
   all_.push_back(s);
+  timed_.push_back({});
+  const size_t index = all_.size() - 1;
   RoutineHandle handle{s};
   Resume(s);  // the first step runs inside the start call
+  Note(index, s.get());
   return handle;
 }
 
@@ -232,28 +235,54 @@ void RoutineScheduler::Step(bool endOfFrame) {
     // A waiting routine costs a look at its own record: its host is alive while it is listed
     // (a host that dies stops its routines), and only a routine that resumes is held by a copy.
     const size_t n = all_.size();
+    const int frame = Time::frameCount;
     for (size_t i = 0; i < n; ++i) {
       if (i >= all_.size()) break;
+      const TimedWait& w = timed_[i];
+      if (w.kind == WaitKind::Seconds && (w.frame >= frame || Time::time < w.until)) continue;
+      if (w.kind == WaitKind::RealSeconds && (w.frame >= frame || Time::realtimeSinceStartup < w.until)) continue;
       RoutineState* s = all_[i].get();
       if (!s || s->done || s->stopped) continue;
       if (Ready(*s, false)) {
         const std::shared_ptr<RoutineState> keep = all_[i];
         Resume(keep);
       }
+      Note(i, s);
     }
   }
   if (dirty_) Compact();
 }
 
+RoutineScheduler::TimedWait RoutineScheduler::TimedOf(const RoutineState& s) {
+  if (s.kind == WaitKind::Seconds || s.kind == WaitKind::RealSeconds) return {s.kind, s.frame, s.until};
+  return {};
+}
+
+void RoutineScheduler::Note(size_t i, const RoutineState* s) {
+  // The list may have been cleared or grown during the step: note only if `i` is still `s`.
+  if (i < all_.size() && all_[i].get() == s) timed_[i] = TimedOf(*s);
+}
+
 void RoutineScheduler::Compact() {
   std::erase_if(end_of_frame_, [](const RoutineState* s) { return s->done; });
-  all_.erase(std::remove_if(all_.begin(), all_.end(), [](const auto& s) { return !s || s->done; }), all_.end());
+  size_t w = 0;
+  for (size_t r = 0; r < all_.size(); ++r) {
+    if (!all_[r] || all_[r]->done) continue;
+    if (w != r) {
+      all_[w] = std::move(all_[r]);
+      timed_[w] = timed_[r];
+    }
+    ++w;
+  }
+  all_.resize(w);
+  timed_.resize(w);
   dirty_ = false;
 }
 
 void RoutineScheduler::Clear() {
   auto all = std::move(all_);
   all_.clear();
+  timed_.clear();
   end_of_frame_.clear();
   for (auto& s : all)
     if (s) {

@@ -241,6 +241,18 @@ class RoutineScheduler {
   void Compact();
   friend struct RoutineState;
   std::vector<std::shared_ptr<RoutineState>> all_;
+  // Beside each record, its timed wait as of its last step (or None: look at the record), so
+  // a routine waiting on seconds costs a look at this array only until its time comes. A
+  // record's wait changes only when it steps, and every step outside the end-of-frame pass
+  // refreshes this; end-of-frame waits are never timed here.
+  struct TimedWait {
+    WaitKind kind = WaitKind::None;
+    int frame = 0;
+    double until = 0;
+  };
+  std::vector<TimedWait> timed_;
+  static TimedWait TimedOf(const RoutineState& s);
+  void Note(size_t i, const RoutineState* s);
   // Routines that began an end-of-frame wait since the last end-of-frame step, so that step
   // looks at those only (entries of ended routines are dropped before their records go).
   std::vector<RoutineState*> end_of_frame_;

@@ -9,6 +9,7 @@
 namespace engine {
 namespace {
 World* g_world = nullptr;
+constexpr size_t kPrefetch = 64;  // how far ahead list walks fetch components (two lines each)
 }
 
 Scene::Scene(std::string name, int handle) : name_(std::move(name)), handle_(handle) {}
@@ -180,6 +181,12 @@ void World::RunList(std::vector<Component*>& list, int Component::*slot, void (W
   const size_t n = list.size();
   bool holes = false;
   for (size_t i = 0; i < n; ++i) {
+    // Components live apart in memory: fetch a few ahead so a long list does not wait on each.
+    if (i + kPrefetch < list.size())
+      if (const char* ahead = reinterpret_cast<const char*>(list[i + kPrefetch])) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+      }
     Component* c = list[i];
     if (!c) { holes = true; continue; }
     (this->*call)(c);
