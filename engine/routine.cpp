@@ -232,8 +232,9 @@ void RoutineScheduler::Step(bool endOfFrame) {
     for (auto& s : keep)
       if (!s->done && !s->stopped && Ready(*s, true)) Resume(s);
   } else {
-    // A waiting routine costs a look at its own record: its host is alive while it is listed
-    // (a host that dies stops its routines), and only a routine that resumes is held by a copy.
+    // A routine waiting on seconds costs a look at its timed entry; others a look at their own
+    // record (their host is alive while they are listed: a host that dies stops its routines).
+    // Only a routine that resumes is held by a copy.
     const size_t n = all_.size();
     const int frame = Time::frameCount;
     for (size_t i = 0; i < n; ++i) {
