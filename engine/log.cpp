@@ -12,6 +12,9 @@ namespace {
 std::atomic<bool> g_enabled{true};
 std::mutex g_captures_mutex;
 std::vector<Capture*> g_captures;
+std::atomic<int> g_capture_count{0};
+// The console's own level, mirrored from the spdlog logger (0 info .. 3 off).
+std::atomic<int> g_console_level{0};
 
 spdlog::logger& Console() {
   static std::shared_ptr<spdlog::logger> logger = [] {
@@ -23,10 +26,24 @@ spdlog::logger& Console() {
   return *logger;
 }
 
+// Recomputes the lowest level written anywhere: every level while a capture lives, otherwise the
+// console's level, raised to errors while the switch is off.
+void UpdateFloor() {
+  int floor = g_console_level.load();
+  if (!g_enabled.load()) floor = std::max(floor, static_cast<int>(Level::Error));
+  if (g_capture_count.load() > 0) floor = 0;
+  detail::g_floor.store(floor);
+}
+
 }  // namespace
 
+namespace detail {
+std::atomic<int> g_floor{0};
+}  // namespace detail
+
 void Write(Level level, std::string_view text) {
-  {
+  if (!WouldWrite(level)) return;
+  if (g_capture_count.load(std::memory_order_relaxed) > 0) {
     std::lock_guard<std::mutex> lock(g_captures_mutex);
     for (Capture* c : g_captures) c->Add(level, text);
   }
@@ -38,26 +55,39 @@ void Write(Level level, std::string_view text) {
   }
 }
 
-void SetEnabled(bool enabled) { g_enabled.store(enabled); }
+void SetEnabled(bool enabled) {
+  std::lock_guard<std::mutex> lock(g_captures_mutex);
+  g_enabled.store(enabled);
+  UpdateFloor();
+}
 bool Enabled() { return g_enabled.load(); }
 
 bool SetConsoleLevel(std::string_view name) {
-  if (name == "info") Console().set_level(spdlog::level::info);
-  else if (name == "warning" || name == "warn") Console().set_level(spdlog::level::warn);
-  else if (name == "error") Console().set_level(spdlog::level::err);
-  else if (name == "off") Console().set_level(spdlog::level::off);
-  else return false;
+  static constexpr struct { std::string_view name; int level; spdlog::level::level_enum console; } kLevels[] = {
+      {"info", 0, spdlog::level::info},   {"warning", 1, spdlog::level::warn}, {"warn", 1, spdlog::level::warn},
+      {"error", 2, spdlog::level::err},   {"off", 3, spdlog::level::off}};
+  const auto* it = std::find_if(std::begin(kLevels), std::end(kLevels), [&](const auto& l) { return l.name == name; });
+  if (it == std::end(kLevels)) return false;
+  Console().set_level(it->console);
+  const int level = it->level;
+  std::lock_guard<std::mutex> lock(g_captures_mutex);
+  g_console_level.store(level);
+  UpdateFloor();
   return true;
 }
 
 Capture::Capture() {
   std::lock_guard<std::mutex> lock(g_captures_mutex);
   g_captures.push_back(this);
+  g_capture_count.store(static_cast<int>(g_captures.size()));
+  UpdateFloor();
 }
 
 Capture::~Capture() {
   std::lock_guard<std::mutex> lock(g_captures_mutex);
   g_captures.erase(std::remove(g_captures.begin(), g_captures.end(), this), g_captures.end());
+  g_capture_count.store(static_cast<int>(g_captures.size()));
+  UpdateFloor();
 }
 
 void Capture::Add(Level level, std::string_view text) {

@@ -3,6 +3,7 @@
 // switch that the game flow and the boot settings set, and a capture sink for tests.
 #include <fmt/format.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -12,6 +13,17 @@ namespace engine::log {
 
 enum class Level { Info = 0, Warning = 1, Error = 2 };
 
+namespace detail {
+// The lowest level that reaches the console or a capture (3: none), kept up to date by the
+// switch, the console level and the captures, so a call below it costs one load.
+extern std::atomic<int> g_floor;
+}  // namespace detail
+
+/// True when a line at `level` would be written somewhere (console or capture).
+inline bool WouldWrite(Level level) {
+  return static_cast<int>(level) >= detail::g_floor.load(std::memory_order_relaxed);
+}
+
 /// Writes one line at the given level (dropped while logging is switched off).
 void Write(Level level, std::string_view text);
 
@@ -19,12 +31,19 @@ inline void Info(std::string_view text) { Write(Level::Info, text); }
 inline void Warning(std::string_view text) { Write(Level::Warning, text); }
 inline void Error(std::string_view text) { Write(Level::Error, text); }
 
+// The formatting forms format nothing when no one would see the line.
 template <class... A>
-void Info(fmt::format_string<A...> f, A&&... a) { Write(Level::Info, fmt::format(f, std::forward<A>(a)...)); }
+void Info(fmt::format_string<A...> f, A&&... a) {
+  if (WouldWrite(Level::Info)) Write(Level::Info, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void Warning(fmt::format_string<A...> f, A&&... a) { Write(Level::Warning, fmt::format(f, std::forward<A>(a)...)); }
+void Warning(fmt::format_string<A...> f, A&&... a) {
+  if (WouldWrite(Level::Warning)) Write(Level::Warning, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void Error(fmt::format_string<A...> f, A&&... a) { Write(Level::Error, fmt::format(f, std::forward<A>(a)...)); }
+void Error(fmt::format_string<A...> f, A&&... a) {
+  if (WouldWrite(Level::Error)) Write(Level::Error, fmt::format(f, std::forward<A>(a)...));
+}
 
 /// The engine's log switch (the game's "logger enabled" flag). Errors are written even when off.
 void SetEnabled(bool enabled);

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/log.h"
 #include "engine/registry.h"
@@ -46,7 +47,23 @@ void GameObject::RefreshHierarchyActive(bool parentActive) {
   for (auto& ch : children_) ch->RefreshHierarchyActive(active_in_hierarchy_);
 }
 
+size_t GameObject::IndexIn(const std::vector<std::unique_ptr<GameObject>>& list) const {
+  const size_t n = list.size();
+  if (n == 0) return 0;
+  const size_t h = std::min(sibling_hint_, n - 1);
+  // Around the last index (earlier siblings removed since move it down), and from both ends at
+  // once: the oldest or the newest sibling, the usual ones to go, are found at once.
+  for (size_t d = 0; d < n; ++d) {
+    if (d <= h && list[h - d].get() == this) return sibling_hint_ = h - d;
+    if (h + d < n && list[h + d].get() == this) return sibling_hint_ = h + d;
+    if (list[d].get() == this) return sibling_hint_ = d;
+    if (list[n - 1 - d].get() == this) return sibling_hint_ = n - 1 - d;
+  }
+  return n;
+}
+
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
+  BumpStructureVersion();
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
@@ -79,31 +96,67 @@ Transform* Transform::Find(std::string_view path) const {
   return const_cast<Transform*>(cur);
 }
 
-Vec3 Transform::Position() const {
-  Vec3 p = localPosition;
-  for (const GameObject* o = owner_->parent_; o; o = o->parent_) {
-    const Transform& t = o->transform_;
-    p = t.localRotation * Vec3::Scale(p, t.localScale) + t.localPosition;
+namespace {
+
+uint64_t g_pose_stamp = 0;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// m (column-major 3 x 3) times v.
+Vec3 Mul(const float (&m)[9], Vec3 v) {
+  return {m[0] * v.x + m[3] * v.y + m[6] * v.z, m[1] * v.x + m[4] * v.y + m[7] * v.z,
+          m[2] * v.x + m[5] * v.y + m[8] * v.z};
+}
+
+}  // namespace
+
+const Transform::Pose& Transform::WorldPose() const {
+  const Transform* parent = owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
+  const Pose* up = parent ? &parent->WorldPose() : nullptr;
+  Pose& p = pose_;
+  if (p.stamp != 0 && p.fromParent == parent && (!up || p.fromParentStamp == up->stamp) &&
+      SameBits(p.fromPosition, localPosition) && SameBits(p.fromRotation, localRotation) &&
+      SameBits(p.fromScale, localScale))
+    return p;
+  // The local matrix: rotation times scale, column by column.
+  const Vec3 cx = localRotation * Vec3{localScale.x, 0, 0};
+  const Vec3 cy = localRotation * Vec3{0, localScale.y, 0};
+  const Vec3 cz = localRotation * Vec3{0, 0, localScale.z};
+  if (!up) {
+    const float m[9] = {cx.x, cx.y, cx.z, cy.x, cy.y, cy.z, cz.x, cz.y, cz.z};
+    std::memcpy(p.linear, m, sizeof m);
+    p.position = localPosition;
+    p.rotation = localRotation;
+    p.scale = localScale;
+  } else {
+    const Vec3 wx = Mul(up->linear, cx), wy = Mul(up->linear, cy), wz = Mul(up->linear, cz);
+    const float m[9] = {wx.x, wx.y, wx.z, wy.x, wy.y, wy.z, wz.x, wz.y, wz.z};
+    std::memcpy(p.linear, m, sizeof m);
+    p.position = Mul(up->linear, localPosition) + up->position;
+    p.rotation = up->rotation * localRotation;
+    p.scale = Vec3::Scale(localScale, up->scale);
   }
+  p.fromPosition = localPosition;
+  p.fromRotation = localRotation;
+  p.fromScale = localScale;
+  p.fromParent = parent;
+  p.fromParentStamp = up ? up->stamp : 0;
+  p.stamp = ++g_pose_stamp;
   return p;
 }
 
-Quat Transform::Rotation() const {
-  Quat q = localRotation;
-  for (const GameObject* o = owner_->parent_; o; o = o->parent_) q = o->transform_.localRotation * q;
-  return q;
-}
+Vec3 Transform::Position() const { return WorldPose().position; }
 
-Vec3 Transform::LossyScale() const {
-  Vec3 s = localScale;
-  for (const GameObject* o = owner_->parent_; o; o = o->parent_) s = Vec3::Scale(s, o->transform_.localScale);
-  return s;
-}
+Quat Transform::Rotation() const { return WorldPose().rotation; }
+
+Vec3 Transform::LossyScale() const { return WorldPose().scale; }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  Vec3 p = localRotation * Vec3::Scale(local, localScale) + localPosition;
-  if (Transform* parent = Parent()) return parent->TransformPoint(p);
-  return p;
+  const Pose& p = WorldPose();
+  return Mul(p.linear, local) + p.position;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
@@ -141,21 +194,23 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   std::unique_ptr<GameObject> owned;
   if (self->parent_) {
     auto& sib = self->parent_->children_;
-    auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == self; });
-    owned = std::move(*it);
-    sib.erase(it);
+    const size_t i = self->IndexIn(sib);
+    owned = std::move(sib[i]);
+    sib.erase(sib.begin() + static_cast<std::ptrdiff_t>(i));
   } else if (self->scene_) {
     auto& roots = self->scene_->roots_;
-    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == self; });
-    if (it != roots.end()) { owned = std::move(*it); roots.erase(it); }
+    const size_t i = self->IndexIn(roots);
+    if (i < roots.size()) { owned = std::move(roots[i]); roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(i)); }
   }
   if (!owned) return;
+  GameObject::BumpStructureVersion();
   bool was = self->active_in_hierarchy_;
   Scene* scene = newParent ? newParent->scene_ : (self->scene_ ? self->scene_ : World::Current().ActiveScene());
   self->parent_ = newParent;
   self->ForEachInTree([&](GameObject& o) { o.scene_ = scene; });
-  if (newParent) newParent->children_.push_back(std::move(owned));
-  else scene->roots_.push_back(std::move(owned));
+  auto& into = newParent ? newParent->children_ : scene->roots_;
+  self->sibling_hint_ = into.size();
+  into.push_back(std::move(owned));
   if (keepWorld) {
     SetPosition(wp);
     SetRotation(wr);
@@ -170,9 +225,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
 
 int Transform::GetSiblingIndex() const {
   const auto& list = owner_->parent_ ? owner_->parent_->children_ : owner_->scene_->roots_;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == owner_) return static_cast<int>(i);
-  return 0;
+  const size_t i = owner_->IndexIn(list);
+  return i < list.size() ? static_cast<int>(i) : 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
@@ -192,11 +246,16 @@ void Transform::SetAsLastSibling() {
 
 // ---- Component -------------------------------------------------------------------------
 
-Component::~Component() { MarkDead(); }
+Component::~Component() {
+  MarkDead();
+  GameObject::BumpStructureVersion();  // look-up caches may hold this component
+  if (routines_) RoutineScheduler::HostGone(this);
+}
 
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
+  GameObject::BumpStructureVersion();
   if (!owner_ || !owner_->scene_ || !World::Exists() || destroyed_) return;
   World& w = World::Current();
   if (value && owner_->active_in_hierarchy_ && awoken_) w.EnableComponent(this);

@@ -3,6 +3,7 @@
 // list of components. Objects belong to a scene (or to the scene kept across loads); the world
 // owns every scene. Destroying is deferred to the end of the frame; every stored reference is a
 // Handle that reads as empty once the target is gone.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,8 +33,16 @@ struct RectData {
   Vec2 pivot{0.5f, 0.5f};
 };
 
+namespace ui {
+class RectTransformUtility;
+struct LayoutAccess;
+}  // namespace ui
+
 /// Position, rotation and scale of an object relative to its parent; interface objects also
-/// carry rect data. World values are derived from the parent chain on request.
+/// carry rect data. World values are derived from the parent chain on request and cached: each
+/// transform keeps its world pose with the local values and the parent pose it was built from,
+/// and a read rebuilds only what changed (a local value, a parent's pose, the parent itself), so
+/// a change or a re-parent reaches the whole subtree below without any walk at write time.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -72,13 +81,42 @@ class Transform {
 
   /// Rect data; present on interface objects (scene "rect" entry or EnsureRect()).
   bool IsRect() const { return rect_ != nullptr; }
-  RectData& Rect() { EnsureRect(); return *rect_; }
-  const RectData* RectOrNull() const { return rect_.get(); }
-  void EnsureRect() { if (!rect_) rect_ = std::make_unique<RectData>(); }
+  RectData& Rect() { EnsureRect(); return rect_->data; }
+  const RectData* RectOrNull() const { return rect_ ? &rect_->data : nullptr; }
+  void EnsureRect() { if (!rect_) rect_ = std::make_unique<RectState>(); }
 
  private:
+  friend class ui::RectTransformUtility;
+  friend struct ui::LayoutAccess;
+
+  // The world pose and what it was built from.
+  struct Pose {
+    float linear[9];  // world matrix without the translation, column-major
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    Vec3 fromPosition;
+    Quat fromRotation;
+    Vec3 fromScale;
+    const Transform* fromParent = nullptr;
+    uint64_t fromParentStamp = 0;
+    uint64_t stamp = 0;  // unique per build; 0: never built
+  };
+  // Rect data with what the interface layout last saw of it (engine/ui/rect_transform.cpp).
+  struct RectState {
+    RectData data;
+    Vec2 seenAnchored, seenLocal, seenReference;
+    bool seen = false;
+  };
+  const Pose& WorldPose() const;
+
   GameObject* owner_;
-  std::unique_ptr<RectData> rect_;
+  std::unique_ptr<RectState> rect_;
+  mutable Pose pose_;
+  // The root canvas on this object as last found, valid while the object structure version
+  // stays (engine/ui/rect_transform.cpp).
+  mutable uint64_t canvas_version_ = 0;
+  mutable Component* root_canvas_ = nullptr;
 };
 
 /// A named object of a scene with its transform, children and components.
@@ -92,6 +130,12 @@ class GameObject final : public Trackable {
 
   /// Creates a root object in the active scene and returns it (owned by the scene).
   static GameObject* Create(std::string name = "New Game Object", Transform* parent = nullptr);
+
+  /// A number that changes whenever a component is added, enabled, disabled or destroyed, or an
+  /// object moves in the hierarchy: caches of component look-ups compare it to stay right.
+  static uint64_t StructureVersion() { return structure_version_; }
+  /// Marks a change that component look-up caches must notice.
+  static void BumpStructureVersion() { ++structure_version_; }
 
   const std::string& Name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
@@ -147,6 +191,9 @@ class GameObject final : public Trackable {
   friend class Component;
   Component* Attach(std::unique_ptr<Component> c);
   void RefreshHierarchyActive(bool parentActive);
+  /// This object's index in `list` (its parent's children or its scene's roots), or the list's
+  /// size. Starts at the index it was last found at, so removals from a long list stay cheap.
+  size_t IndexIn(const std::vector<std::unique_ptr<GameObject>>& list) const;
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -154,12 +201,14 @@ class GameObject final : public Trackable {
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;  // set when placed in the world
   bool pending_destroy_ = false;
+  mutable size_t sibling_hint_ = 0;
   Transform transform_;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<const void> source_data_;
+  static inline uint64_t structure_version_ = 1;
 };
 
 /// Base of every component. Lifecycle handlers are called by the world in the documented frame
@@ -224,7 +273,9 @@ class Component : public Trackable {
   friend class World;
   friend class GameObject;
   friend class ContactWorld2D;
+  friend class RoutineScheduler;
   GameObject* owner_ = nullptr;
+  RoutineState* routines_ = nullptr;  // the routines this component hosts (RoutineScheduler)
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -14,6 +14,7 @@
 // An exception that leaves a routine ends it and is logged; other routines go on.
 // Build with clang++ or GCC 13+: GCC 12 destroys the temporaries of a co_await expression twice.
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -109,20 +110,28 @@ class Routine {
 };
 
 /// The scheduler's record of one started routine.
-struct RoutineState {
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
+  // What the scheduler looks at every frame comes first, to share one cache line.
+  WaitKind kind = WaitKind::None;
+  int frame = 0;  // frame the wait began in
+  double until = 0;
+  bool running = false;
+  bool done = false;
+  bool stopped = false;
+  bool linked = false;
+  uint64_t seq = 0;  // start order
   std::coroutine_handle<Routine::promise_type> top;
   std::coroutine_handle<> leaf;
   Component* host = nullptr;
   std::weak_ptr<const void> host_watch;
-  WaitKind kind = WaitKind::None;
-  int frame = 0;  // frame the wait began in
-  double until = 0;
+  // The host's routines, in start order (head on the host; the head's prev is the tail), so
+  // stopping a host's routines costs its own routines only. Linked while the routine lives.
+  RoutineScheduler* owner = nullptr;
+  RoutineState* host_prev = nullptr;
+  RoutineState* host_next = nullptr;
   std::function<bool()> pred;
   std::weak_ptr<RoutineState> other;
   std::shared_ptr<AsyncOperation> op;
-  bool running = false;
-  bool done = false;
-  bool stopped = false;
   std::exception_ptr error;
   void Wait(WaitKind k);
 };
@@ -220,12 +229,34 @@ class RoutineScheduler {
   void Step(bool endOfFrame);
   void Clear();
   size_t Count() const { return all_.size(); }
+  /// Ends the routines of a host whose memory is going away (its destructor calls this).
+  static void HostGone(Component* host);
 
  private:
   bool Ready(RoutineState& s, bool endOfFrame) const;
   void Resume(const std::shared_ptr<RoutineState>& s);
   void Finish(RoutineState& s);
+  static void Link(RoutineState& s);
+  static void Unlink(RoutineState& s);
+  void Compact();
+  friend struct RoutineState;
   std::vector<std::shared_ptr<RoutineState>> all_;
+  // Beside each record, its timed wait as of its last step (or None: look at the record), so
+  // a routine waiting on seconds costs a look at this array only until its time comes. A
+  // record's wait changes only when it steps, and every step outside the end-of-frame pass
+  // refreshes this; end-of-frame waits are never timed here.
+  struct TimedWait {
+    WaitKind kind = WaitKind::None;
+    int frame = 0;
+    double until = 0;
+  };
+  std::vector<TimedWait> timed_;
+  static TimedWait TimedOf(const RoutineState& s);
+  void Note(size_t i, const RoutineState* s);
+  // Routines that began an end-of-frame wait since the last end-of-frame step, so that step
+  // looks at those only (entries of ended routines are dropped before their records go).
+  std::vector<RoutineState*> end_of_frame_;
+  uint64_t next_seq_ = 0;
   bool dirty_ = false;
 };
 

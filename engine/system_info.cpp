@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -260,6 +261,15 @@ struct State {
   std::mutex mutex;
   Values defaults = MachineDefaults();
   Values current = defaults;
+  // The screen values, read every frame by the layout, mirrored for reads without the lock.
+  std::atomic<int32_t> width{0}, height{0};
+  std::atomic<float> dpi{0};
+  State() { Mirror(); }
+  void Mirror() {
+    width.store(current.screen_width, std::memory_order_relaxed);
+    height.store(current.screen_height, std::memory_order_relaxed);
+    dpi.store(current.screen_dpi, std::memory_order_relaxed);
+  }
 };
 
 State& S() {
@@ -279,6 +289,7 @@ void Write(T Values::*field, V&& value) {
   State& s = S();
   std::lock_guard lock(s.mutex);
   s.current.*field = T(std::forward<V>(value));
+  s.Mirror();
 }
 
 }  // namespace
@@ -322,6 +333,7 @@ void SystemInfo::Reset() {
   State& s = S();
   std::lock_guard lock(s.mutex);
   s.current = s.defaults;
+  s.Mirror();
 }
 
 std::string SystemInfo::DeviceName() { return Read(&Values::device_name); }
@@ -348,15 +360,16 @@ void SystemInfo::SetRunInBackground(bool run) { Write(&Values::run_in_background
 int32_t SystemInfo::SleepTimeout() { return Read(&Values::sleep_timeout); }
 void SystemInfo::SetSleepTimeout(int32_t timeout) { Write(&Values::sleep_timeout, timeout); }
 
-int32_t SystemInfo::ScreenWidth() { return Read(&Values::screen_width); }
-int32_t SystemInfo::ScreenHeight() { return Read(&Values::screen_height); }
+int32_t SystemInfo::ScreenWidth() { return S().width.load(std::memory_order_relaxed); }
+int32_t SystemInfo::ScreenHeight() { return S().height.load(std::memory_order_relaxed); }
 void SystemInfo::SetScreenSize(int32_t width, int32_t height) {
   State& s = S();
   std::lock_guard lock(s.mutex);
   s.current.screen_width = width;
   s.current.screen_height = height;
+  s.Mirror();
 }
-float SystemInfo::ScreenDpi() { return Read(&Values::screen_dpi); }
+float SystemInfo::ScreenDpi() { return S().dpi.load(std::memory_order_relaxed); }
 void SystemInfo::SetScreenDpi(float dpi) { Write(&Values::screen_dpi, dpi); }
 ScreenOrientation SystemInfo::Orientation() { return Read(&Values::orientation); }
 void SystemInfo::SetOrientation(ScreenOrientation orientation) { Write(&Values::orientation, orientation); }

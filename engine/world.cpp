@@ -10,6 +10,7 @@
 namespace engine {
 namespace {
 World* g_world = nullptr;
+constexpr size_t kPrefetch = 64;  // how far ahead list walks fetch components (two lines each)
 }
 
 Scene::Scene(std::string name, int handle) : name_(std::move(name)), handle_(handle) {}
@@ -98,11 +99,12 @@ void World::MoveToPersistent(GameObject* obj) {
   Scene* from = root->scene_;
   if (from == persistent_.get()) return;
   auto& roots = from->roots_;
-  auto it = std::find_if(roots.begin(), roots.end(), [&](auto& r) { return r.get() == root; });
-  if (it == roots.end()) return;
-  std::unique_ptr<GameObject> owned = std::move(*it);
-  roots.erase(it);
+  const size_t i = root->IndexIn(roots);
+  if (i == roots.size()) return;
+  std::unique_ptr<GameObject> owned = std::move(roots[i]);
+  roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(i));
   owned->ForEachInTree([&](GameObject& o) { o.scene_ = persistent_.get(); });
+  root->sibling_hint_ = persistent_->roots_.size();
   persistent_->roots_.push_back(std::move(owned));
 }
 
@@ -190,6 +192,12 @@ void World::RunList(std::vector<Component*>& list, int Component::*slot, void (W
   const size_t n = list.size();
   bool holes = false;
   for (size_t i = 0; i < n; ++i) {
+    // Components live apart in memory: fetch a few ahead so a long list does not wait on each.
+    if (i + kPrefetch < list.size())
+      if (const char* ahead = reinterpret_cast<const char*>(list[i + kPrefetch])) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+      }
     Component* c = list[i];
     if (!c) { holes = true; continue; }
     (this->*call)(c);
@@ -200,35 +208,38 @@ void World::RunList(std::vector<Component*>& list, int Component::*slot, void (W
 
 void World::CallUpdate(Component* c) {
   if (!c->enabled_ || !c->started_) return;
-  const std::weak_ptr<const void> alive = c->Watch();
-  c->Update();
-  if (alive.expired()) return;  // destroyed inside its own call (a scene unloaded at once)
-  if (!c->wants_update_ && c->update_slot_ >= 0) {
+  // A type without its own handler clears the flag in the base one; it leaves the list at its
+  // next turn, so nothing reads the component after a call that may have destroyed it.
+  if (!c->wants_update_) {
     updates_[c->update_slot_] = nullptr;
     c->update_slot_ = -1;
+    return;
   }
+  c->Update();
 }
 
 void World::CallLateUpdate(Component* c) {
   if (!c->enabled_ || !c->started_) return;
-  const std::weak_ptr<const void> alive = c->Watch();
-  c->LateUpdate();
-  if (alive.expired()) return;  // destroyed inside its own call (a scene unloaded at once)
-  if (!c->wants_late_update_ && c->late_slot_ >= 0) {
+  // A type without its own handler clears the flag in the base one; it leaves the list at its
+  // next turn, so nothing reads the component after a call that may have destroyed it.
+  if (!c->wants_late_update_) {
     lates_[c->late_slot_] = nullptr;
     c->late_slot_ = -1;
+    return;
   }
+  c->LateUpdate();
 }
 
 void World::CallAnimator(Component* c) {
   if (!c->enabled_ || !c->started_) return;
-  const std::weak_ptr<const void> alive = c->Watch();
-  c->AnimatorUpdate();
-  if (alive.expired()) return;  // destroyed inside its own call (a scene unloaded at once)
-  if (!c->wants_animator_ && c->anim_slot_ >= 0) {
+  // A type without its own handler clears the flag in the base one; it leaves the list at its
+  // next turn, so nothing reads the component after a call that may have destroyed it.
+  if (!c->wants_animator_) {
     animators_[c->anim_slot_] = nullptr;
     c->anim_slot_ = -1;
+    return;
   }
+  c->AnimatorUpdate();
 }
 
 void World::CallStart(Component* c) {
@@ -348,6 +359,7 @@ void World::PlaceRoot(std::unique_ptr<GameObject> obj, Scene* scene) {
   if (!scene) scene = active_;
   GameObject* raw = obj.get();
   raw->ForEachInTree([&](GameObject& o) { o.scene_ = scene; });
+  raw->sibling_hint_ = scene->roots_.size();
   scene->roots_.push_back(std::move(obj));
   raw->RefreshHierarchyActive(true);
 }
@@ -393,6 +405,7 @@ void World::FlushDestroys() {
 
 void World::DestroyComponentNow(Component* c) {
   if (c->destroyed_) return;
+  GameObject::BumpStructureVersion();
   routines_.StopAll(c);
   DisableComponent(c);
   c->destroyed_ = true;
@@ -414,6 +427,7 @@ void World::DestroyNow(GameObject* obj) {
   std::vector<GameObject*> tree;
   obj->ForEachInTree([&](GameObject& o) { tree.push_back(&o); });
   for (GameObject* o : tree) o->pending_destroy_ = true;
+  GameObject::BumpStructureVersion();
   for (GameObject* o : tree)
     for (auto& c : o->components_) {
       routines_.StopAll(c.get());
@@ -423,6 +437,7 @@ void World::DestroyNow(GameObject* obj) {
     for (auto& c : o->components_) {
       if (c->destroyed_) continue;
       c->destroyed_ = true;
+      GameObject::BumpStructureVersion();
       Unlist(c.get());
       if (c->awoken_) c->OnDestroy();
       c->MarkDead();
@@ -430,14 +445,13 @@ void World::DestroyNow(GameObject* obj) {
   for (GameObject* o : tree) o->MarkDead();
   // Detach from the parent or the scene and free.
   std::unique_ptr<GameObject> owned;
-  if (obj->parent_) {
-    auto& sib = obj->parent_->children_;
-    auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == obj; });
-    if (it != sib.end()) { owned = std::move(*it); sib.erase(it); }
-  } else if (obj->scene_) {
-    auto& roots = obj->scene_->roots_;
-    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == obj; });
-    if (it != roots.end()) { owned = std::move(*it); roots.erase(it); }
+  auto* list = obj->parent_ ? &obj->parent_->children_ : obj->scene_ ? &obj->scene_->roots_ : nullptr;
+  if (list) {
+    const size_t i = obj->IndexIn(*list);
+    if (i < list->size()) {
+      owned = std::move((*list)[i]);
+      list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+    }
   }
 }
 

@@ -11,7 +11,7 @@
 namespace engine::ui {
 namespace {
 
-Canvas* ParentCanvas(const Canvas& c) {
+Canvas* FindParentCanvas(const Canvas& c) {
   for (GameObject* o = c.gameObject().Parent(); o; o = o->Parent())
     for (Canvas* p : o->GetComponents<Canvas>())
       if (p->Enabled()) return p;
@@ -25,26 +25,45 @@ Vec2 ScreenSize() {
 
 }  // namespace
 
-bool Canvas::IsRootCanvas() const { return ParentCanvas(*this) == nullptr; }
+void Canvas::Lookups() const {
+  const uint64_t version = GameObject::StructureVersion();
+  if (lookup_version_ == version) return;
+  lookup_version_ = version;
+  parent_canvas_ = FindParentCanvas(*this);
+  scaler_ = nullptr;
+  for (CanvasScaler* s : gameObject().GetComponents<CanvasScaler>())
+    if (s->Enabled()) {
+      scaler_ = s;
+      break;
+    }
+}
+
+bool Canvas::IsRootCanvas() const {
+  Lookups();
+  return parent_canvas_ == nullptr;
+}
 
 Canvas* Canvas::RootCanvas() const {
   const Canvas* c = this;
-  while (Canvas* p = ParentCanvas(*c)) c = p;
-  return const_cast<Canvas*>(c);
+  for (;;) {
+    c->Lookups();
+    if (!c->parent_canvas_) return const_cast<Canvas*>(c);
+    c = c->parent_canvas_;
+  }
 }
 
 int Canvas::EffectiveSortingOrder() const {
   if (overrideSorting) return sortingOrder;
-  if (Canvas* p = ParentCanvas(*this)) return p->EffectiveSortingOrder();
+  Lookups();
+  if (Canvas* p = parent_canvas_) return p->EffectiveSortingOrder();
   return sortingOrder;
 }
 
 float Canvas::ScaleFactor() const {
   Canvas* root = RootCanvas();
   if (root != this) return root->ScaleFactor();
-  if (renderMode != RenderMode::WorldSpace)
-    for (CanvasScaler* s : gameObject().GetComponents<CanvasScaler>())
-      if (s->Enabled()) return s->ComputeScaleFactor();
+  Lookups();
+  if (renderMode != RenderMode::WorldSpace && scaler_) return scaler_->ComputeScaleFactor();
   return scaleFactor > 0 ? scaleFactor : 1.f;
 }
 
@@ -108,13 +127,22 @@ void Canvas::ReadFields(Fields& f) {
 }
 
 float CanvasScaler::ComputeScaleFactor() const {
+  // Only what the mode uses is read (each device value is a locked read).
+  const Vec2 screenNow = uiScaleMode == ScaleMode::ScaleWithScreenSize ? ScreenSize() : Vec2{};
+  const float dpiNow = uiScaleMode == ScaleMode::ConstantPhysicalSize ? SystemInfo::ScreenDpi() : 0.f;
+  const Memo in{uiScaleMode, scaleFactor, matchWidthOrHeight, defaultSpriteDPI, dpiNow,
+                referenceResolution, screenNow, screenMatchMode, 0.f};
+  if (memo_valid_ && in.mode == memo_.mode && in.scaleFactor == memo_.scaleFactor &&
+      in.matchWidthOrHeight == memo_.matchWidthOrHeight && in.defaultSpriteDPI == memo_.defaultSpriteDPI &&
+      in.dpi == memo_.dpi && in.reference == memo_.reference && in.screen == memo_.screen && in.match == memo_.match)
+    return memo_.result;
   float result = 1.f;
   switch (uiScaleMode) {
     case ScaleMode::ConstantPixelSize:
       result = scaleFactor;
       break;
     case ScaleMode::ScaleWithScreenSize: {
-      const Vec2 screen = ScreenSize();
+      const Vec2 screen = screenNow;
       const float rw = referenceResolution.x > 0 ? referenceResolution.x : 1.f;
       const float rh = referenceResolution.y > 0 ? referenceResolution.y : 1.f;
       switch (screenMatchMode) {
@@ -135,10 +163,14 @@ float CanvasScaler::ComputeScaleFactor() const {
       break;
     }
     case ScaleMode::ConstantPhysicalSize:
-      result = SystemInfo::ScreenDpi() / (defaultSpriteDPI > 0 ? defaultSpriteDPI : 96.f);
+      result = dpiNow / (defaultSpriteDPI > 0 ? defaultSpriteDPI : 96.f);
       break;
   }
-  return result > 0 && std::isfinite(result) ? result : 1.f;
+  result = result > 0 && std::isfinite(result) ? result : 1.f;
+  memo_ = in;
+  memo_.result = result;
+  memo_valid_ = true;
+  return result;
 }
 
 void CanvasScaler::OnEnable() {

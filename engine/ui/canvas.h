@@ -60,6 +60,14 @@ class Canvas : public Component {
   void Awake() override;
   void OnEnable() override;
   void LateUpdate() override;
+
+ private:
+  // The nearest enabled canvas above and the first enabled scaler on this object, found again
+  // only after the object structure changed (GameObject::StructureVersion).
+  void Lookups() const;
+  mutable uint64_t lookup_version_ = 0;
+  mutable Canvas* parent_canvas_ = nullptr;
+  mutable class CanvasScaler* scaler_ = nullptr;
 };
 
 /// How a canvas scaler picks the scale factor.
@@ -90,6 +98,18 @@ class CanvasScaler : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  // The last computed factor and everything it was computed from.
+  struct Memo {
+    ScaleMode mode;
+    float scaleFactor, matchWidthOrHeight, defaultSpriteDPI, dpi;
+    Vec2 reference, screen;
+    ScreenMatchMode match;
+    float result;
+  };
+  mutable Memo memo_{};
+  mutable bool memo_valid_ = false;
 };
 
 }  // namespace engine::ui

@@ -1,52 +1,39 @@
 #include "engine/ui/rect_transform.h"
 
 #include <cmath>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 
 namespace engine::ui {
+
+// The layout bookkeeping Transform keeps for this file: what the last sync saw of an object, and
+// the root canvas on it as last found.
+struct LayoutAccess {
+  static Transform::RectState& State(Transform& t) {
+    t.EnsureRect();
+    return *t.rect_;
+  }
+
+  // The enabled root canvas on this object, or nullptr; looked up again only after the object
+  // structure changed (components added, enabled, disabled or destroyed, objects re-parented).
+  static Canvas* RootCanvasOn(const Transform& t) {
+    const uint64_t version = GameObject::StructureVersion();
+    if (t.canvas_version_ != version) {
+      t.canvas_version_ = version;
+      t.root_canvas_ = nullptr;
+      // Canvases on one object share their parents, so they are all roots or none is.
+      for (Canvas* c : t.gameObject().GetComponents<Canvas>())
+        if (c->Enabled()) {
+          if (c->IsRootCanvas()) t.root_canvas_ = c;
+          break;
+        }
+    }
+    return static_cast<Canvas*>(t.root_canvas_);
+  }
+};
+
 namespace {
-
-// What the last sync saw of an object, so the next one can tell which side changed.
-struct Memo {
-  std::weak_ptr<const void> watch;
-  Vec2 anchored;
-  Vec2 local;
-  Vec2 reference;
-};
-
-struct MemoTable {
-  std::unordered_map<const GameObject*, Memo> map;
-  size_t pruneAt = 256;
-
-  Memo* Find(const GameObject& o) {
-    auto it = map.find(&o);
-    if (it == map.end()) return nullptr;
-    const auto watch = o.Watch();
-    // A different life at the same address is a new object.
-    if (it->second.watch.owner_before(watch) || watch.owner_before(it->second.watch)) {
-      map.erase(it);
-      return nullptr;
-    }
-    return &it->second;
-  }
-
-  void Store(const GameObject& o, Vec2 anchored, Vec2 local, Vec2 reference) {
-    if (map.size() >= pruneAt) {
-      std::erase_if(map, [](const auto& kv) { return kv.second.watch.expired(); });
-      pruneAt = std::max<size_t>(256, map.size() * 2);
-    }
-    map[&o] = Memo{o.Watch(), anchored, local, reference};
-  }
-};
-
-MemoTable& Memos() {
-  static MemoTable table;
-  return table;
-}
 
 Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 
@@ -75,27 +62,31 @@ Vec2 AnchorReference(const RectData& r, const RectData& parent, Vec2 parentSize)
 // Syncs one object whose parent is already in step; parentSize is the parent's rect size.
 void SyncOne(Transform& t, Vec2 parentSize) {
   if (!HasRectParent(t)) return;
-  RectData& r = t.Rect();
+  auto& st = LayoutAccess::State(t);
+  RectData& r = st.data;
   const RectData& pr = *t.Parent()->RectOrNull();
   const Vec2 ref = AnchorReference(r, pr, parentSize);
   Vec2 local{t.localPosition.x, t.localPosition.y};
   Vec2& anchored = r.anchoredPosition;
-  MemoTable& memos = Memos();
-  Memo* m = memos.Find(t.gameObject());
-  if (!m) {
+  if (!st.seen) {
     // First sight: the data's anchored position holds, unless only the transform was placed.
     if (anchored == Vec2{} && local != Vec2{}) anchored = local - ref;
     else local = ref + anchored;
-  } else if (anchored != m->anchored) {
+  } else if (anchored != st.seenAnchored) {
     local = ref + anchored;
-  } else if (local != m->local) {
+  } else if (local != st.seenLocal) {
     anchored = local - ref;
-  } else if (ref != m->reference) {
+  } else if (ref != st.seenReference) {
     local = ref + anchored;
+  } else {
+    return;  // nothing changed since the last sync
   }
   t.localPosition.x = local.x;
   t.localPosition.y = local.y;
-  memos.Store(t.gameObject(), anchored, local, ref);
+  st.seen = true;
+  st.seenAnchored = anchored;
+  st.seenLocal = local;
+  st.seenReference = ref;
 }
 
 void SyncBelow(Transform& t, Vec2 size) {
@@ -108,11 +99,31 @@ void SyncBelow(Transform& t, Vec2 size) {
 }
 
 void RefreshIfRootCanvas(Transform& t) {
-  for (Canvas* c : t.gameObject().GetComponents<Canvas>())
-    if (c->Enabled() && c->IsRootCanvas()) {
-      c->RefreshRoot();
-      return;
-    }
+  if (Canvas* c = LayoutAccess::RootCanvasOn(t)) c->RefreshRoot();
+}
+
+// Syncs an object's parent chain from the top, then the object; returns its rectangle size
+// (zero for an object without rect data).
+Vec2 SyncChain(Transform& t) {
+  Transform* parent = t.Parent();
+  const Vec2 parentSize = parent ? SyncChain(*parent) : Vec2{};
+  RefreshIfRootCanvas(t);
+  const RectData* r = t.RectOrNull();
+  if (!r) return {};
+  if (!HasRectParent(t)) return r->sizeDelta;
+  SyncOne(t, parentSize);
+  return SizeWithParent(*r, parentSize);
+}
+
+// Syncs the children of an object without rect data whose own chain is in step: each child is
+// synced as SyncTree would sync it.
+void SyncTreeBelowPlain(Transform& t) {
+  for (int i = 0; i < t.ChildCount(); ++i) {
+    Transform& c = *t.GetChild(i);
+    RefreshIfRootCanvas(c);
+    if (const RectData* r = c.RectOrNull()) SyncBelow(c, r->sizeDelta);  // no rect parent: its own size
+    else SyncTreeBelowPlain(c);
+  }
 }
 
 // Meets a ray with the plane of an object's rectangle.
@@ -128,37 +139,16 @@ bool HitPlane(const Transform& t, const Ray& ray, Vec3& hit) {
 
 }  // namespace
 
-void RectTransformUtility::SyncLayout(Transform& t) {
-  std::vector<Transform*> chain;
-  for (Transform* c = &t; c; c = c->Parent()) chain.push_back(c);
-  Vec2 size{};
-  for (size_t i = chain.size(); i-- > 0;) {
-    Transform& c = *chain[i];
-    RefreshIfRootCanvas(c);
-    if (!c.IsRect()) continue;
-    if (HasRectParent(c)) {
-      SyncOne(c, size);
-      size = SizeWithParent(*c.RectOrNull(), size);
-    } else {
-      size = c.RectOrNull()->sizeDelta;
-    }
-  }
-}
+void RectTransformUtility::SyncLayout(Transform& t) { SyncChain(t); }
 
 void RectTransformUtility::SyncTree(GameObject& root) {
   Transform& t = root.transform();
-  SyncLayout(t);
-  if (!t.IsRect()) {
-    for (int i = 0; i < t.ChildCount(); ++i) SyncTree(t.GetChild(i)->gameObject());
-    return;
-  }
-  SyncBelow(t, RawSize(t));
+  const Vec2 size = SyncChain(t);
+  if (!t.IsRect()) SyncTreeBelowPlain(t);
+  else SyncBelow(t, size);
 }
 
-Vec2 RectTransformUtility::RectSize(Transform& t) {
-  SyncLayout(t);
-  return RawSize(t);
-}
+Vec2 RectTransformUtility::RectSize(Transform& t) { return SyncChain(t); }
 
 Rect RectTransformUtility::GetRect(Transform& t) {
   const Vec2 size = RectSize(t);
@@ -173,21 +163,30 @@ Vec2 RectTransformUtility::AnchoredPosition(Transform& t) {
 }
 
 void RectTransformUtility::SetAnchoredPosition(Transform& t, Vec2 anchored) {
-  SyncLayout(t);
+  // The chain is in step after the first sync and only this object changes: the second sync
+  // is this object's alone.
+  Transform* parent = t.Parent();
+  const Vec2 parentSize = parent ? SyncChain(*parent) : Vec2{};
+  RefreshIfRootCanvas(t);
+  SyncOne(t, parentSize);
   t.Rect().anchoredPosition = anchored;
-  SyncLayout(t);
+  RefreshIfRootCanvas(t);  // a root canvas keeps its own place
+  SyncOne(t, parentSize);
 }
 
 void RectTransformUtility::SetSizeDelta(Transform& t, Vec2 sizeDelta) {
-  SyncLayout(t);
+  SyncChain(t);
   t.Rect().sizeDelta = sizeDelta;
   SyncBelow(t, RawSize(t));
 }
 
 void RectTransformUtility::SetSizeWithCurrentAnchors(Transform& t, Axis axis, float size) {
-  SyncLayout(t);
+  Transform* parentT = t.Parent();
+  const Vec2 parentSize = parentT ? SyncChain(*parentT) : Vec2{};
+  RefreshIfRootCanvas(t);
+  SyncOne(t, parentSize);
   RectData& r = t.Rect();
-  const Vec2 parent = HasRectParent(t) ? RawSize(*t.Parent()) : Vec2{};
+  const Vec2 parent = HasRectParent(t) ? parentSize : Vec2{};
   Vec2 sd = r.sizeDelta;
   if (axis == Axis::Horizontal) sd.x = size - parent.x * (r.anchorMax.x - r.anchorMin.x);
   else sd.y = size - parent.y * (r.anchorMax.y - r.anchorMin.y);

@@ -272,3 +272,107 @@ TEST_F(ObjectTest, RunStopsAfterGameSeconds) {
   EXPECT_EQ(app.Run(2.0), 0);
   EXPECT_NEAR(Time::time, 2.0, 1.0 / 60 + 1e-9);
 }
+
+// A component may unload its own scene (freeing itself) inside its update or late update: the
+// loop touches nothing of it afterwards, skips the freed ones and goes on with the others.
+TEST_F(ObjectTest, AComponentThatFreesItselfInsideItsCallIsSafe) {
+  struct Unloader : Component {
+    bool late = false;
+    int frames = 0;  // unloads in its second frame
+    void Update() override {
+      if (++frames == 2 && !late) World::Current().UnloadScene(gameObject().scene());
+    }
+    void LateUpdate() override {
+      if (frames == 2 && late) World::Current().UnloadScene(gameObject().scene());
+    }
+  };
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late update" : "update");
+    World& w = app.world();
+    Scene* keep = w.ActiveScene();
+    Scene* doomed = w.CreateScene("doomed");
+    w.SetActiveScene(doomed);
+    GameObject* o = GameObject::Create("o");
+    o->SetActive(false);
+    o->AddComponent<Unloader>()->late = late;
+    o->SetActive(true);
+    MakeRecorder(GameObject::Create("after"), "after");
+    w.SetActiveScene(keep);
+    MakeRecorder(GameObject::Create("other"), "other");
+    app.Tick();  // starts
+    g_events.clear();
+    app.Tick();
+    const std::vector<std::string> expected =
+        late ? std::vector<std::string>{"after.Update", "other.Update", "after.OnDisable", "after.OnDestroy",
+                                        "other.LateUpdate"}
+             : std::vector<std::string>{"after.OnDisable", "after.OnDestroy", "other.Update", "other.LateUpdate"};
+    EXPECT_EQ(g_events, expected);
+    EXPECT_EQ(w.FindScene("doomed"), nullptr);
+    Destroy(Find("other"));
+    app.Tick();
+  }
+}
+
+namespace {
+
+// The world pose composed from scratch through the parent chain, to compare cached reads with.
+Vec3 ChainPoint(const Transform& t, Vec3 p) {
+  for (const Transform* c = &t; c; c = c->Parent()) p = c->localRotation * Vec3::Scale(p, c->localScale) + c->localPosition;
+  return p;
+}
+
+void ExpectNear(Vec3 a, Vec3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+}  // namespace
+
+// World values are cached; every kind of change above an object shows at the next read.
+TEST_F(ObjectTest, CachedWorldPoseFollowsEveryChangeAbove) {
+  GameObject* top = GameObject::Create("top");
+  GameObject* mid = GameObject::Create("mid", &top->transform());
+  GameObject* leaf = GameObject::Create("leaf", &mid->transform());
+  GameObject* other = GameObject::Create("other");
+  other->transform().localPosition = {-5, 1, 2};
+  other->transform().SetLocalEulerAngles({0, 30, 0});
+  Transform& t = leaf->transform();
+  t.localPosition = {1, 2, 3};
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"top moves", [&] { top->transform().localPosition = {10, 0, 0}; }},
+      {"top moves on one axis", [&] { top->transform().localPosition.y = 4; }},
+      {"top rotates", [&] { top->transform().SetLocalEulerAngles({0, 0, 90}); }},
+      {"top scales", [&] { top->transform().localScale = {2, 3, 1}; }},
+      {"mid scales on one axis", [&] { mid->transform().localScale.x = 0.5f; }},
+      {"mid rotates", [&] { mid->transform().localRotation = Quat::Euler({10, 20, 30}); }},
+      {"leaf moves", [&] { t.localPosition = {-1, 0, 4}; }},
+      {"re-parented keeping locals", [&] { t.SetParent(&other->transform(), false); }},
+      {"new parent moves", [&] { other->transform().localPosition.x = 7; }},
+      {"re-parented back", [&] { t.SetParent(&mid->transform(), false); }},
+      {"mid re-parented to a root", [&] { mid->transform().SetParent(nullptr, false); }},
+      {"mid under other", [&] { mid->transform().SetParent(&other->transform(), false); }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    (void)t.Position();  // fill the caches with the old pose
+    s.change();
+    ExpectNear(t.Position(), ChainPoint(*t.Parent(), t.localPosition));
+    ExpectNear(t.TransformPoint({1, 1, 1}), ChainPoint(t, {1, 1, 1}));
+    Quat q = t.localRotation;
+    for (const Transform* c = t.Parent(); c; c = c->Parent()) q = c->localRotation * q;
+    ExpectNear(t.Up(), q * Vec3{0, 1, 0});
+    Vec3 s3{1, 1, 1};
+    for (const Transform* c = &t; c; c = c->Parent()) s3 = Vec3::Scale(s3, c->localScale);
+    ExpectNear(t.LossyScale(), s3);
+  }
+  // Re-parenting with the world pose kept: the cached pose is the same before and after.
+  const Vec3 before = t.Position();
+  t.SetParent(&top->transform(), true);
+  ExpectNear(t.Position(), before);
+  ExpectNear(t.Position(), ChainPoint(*t.Parent(), t.localPosition));
+}

@@ -242,3 +242,125 @@ TEST_F(RoutineTest, AwaitTemporariesAreDestroyedOnce) {
   EXPECT_EQ(seen, "a string long enough to live on the heap");
   EXPECT_EQ(token.use_count(), 1);
 }
+
+namespace {
+
+// Records its name when released, and may start a routine on its host as it goes.
+struct Release {
+  std::vector<std::string>* out;
+  std::string name;
+  Host* restartOn = nullptr;
+  ~Release();
+};
+
+Routine Forever(std::vector<std::string>& out, std::string name, int& steps, Host* restartOn = nullptr) {
+  Release r{&out, name, restartOn};
+  for (;;) {
+    ++steps;
+    co_await NextFrame{};
+  }
+}
+
+Release::~Release() {
+  out->push_back(name);
+  if (restartOn && restartOn->gameObject().ActiveInHierarchy()) {
+    static int ignored = 0;
+    restartOn->StartCoroutine(Forever(*out, name + "'", ignored));
+  }
+}
+
+}  // namespace
+
+// Ending a host's routines ends exactly those, in the order they started, whatever the other
+// hosts run, including a routine a released local starts on the dying host while it goes.
+TEST_F(RoutineTest, EndingAHostEndsOnlyItsOwnRoutinesInStartOrder) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*, Host*)> kill;
+  };
+  const std::vector<Case> cases = {
+      {"destroy object", [](GameObject* o, Host*) { Destroy(o); }},
+      {"destroy component", [](GameObject*, Host* h) { Destroy(h); }},
+      {"deactivate", [](GameObject* o, Host*) { o->SetActive(false); }},
+      {"stop all", [](GameObject*, Host* h) { h->StopAllCoroutines(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    Host* ha = a->AddComponent<Host>();
+    Host* hb = b->AddComponent<Host>();
+    std::vector<std::string> released;
+    int a1 = 0, a2 = 0, b1 = 0, b2 = 0, b3 = 0;
+    ha->StartCoroutine(Forever(released, "a1", a1, ha));
+    hb->StartCoroutine(Forever(released, "b1", b1));
+    ha->StartCoroutine(Forever(released, "a2", a2));
+    hb->StartCoroutine(Forever(released, "b2", b2));
+    // A routine of b started from a's code belongs to b.
+    ha->StartCoroutine([](Host* other, std::vector<std::string>& out, int& n) -> Routine {
+      other->StartCoroutine(Forever(out, "b3", n));
+      co_await NextFrame{};
+    }(hb, released, b3));
+    app.Tick();
+    Handle<GameObject> aLives(a);
+    c.kill(a, ha);
+    app.RunFrames(2);
+    // a1's local, released by the stop, starts a1' on its host while the host is still active
+    // (all but deactivation): the same stop ends it.
+    const std::string kill = c.name;
+    EXPECT_EQ(released, kill == "deactivate" ? (std::vector<std::string>{"a1", "a2"})
+                                             : (std::vector<std::string>{"a1", "a2", "a1'"}));
+    const int aSteps = kill.starts_with("destroy") ? 3 : 2;  // a destroy waits for the frame end
+    EXPECT_EQ(a1, aSteps);
+    EXPECT_EQ(a2, aSteps);
+    EXPECT_EQ(b1, 4);
+    EXPECT_EQ(b2, 4);
+    EXPECT_EQ(b3, 4);
+    released.clear();
+    Destroy(b);
+    if (aLives) Destroy(a);
+    app.Tick();
+    EXPECT_EQ(released, (std::vector<std::string>{"b1", "b2", "b3"}));
+  }
+  app.Tick();  // ended records leave the scheduler at its next step
+  EXPECT_EQ(app.world().Routines().Count(), 0u);
+}
+
+// A component deactivated by another one's update, earlier in the same frame, takes neither its
+// update nor its routine step in that frame; reactivated, it updates again and its routines stay
+// ended.
+TEST_F(RoutineTest, DeactivatedMidFrameSkipsTheRestOfTheFrame) {
+  struct Stepper : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  struct Switcher : Component {
+    GameObject* target = nullptr;
+    bool off = false;
+    void Update() override {
+      if (off) target->SetActive(false);
+    }
+  };
+  GameObject* sw = GameObject::Create("switch");
+  GameObject* o = GameObject::Create("o");
+  auto* s = sw->AddComponent<Switcher>();
+  s->target = o;
+  auto* st = o->AddComponent<Stepper>();
+  int steps = 0;
+  std::vector<std::string> released;
+  RoutineHandle r = st->StartCoroutine(Forever(released, "r", steps));
+  app.Tick();
+  EXPECT_EQ(st->updates, 1);
+  EXPECT_EQ(steps, 2);
+  s->off = true;
+  app.Tick();
+  EXPECT_EQ(st->updates, 1);
+  EXPECT_EQ(steps, 2);
+  EXPECT_FALSE(r.Running());
+  EXPECT_EQ(released, (std::vector<std::string>{"r"}));
+  s->off = false;
+  o->SetActive(true);
+  app.RunFrames(2);
+  EXPECT_EQ(st->updates, 3);
+  EXPECT_EQ(steps, 2);
+}

@@ -126,3 +126,40 @@ TEST_F(UiLayoutTest, ScreenPointsConvertToLocalPointsOnOverlayAndCameraCanvases)
   EXPECT_NEAR(local.y, 20, 1e-2f);
   EXPECT_NEAR(RectTransformUtility::ScreenCenter(box2->transform()).x, 740, 1e-2f);
 }
+
+// What the layout derives is cached; changes above an object (anchors, pivot and size of its
+// parent, the canvas scale, a re-parent, a canvas switched off and on) show at the next read.
+TEST_F(UiLayoutTest, CachedLayoutFollowsChangesAbove) {
+  GameObject* canvas = Canvas("c");
+  GameObject* panel = Rect("panel", canvas, {0, 0}, {400, 200});
+  GameObject* item = Rect("item", panel, {10, 20}, {50, 50});
+  auto* c = canvas->GetComponent<ui::Canvas>();
+  RectData& pr = panel->transform().Rect();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Vec2 centre;  // the item's world centre afterwards
+  };
+  const std::vector<Step> steps = {
+      {"as built", [] {}, {650, 380}},
+      {"panel anchored bottom left", [&] { pr.anchorMin = pr.anchorMax = {0, 0}; }, {10, 20}},
+      {"panel pivot bottom left", [&] { pr.pivot = {0, 0}; }, {210, 120}},
+      {"panel grows", [&] { pr.sizeDelta = {800, 400}; }, {410, 220}},
+      {"canvas scale two", [&] { c->scaleFactor = 2; }, {820, 440}},
+      {"item straight under the canvas", [&] { item->transform().SetParent(&canvas->transform(), false); }, {660, 400}},
+      {"canvas switched off keeps the layout", [&] { c->SetEnabled(false); c->scaleFactor = 4; }, {660, 400}},
+      {"canvas switched on refreshes", [&] { c->SetEnabled(true); }, {680, 440}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    (void)RectTransformUtility::WorldCenter(item->transform());  // fill the caches
+    s.change();
+    const Vec3 centre = RectTransformUtility::WorldCenter(item->transform());
+    EXPECT_NEAR(centre.x, s.centre.x, 1e-3f);
+    EXPECT_NEAR(centre.y, s.centre.y, 1e-3f);
+    // The whole-tree pass of the frame agrees with the read.
+    app.Tick();
+    EXPECT_NEAR(item->transform().Position().x, s.centre.x, 1e-3f);
+    EXPECT_NEAR(item->transform().Position().y, s.centre.y, 1e-3f);
+  }
+}
