@@ -1,6 +1,8 @@
 #include "slot/slot_types.h"
 
+#include "engine/registry.h"
 #include "net/seams.h"
+#include "slot/engine/components/collect_treasure_control.h"
 #include "slot/engine/slot_utility.h"
 
 void RegisterSlotBasics() {
@@ -11,4 +13,7 @@ void RegisterSlotBasics() {
   services.convertSceneData = [](const slotgameproto::GameSceneData& scene) {
     return SlotUtility::ConvertToResultData(scene);
   };
+
+  engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
+  components.Register<CollectTreasureControl>("CollectTreasureControl").Op("ResetLevel", &CollectTreasureControl::ResetLevel);
 }
