@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "slot/engine/demo_play.h"
 
 namespace {
 
@@ -316,4 +317,35 @@ void SlotProcessManager::SetShowData(const engine::Decimal& odd, ResultProcessTy
   replay->OnlyHighPay = onlyHighPay;
   demoData_ = replay;
   OnGetResult(std::move(replay));
+}
+
+void SlotProcessManager::SetDemoData(const WhellsData& whellsData) { demoData_ = DemoSpinSource::ToResult(whellsData); }
+
+void SlotProcessManager::SetDemoData() {
+  if (!currentResult_) {
+    engine::log::Warning("SetDemoData: no current result to copy");
+    return;
+  }
+  auto copy = std::make_shared<BetResultData>();
+  copy->Panel = currentResult_->Panel;
+  copy->Logos = currentResult_->Logos;
+  copy->WinMoney = currentResult_->WinMoney;
+  copy->roundID = currentResult_->roundID;
+  copy->blance = currentResult_->blance;
+  copy->MultiWild = currentResult_->MultiWild;
+  copy->award = currentResult_->award;
+  copy->ProcessFlag = currentResult_->ProcessFlag;
+  if (currentResult_->BetMoney != 0) copy->BetMoney = currentResult_->BetMoney;
+  engine::log::Info("betmoney:  {}", currentResult_->BetMoney);
+  engine::log::Info("測試用數字為:{}", copy->ProcessFlag);
+  demoData_ = copy;
+  OnGetResult(std::move(copy));
+}
+
+void SlotProcessManager::FakeTest() {
+  if (!demoData_) {
+    engine::log::Warning("FakeTest: no local result");
+    return;
+  }
+  OnGetResult(demoData_);
 }

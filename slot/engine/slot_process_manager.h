@@ -17,6 +17,7 @@
 #include "slot/engine/bet_result_data.h"
 #include "slot/engine/process_layout.h"
 #include "slot/engine/slot_game_config.h"
+#include "slot/engine/whells_data.h"
 
 /// Where a handler's layout is placed.
 enum class LayoutParent { Root, InnerCanvasItemRoot };
@@ -124,6 +125,14 @@ class SlotProcessManager {
   void OnGetResult(std::shared_ptr<const BetResultData> result);
   /// Replays the current result with `odd` as its win and `type` as its bits (settlement totals).
   void SetShowData(const engine::Decimal& odd, ResultProcessType type, bool onlyHighPay);
+  /// Builds the local result of a panel (offline play); the chain is not started.
+  void SetDemoData(const WhellsData& whellsData);
+  /// Copies the current result into the local result and runs the chain with it.
+  void SetDemoData();
+  /// Runs the chain with the local result.
+  void FakeTest();
+  /// The last local result.
+  std::shared_ptr<const BetResultData> DemoData() const { return demoData_; }
   /// Resumes features after a reconnection from `result` (also made the current result).
   void Recover(std::shared_ptr<const BetResultData> result);
   /// The handler of configuration entry `index`; null for an `Other` entry or past the end.
