@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "net/seams.h"
 #include "slot/engine/components/collect_treasure_control.h"
+#include "slot/engine/components/process_components.h"
 #include "slot/engine/slot_utility.h"
 
 void RegisterSlotBasics() {
@@ -15,5 +16,7 @@ void RegisterSlotBasics() {
   };
 
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
+  components.Register<SlotProcessManagerComponent>("SlotProcessManager");
+  components.Register<TimedProcessLayout>("TimedProcessLayout");
   components.Register<CollectTreasureControl>("CollectTreasureControl").Op("ResetLevel", &CollectTreasureControl::ResetLevel);
 }
