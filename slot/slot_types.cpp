@@ -4,6 +4,7 @@
 #include "net/seams.h"
 #include "slot/engine/components/collect_treasure_control.h"
 #include "slot/engine/components/process_components.h"
+#include "slot/engine/flow_state_helpers.h"
 #include "slot/engine/slot_utility.h"
 
 void RegisterSlotBasics() {
@@ -19,4 +20,8 @@ void RegisterSlotBasics() {
   components.Register<SlotProcessManagerComponent>("SlotProcessManager");
   components.Register<TimedProcessLayout>("TimedProcessLayout");
   components.Register<CollectTreasureControl>("CollectTreasureControl").Op("ResetLevel", &CollectTreasureControl::ResetLevel);
+
+  engine::BehaviourRegistry& behaviours = engine::BehaviourRegistry::Instance();
+  behaviours.Register<SlotResetStateHelper>("SlotResetStateHelper");
+  behaviours.Register<SlotProcessHelper>("SlotProcessHelper");
 }
