@@ -151,12 +151,29 @@ void BetLadder::UpdateLevelByBetMoney() {
 void BetLadder::SetBetLevel(int32_t level, std::function<void()> onSetFinished, bool initAlready) {
   if (initAlready && level == levelID_) return;
   // The level counts as chosen from the request on, so a second step inside the same level
-  // while the answer is on its way sends nothing more.
+  // while the answer is on its way sends nothing more; a time-out restores the previous one.
+  const int32_t previous = levelID_;
   levelID_ = level;
   services_->OpenMask();
   BetLevelServices* services = services_;
   std::weak_ptr<char> alive = alive_;
-  services_->SelectGameLevel(level + 1, [this, alive, services, level, onSetFinished = std::move(onSetFinished)] {
+  auto answered = std::make_shared<bool>(false);
+  services_->After(kLevelReplyTimeout, [alive, services, answered, previous, level] {
+    if (*answered) return;
+    *answered = true;
+    services->CloseMask();
+    engine::log::Warning("Level {} got no answer within {} s; staying at level {}", level + 1, kLevelReplyTimeout, previous + 1);
+    services->ShowLevelTimeout();
+    if (alive.expired()) return;
+    if (levelID_ == level) levelID_ = previous;
+    services->UpdateBetButtons();
+  });
+  services_->SelectGameLevel(level + 1, [this, alive, services, answered, level, onSetFinished = std::move(onSetFinished)] {
+    if (*answered) {
+      engine::log::Info("Level {} answered after its time-out; ignored", level + 1);
+      return;
+    }
+    *answered = true;
     services->CloseMask();
     if (alive.expired()) return;  // the session ended while the answer was on its way
     engine::log::Info("切換LevelID:{}", level);

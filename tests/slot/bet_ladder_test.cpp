@@ -19,6 +19,10 @@ class RecordingServices : public BetLevelServices {
   void OpenMask() override { ++masks; }
   void CloseMask() override { --masks; }
   void UpdateJpInfo(double betMoney) override { jpInfo.push_back(betMoney); }
+  void After(float seconds, std::function<void()> fn) override { timers.emplace_back(seconds, std::move(fn)); }
+  void ShowLevelTimeout() override { ++timeouts; }
+  std::vector<std::pair<float, std::function<void()>>> timers;
+  int timeouts = 0;
   void Answer() {
     auto callbacks = std::move(pending);
     pending.clear();
@@ -142,4 +146,28 @@ TEST(BetLadder, TheCurrencyIsMatchedTheSameWayEverywhere) {
   BetLadder fallback(&config, "xyz", nullptr);
   fallback.Start();
   EXPECT_EQ(fallback.betMoney, 1) << "an unknown currency falls back to the first entry";
+}
+
+TEST(BetLadder, AnUnansweredLevelChangeFreesTheMaskAndKeepsTheOldLevel) {
+  BetConfig config = Ladder();
+  BetLadder::SetBetLevelMapping(&config, "gcn");
+  RecordingServices services;
+  BetLadder ladder(&config, "gcn", &services);
+  ladder.Start();
+  ladder.AddBetMoneyIndex();
+  ladder.AddBetMoneyIndex();
+  ladder.AddBetMoneyIndex();  // 10: level 2 asked
+  ASSERT_EQ(services.requests, (std::vector<int32_t>{2}));
+  ASSERT_EQ(services.timers.size(), 1u);
+  EXPECT_EQ(services.timers[0].first, BetLadder::kLevelReplyTimeout);
+  EXPECT_EQ(services.masks, 1);
+  services.timers[0].second();
+  EXPECT_EQ(services.masks, 0);
+  EXPECT_EQ(services.timeouts, 1);
+  EXPECT_EQ(BetLadder::LevelID(), 0);
+  services.Answer();  // the late answer changes nothing
+  EXPECT_EQ(services.masks, 0);
+  EXPECT_EQ(BetLadder::LevelID(), 0);
+  ladder.AddBetMoneyIndex();  // 20: level 2 is asked again, since it was never confirmed
+  EXPECT_EQ(services.requests, (std::vector<int32_t>{2, 2}));
 }
