@@ -12,6 +12,7 @@
 #include "framework/ui/ui_service_types.h"
 #include "lobby/lobby_types.h"
 #include "net/net_types.h"
+#include "slot/slot_types.h"
 
 namespace varemo {
 
@@ -27,6 +28,7 @@ void RegisterAllTypes() {
   RegisterBootTypes();
   RegisterNetTypes();
   RegisterLobbyBasics();
+  RegisterSlotBasics();
 }
 
 }  // namespace varemo

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the frame decoder's fuzz target with clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-fuzz/, then runs it.
-# Usage: scripts/fuzz.sh [seconds]   (default 60)
-# Exits non-zero when the fuzzer finds a crash; the input that caused it is kept under
+# Builds the fuzz targets (the frame decoder; the bet-reply conversion and the result chain's
+# decision) with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-fuzz/, then runs them one after the other, sharing the time.
+# Usage: scripts/fuzz.sh [seconds]   (default 60 in all: two thirds to the frame decoder)
+# Exits non-zero when a fuzzer finds a crash; the input that caused it is kept under
 # build-fuzz/artifacts/.
 set -euo pipefail
 
@@ -12,7 +13,12 @@ build="$root/build-fuzz"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DVAREMO_FUZZ=ON -DVAREMO_BUILD_TESTS=OFF -DVAREMO_BUILD_BENCH=OFF
-ninja -C "$build" frame_decoder_fuzz
+ninja -C "$build" frame_decoder_fuzz bet_reply_fuzz
+
+decoder_seconds=$(( seconds * 2 / 3 ))
+reply_seconds=$(( seconds - decoder_seconds ))
+[ "$decoder_seconds" -ge 1 ] || decoder_seconds=1
+[ "$reply_seconds" -ge 1 ] || reply_seconds=1
 
 # Seed corpus: the reference frames of both directions.
 corpus="$build/corpus/frame_decoder"
@@ -30,5 +36,17 @@ seed pong '\x08\x18\x1a\x06\x12\x04\x0a\x02\x6f\x6b'
 seed collect '\x08\x04\x10\x02\x1a\x09\x12\x07\x0a\x03\x05\xac\x02\x10\x01'
 seed marquee '\x08\x0b\x10\x01\x1a\x0b\x12\x09\x0a\x07\x0a\x03\x61\x62\x63\x10\x1e'
 
-"$build/fuzz/frame_decoder_fuzz" -max_total_time="$seconds" -max_len=4096 \
+"$build/fuzz/frame_decoder_fuzz" -max_total_time="$decoder_seconds" -max_len=4096 \
   -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus"
+
+# Seed corpus of the bet replies: a plain spin, a win with counts and groups, a refusal.
+replies="$build/corpus/bet_reply"
+mkdir -p "$replies"
+seedr() { printf "$2" > "$replies/$1"; }
+seedr empty ''
+seedr spin '\x1a\x061000.5\xca\x01\x012\xd0\x01\x03\xda\x01\x03\x01\x02\x03'
+seedr counts '\x08\x00\xf2\x01\x02\x00\x05\xea\x01\x10\x00\x00\x00\x00\x00\x00\x14\x40\x00\x00\x00\x00\x00\x00\xf8\xbf'
+seedr refused '\x08\x05'
+
+"$build/fuzz/bet_reply_fuzz" -max_total_time="$reply_seconds" -max_len=4096 \
+  -artifact_prefix="$artifacts/" -print_final_stats=1 "$replies"

@@ -4,6 +4,7 @@
 // on and read by the session controller, the result chain, the reels and the feature layouts.
 // A plain record: whoever builds it hands it on and nobody changes it afterwards.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,8 @@ class BetResultData {
   std::vector<int32_t> Panel;
   /// The panel as first shown before a symbol switch; empty when there is none.
   std::vector<int32_t> onSwitchPanel;
-  /// The feature bits of the result (spin replies and local builders only).
-  int32_t ProcessFlag = 0;
+  /// The feature bits of the result (`ResultProcessType`; spin replies and local builders only).
+  uint32_t ProcessFlag = 0;
   /// True only in the settlement replay: the low-pay presentation is skipped.
   bool OnlyHighPay = false;
   /// Per-cell award values (cash symbols).
@@ -58,4 +59,11 @@ class BetResultData {
   std::vector<double> agLogos;
   /// The message's extra symbol groups.
   std::vector<std::vector<int32_t>> ExtraFields;
+  /// The spin reply's error code: non-zero means the server refused the spin (nothing to play).
+  uint32_t errcode = 0;
+
+  /// True when the server refused the spin.
+  bool IsRefused() const { return errcode != 0; }
+  /// A fixture for trying the chain by hand: ProcessFlag 9, BetMoney 20, WinMoney 1000.
+  static std::shared_ptr<BetResultData> CreateTestResult();
 };

@@ -15,7 +15,7 @@ namespace {
 // The feature counts the server sends, by index; later indices are not read.
 constexpr int kFeatureCountSlots = 6;
 
-int32_t MachineNumber() { return SlotUtility::CurrentSlotGameID; }
+int32_t MachineNumber() { return SlotUtility::CurrentMachine(); }
 
 // A double truncated toward zero to int32, saturating at the int32 limits (NaN gives 0).
 int32_t TruncateToInt32(double value) {
@@ -109,6 +109,8 @@ void CopyPanels(const Message& message, BetResultData& result) {
 std::shared_ptr<BetResultData> SlotUtility::ConvertToResultData(const slotgameproto::SCPlayerBetRes& responseData) {
   auto result = std::make_shared<BetResultData>();
   result->roundID = responseData.roundid();
+  result->errcode = responseData.errcode();
+  if (result->errcode != 0) engine::log::Warning("Bet refused: errcode {}", result->errcode);
   if (responseData.gamemul() != 0) {
     result->MultiWild = responseData.gamemul();
     engine::log::Info("gameMul:{}", result->MultiWild);
@@ -126,7 +128,7 @@ std::shared_ptr<BetResultData> SlotUtility::ConvertToResultData(const slotgamepr
     }
   }
   CopyPanels(responseData, *result);
-  result->ProcessFlag = static_cast<int32_t>(responseData.processflag());
+  result->ProcessFlag = responseData.processflag();
   result->PrepareFields.assign(responseData.preparefields().begin(), responseData.preparefields().end());
   const bool anyFeature = ReadCounts(responseData.gametimes(), *result);
   if (Hud != nullptr) Hud->SetBackButtonActive(!anyFeature);
@@ -155,5 +157,14 @@ std::shared_ptr<BetResultData> SlotUtility::ConvertToResultData(const slotgamepr
   for (int i = 0; i < responseData.preparefields_size(); ++i)
     if (responseData.preparefields(i) != 0) engine::log::Info("PrepareFields[{}]:{}", i, responseData.preparefields(i));
   CopyGroups(responseData, *result);
+  return result;
+}
+
+std::shared_ptr<BetResultData> BetResultData::CreateTestResult() {
+  auto result = std::make_shared<BetResultData>();
+  result->ProcessFlag = 9;
+  result->BetMoney = 20;
+  result->WinMoney = engine::Decimal(1000);
+  engine::log::Info("測試用數字為:{}", result->ProcessFlag);
   return result;
 }

@@ -92,7 +92,7 @@ TEST_F(BetResultTest, SpinReplyFieldsAndTheBackButton) {
   EXPECT_DOUBLE_EQ(r->blance, 1234.5);
   EXPECT_EQ(r->WinMoney.ToString(), "12.50");
   EXPECT_DOUBLE_EQ(r->MultiWild, 2);
-  EXPECT_EQ(r->ProcessFlag, 9);
+  EXPECT_EQ(r->ProcessFlag, 9u);
   EXPECT_EQ(r->Panel, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(r->aggregateFields, (std::vector<std::vector<int32_t>>{{4}}));
   EXPECT_EQ(r->ExtraFields, (std::vector<std::vector<int32_t>>{{6}}));
@@ -121,7 +121,7 @@ TEST_F(BetResultTest, ResumeDataSetsTheReconnectFlagBothWays) {
   EXPECT_TRUE(SlotUtility::isDisconnect);
   EXPECT_DOUBLE_EQ(r->BetMoney, 20);
   EXPECT_EQ(r->FGTimes, 2);
-  EXPECT_EQ(r->ProcessFlag, 0) << "resume data sets no feature bits";
+  EXPECT_EQ(r->ProcessFlag, 0u) << "resume data sets no feature bits";
   EXPECT_DOUBLE_EQ(r->blance, 0) << "nor a balance";
   EXPECT_TRUE(backButton.empty()) << "nor touches the back button";
   SlotUtility::ConvertToResultData(slotgameproto::GameSceneData{});

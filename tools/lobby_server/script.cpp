@@ -173,6 +173,27 @@ std::optional<Script> Script::FromJson(std::string_view text, std::string* error
     s.sitDown = root.value("sitDown", s.sitDown);
     s.startBalance = root.value("startBalance", s.startBalance);
     if (root.contains("betLevels")) s.betLevels = root.at("betLevels").get<std::vector<int32_t>>();
+    s.slotSeed = root.value("slotSeed", s.slotSeed);
+    if (root.contains("refuseBets")) s.refuseBets = root.at("refuseBets").get<std::set<int>>();
+    if (root.contains("silentBets")) s.silentBets = root.at("silentBets").get<std::set<int>>();
+    if (root.contains("slotMachine")) {
+      json config = root.at("slotMachine");
+      if (config.is_string()) {
+        std::ifstream file(config.get<std::string>());
+        if (!file) {
+          *error = "slotMachine: cannot read " + config.get<std::string>();
+          return std::nullopt;
+        }
+        try {
+          config = json::parse(file, nullptr, true, true);
+        } catch (const json::exception& e) {
+          *error = std::string("slotMachine: not JSON: ") + e.what();
+          return std::nullopt;
+        }
+      }
+      s.slotMachine = SlotMachineDraw::FromJson(config, error);
+      if (!s.slotMachine) return std::nullopt;
+    }
     if (root.contains("bets")) {
       int i = 0;
       for (const json& b : root.at("bets")) {

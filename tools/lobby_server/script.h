@@ -6,11 +6,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <google/protobuf/message.h>
+
+#include "tools/lobby_server/slot_table.h"
 
 namespace varemo::testserver {
 
@@ -82,6 +85,15 @@ struct Script {
   std::vector<std::shared_ptr<const google::protobuf::Message>> bets;
   /// The balance the built-in spin starts from.
   double startBalance = 1000;
+  /// The machine whose configuration drawn spins follow ("slotMachine": the path of a
+  /// SlotGameConfig JSON file, or the configuration itself); none: a plain losing spin.
+  std::optional<SlotMachineDraw> slotMachine;
+  /// The seed of the drawn spins: the same seed gives the same replies.
+  int32_t slotSeed = 1;
+  /// Bet numbers (counted from 0) refused with BALANCE_INSUFFICIENT.
+  std::set<int> refuseBets;
+  /// Bet numbers (counted from 0) that get no reply.
+  std::set<int> silentBets;
 
   /// The built-in script: login success, a lobby heartbeat every 5 s, a slot table with a
   /// {5, 3} configuration, a heartbeat every 5 s and a resume state.

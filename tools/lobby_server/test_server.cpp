@@ -51,7 +51,6 @@ constexpr uint32_t kSubInitSuccess = lbyproto::INIT_SUCCESS;
 constexpr uint32_t kSubAccountUpd = lbyproto::ACCOUNT_Upd;
 constexpr uint32_t kSubBet = slotgameproto::SUB_BET;
 constexpr uint32_t kSubBetSelect = slotgameproto::SUB_Bet_Select;
-constexpr int kPanelCells = 15;
 
 // The lobby URL's query names, in placeholder order {0} to {6}.
 constexpr const char* kLobbyParams[] = {"token", "userId", "userId2", "machineCode", "region", "ip", "account"};
@@ -135,7 +134,9 @@ class SessionBase : public std::enable_shared_from_this<SessionBase> {
 
 struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
   Core(Options o, Script s)
-      : options(std::move(o)), script(std::move(s)), acceptor(engine::NetIO::Context()), balance(script.startBalance) {}
+      : options(std::move(o)), script(std::move(s)), acceptor(engine::NetIO::Context()),
+        slots(SlotTable::Settings{script.startBalance, script.slotMachine, script.slotSeed, script.refuseBets, script.silentBets,
+                                  script.bets}) {}
 
   Options options;
   Script script;
@@ -152,9 +153,7 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
   int pongs = 0;
   uint64_t sent = 0;
   std::string lastRefusal;
-  double balance = 0;
-  std::size_t betIndex = 0;
-  uint64_t round = 0;
+  SlotTable slots;
 
   static int Index(Endpoint e) { return e == Endpoint::Lobby ? 0 : 1; }
   const ConnectionScript& ScriptOf(Endpoint e) const { return e == Endpoint::Lobby ? script.lobby : script.game; }
@@ -655,7 +654,11 @@ void TestServer::Core::AnswerGame(SessionBase& s, const lbyproto::Head& head) {
   const uint32_t main = head.mainid();
   const uint32_t sub = head.subid();
   if (main == kMainCommon && sub == kSubInitSuccess) {
-    if (script.sceneData) SendTo(s, kMainGameStatus, 0, script.sceneData.get());
+    if (script.sceneData || slots.HasPendingFeature()) {
+      const slotgameproto::GameSceneData scene =
+          slots.ResumeState(dynamic_cast<const slotgameproto::GameSceneData*>(script.sceneData.get()));
+      SendTo(s, kMainGameStatus, 0, &scene);
+    }
   } else if (main == kMainGameMsg && sub == kSubBetSelect) {
     slotgameproto::CSBetLevelReq req;
     req.ParseFromString(head.msg().value());
@@ -665,19 +668,9 @@ void TestServer::Core::AnswerGame(SessionBase& s, const lbyproto::Head& head) {
     res.set_errcode(known ? 0 : 1);
     SendTo(s, main, sub, &res);
   } else if (main == kMainGameMsg && sub == kSubBet) {
-    if (!script.bets.empty()) {
-      SendTo(s, main, sub, script.bets[betIndex++ % script.bets.size()].get());
-      return;
-    }
     slotgameproto::CSPlayerBet bet;
     bet.ParseFromString(head.msg().value());
-    balance -= bet.bet();
-    slotgameproto::SCPlayerBetRes res;
-    res.set_balance(std::to_string(balance));
-    res.set_roundid("R" + std::to_string(++round));
-    res.set_winmoney("0");
-    for (int i = 0; i < kPanelCells; ++i) res.add_panel(i % 9 + 1);
-    SendTo(s, main, sub, &res);
+    if (std::optional<slotgameproto::SCPlayerBetRes> res = slots.Answer(bet)) SendTo(s, main, sub, &*res);
   }
 }
 

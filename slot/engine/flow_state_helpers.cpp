@@ -1,0 +1,18 @@
+#include "slot/engine/flow_state_helpers.h"
+
+#include "framework/events/trigger_manager.h"
+#include "net/client_socket.h"
+#include "slot/engine/slot_process_manager.h"
+
+void SlotResetStateHelper::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layer) {
+  StateMachineBehaviour::OnStateEnter(animator, info, layer);
+  TriggerManager::Broadcast("AleardyCanSpin", TriggerType::Trigger);
+}
+
+void SlotProcessHelper::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layer) {
+  StateMachineBehaviour::OnStateEnter(animator, info, layer);
+  net::ClientSocket* socket = net::ClientSocket::Instance.Get();
+  const bool online = socket != nullptr && socket->UseServer();
+  if (online) return;
+  if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->OnGetResult(chain->DemoData());
+}

@@ -1,0 +1,150 @@
+#include "tools/lobby_server/slot_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace varemo::testserver {
+
+namespace {
+
+std::string Money(double value) { return fmt::format("{:.2f}", value); }
+
+// The pay of a run of `length` consecutive reels, in bets.
+double PayOf(int length) { return length >= 5 ? 2.0 : length == 4 ? 1.0 : 0.5; }
+
+}  // namespace
+
+std::optional<SlotMachineDraw> SlotMachineDraw::FromJson(const nlohmann::json& config, std::string* error) {
+  try {
+    SlotMachineDraw m;
+    m.machine = config.value("SlotGameID", 0);
+    if (config.contains("Cell_Reel")) {
+      m.rows = static_cast<int32_t>(config.at("Cell_Reel").at(0).get<double>());
+      m.reels = static_cast<int32_t>(config.at("Cell_Reel").at(1).get<double>());
+    }
+    if (m.rows <= 0 || m.reels <= 0) throw std::runtime_error("empty cell grid");
+    m.reelIcons.assign(static_cast<size_t>(m.reels), {});
+    const nlohmann::json& level = config.at("IconSetting").at(0);
+    for (const nlohmann::json& icon : level.at("NormalIcons")) {
+      const int32_t id = icon.value("ID", 0);
+      const std::string type = icon.contains("Type") && icon.at("Type").is_string() ? icon.at("Type").get<std::string>() : "";
+      if (type == "Wild" && m.wild < 0) m.wild = id;
+      if (type == "Scatter" && m.scatter < 0) m.scatter = id;
+      if (type == "Bonus" && m.bonus < 0) m.bonus = id;
+      const auto& show = icon.at("ShowSetting");
+      for (size_t k = 0; k < show.size() && k < m.reelIcons.size(); ++k) {
+        const std::string s = show[k].is_string() ? show[k].get<std::string>() : std::to_string(show[k].get<int>());
+        if (s == "NG" || s == "FGNG" || s == "1" || s == "3") m.reelIcons[k].push_back(id);
+      }
+    }
+    for (size_t k = 0; k < m.reelIcons.size(); ++k)
+      if (m.reelIcons[k].empty()) throw std::runtime_error("reel " + std::to_string(k) + " has no main-game icon");
+    return m;
+  } catch (const std::exception& e) {
+    *error = std::string("machine configuration: ") + e.what();
+    return std::nullopt;
+  }
+}
+
+SlotTable::SlotTable(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed), balance_(settings_.startBalance) {}
+
+std::optional<slotgameproto::SCPlayerBetRes> SlotTable::Answer(const slotgameproto::CSPlayerBet& bet) {
+  const int number = betNumber_++;
+  if (settings_.silentBets.count(number)) return std::nullopt;
+  // Scripted replies carry their own balances; a drawn table refuses what the balance cannot cover.
+  const bool unaffordable = settings_.bets.empty() && (bet.bet() > balance_ || bet.bet() < 0 || !std::isfinite(bet.bet()));
+  if (settings_.refuseBets.count(number) || unaffordable) {
+    slotgameproto::SCPlayerBetRes refused;
+    refused.set_errcode(kBalanceInsufficient);
+    refused.set_balance(Money(balance_));
+    return refused;
+  }
+  if (!settings_.bets.empty()) {
+    slotgameproto::SCPlayerBetRes scripted;
+    scripted.CopyFrom(*settings_.bets[scripted_++ % settings_.bets.size()]);
+    return scripted;
+  }
+  return Draw(bet.bet());
+}
+
+slotgameproto::SCPlayerBetRes SlotTable::Draw(double bet) {
+  slotgameproto::SCPlayerBetRes res;
+  res.set_roundid("R" + std::to_string(++round_));
+  if (bet != 0) lastBet_ = bet;
+  balance_ -= bet;
+  if (!settings_.machine) {
+    res.set_balance(Money(balance_));
+    res.set_winmoney("0");
+    for (int i = 0; i < 15; ++i) res.add_panel(i % 9 + 1);
+    return res;
+  }
+  const SlotMachineDraw& m = *settings_.machine;
+  std::vector<int32_t> panel(static_cast<size_t>(m.rows * m.reels));
+  for (int32_t row = 0; row < m.rows; ++row)
+    for (int32_t reel = 0; reel < m.reels; ++reel) {
+      const auto& icons = m.reelIcons[static_cast<size_t>(reel)];
+      panel[static_cast<size_t>(reel + row * m.reels)] = icons[static_cast<size_t>(rng_.Next(static_cast<int32_t>(icons.size())))];
+    }
+  auto cell = [&](int32_t reel, int32_t row) { return panel[static_cast<size_t>(reel + row * m.reels)]; };
+  // Ways from the left: a symbol of reel 0 (wild standing in) over at least 3 consecutive reels.
+  double win = 0;
+  std::set<int32_t> done;
+  for (int32_t row = 0; row < m.rows; ++row) {
+    const int32_t symbol = cell(0, row);
+    if (symbol == m.wild || symbol == m.scatter || symbol == m.bonus || !done.insert(symbol).second) continue;
+    std::vector<int32_t> cells;
+    int32_t length = 0;
+    for (int32_t reel = 0; reel < m.reels; ++reel) {
+      bool hit = false;
+      for (int32_t r = 0; r < m.rows; ++r)
+        if (cell(reel, r) == symbol || cell(reel, r) == m.wild) {
+          cells.push_back(reel + r * m.reels);
+          hit = true;
+        }
+      if (!hit) break;
+      ++length;
+    }
+    if (length < 3) continue;
+    win += bet * PayOf(length);
+    auto* group = res.add_aggregatefields();
+    for (int32_t c : cells) group->add_symbol(c);
+  }
+  const auto scatters = std::count(panel.begin(), panel.end(), m.scatter);
+  const auto bonuses = std::count(panel.begin(), panel.end(), m.bonus);
+  uint32_t flag = win > 0 ? 1u : 0u;
+  std::vector<int32_t> times(6, 0);
+  if (m.scatter >= 0 && scatters >= 3) {
+    flag |= 2u;
+    times[1] = 8;
+  }
+  if (m.bonus >= 0 && bonuses >= 3) {
+    flag |= 4u;
+    times[0] = 1;
+  }
+  balance_ += win;
+  res.set_balance(Money(balance_));
+  res.set_winmoney(Money(win));
+  res.set_processflag(flag);
+  for (int32_t c : panel) res.add_panel(c);
+  for (int32_t t : times) res.add_gametimes(t);
+  pendingTimes_ = (flag & 6u) ? times : std::vector<int32_t>{};
+  lastPanel_ = panel;
+  return res;
+}
+
+slotgameproto::GameSceneData SlotTable::ResumeState(const slotgameproto::GameSceneData* base) const {
+  slotgameproto::GameSceneData scene;
+  if (base) scene.CopyFrom(*base);
+  if (pendingTimes_.empty()) return scene;
+  scene.set_bet(lastBet_);
+  scene.set_roundid("R" + std::to_string(round_));
+  scene.clear_gametimes();
+  for (int32_t t : pendingTimes_) scene.add_gametimes(t);
+  scene.clear_panel();
+  for (int32_t c : lastPanel_) scene.add_panel(c);
+  return scene;
+}
+
+}  // namespace varemo::testserver

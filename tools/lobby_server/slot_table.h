@@ -1,0 +1,74 @@
+#pragma once
+// The local server's slot table: what it answers to a bet (3, 0). In order of precedence: silence
+// for the bets listed as silent; a refusal (errcode BALANCE_INSUFFICIENT, balance unchanged) for
+// the bets listed as refused and for any bet above the balance; the scripted replies in turn; or a
+// spin drawn from a machine configuration (the client's own asset format) with a seeded
+// generator, so the same seed gives the same replies. A drawn spin that leaves a feature pending
+// makes the state to resume carry its counts, for a reconnection.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/random.h"
+#include "slotgameproto.pb.h"
+
+namespace varemo::testserver {
+
+/// The error code of a refused bet.
+inline constexpr uint32_t kBalanceInsufficient = 4;
+
+/// One machine's symbols as the server draws them.
+struct SlotMachineDraw {
+  int32_t machine = 0;
+  int32_t rows = 3, reels = 5;
+  std::vector<std::vector<int32_t>> reelIcons;  // main-game icons per reel, level 0
+  int32_t wild = -1, scatter = -1, bonus = -1;  // symbol IDs by kind; -1: none
+  /// Reads a machine configuration (SlotGameConfig JSON); nothing and `*error` when it does not fit.
+  static std::optional<SlotMachineDraw> FromJson(const nlohmann::json& config, std::string* error);
+};
+
+/// What the slot table answers.
+class SlotTable {
+ public:
+  /// Settings from the script.
+  struct Settings {
+    double startBalance = 1000;
+    std::optional<SlotMachineDraw> machine;  // none: a plain losing spin
+    int32_t seed = 1;
+    std::set<int> refuseBets;  // bet numbers (from 0) refused
+    std::set<int> silentBets;  // bet numbers (from 0) not answered
+    std::vector<std::shared_ptr<const google::protobuf::Message>> bets;  // scripted replies
+  };
+  explicit SlotTable(Settings settings);
+
+  /// The reply to the next bet, or nothing (silence).
+  std::optional<slotgameproto::SCPlayerBetRes> Answer(const slotgameproto::CSPlayerBet& bet);
+  /// The state to resume: `base` with the counts of a feature left pending by the last drawn spin.
+  slotgameproto::GameSceneData ResumeState(const slotgameproto::GameSceneData* base) const;
+  /// True when the last drawn spin left a feature pending.
+  bool HasPendingFeature() const { return !pendingTimes_.empty(); }
+  /// The balance now.
+  double Balance() const { return balance_; }
+  /// Bets received so far.
+  int BetsReceived() const { return betNumber_; }
+
+ private:
+  slotgameproto::SCPlayerBetRes Draw(double bet);
+
+  Settings settings_;
+  engine::Rng rng_;
+  double balance_;
+  int betNumber_ = 0;
+  size_t scripted_ = 0;
+  uint64_t round_ = 0;
+  double lastBet_ = 0;
+  std::vector<int32_t> pendingTimes_;  // feature counts of the last drawn spin
+  std::vector<int32_t> lastPanel_;
+};
+
+}  // namespace varemo::testserver
