@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/composition.h"
+#include "client_fixture.h"
 #include "app/registration.h"
 #include "engine/application.h"
 #include "engine/log.h"
@@ -44,67 +45,11 @@ namespace {
 
 namespace flow = Zolv::Varemo::GameFlow;
 using varemo::testserver::Endpoint;
-using varemo::testserver::TestServer;
 
 constexpr double kFrame = 1.0 / 60.0;
 
 // The whole client in this process, composed as the executable composes it.
-class ClientWiringTest : public ::testing::Test {
- protected:
-  ClientWiringTest() {
-    engine::Resources::SetRoot(VAREMO_ASSETS_DIR);
-    engine::PlayerPrefs::DeleteAll();
-    varemo::RegisterAllTypes();
-    varemo::ComposeClient();
-    TriggerManager::BindedTriggers().clear();
-    TriggerManager::Bind("LoadingLobby", TriggerCallBack::From([this](const std::string&, const engine::Boxed&) {
-                           ++lobbies;
-                         }),
-                         {});
-  }
-  ~ClientWiringTest() override {
-    SetOnlineLobbyUrl("");
-    interop::DesktopSdkSettings::Preset(std::nullopt);
-    app.reset();
-    server.reset();
-    engine::PlayerPrefs::DeleteAll();
-  }
-
-  // Plays against a local server running `script`, with a session token from the SDK.
-  void GoOnline(varemo::testserver::Script script) {
-    interop::DesktopSdkSettings sdk;
-    sdk.account.token = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
-    sdk.account.userId = 10001;
-    sdk.account.userName = "desktop%player";
-    sdk.account.country = "TW";
-    sdk.account.ip = "127.0.0.1";
-    interop::DesktopSdkSettings::Preset(sdk);
-    server = std::make_unique<TestServer>(TestServer::Options{}, std::move(script));
-    SetOnlineLobbyUrl(server->LobbyUrlTemplate());
-  }
-
-  // Runs frames until `done` holds or `seconds` of game time have passed.
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    for (double t = 0; t < seconds; t += kFrame) {
-      if (done()) return true;
-      app->Tick(kFrame);
-      if (server) engine::NetIO::PollUntil([] { return false; }, 2);
-    }
-    return done();
-  }
-
-  // Boots from the start-up scene to the lobby.
-  void BootToLobby() {
-    ASSERT_NE(engine::SceneData::LoadScene("StartUp"), nullptr);
-    ASSERT_TRUE(RunUntil([this] { return lobbies == 1; }, 30)) << "the lobby did not open";
-  }
-
-  engine::log::Capture log;
-  engine::ManualClock clock;
-  std::unique_ptr<engine::Application> app = std::make_unique<engine::Application>(&clock);
-  std::unique_ptr<TestServer> server;
-  int lobbies = 0;
-};
+using ClientWiringTest = clienttest::InProcessClient;
 
 TEST_F(ClientWiringTest, EveryRequiredSeamIsFilled) {
   EXPECT_EQ(varemo::RequiredSeams(),

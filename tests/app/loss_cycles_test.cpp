@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/composition.h"
+#include "client_fixture.h"
 #include "app/registration.h"
 #include "engine/animator.h"
 #include "engine/application.h"
@@ -41,10 +42,8 @@
 namespace {
 
 using varemo::testserver::Endpoint;
-using varemo::testserver::TestServer;
 namespace flow = Zolv::Varemo::GameFlow;
 
-constexpr double kFrame = 1.0 / 60.0;
 
 // The process's resident memory in bytes.
 long ResidentBytes() {
@@ -56,43 +55,12 @@ long ResidentBytes() {
   return resident * ::sysconf(_SC_PAGESIZE);
 }
 
-class LossCyclesTest : public ::testing::Test {
+// Online from the start; a thousand rounds want no wait for the loopback between frames.
+class LossCyclesTest : public clienttest::InProcessClient {
  protected:
   LossCyclesTest() {
-    engine::Resources::SetRoot(VAREMO_ASSETS_DIR);
-    engine::PlayerPrefs::DeleteAll();
-    varemo::RegisterAllTypes();
-    varemo::ComposeClient();
-    TriggerManager::BindedTriggers().clear();
-    interop::DesktopSdkSettings sdk;
-    sdk.account.token = "7a6b5c4d3e2f1a0b9c8d7e6f5a4b3c2d";
-    sdk.account.userId = 10001;
-    sdk.account.userName = "cycler";
-    sdk.account.country = "TW";
-    sdk.account.ip = "127.0.0.1";
-    interop::DesktopSdkSettings::Preset(sdk);
-    server = std::make_unique<TestServer>(TestServer::Options{});
-    SetOnlineLobbyUrl(server->LobbyUrlTemplate());
-    TriggerManager::Bind("LoadingLobby", TriggerCallBack::From([this](const std::string&, const engine::Boxed&) {
-                           ++lobbies;
-                         }),
-                         {});
-  }
-  ~LossCyclesTest() override {
-    SetOnlineLobbyUrl("");
-    interop::DesktopSdkSettings::Preset(std::nullopt);
-    app.reset();
-    server.reset();
-    engine::PlayerPrefs::DeleteAll();
-  }
-
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    for (double t = 0; t < seconds; t += kFrame) {
-      if (done()) return true;
-      app->Tick(kFrame);
-      engine::NetIO::Poll();
-    }
-    return done();
+    GoOnline({}, "7a6b5c4d3e2f1a0b9c8d7e6f5a4b3c2d", "cycler");
+    waitForNetwork = false;
   }
 
   // One round: the lobby deadline passes, the pop-up opens, its button is pressed, and the
@@ -133,12 +101,6 @@ class LossCyclesTest : public ::testing::Test {
     log.Clear();
     return longest;
   }
-
-  engine::log::Capture log;
-  engine::ManualClock clock;
-  std::unique_ptr<engine::Application> app = std::make_unique<engine::Application>(&clock);
-  std::unique_ptr<TestServer> server;
-  int lobbies = 0;
 };
 
 }  // namespace

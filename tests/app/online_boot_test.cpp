@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/composition.h"
+#include "client_fixture.h"
 #include "app/registration.h"
 #include "engine/application.h"
 #include "engine/log.h"
@@ -28,59 +29,14 @@
 namespace {
 
 using varemo::testserver::Endpoint;
-using varemo::testserver::TestServer;
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 
 constexpr const char* kToken = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
-constexpr double kFrame = 1.0 / 60.0;
 
-class OnlineBootTest : public ::testing::Test {
+// Online from the start, logged in with kToken.
+class OnlineBootTest : public clienttest::InProcessClient {
  protected:
-  OnlineBootTest() {
-    engine::Resources::SetRoot(VAREMO_ASSETS_DIR);
-    engine::PlayerPrefs::DeleteAll();
-    varemo::RegisterAllTypes();
-    varemo::ComposeClient();
-    TriggerManager::BindedTriggers().clear();
-    interop::DesktopSdkSettings sdk;
-    sdk.account.token = kToken;
-    sdk.account.userId = 10001;
-    sdk.account.userName = "desktop%player";
-    sdk.account.country = "TW";
-    sdk.account.ip = "127.0.0.1";
-    interop::DesktopSdkSettings::Preset(sdk);
-    server = std::make_unique<TestServer>(TestServer::Options{});
-    SetOnlineLobbyUrl(server->LobbyUrlTemplate());
-    TriggerManager::Bind("LoadingLobby", TriggerCallBack::From([this](const std::string&, const engine::Boxed&) {
-                           ++lobbies;
-                         }),
-                         {});
-  }
-  ~OnlineBootTest() override {
-    SetOnlineLobbyUrl("");
-    interop::DesktopSdkSettings::Preset(std::nullopt);
-    app.reset();
-    server.reset();
-    engine::PlayerPrefs::DeleteAll();
-  }
-
-  // Runs frames until `done` holds or `seconds` of game time have passed; between frames the
-  // loopback traffic gets a moment to arrive.
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    for (double t = 0; t < seconds; t += kFrame) {
-      if (done()) return true;
-      app->Tick(kFrame);
-      engine::NetIO::PollUntil([] { return false; }, 2);
-    }
-    return done();
-  }
-  void RunFor(double seconds) { RunUntil([] { return false; }, seconds); }
-
-  engine::log::Capture log;
-  engine::ManualClock clock;
-  std::unique_ptr<engine::Application> app = std::make_unique<engine::Application>(&clock);
-  std::unique_ptr<TestServer> server;
-  int lobbies = 0;
+  OnlineBootTest() { GoOnline({}, kToken); }
 };
 
 }  // namespace
