@@ -3,6 +3,8 @@
 // broke, instead of running on (forever with --seconds 0) short of the lobby.
 #include <gtest/gtest.h>
 
+#include "client_run.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,23 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
+using clienttest::RunResult;
 
 RunResult RunClient(const fs::path& assets, const fs::path& prefs) {
   // The time-out only bounds a client that would never stop (it exits with 124 then).
   const std::string cmd = "timeout 60 " + std::string(VAREMO_BINARY) + " --fast --seconds 0 --assets " +
-                          assets.string() + " --prefs " + prefs.string() + " 2>&1";
-  RunResult r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  const int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+                          assets.string() + " --prefs " + prefs.string();
+  RunResult r = clienttest::RunCommand(cmd);
   return r;
 }
 

@@ -3,6 +3,8 @@
 // scanned for the session token.
 #include <gtest/gtest.h>
 
+#include "client_run.h"
+
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -28,27 +30,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kToken = "5f0c2a9e4b7d41c38e6a90b1d2c3e4f5";
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < output.size()) {
-      size_t end = output.find('\n', start);
-      if (end == std::string::npos) end = output.size();
-      lines.push_back(output.substr(start, end - start));
-      start = end + 1;
-    }
-    return lines;
-  }
-  bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size())) ++n;
-    return n;
-  }
-};
+using clienttest::RunResult;
 
 fs::path TempPath(const std::string& name) {
   return fs::temp_directory_path() / ("varemo-boot-run-" + std::to_string(::getpid()) + "-" + name);
@@ -66,15 +48,8 @@ fs::path SdkSettingsWithToken(const std::string& token = kToken) {
 RunResult RunClient(const std::string& args, const std::string& env = {}) {
   fs::path prefs = TempPath("prefs.json");
   std::string cmd = env + " " + std::string(VAREMO_BINARY) + " --assets " + VAREMO_ASSETS_DIR + " --prefs " +
-                    prefs.string() + " " + args + " 2>&1";
-  RunResult r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+                    prefs.string() + " " + args;
+  RunResult r = clienttest::RunCommand(cmd);
   fs::remove(prefs);
   return r;
 }

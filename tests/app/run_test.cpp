@@ -1,6 +1,8 @@
 // Runs the built client as a user would and reads what it prints.
 #include <gtest/gtest.h>
 
+#include "client_run.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -13,10 +15,7 @@
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
+using clienttest::RunResult;
 
 RunResult RunClient(const std::string& args, const std::string& assets = VAREMO_ASSETS_DIR,
                     std::filesystem::path prefs = {}) {
@@ -24,15 +23,8 @@ RunResult RunClient(const std::string& args, const std::string& assets = VAREMO_
   if (ownPrefs) prefs = std::filesystem::temp_directory_path() / ("varemo-app-test-" + std::to_string(::getpid()) + ".json");
   // A bound on every run: a client that never stops fails its test instead of hanging it.
   std::string cmd = "timeout 120 " + std::string(VAREMO_BINARY) + " --assets " + assets + " --prefs " + prefs.string() + " " +
-                    args + " 2>&1";
-  RunResult r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int raw = ::pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+                    args;
+  RunResult r = clienttest::RunCommand(cmd);
   if (ownPrefs) std::filesystem::remove(prefs);
   return r;
 }
