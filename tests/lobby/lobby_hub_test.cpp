@@ -21,14 +21,20 @@
 #include "engine/scene_data.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input.h"
+#include "engine/ui/text.h"
 #include "engine/world.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/framework_types.h"
+#include "framework/native/desktop_sdk.h"
+#include "framework/ui/hint_node.h"
 #include "framework/ui/stackable_ui.h"
 #include "lobby/hub/game_select.h"
 #include "lobby/hub/ui_lobby.h"
 #include "lobby/lobby_types.h"
+#include "lobby/service_links.h"
+#include "engine/net_io.h"
 #include "message.pb.h"
+#include "tools/lobby_server/test_server.h"
 
 #include <nlohmann/json.hpp>
 
@@ -259,7 +265,10 @@ class ShippedHubTest : public ::testing::Test {
                          {});
   }
   ~ShippedHubTest() override {
+    SetOnlineLobbyUrl("");
+    interop::DesktopSdkSettings::Preset(std::nullopt);
     app.reset();
+    server.reset();
     engine::PlayerPrefs::DeleteAll();
     UILobby::_isFristLoginIn = true;
   }
@@ -268,8 +277,30 @@ class ShippedHubTest : public ::testing::Test {
     for (double t = 0; t < seconds; t += kFrame) {
       if (done()) return true;
       app->Tick(kFrame);
+      if (server) engine::NetIO::PollUntil([] { return false; }, 2);
     }
     return done();
+  }
+
+  // Plays against a local server running `script`, with a session token from the SDK.
+  void GoOnline(varemo::testserver::Script script) {
+    interop::DesktopSdkSettings sdk;
+    sdk.account.token = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    sdk.account.userId = 10001;
+    sdk.account.userName = "desktop%player";
+    sdk.account.country = "TW";
+    sdk.account.ip = "127.0.0.1";
+    interop::DesktopSdkSettings::Preset(sdk);
+    server = std::make_unique<varemo::testserver::TestServer>(varemo::testserver::TestServer::Options{},
+                                                              std::move(script));
+    SetOnlineLobbyUrl(server->LobbyUrlTemplate());
+  }
+
+  // Boots from the start-up scene until the hub is on screen and the logo has gone.
+  void BootToHub() {
+    ASSERT_NE(engine::SceneData::LoadScene("StartUp"), nullptr);
+    ASSERT_TRUE(RunUntil([this] { return lobbies == 1 && ShippedHub() != nullptr; }, 30)) << "the hub did not open";
+    ASSERT_TRUE(RunUntil([] { return engine::Find("LogoCanvas") == nullptr; }, 5)) << "the logo screen went";
   }
 
   static UILobby* ShippedHub() {
@@ -280,13 +311,12 @@ class ShippedHubTest : public ::testing::Test {
   engine::log::Capture log;
   engine::ManualClock clock;
   std::unique_ptr<engine::Application> app = std::make_unique<engine::Application>(&clock);
+  std::unique_ptr<varemo::testserver::TestServer> server;
   int lobbies = 0;
 };
 
 TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
-  ASSERT_NE(engine::SceneData::LoadScene("StartUp"), nullptr);
-  ASSERT_TRUE(RunUntil([this] { return lobbies == 1 && ShippedHub() != nullptr; }, 30)) << "the hub did not open";
-  ASSERT_TRUE(RunUntil([] { return engine::Find("LogoCanvas") == nullptr; }, 5)) << "the logo screen went";
+  BootToHub();
   UILobby* hub = ShippedHub();
 
   // The sample tiles, in the designer's order, under the tile row.
@@ -326,6 +356,40 @@ TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
   EXPECT_EQ(tile5->StartPresses() + tile5->DownloadPresses(), 0);
   TriggerManager::Broadcast("OnStartGame", TriggerType::Trigger, "5");
   EXPECT_EQ(tile5->StartPresses() + tile5->DownloadPresses(), 1);
+}
+
+TEST_F(ShippedHubTest, TheInboxButtonAsksForTheCollectListAndSetsTheBadgesFromTheReply) {
+  varemo::testserver::Script script = varemo::testserver::Script::Default();
+  auto list = std::make_shared<lbyproto::GetMessageRsp>();
+  auto add = [&](lbyproto::MessageKind kind, lbyproto::MessageState state) {
+    lbyproto::Message* m = list->add_list();
+    m->set_kind(kind);
+    m->set_state(state);
+  };
+  add(lbyproto::Reward, lbyproto::Collected);
+  add(lbyproto::FriendGift, lbyproto::DefaultState);
+  add(lbyproto::FriendAddRequest, lbyproto::Collected);
+  add(lbyproto::Reward, lbyproto::DefaultState);
+  script.replies.push_back(varemo::testserver::ReplyRule{4, 1, {varemo::testserver::ScriptedFrame{4, 1, list}}});
+  GoOnline(std::move(script));
+  BootToHub();
+  using varemo::testserver::Endpoint;
+  // The login's own request for the list has been answered; the badges start from nothing here.
+  ASSERT_TRUE(RunUntil([this] { return server->ReceivedWith(Endpoint::Lobby, 4, 1).size() == 1; }, 5));
+  RunUntil([] { return false; }, 0.5);
+  HintNodeSystem::SetSelfValue(HintNodeKey::KeyInboxCollect, 0);
+  HintNodeSystem::SetSelfValue(HintNodeKey::KeyInboxRequest, 0);
+
+  engine::ui::PointerInput::ClickOn("LobbyCanvas/BottomBar/ButtonInbox");
+  ASSERT_TRUE(RunUntil([this] { return server->ReceivedWith(Endpoint::Lobby, 4, 1).size() == 2; }, 2))
+      << "the click asked for the collect list";
+  EXPECT_TRUE(log.Contains("按下Inbox按鈕"));
+  ASSERT_TRUE(RunUntil([] { return HintNodeSystem::ValueOf(HintNodeKey::KeyInboxRequest) == 1; }, 5));
+  EXPECT_EQ(HintNodeSystem::ValueOf(HintNodeKey::KeyInboxCollect), 2) << "a gift and a reward still to collect";
+  // The inbox badge on the button shows the root's count.
+  engine::GameObject* badge = engine::Find("LobbyCanvas/BottomBar/ButtonInbox/Badge/Dot/Count");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->GetComponent<engine::ui::Text>()->text(), "3");
 }
 
 }  // namespace
