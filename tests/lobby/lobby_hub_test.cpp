@@ -347,6 +347,10 @@ TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
   engine::ui::PointerInput::ClickOn("LobbyCanvas/TopBar/ButtonMain");
   ASSERT_TRUE(RunUntil([&] { return profile->IsOpening(); }, 1)) << "the click opened the profile";
   EXPECT_TRUE(log.Contains("按下Main按鈕"));
+  ASSERT_TRUE(RunUntil([] {
+    engine::GameObject* title = engine::Find("LobbyMainPanel/Card/Title");
+    return title && title->GetComponent<engine::ui::Text>()->text() == "Profile";
+  }, 1)) << "the profile panel shows its localised title";
   engine::ui::Input::PressBack();
   EXPECT_TRUE(RunUntil([&] { return !profile->IsOpening(); }, 1)) << "the back key closed it";
 
