@@ -1,27 +1,59 @@
 #pragma once
 // A game tile of the lobby's tile list: which game it launches, whether it shows a jackpot
-// ticker, and where its game stands (to download, downloading, ready). The hub routes
-// "OnStartGame" to the tile's download or start press by that state.
+// ticker, and where its game's content stands (ready, to download, downloading). The tile shows
+// a mask and a progress ring while its game downloads and a download button while the game is
+// still to download; the hub routes "OnStartGame" to its download or start press by that state.
+// The tile is the downloader's view of it (IGameSelectTile): size, progress and configuration.
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "engine/event_list.h"
 #include "engine/fields.h"
 #include "engine/handle.h"
 #include "engine/object.h"
-
-/// Where a tile's game stands.
-enum class DownloadState : int32_t {
-  NeedDownload = 0,
-  Downloading = 1,
-  AlreadyDownload = 2,
-};
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "framework/assets/game_select_port.h"
+#include "framework/ui/gauges.h"
 
 /// A lobby game tile.
-class GameSelect : public engine::Component {
+class GameSelect : public engine::Component, public IGameSelectTile {
  public:
+  /// Where a tile's game content stands.
+  enum class GameState : int32_t {
+    AlreadyDownload = 0,
+    NeedDownload = 1,
+    Downloading = 2,
+  };
+
+  /// The first state, as set in the scene.
+  GameState _gameState = GameState::AlreadyDownload;
+  /// Shown over the tile while its game downloads.
+  engine::Handle<engine::GameObject> _mask;
+  /// Shown while the game must be downloaded (optional).
+  engine::Handle<engine::ui::Button> _downloadButton;
+  /// Starts the game.
+  engine::Handle<engine::ui::Button> _startGameButton;
+  /// The ring progress of the download, 0 to 1 (optional).
+  engine::Handle<CircleSlider> _progressSlider;
+  /// The amount downloaded so far, in `dataunit` (optional).
+  engine::Handle<engine::ui::Text> _percentText;
   /// The object of the jackpot ticker, shown when the tile shows its jackpot (optional).
   engine::Handle<engine::GameObject> _jpObj;
+  /// True for a fish table, false for a slot machine.
+  bool _isFishGame = false;
+  /// The download size shown in the prompt.
+  float datasize = 500.f;
+  /// The unit shown in the prompt.
+  std::string dataunit = "MB";
+  /// Fired to start the download.
+  engine::EventList StartDownlosdEvent;
+
+  /// True while some tile's download runs: one download at a time across all tiles.
+  static inline bool _isDownloading = false;
 
   /// The game this tile launches.
   int32_t GameID() const { return _gameID; }
@@ -33,30 +65,49 @@ class GameSelect : public engine::Component {
   bool ShowsJP() const { return _showJP; }
 
   /// Where the tile's game stands.
-  DownloadState State() const { return _state; }
-  /// Sets where the tile's game stands.
-  void SetState(DownloadState state) { _state = state; }
+  GameState State() const { return _gameState; }
+  /// Sets the state and refreshes the view.
+  void SetGameState(GameState state);
+  /// Shows the mask, the download button and the progress ring as the state asks.
+  void CheckGameState();
 
   /// The press on a tile whose game is still to download: starts the download.
   void OnPressDownloadButton();
   /// The press on a tile whose game is ready: starts the game.
   void OnPressStartButton();
-  /// How often each press ran (read by the hub's tests and the launch's progress).
+  /// Marks the download running, refreshes and fires StartDownlosdEvent.
+  void StartDownload();
+  /// The download finished: the game is ready and the next download may start.
+  void OnDownloadOver();
+  /// How often each press ran.
   int DownloadPresses() const { return _downloadPresses; }
   int StartPresses() const { return _startPresses; }
 
+  // IGameSelectTile
+  void SetDataSize(float size) override;
+  void UpdatePercentComplete(float percent, float maxValue) override;
+  void SetConfig(std::shared_ptr<SlotGameConfigAsset> data) override { _useSlotConfig = std::move(data); }
+  bool IsFishGame() const override { return _isFishGame; }
+  /// The slot configuration the downloader loaded (null when none).
+  const std::shared_ptr<SlotGameConfigAsset>& SlotConfig() const { return _useSlotConfig; }
+
   void ReadFields(engine::Fields& fields) override;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
 
  private:
   int32_t _gameID = 0;
   bool _showJP = false;
-  DownloadState _state = DownloadState::AlreadyDownload;
+  std::shared_ptr<SlotGameConfigAsset> _useSlotConfig;
   int _downloadPresses = 0;
   int _startPresses = 0;
 };
 
-/// Lets data name the download states by their member names.
+/// Lets data name the tile states by their member names.
 template <>
-struct engine::EnumNames<DownloadState> {
-  static std::optional<DownloadState> Parse(std::string_view name);
+struct engine::EnumNames<GameSelect::GameState> {
+  static std::optional<GameSelect::GameState> Parse(std::string_view name);
 };

@@ -188,13 +188,13 @@ void UILobby::OnStartGame(const std::string& s, const engine::Boxed&) {
   GameSelect* tile = it->Btn.Get();
   if (tile == nullptr) return;
   switch (tile->State()) {
-    case DownloadState::NeedDownload:
+    case GameSelect::GameState::NeedDownload:
       tile->OnPressDownloadButton();
       break;
-    case DownloadState::AlreadyDownload:
+    case GameSelect::GameState::AlreadyDownload:
       tile->OnPressStartButton();
       break;
-    case DownloadState::Downloading:
+    case GameSelect::GameState::Downloading:
       break;
   }
 }

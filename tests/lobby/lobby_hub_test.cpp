@@ -26,6 +26,7 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/framework_types.h"
 #include "framework/native/desktop_sdk.h"
+#include "framework/ui/gauges.h"
 #include "framework/ui/hint_node.h"
 #include "framework/ui/stackable_ui.h"
 #include "lobby/hub/game_select.h"
@@ -132,17 +133,17 @@ TEST_F(LobbyHubRulesTest, TilesFollowTheDisplayOrderSkippingUnknownAndRepeatingL
 TEST_F(LobbyHubRulesTest, OnStartGameMatchesTheIdTextExactlyAndGoesByTheTileState) {
   struct Case {
     const char* parameter;
-    DownloadState state;
+    GameSelect::GameState state;
     int downloads, starts;  // presses on the first tile of game 5
   };
   const Case cases[] = {
-      {"5", DownloadState::AlreadyDownload, 0, 1},
-      {"5", DownloadState::NeedDownload, 1, 0},
-      {"5", DownloadState::Downloading, 0, 0},
-      {"05", DownloadState::AlreadyDownload, 0, 0},
-      {" 5", DownloadState::AlreadyDownload, 0, 0},
-      {"5.0", DownloadState::AlreadyDownload, 0, 0},
-      {"", DownloadState::AlreadyDownload, 0, 0},
+      {"5", GameSelect::GameState::AlreadyDownload, 0, 1},
+      {"5", GameSelect::GameState::NeedDownload, 1, 0},
+      {"5", GameSelect::GameState::Downloading, 0, 0},
+      {"05", GameSelect::GameState::AlreadyDownload, 0, 0},
+      {" 5", GameSelect::GameState::AlreadyDownload, 0, 0},
+      {"5.0", GameSelect::GameState::AlreadyDownload, 0, 0},
+      {"", GameSelect::GameState::AlreadyDownload, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.parameter + "\"");
@@ -150,7 +151,7 @@ TEST_F(LobbyHubRulesTest, OnStartGameMatchesTheIdTextExactlyAndGoesByTheTileStat
     UILobby* hub = Hub({3, 5, 5}, {Entry(3), Entry(5)});
     GameSelect* first5 = hub->GameSelectButtonList[1].Btn.Get();
     GameSelect* second5 = hub->GameSelectButtonList[2].Btn.Get();
-    first5->SetState(c.state);
+    first5->SetGameState(c.state);
     TriggerManager::Broadcast("OnStartGame", TriggerType::Trigger, c.parameter);
     EXPECT_EQ(first5->DownloadPresses(), c.downloads);
     EXPECT_EQ(first5->StartPresses(), c.starts);
@@ -246,6 +247,93 @@ TEST_F(LobbyHubRulesTest, TheFirstRunPopupOpensOncePerRunAfterItsDelay) {
   Hub({}, {}, [](UILobby& h) { h._adDelaySeconds = 0.5f; });
   app.RunFrames(120, 1.0 / 60.0);
   EXPECT_EQ(log.Count(">>> Show Activity"), 1);
+}
+
+// ---- the tile's download view ------------------------------------------------------------
+
+class GameTileTest : public LobbyHubRulesTest {
+ protected:
+  GameTileTest() {
+    GameSelect::_isDownloading = false;
+    engine::GameObject* object = engine::GameObject::Create("Tile");
+    object->SetActive(false);
+    tile = object->AddComponent<GameSelect>();
+    mask = engine::GameObject::Create("Mask");
+    mask->transform().SetParent(&object->transform());
+    auto* download = engine::GameObject::Create("Download")->AddComponent<engine::ui::Button>();
+    download->transform().SetParent(&object->transform());
+    ring = engine::GameObject::Create("Ring")->AddComponent<CircleSlider>();
+    ring->transform().SetParent(&object->transform());
+    ring->gameObject().SetActive(false);
+    percent = engine::GameObject::Create("Percent")->AddComponent<engine::ui::Text>();
+    percent->transform().SetParent(&object->transform());
+    tile->_mask = engine::Handle<engine::GameObject>(mask);
+    tile->_downloadButton = engine::Handle<engine::ui::Button>(download);
+    tile->_progressSlider = engine::Handle<CircleSlider>(ring);
+    tile->_percentText = engine::Handle<engine::ui::Text>(percent);
+    object->SetActive(true);
+  }
+  ~GameTileTest() override { GameSelect::_isDownloading = false; }
+
+  GameSelect* tile = nullptr;
+  engine::GameObject* mask = nullptr;
+  CircleSlider* ring = nullptr;
+  engine::ui::Text* percent = nullptr;
+};
+
+TEST_F(GameTileTest, TheViewFollowsTheState) {
+  using S = GameSelect::GameState;
+  struct Case {
+    S state;
+    bool mask, download, ring;
+  };
+  // The ring is left as it was outside downloading: shown once a download began.
+  const Case cases[] = {
+      {S::NeedDownload, false, true, false},
+      {S::Downloading, true, false, true},
+      {S::AlreadyDownload, false, false, true},
+      {S::NeedDownload, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.state));
+    tile->SetGameState(c.state);
+    EXPECT_EQ(tile->State(), c.state);
+    EXPECT_EQ(mask->ActiveSelf(), c.mask);
+    EXPECT_EQ(tile->_downloadButton.Get()->gameObject().ActiveSelf(), c.download);
+    EXPECT_EQ(ring->gameObject().ActiveSelf(), c.ring);
+  }
+}
+
+TEST_F(GameTileTest, ProgressShowsTheAmountAndTheRingAndAFullDownloadIsReady) {
+  tile->SetDataSize(200.f);
+  tile->SetGameState(GameSelect::GameState::Downloading);
+  GameSelect::_isDownloading = true;
+  tile->UpdatePercentComplete(0.5f, 1.f);
+  EXPECT_EQ(percent->text(), "100");
+  EXPECT_FLOAT_EQ(ring->Value(), 0.5f);
+  EXPECT_EQ(tile->State(), GameSelect::GameState::Downloading);
+  tile->UpdatePercentComplete(0.999f, 1.f);
+  EXPECT_EQ(percent->text(), "199") << "the integer part, not rounded";
+  tile->UpdatePercentComplete(1.f, 1.f);
+  EXPECT_EQ(percent->text(), "200");
+  EXPECT_EQ(tile->State(), GameSelect::GameState::AlreadyDownload);
+  EXPECT_FALSE(mask->ActiveSelf());
+  EXPECT_TRUE(GameSelect::_isDownloading) << "only the downloader's done hook frees the next download";
+  tile->OnDownloadOver();
+  EXPECT_FALSE(GameSelect::_isDownloading);
+  EXPECT_EQ(tile->State(), GameSelect::GameState::AlreadyDownload);
+}
+
+TEST_F(GameTileTest, StartingTheDownloadShowsTheMaskAndFiresTheHook) {
+  int started = 0;
+  tile->StartDownlosdEvent.AddListener([&] { ++started; });
+  engine::log::Capture log;
+  tile->StartDownload();
+  EXPECT_EQ(started, 1);
+  EXPECT_TRUE(log.Contains("開始下載動作"));
+  EXPECT_EQ(tile->State(), GameSelect::GameState::Downloading);
+  EXPECT_TRUE(mask->ActiveSelf());
+  EXPECT_TRUE(ring->gameObject().ActiveSelf());
 }
 
 // ---- the shipped hub ----------------------------------------------------------------------
@@ -360,6 +448,11 @@ TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
   EXPECT_EQ(tile5->StartPresses() + tile5->DownloadPresses(), 0);
   TriggerManager::Broadcast("OnStartGame", TriggerType::Trigger, "5");
   EXPECT_EQ(tile5->StartPresses() + tile5->DownloadPresses(), 1);
+
+  // A click on the tile itself is its start press.
+  GameSelect* first = hub->GameSelectButtonList[0].Btn.Get();
+  engine::ui::PointerInput::ClickOn("LobbyCanvas/GameList/Tiles/GameSelect");
+  EXPECT_TRUE(RunUntil([&] { return first->StartPresses() == 1; }, 1));
 }
 
 TEST_F(ShippedHubTest, TheInboxButtonAsksForTheCollectListAndSetsTheBadgesFromTheReply) {
