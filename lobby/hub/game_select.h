@@ -17,6 +17,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "framework/assets/game_select_port.h"
+#include "framework/assets/test_download.h"
 #include "framework/ui/gauges.h"
 
 /// A lobby game tile.
@@ -43,12 +44,20 @@ class GameSelect : public engine::Component, public IGameSelectTile {
   engine::Handle<engine::ui::Text> _percentText;
   /// The object of the jackpot ticker, shown when the tile shows its jackpot (optional).
   engine::Handle<engine::GameObject> _jpObj;
+  /// Content-package key of the game.
+  std::string _packageLabel;
+  /// Key stem of the game's language package.
+  std::string _packageLanguageLabel;
+  /// The tile's downloader (its done and failed hooks are followed).
+  engine::Handle<TestDownload> _assetHandler;
   /// True for a fish table, false for a slot machine.
   bool _isFishGame = false;
   /// The download size shown in the prompt.
   float datasize = 500.f;
   /// The unit shown in the prompt.
   std::string dataunit = "MB";
+  /// Fired when the download button is pressed (the downloader measures the download).
+  engine::EventList GetDownlosdSizeEvent;
   /// Fired to start the download.
   engine::EventList StartDownlosdEvent;
 
@@ -71,16 +80,24 @@ class GameSelect : public engine::Component, public IGameSelectTile {
   /// Shows the mask, the download button and the progress ring as the state asks.
   void CheckGameState();
 
-  /// The press on a tile whose game is still to download: starts the download.
+  /// The press on a tile whose game is still to download: queues its language package, asks
+  /// for the size and, unless the package is present, asks the player to confirm the download.
   void OnPressDownloadButton();
+  /// The player confirmed the download: it starts.
+  void ConfirmDownload();
   /// The press on a tile whose game is ready: starts the game.
   void OnPressStartButton();
   /// Marks the download running, refreshes and fires StartDownlosdEvent.
   void StartDownload();
-  /// The download finished: the game is ready and the next download may start.
+  /// The download finished: the game is ready, recorded as downloaded, and the next download
+  /// may start.
   void OnDownloadOver();
-  /// How often each press ran.
-  int DownloadPresses() const { return _downloadPresses; }
+  /// The download failed: the tile is to download again, the next download may start, and the
+  /// player is told.
+  void OnDownloadFailed();
+  /// The prompt's text: "Lobby_Requires" with the size in its shortest form and the unit.
+  static std::string RequiresText(const std::string& pattern, float size, const std::string& unit);
+  /// How often the start press ran.
   int StartPresses() const { return _startPresses; }
 
   // IGameSelectTile
@@ -102,7 +119,6 @@ class GameSelect : public engine::Component, public IGameSelectTile {
   int32_t _gameID = 0;
   bool _showJP = false;
   std::shared_ptr<SlotGameConfigAsset> _useSlotConfig;
-  int _downloadPresses = 0;
   int _startPresses = 0;
 };
 

@@ -152,10 +152,14 @@ TEST_F(LobbyHubRulesTest, OnStartGameMatchesTheIdTextExactlyAndGoesByTheTileStat
     GameSelect* first5 = hub->GameSelectButtonList[1].Btn.Get();
     GameSelect* second5 = hub->GameSelectButtonList[2].Btn.Get();
     first5->SetGameState(c.state);
+    // A download press asks for the download's size first.
+    int downloads = 0, otherDownloads = 0;
+    first5->GetDownlosdSizeEvent.AddListener([&] { ++downloads; });
+    second5->GetDownlosdSizeEvent.AddListener([&] { ++otherDownloads; });
     TriggerManager::Broadcast("OnStartGame", TriggerType::Trigger, c.parameter);
-    EXPECT_EQ(first5->DownloadPresses(), c.downloads);
+    EXPECT_EQ(downloads, c.downloads);
     EXPECT_EQ(first5->StartPresses(), c.starts);
-    EXPECT_EQ(second5->DownloadPresses() + second5->StartPresses(), 0) << "only the first matching tile";
+    EXPECT_EQ(otherDownloads + second5->StartPresses(), 0) << "only the first matching tile";
     EXPECT_EQ(hub->GameSelectButtonList[0].Btn.Get()->StartPresses(), 0);
     engine::Destroy(&hub->gameObject());
     app.Tick();
@@ -254,6 +258,7 @@ TEST_F(LobbyHubRulesTest, TheFirstRunPopupOpensOncePerRunAfterItsDelay) {
 class GameTileTest : public LobbyHubRulesTest {
  protected:
   GameTileTest() {
+    engine::PlayerPrefs::DeleteAll();
     GameSelect::_isDownloading = false;
     engine::GameObject* object = engine::GameObject::Create("Tile");
     object->SetActive(false);
@@ -273,7 +278,10 @@ class GameTileTest : public LobbyHubRulesTest {
     tile->_percentText = engine::Handle<engine::ui::Text>(percent);
     object->SetActive(true);
   }
-  ~GameTileTest() override { GameSelect::_isDownloading = false; }
+  ~GameTileTest() override {
+    GameSelect::_isDownloading = false;
+    engine::PlayerPrefs::DeleteAll();
+  }
 
   GameSelect* tile = nullptr;
   engine::GameObject* mask = nullptr;
@@ -319,7 +327,10 @@ TEST_F(GameTileTest, ProgressShowsTheAmountAndTheRingAndAFullDownloadIsReady) {
   EXPECT_EQ(tile->State(), GameSelect::GameState::AlreadyDownload);
   EXPECT_FALSE(mask->ActiveSelf());
   EXPECT_TRUE(GameSelect::_isDownloading) << "only the downloader's done hook frees the next download";
+  tile->_packageLanguageLabel = "GameLanguage_Done";
   tile->OnDownloadOver();
+  EXPECT_NE(engine::PlayerPrefs::GetString("downloadedGameKeys").find("GameLanguage_Done"), std::string::npos)
+      << "recorded as downloaded once it succeeded";
   EXPECT_FALSE(GameSelect::_isDownloading);
   EXPECT_EQ(tile->State(), GameSelect::GameState::AlreadyDownload);
 }
@@ -334,6 +345,36 @@ TEST_F(GameTileTest, StartingTheDownloadShowsTheMaskAndFiresTheHook) {
   EXPECT_EQ(tile->State(), GameSelect::GameState::Downloading);
   EXPECT_TRUE(mask->ActiveSelf());
   EXPECT_TRUE(ring->gameObject().ActiveSelf());
+}
+
+TEST_F(GameTileTest, APressDuringADownloadOnlyHintsAndAFailedDownloadFreesTheTile) {
+  int sizeAsked = 0, started = 0;
+  tile->GetDownlosdSizeEvent.AddListener([&] { ++sizeAsked; });
+  tile->StartDownlosdEvent.AddListener([&] { ++started; });
+  tile->_packageLanguageLabel = "GameLanguage_Test";
+  tile->SetGameState(GameSelect::GameState::NeedDownload);
+
+  tile->ConfirmDownload();
+  EXPECT_TRUE(GameSelect::_isDownloading);
+  EXPECT_EQ(started, 1);
+  tile->OnPressDownloadButton();
+  EXPECT_EQ(sizeAsked, 0) << "a second download waits for the first";
+  EXPECT_EQ(started, 1);
+
+  tile->OnDownloadFailed();
+  EXPECT_EQ(engine::PlayerPrefs::GetString("downloadedGameKeys").find("GameLanguage_Test"), std::string::npos)
+      << "a failed download is not recorded as downloaded";
+  EXPECT_FALSE(GameSelect::_isDownloading) << "the next download may start";
+  EXPECT_EQ(tile->State(), GameSelect::GameState::NeedDownload);
+  EXPECT_FALSE(mask->ActiveSelf());
+  EXPECT_TRUE(tile->_downloadButton.Get()->gameObject().ActiveSelf());
+}
+
+TEST_F(GameTileTest, ThePromptShowsTheSizeInItsShortestFormAndTheUnit) {
+  const std::string pattern = "This game needs a download of {0} {1}. Download it now?";
+  EXPECT_EQ(GameSelect::RequiresText(pattern, 500.f, "MB"), "This game needs a download of 500 MB. Download it now?");
+  EXPECT_EQ(GameSelect::RequiresText(pattern, 12.5f, "MB"), "This game needs a download of 12.5 MB. Download it now?");
+  EXPECT_EQ(GameSelect::RequiresText("{0}", 0.f, "MB"), "0");
 }
 
 // ---- the shipped hub ----------------------------------------------------------------------
@@ -445,9 +486,9 @@ TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
   // A start request for a shipped tile reaches it; a leading zero does not.
   GameSelect* tile5 = hub->GameSelectButtonList[1].Btn.Get();
   TriggerManager::Broadcast("OnStartGame", TriggerType::Trigger, "05");
-  EXPECT_EQ(tile5->StartPresses() + tile5->DownloadPresses(), 0);
+  EXPECT_EQ(tile5->StartPresses(), 0);
   TriggerManager::Broadcast("OnStartGame", TriggerType::Trigger, "5");
-  EXPECT_EQ(tile5->StartPresses() + tile5->DownloadPresses(), 1);
+  EXPECT_EQ(tile5->StartPresses(), 1);
 
   // A click on the tile itself is its start press.
   GameSelect* first = hub->GameSelectButtonList[0].Btn.Get();
