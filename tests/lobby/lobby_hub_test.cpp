@@ -490,6 +490,11 @@ TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
   TriggerManager::Broadcast("OnStartGame", TriggerType::Trigger, "5");
   EXPECT_EQ(tile5->StartPresses(), 1);
 
+  // The shop button calls the hub with its page from the scene's wiring.
+  engine::ui::PointerInput::ClickOn("LobbyCanvas/TopBar/ButtonShop");
+  EXPECT_TRUE(RunUntil([&] { return log.Contains("按下Shop按鈕"); }, 1));
+  EXPECT_FALSE(log.Contains("OnPressButtonShop")) << "the scene's call is made without an error line";
+
   // A click on the tile itself is its start press.
   GameSelect* first = hub->GameSelectButtonList[0].Btn.Get();
   engine::ui::PointerInput::ClickOn("LobbyCanvas/GameList/Tiles/GameSelect");
