@@ -9,6 +9,7 @@
 #include "framework/framework_types.h"
 #include "framework/events/event_sources.h"
 #include "framework/ui/effect_components.h"
+#include "framework/ui/lists.h"
 #include "framework/ui/ui_service_types.h"
 #include "lobby/lobby_types.h"
 #include "net/net_types.h"
@@ -24,6 +25,7 @@ void RegisterAllTypes() {
   RegisterInterfaceServiceTypes();
   RegisterEventSourceTypes();
   RegisterEffectComponentTypes();
+  RegisterListTypes();
   RegisterContentTypes();
   RegisterBootTypes();
   RegisterNetTypes();

@@ -1,6 +1,9 @@
 #include "lobby/lobby_types.h"
 
 #include "engine/registry.h"
+#include "lobby/hub/game_select.h"
+#include "lobby/hub/lobby_config_loader.h"
+#include "lobby/hub/ui_lobby.h"
 #include "lobby/news/ui_scroll_msg.h"
 #include "lobby/vip/vip_level_up.h"
 
@@ -15,4 +18,20 @@ void RegisterLobbyBasics() {
   components.Register<LevelUpSwitcher>("LevelUpSwitcher")
       .Op("SwitchToOverlay", &LevelUpSwitcher::SwitchToOverlay)
       .Op("SwitchToCamera", &LevelUpSwitcher::SwitchToCamera);
+  components.Register<UILobby>("UILobby")
+      .Op("OnPressButtonInbox", &UILobby::OnPressButtonInbox)
+      .Op("OnPressButtonNews", &UILobby::OnPressButtonNews)
+      .Op("OnPressButtonRank", &UILobby::OnPressButtonRank)
+      .Op("OnPressButtonChat", &UILobby::OnPressButtonChat)
+      .Op("OnPressButtonVip", &UILobby::OnPressButtonVip)
+      .Op("OnPressButtonMain", &UILobby::OnPressButtonMain)
+      .Op("OnPressTreasure", &UILobby::OnPressTreasure)
+      .Op("OnPressActivity", &UILobby::OnPressActivity)
+      .Op("OnPressButtonShop", &UILobby::OnPressButtonShop)
+      .Op("OnGameScrollValueChange", &UILobby::OnGameScrollValueChange)
+      .Op("PlayIconAnimation", &UILobby::PlayIconAnimation);
+  components.Register<LobbyConfigLoader>("LobbyConfigLoader");
+  components.Register<GameSelect>("GameSelect")
+      .Op("OnPressDownloadButton", &GameSelect::OnPressDownloadButton)
+      .Op("OnPressStartButton", &GameSelect::OnPressStartButton);
 }

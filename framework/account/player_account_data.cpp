@@ -73,7 +73,7 @@ constexpr std::string_view kFallbackAccount = "test%test%test";
 constexpr std::string_view kFallbackVip = "1";
 constexpr std::string_view kFallbackCountry = "NONE";
 constexpr std::string_view kDefaultAvatar = "icon_A";
-constexpr std::string_view kAvatarAtlasKey = "Lobby";
+constexpr std::string_view kAvatarAtlasKey = "LobbyAtlas";
 constexpr int32_t kNickNameRandomLimit = 1000000;
 
 // The level text after lower-casing and removing every "vip"; logs it as the original does.

@@ -3,6 +3,8 @@
 // bus, which the profile panel listens to while it exists.
 #include <string_view>
 
+#include "framework/ui/stackable_ui.h"
+
 /// The lobby main panel's static entry points.
 class UILobbyMain {
  public:
@@ -13,4 +15,11 @@ class UILobbyMain {
 
   /// Asks the profile panel, if one listens, to redraw the player's data from the account store.
   static void UpdateLobbyMainUI();
+};
+
+/// Open data of the profile panel.
+class UILobbyMainData : public StackableInfoBase {
+ public:
+  /// Whether the player may edit the nickname.
+  bool CanEditName = false;
 };

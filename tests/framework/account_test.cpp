@@ -141,24 +141,29 @@ TEST_F(AccountTest, AvatarComesFromTheLobbyAtlasOrStaysOnFailure) {
   engine::GameObject::Create("GameFlow")->AddComponent<GameFlow>();
   auto* image = engine::GameObject::Create("Avatar")->AddComponent<engine::ui::Image>();
 
-  // The shipped catalogue has no "Lobby" atlas yet: the load fails and the image stays.
-  engine::log::Capture log;
-  PlayerAccountData::GetAvatar("Button_Red", image);
+  // The shipped catalogue holds the "Lobby" atlas: a named avatar, and "icon_A" for none.
+  PlayerAccountData::GetAvatar("icon_B", image);
   app.RunFrames(3);
-  EXPECT_TRUE(log.Contains("Load failed."));
-  EXPECT_EQ(image->sprite(), nullptr);
+  ASSERT_NE(image->sprite(), nullptr);
+  EXPECT_EQ(image->sprite()->name, "icon_B");
+  PlayerAccountData::GetAvatar("", image);
+  app.RunFrames(3);
+  ASSERT_NE(image->sprite(), nullptr);
+  EXPECT_EQ(image->sprite()->name, "icon_A");
 
+  // A catalogue without the atlas: the load fails and the image keeps what it shows.
   std::string error;
-  auto catalog = engine::packages::Catalog::Parse(R"({"packages": {"builtin": {"builtin": true}},
-      "keys": {"Lobby": {"type": "SpriteAtlas", "file": "SpriteAtlas/MessageBox.json", "package": "builtin"}}})",
+  auto catalog = engine::packages::Catalog::Parse(R"({"packages": {"builtin": {"builtin": true}}, "keys": {}})",
                                                   "avatar catalogue", &error);
   ASSERT_TRUE(catalog.has_value()) << error;
   engine::packages::ContentPackages::SetDefault(std::make_unique<engine::packages::ContentPackages>(
       std::move(*catalog), nullptr, fs::temp_directory_path() / "varemo-account-avatar-cache"));
-  PlayerAccountData::GetAvatar("Button_Red", image);
+  engine::log::Capture log;
+  PlayerAccountData::GetAvatar("icon_C", image);
   app.RunFrames(3);
+  EXPECT_TRUE(log.Contains("Load failed."));
   ASSERT_NE(image->sprite(), nullptr);
-  EXPECT_EQ(image->sprite()->name, "Button_Red");
+  EXPECT_EQ(image->sprite()->name, "icon_A");
 }
 
 TEST_F(AccountTest, RestartPathClearsTheLoginFlagsButKeepsTheValues) {

@@ -1,0 +1,129 @@
+#pragma once
+// A game tile of the lobby's tile list: which game it launches, whether it shows a jackpot
+// ticker, and where its game's content stands (ready, to download, downloading). The tile shows
+// a mask and a progress ring while its game downloads and a download button while the game is
+// still to download; the hub routes "OnStartGame" to its download or start press by that state.
+// The tile is the downloader's view of it (IGameSelectTile): size, progress and configuration.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/event_list.h"
+#include "engine/fields.h"
+#include "engine/handle.h"
+#include "engine/object.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "framework/assets/game_select_port.h"
+#include "framework/assets/test_download.h"
+#include "framework/ui/gauges.h"
+
+/// A lobby game tile.
+class GameSelect : public engine::Component, public IGameSelectTile {
+ public:
+  /// Where a tile's game content stands.
+  enum class GameState : int32_t {
+    AlreadyDownload = 0,
+    NeedDownload = 1,
+    Downloading = 2,
+  };
+
+  /// The first state, as set in the scene.
+  GameState _gameState = GameState::AlreadyDownload;
+  /// Shown over the tile while its game downloads.
+  engine::Handle<engine::GameObject> _mask;
+  /// Shown while the game must be downloaded (optional).
+  engine::Handle<engine::ui::Button> _downloadButton;
+  /// Starts the game.
+  engine::Handle<engine::ui::Button> _startGameButton;
+  /// The ring progress of the download, 0 to 1 (optional).
+  engine::Handle<CircleSlider> _progressSlider;
+  /// The amount downloaded so far, in `dataunit` (optional).
+  engine::Handle<engine::ui::Text> _percentText;
+  /// The object of the jackpot ticker, shown when the tile shows its jackpot (optional).
+  engine::Handle<engine::GameObject> _jpObj;
+  /// Content-package key of the game.
+  std::string _packageLabel;
+  /// Key stem of the game's language package.
+  std::string _packageLanguageLabel;
+  /// The tile's downloader (its done and failed hooks are followed).
+  engine::Handle<TestDownload> _assetHandler;
+  /// True for a fish table, false for a slot machine.
+  bool _isFishGame = false;
+  /// The download size shown in the prompt.
+  float datasize = 500.f;
+  /// The unit shown in the prompt.
+  std::string dataunit = "MB";
+  /// Fired when the download button is pressed (the downloader measures the download).
+  engine::EventList GetDownlosdSizeEvent;
+  /// Fired to start the download.
+  engine::EventList StartDownlosdEvent;
+
+  /// True while some tile's download runs: one download at a time across all tiles.
+  static inline bool _isDownloading = false;
+
+  /// The game this tile launches.
+  int32_t GameID() const { return _gameID; }
+  /// Sets the game this tile launches.
+  void SetGameID(int32_t id) { _gameID = id; }
+  /// Shows or hides the jackpot ticker.
+  void SetObjJP(bool show);
+  /// Whether the jackpot ticker is shown.
+  bool ShowsJP() const { return _showJP; }
+
+  /// Where the tile's game stands.
+  GameState State() const { return _gameState; }
+  /// Sets the state and refreshes the view.
+  void SetGameState(GameState state);
+  /// Shows the mask, the download button and the progress ring as the state asks.
+  void CheckGameState();
+
+  /// The press on a tile whose game is still to download: queues its language package, asks
+  /// for the size and, unless the package is present, asks the player to confirm the download.
+  void OnPressDownloadButton();
+  /// The player confirmed the download: it starts.
+  void ConfirmDownload();
+  /// The press on a tile whose game is ready: starts the game.
+  void OnPressStartButton();
+  /// Marks the download running, refreshes and fires StartDownlosdEvent.
+  void StartDownload();
+  /// The download finished: the game is ready, recorded as downloaded, and the next download
+  /// may start.
+  void OnDownloadOver();
+  /// The download failed: the tile is to download again, the next download may start, and the
+  /// player is told.
+  void OnDownloadFailed();
+  /// The prompt's text: "Lobby_Requires" with the size in its shortest form and the unit.
+  static std::string RequiresText(const std::string& pattern, float size, const std::string& unit);
+  /// How often the start press ran.
+  int StartPresses() const { return _startPresses; }
+
+  // IGameSelectTile
+  void SetDataSize(float size) override;
+  void UpdatePercentComplete(float percent, float maxValue) override;
+  void SetConfig(std::shared_ptr<SlotGameConfigAsset> data) override { _useSlotConfig = std::move(data); }
+  bool IsFishGame() const override { return _isFishGame; }
+  /// The slot configuration the downloader loaded (null when none).
+  const std::shared_ptr<SlotGameConfigAsset>& SlotConfig() const { return _useSlotConfig; }
+
+  void ReadFields(engine::Fields& fields) override;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  int32_t _gameID = 0;
+  bool _showJP = false;
+  std::shared_ptr<SlotGameConfigAsset> _useSlotConfig;
+  int _startPresses = 0;
+};
+
+/// Lets data name the tile states by their member names.
+template <>
+struct engine::EnumNames<GameSelect::GameState> {
+  static std::optional<GameSelect::GameState> Parse(std::string_view name);
+};
