@@ -10,6 +10,7 @@
 #include "framework/events/event_sources.h"
 #include "framework/ui/effect_components.h"
 #include "framework/ui/ui_service_types.h"
+#include "fish/fish_types.h"
 #include "lobby/lobby_types.h"
 #include "net/net_types.h"
 
@@ -27,6 +28,7 @@ void RegisterAllTypes() {
   RegisterBootTypes();
   RegisterNetTypes();
   RegisterLobbyBasics();
+  RegisterFishTypes();
 }
 
 }  // namespace varemo
