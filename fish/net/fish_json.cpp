@@ -163,7 +163,9 @@ bool ReadInt64(const nlohmann::json& j, int64_t& out, std::string& why) {
 bool ReadDouble(const nlohmann::json& j, double& out, std::string& why) {
   if (j.is_number()) {
     out = j.get<double>();
-    return true;
+    if (std::isfinite(out)) return true;
+    why = "number out of range";
+    return false;
   }
   if (j.is_string()) {
     if (ParseNumberText(j.get_ref<const std::string&>(), out)) return true;

@@ -135,6 +135,10 @@ class Reader {
     } else if constexpr (std::is_floating_point_v<T>) {
       double d = 0;
       if (!ReadDouble(j, d, why_)) return false;
+      if (d > std::numeric_limits<T>::max() || d < std::numeric_limits<T>::lowest()) {
+        why_ = "number out of range";
+        return false;
+      }
       out = static_cast<T>(d);
       return true;
     } else if constexpr (std::is_integral_v<T>) {

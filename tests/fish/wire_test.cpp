@@ -166,6 +166,7 @@ TEST(FishWire, ReaderRefusals) {
       {R"({"BulletID":[1]})", false},          // an array for a text
       {R"({"SeatID":4294967296})", false},     // out of a 32-bit field's range
       {R"({"ServerTime":18446744073709551615})", false},
+      {R"({"Credit":1e400})", false},          // not a finite number
       {R"({"SeatID":2.5})", true},             // a fraction for an integer: nearest, ties to even
       {R"({"Credit":1e3})", true},
       {R"({"SeatID":" 7 "})", true},
@@ -181,6 +182,8 @@ TEST(FishWire, ReaderRefusals) {
   EXPECT_EQ(fish::FromJson<fish::RevBetData>(std::string_view(R"({"SeatID":2.5})"))->SeatID, 2);
   EXPECT_EQ(fish::FromJson<fish::BonusHitResponse>(std::string_view(R"({"Credit":1234.75})"))->Credit, 1235)
       << "a credit with a fraction keeps the record";
+  EXPECT_FALSE(fish::FromJson<fish::GetWalletdDataResult>(std::string_view(R"({"Credit":1e300})")))
+      << "a number beyond a 32-bit float's range";
   auto flag = fish::FromJson<fish::BonusHitResponse>(std::string_view(R"({"End":"True"})"));
   ASSERT_TRUE(flag);
   EXPECT_TRUE(flag->End);
