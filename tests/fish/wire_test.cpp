@@ -67,6 +67,92 @@ TEST(FishWire, RecordFramesAreExact) {
   EXPECT_EQ(session.rfind("{\"UserID\":0,\"ClientIP\":null,\"PlayerID\":\"1\"", 0), 0u) << session;
 }
 
+TEST(FishWire, SessionBoundSenderFrames) {
+  fish::FishSession s;
+  s.Token = "t0";
+  s.NowToken = "nt";
+  s.Session = "se";
+  s.VendorID = 9;
+  s.GameID = 77;
+  s.Timeout = 30;
+  s.UseDevice = "pc";
+  s.PPPlayerID = 5;
+  s.CasinoID = "C1";
+  s.ClientIP = "1.2.3.4";
+  s.Lang = "en";
+  s.freegameType = 2;
+  s.bonustype = 1;
+  s.goalOdds = 40;
+  s.leftGoalOdds = 12;
+  s.pavilion_id = 4;
+  const fish::FishAccount a{42, "scn"};
+  struct Case {
+    std::string frame;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {Frame(fish::cmd::kBackLobby, ToJson(fish::MakeBackLobby(2, a, s))),
+       "9BackLobby{\"freegameType\":0,\"bonusType\":0,\"jackpotType\":0,\"goalOdds\":0,\"leftGoalOdds\":0,"
+       "\"VendorID\":9,\"PlayerID\":\"42\",\"Session\":\"se\",\"GameID\":77,\"Currency\":\"scn\",\"Roomtype\":4,"
+       "\"Token\":\"nt\",\"UserID\":42,\"Timeout\":30,\"Device\":\"pc\",\"Platform\":null,\"ClientIP\":null,"
+       "\"ClassType\":2,\"CashinoID\":null,\"PPPlayerID\":5,\"TestPlayer\":false,\"ExternalSessionID\":null,"
+       "\"SessionTimeout\":0,\"JurisdictionID\":null,\"Country\":null,\"BetIndex\":0}"},
+      {Frame(fish::cmd::kFreeLogin, ToJson(fish::MakeFreeLogin(3, a, s))),
+       "9FreeLogin{\"freegameType\":2,\"bonusType\":1,\"jackpotType\":0,\"goalOdds\":40,\"leftGoalOdds\":12,"
+       "\"VendorID\":9,\"PlayerID\":\"42\",\"Session\":\"se\",\"GameID\":77,\"Currency\":\"scn\",\"RoomType\":4,"
+       "\"Token\":\"nt\",\"UserID\":42,\"Timeout\":30,\"Device\":\"pc\",\"Platform\":null,\"ClientIP\":null,"
+       "\"ClassType\":3,\"CashinoID\":\"C1\",\"PPPlayerID\":5,\"TestPlayer\":false,\"ExternalSessionID\":null,"
+       "\"SessionTimeout\":0,\"JurisdictionID\":null,\"Country\":null,\"BetIndex\":0}"},
+      {Frame(fish::cmd::kSession, ToJson(fish::MakeSession("vt", "gu", a, s))),
+       "7Session{\"UserID\":0,\"ClientIP\":null,\"PlayerID\":\"42\",\"Language\":\"en\",\"Currency\":\"scn\","
+       "\"Token\":\"nt\",\"OldSession\":\"se\",\"VerifyType\":\"vt\",\"VendorID\":9,\"GameID\":77,\"Timeout\":30,"
+       "\"GetURL\":\"gu\",\"CashinoID\":null,\"ppToken\":null,\"ppExtraData\":null,\"PPPlayerID\":5}"},
+      {Frame(fish::cmd::kIntoLobby, ToJson(fish::MakeIntoLobby("en", "tk", "v", "g", "pp", "x", s))),
+       "9IntoLobby{\"Language\":\"en\",\"Token\":\"tk\",\"VerifyType\":\"v\",\"ClientIP\":null,\"GetURL\":\"g\","
+       "\"CashinoID\":\"C1\",\"ppToken\":\"pp\",\"ppExtraData\":\"x\",\"Path\":null}"},
+      {Frame(fish::cmd::kGetCredit, ToJson(fish::MakeCredit(a))),
+       "9GetCredit{\"VendorID\":0,\"PlayerID\":\"42\",\"Session\":\"\",\"GameID\":0,\"Currency\":\"scn\","
+       "\"Timeout\":0,\"PPPlayerID\":0}"},
+      {Frame(fish::cmd::kTimeCheck, ToJson(fish::MakeTimeCheck(1700000000, s))),
+       "9TimeCheck{\"Token\":\"nt\",\"ClientTime\":1700000000}"},
+      {Frame(fish::cmd::kLogout, ToJson(fish::MakeLogout(2, "tk"))), "6Logout{\"roomtype\":2,\"token\":\"tk\"}"},
+      {Frame(fish::cmd::kGetWallet, ToJson(fish::MakeGetWallet(a, s))),
+       "9GetWallet{\"VendorID\":9,\"PlayerID\":\"42\",\"Session\":\"se\",\"GameID\":77,\"Currency\":\"scn\","
+       "\"Timeout\":30,\"CasinoID\":\"C1\",\"PPPlayerID\":5}"},
+      {Frame(fish::cmd::kTransfer, ToJson(fish::MakeTransfer(500, a, s))),
+       "8Transfer{\"CasinoID\":\"C1\",\"VendorID\":9,\"UserID\":42,\"PlayerID\":\"42\",\"PPPlayerID\":5,"
+       "\"Currency\":\"scn\",\"GameID\":77,\"Amount\":500.0,\"ClientIP\":\"1.2.3.4\",\"Device\":\"pc\","
+       "\"Platform\":null,\"Session\":\"se\"}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.frame, c.expected);
+}
+
+TEST(FishWire, SkillReportFrames) {
+  fish::FreeSpinData end;  // the bomb's end report
+  end.SeatID = 1;
+  end.FishID = "";
+  end.BulletID = "";
+  end.FreegameFishID = "1";
+  end.End = true;
+  EXPECT_EQ(Frame(fish::cmd::kFreeSpin, ToJson(end)),
+            "8FreeSpin{\"SeatID\":1,\"BetIndex\":0,\"FishID\":\"\",\"BetType\":0,\"TypeID\":0,\"BulletID\":\"\","
+            "\"FreegameType\":0,\"FreegameFishID\":\"1\",\"End\":true}");
+  fish::BonusHitRequest thunderEnd;
+  thunderEnd.SeatID = 2;
+  thunderEnd.BonusType = 1;
+  thunderEnd.End = true;
+  EXPECT_EQ(Frame(fish::cmd::kBonusHit, ToJson(thunderEnd)),
+            "8BonusHit{\"SeatID\":2,\"BetIndex\":0,\"FishID\":null,\"BetType\":0,\"TypeID\":0,\"BonusType\":1,"
+            "\"BonusgameFishID\":null,\"End\":true}");
+  fish::MustKillRequest killEnd;
+  killEnd.SeatID = 3;
+  killEnd.JackpotType = 1;
+  killEnd.End = true;
+  EXPECT_EQ(Frame(fish::cmd::kMustKill, ToJson(killEnd)),
+            "8MustKill{\"SeatID\":3,\"BetIndex\":0,\"FishID\":null,\"BetType\":0,\"TypeID\":0,\"JackpotType\":1,"
+            "\"JPFishID\":null,\"End\":true}");
+}
+
 TEST(FishWire, FloatingPointTexts) {
   struct Case {
     double value;
