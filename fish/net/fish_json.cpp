@@ -1,5 +1,6 @@
 #include "fish/net/fish_json.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
