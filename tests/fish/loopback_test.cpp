@@ -11,6 +11,7 @@
 #include "fish/net/fish_records.h"
 #include "fish/net/zolv_socket.h"
 #include "fish_fixture.h"
+#include "net/test_pki.h"
 #include "tools/fish_server/fish_server.h"
 
 namespace fishtest {
@@ -97,6 +98,38 @@ TEST_F(FishLoopbackTest, ADisconnectWeStartedIsNotReported) {
   Until([&] { return server_.LiveCount() == 0; });
   EXPECT_EQ(server_.LiveCount(), 0);
   EXPECT_TRUE(bus.events.empty());
+}
+
+class FishLoopbackTlsTest : public FishTest {
+ protected:
+  FishLoopbackTlsTest() {
+    engine::WebSocket::SetCaFile(ca_.CaFile());
+    socket_ = engine::GameObject::Create("ZolvSocket")->AddComponent<ZolvSocket>();
+    app.Tick();
+  }
+  ~FishLoopbackTlsTest() override { engine::WebSocket::SetCaFile(""); }
+  template <class F>
+  bool Until(F done) {
+    for (int i = 0; i < 600 && !done(); ++i) {
+      app.Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  nettest::TestCa ca_;
+  varemo::fishserver::FishServer server_{0, nettest::TestCa::ServerContext(ca_.Issue({"IP:127.0.0.1"}))};
+  ZolvSocket* socket_;
+};
+
+TEST_F(FishLoopbackTlsTest, LoginOverWssWithACheckedCertificate) {
+  ASSERT_EQ(server_.Url().rfind("wss://", 0), 0u);
+  BusTape bus({"5Login"});
+  bool open = false;
+  socket_->Connect(server_.Url(), [&] { open = true; });
+  ASSERT_TRUE(Until([&] { return open; }));
+  socket_->Login(1);
+  ASSERT_TRUE(Until([&] { return !bus.events.empty(); }));
+  EXPECT_EQ(server_.Received().at(0).record.value("Roomtype", 0), 1);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <utility>  // before Asio: its C++20 headers use std::exchange without including it
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <deque>
 
@@ -28,14 +31,23 @@ std::string Envelope(const std::string& command, const nlohmann::json& data, int
 
 namespace {
 
-class Session;
+/// What the core needs of a connection, whatever its transport.
+class SessionBase {
+ public:
+  virtual ~SessionBase() = default;
+  virtual void Start() = 0;
+  virtual void Send(std::string text) = 0;
+  virtual void Close(int code) = 0;
+  virtual void Drop() = 0;
+};
 
 }  // namespace
 
 struct FishServer::Core : std::enable_shared_from_this<Core> {
   FishServer* owner = nullptr;
   tcp::acceptor acceptor{engine::NetIO::Context()};
-  std::vector<std::weak_ptr<Session>> sessions;
+  std::shared_ptr<asio::ssl::context> tls;
+  std::vector<std::weak_ptr<SessionBase>> sessions;
   std::vector<FishRequest> received;
   int live = 0;
   int bullets = 0;
@@ -47,32 +59,55 @@ struct FishServer::Core : std::enable_shared_from_this<Core> {
 
 namespace {
 
-class Session : public std::enable_shared_from_this<Session> {
- public:
-  Session(tcp::socket socket, std::shared_ptr<FishServer::Core> core) : core_(std::move(core)), ws_(std::move(socket)) {}
+template <bool kTls>
+class Session final : public SessionBase, public std::enable_shared_from_this<Session<kTls>> {
+  using Next = std::conditional_t<kTls, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
 
-  void Start() {
-    ws_.async_accept([self = shared_from_this()](beast::error_code ec) { self->OnAccept(ec); });
+ public:
+  Session(tcp::socket socket, std::shared_ptr<FishServer::Core> core)
+      : core_(std::move(core)), ws_(MakeStream(std::move(socket), core_->tls.get())) {}
+
+  void Start() override {
+    if constexpr (kTls) {
+      ws_.next_layer().async_handshake(asio::ssl::stream_base::server, [self = this->shared_from_this()](
+                                                                           beast::error_code ec) {
+        if (!ec) self->Accept();
+      });
+    } else {
+      Accept();
+    }
   }
-  void Send(std::string text) {
+  void Send(std::string text) override {
     if (!open_) return;
     queue_.push_back(std::move(text));
     if (!writing_) DoWrite();
   }
-  void Close(int code) {
+  void Close(int code) override {
     if (!open_) return;
     closing_ = true;
     code_ = code;
     if (!writing_) DoClose();
   }
-  void Drop() {
+  void Drop() override {
     beast::error_code ec;
-    ws_.next_layer().shutdown(tcp::socket::shutdown_both, ec);
-    ws_.next_layer().close(ec);
+    auto& socket = beast::get_lowest_layer(ws_).socket();
+    socket.shutdown(tcp::socket::shutdown_both, ec);
+    socket.close(ec);
     Closed();
   }
 
  private:
+  static websocket::stream<Next> MakeStream(tcp::socket socket, asio::ssl::context* tls) {
+    if constexpr (kTls) {
+      return websocket::stream<Next>(std::move(socket), *tls);
+    } else {
+      (void)tls;
+      return websocket::stream<Next>(std::move(socket));
+    }
+  }
+  void Accept() {
+    ws_.async_accept([self = this->shared_from_this()](beast::error_code ec) { self->OnAccept(ec); });
+  }
   void OnAccept(beast::error_code ec) {
     if (ec || core_->stopped) return;
     ws_.text(true);
@@ -81,7 +116,7 @@ class Session : public std::enable_shared_from_this<Session> {
     DoRead();
   }
   void DoRead() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t n) { self->OnRead(ec, n); });
+    ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, std::size_t n) { self->OnRead(ec, n); });
   }
   void OnRead(beast::error_code ec, std::size_t n) {
     if (ec) {
@@ -96,7 +131,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
   void DoWrite() {
     writing_ = true;
-    ws_.async_write(asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    ws_.async_write(asio::buffer(queue_.front()), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
       self->writing_ = false;
       self->queue_.pop_front();
       if (ec) {
@@ -109,7 +144,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
   void DoClose() {
     ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(code_)),
-                    [self = shared_from_this()](beast::error_code) { self->Closed(); });
+                    [self = this->shared_from_this()](beast::error_code) { self->Closed(); });
   }
   void Closed() {
     if (!open_) return;
@@ -118,7 +153,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   std::shared_ptr<FishServer::Core> core_;
-  websocket::stream<tcp::socket> ws_;
+  websocket::stream<Next> ws_;
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;
   bool open_ = false, writing_ = false, closing_ = false;
@@ -133,8 +168,10 @@ void FishServer::Core::Accept() {
     if (!core || core->stopped || ec) return;
     beast::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    auto session = std::make_shared<Session>(std::move(socket), core);
-    std::erase_if(core->sessions, [](const std::weak_ptr<Session>& w) { return w.expired(); });
+    std::shared_ptr<SessionBase> session;
+    if (core->tls) session = std::make_shared<Session<true>>(std::move(socket), core);
+    else session = std::make_shared<Session<false>>(std::move(socket), core);
+    std::erase_if(core->sessions, [](const std::weak_ptr<SessionBase>& w) { return w.expired(); });
     core->sessions.push_back(session);
     session->Start();
     core->Accept();
@@ -187,8 +224,10 @@ std::vector<std::string> FishServer::Core::Answer(const std::string& frame) {
   return {};
 }
 
-FishServer::FishServer(unsigned short port) : core_(std::make_shared<Core>()) {
+FishServer::FishServer(unsigned short port, std::shared_ptr<boost::asio::ssl::context> tls)
+    : core_(std::make_shared<Core>()) {
   core_->owner = this;
+  core_->tls = std::move(tls);
   const tcp::endpoint at(asio::ip::make_address("127.0.0.1"), port);
   core_->acceptor.open(at.protocol());
   core_->acceptor.set_option(asio::socket_base::reuse_address(true));
@@ -207,7 +246,7 @@ FishServer::~FishServer() {
 }
 
 std::string FishServer::Url() const {
-  return "ws://127.0.0.1:" + std::to_string(core_->acceptor.local_endpoint().port()) + "/fish";
+  return std::string(core_->tls ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(core_->acceptor.local_endpoint().port()) + "/fish";
 }
 
 void FishServer::Push(const std::string& text) {

@@ -1,6 +1,6 @@
 #pragma once
 // A scriptable local fish game server that speaks the fish text protocol, for tests and for use
-// by hand. It listens on 127.0.0.1 (ws) and runs on the engine's io_context (engine/net_io.h),
+// by hand. It listens on 127.0.0.1 (ws, or wss with a given TLS context) and runs on the engine's io_context (engine/net_io.h),
 // so a test stays single-threaded: client and server move together with Application::Tick.
 //
 // Every text frame it receives is a command word followed by a JSON record; it answers with
@@ -17,6 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace boost::asio::ssl {
+class context;
+}
+
 namespace varemo::fishserver {
 
 /// One request the server received.
@@ -29,13 +33,13 @@ struct FishRequest {
 /// The local fish game server.
 class FishServer {
  public:
-  /// Starts listening on 127.0.0.1 at `port` (0 picks a free one).
-  explicit FishServer(unsigned short port = 0);
+  /// Starts listening on 127.0.0.1 at `port` (0 picks a free one); with `tls`, serves wss.
+  explicit FishServer(unsigned short port = 0, std::shared_ptr<boost::asio::ssl::context> tls = nullptr);
   ~FishServer();
   FishServer(const FishServer&) = delete;
   FishServer& operator=(const FishServer&) = delete;
 
-  /// "ws://127.0.0.1:<port>/fish".
+  /// "ws://127.0.0.1:<port>/fish" (or wss).
   std::string Url() const;
 
   /// The credit the built-in answers start from and keep.

@@ -5,9 +5,11 @@
 #include <utility>
 
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "engine/log.h"
 #include "engine/net_io.h"
@@ -19,11 +21,29 @@ int main(int argc, char** argv) {
   double credit = 1000.0;
   cli.add_option("--port", port, "port on 127.0.0.1 (0: any free port)");
   cli.add_option("--credit", credit, "the player's starting credit");
+  std::string certPath;
+  std::string keyPath;
+  auto* cert = cli.add_option("--tls-cert", certPath, "server certificate chain (PEM): serve wss")->check(CLI::ExistingFile);
+  auto* key = cli.add_option("--tls-key", keyPath, "private key of the certificate (PEM)")->check(CLI::ExistingFile);
+  cert->needs(key);
+  key->needs(cert);
   CLI11_PARSE(cli, argc, argv);
+
+  std::shared_ptr<boost::asio::ssl::context> tls;
+  if (!certPath.empty()) {
+    tls = std::make_shared<boost::asio::ssl::context>(boost::asio::ssl::context::tls_server);
+    boost::system::error_code ec;
+    tls->use_certificate_chain_file(certPath, ec);
+    if (!ec) tls->use_private_key_file(keyPath, boost::asio::ssl::context::pem, ec);
+    if (ec) {
+      std::cerr << "varemo-fish-server: TLS set-up: " << ec.message() << "\n";
+      return 2;
+    }
+  }
 
   std::unique_ptr<varemo::fishserver::FishServer> server;
   try {
-    server = std::make_unique<varemo::fishserver::FishServer>(port);
+    server = std::make_unique<varemo::fishserver::FishServer>(port, tls);
   } catch (const std::exception& e) {
     std::cerr << "varemo-fish-server: cannot listen: " << e.what() << "\n";
     return 2;
