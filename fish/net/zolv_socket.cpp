@@ -47,17 +47,17 @@ void ZolvSocket::Connect(std::string_view url, std::function<void()> socketOpen)
                                                            e.httpStatus, e.httpReason)
                                              : std::string();
     engine::log::Warning("[ZolvSocket] connection failed: {}", line.empty() ? e.message : line);
-    ReportConnectionLost(line);
+    ReportConnectionLost();
   });
   ws->AddOnClose([this](int code, const std::string& reason) {
     engine::log::Info("[ZolvSocket] closed by the server ({}) {}", code, reason);
-    ReportConnectionLost(reason);
+    ReportConnectionLost();
     Drop();
   });
   ws->Connect(url);
 }
 
-void ZolvSocket::ReportConnectionLost(std::string_view) {
+void ZolvSocket::ReportConnectionLost() {
   if (reported_) return;
   reported_ = true;
   ShowMsg("MessageBox_Error15");

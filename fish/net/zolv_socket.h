@@ -88,7 +88,8 @@ class ZolvSocket : public engine::Component {
 
  private:
   void Relay(const std::string& command, const std::string& data);
-  void ReportConnectionLost(std::string_view why);
+  /// Tells the player once per connection: a message box, and the input mask closes.
+  void ReportConnectionLost();
   static void ResetFireModes();
   void Drop();
 
