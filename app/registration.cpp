@@ -11,6 +11,7 @@
 #include "framework/ui/effect_components.h"
 #include "framework/ui/lists.h"
 #include "framework/ui/ui_service_types.h"
+#include "fish/fish_types.h"
 #include "lobby/lobby_types.h"
 #include "net/net_types.h"
 #include "slot/slot_types.h"
@@ -31,6 +32,7 @@ void RegisterAllTypes() {
   RegisterNetTypes();
   RegisterLobbyBasics();
   RegisterSlotBasics();
+  RegisterFishTypes();
 }
 
 }  // namespace varemo

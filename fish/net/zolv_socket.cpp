@@ -1,0 +1,210 @@
+#include "fish/net/zolv_socket.h"
+
+#include "engine/log.h"
+#include "engine/time.h"
+#include "fish/config/zolv_game.h"
+#include "fish/net/fish_protocol.h"
+#include "framework/account/player_account_data.h"
+#include "framework/events/trigger_manager.h"
+#include "framework/flow/loading_control.h"
+#include "framework/ui/dialogs.h"
+
+namespace {
+
+void ShowMsg(const std::string& box) { TriggerManager::Broadcast("ShowMsg", TriggerType::Trigger, box); }
+
+}  // namespace
+
+fish::FishAccount ZolvSocket::Account() {
+  return fish::FishAccount{Zolv::Varemo::DataStructure::PlayerAccountData::UserID(), Zolv::Varemo::DataStructure::PlayerAccountData::CurrentCurrency()};
+}
+
+void ZolvSocket::Start() {
+  if (instance_ == nullptr) instance_ = this;
+}
+
+void ZolvSocket::OnDestroy() {
+  Drop();
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void ZolvSocket::Connect(std::string_view url, std::function<void()> socketOpen) {
+  if (socket_) {
+    socket_->RemoveAllListeners();
+    retired_.push_back(std::move(socket_));
+  }
+  socket_ = std::make_unique<engine::WebSocket>();
+  reported_ = false;
+  engine::WebSocket* ws = socket_.get();
+  ws->AddOnOpen([socketOpen = std::move(socketOpen)] {
+    engine::log::Info("[ZolvSocket] connected");
+    if (socketOpen) socketOpen();
+  });
+  ws->AddOnText([this](std::string_view text) { Receive(text); });
+  ws->AddOnError([this](const engine::WebSocketError& e) {
+    // The address holds the token: the line names the stage and the server's status only.
+    const std::string line = e.HasResponse() ? fmt::format("Status Code from Server: {} and Message: {}",
+                                                           e.httpStatus, e.httpReason)
+                                             : std::string();
+    engine::log::Warning("[ZolvSocket] connection failed: {}", line.empty() ? e.message : line);
+    ReportConnectionLost();
+  });
+  ws->AddOnClose([this](int code, const std::string& reason) {
+    engine::log::Info("[ZolvSocket] closed by the server ({}) {}", code, reason);
+    ReportConnectionLost();
+    Drop();
+  });
+  ws->Connect(url);
+}
+
+void ZolvSocket::ReportConnectionLost() {
+  if (reported_) return;
+  reported_ = true;
+  ShowMsg("MessageBox_Error15");
+  UIMaskController::CloseMask();
+}
+
+void ZolvSocket::Drop() {
+  if (!socket_) return;
+  socket_->RemoveAllListeners();
+  retired_.push_back(std::move(socket_));
+}
+
+void ZolvSocket::Disconnect() { Drop(); }
+
+void ZolvSocket::LobbyDestroy() {
+  if (instance_ == nullptr) return;
+  instance_->Drop();
+  instance_ = nullptr;
+}
+
+bool ZolvSocket::SendFrame(std::string_view command, std::string_view recordJson) {
+  if (!socket_) return false;
+  const std::string frame = fish::Frame(command, recordJson);
+  if (!socket_->IsOpen()) {
+    engine::log::Warning("[ZolvSocket] \"{}\" not sent: the connection is not open", command);
+    return false;
+  }
+  socket_->SendText(frame);
+  engine::log::Info("{}{}", command == fish::cmd::kLogin ? ">>>> " : ">>>>", fish::MaskForLog(frame));
+  return true;
+}
+
+void ZolvSocket::Login(int32_t roomtype) {
+  SendFrame(fish::cmd::kLogin, fish::ToJson(fish::MakeLogin(roomtype, Account(), session)));
+}
+void ZolvSocket::BackMainLobby(int32_t roomtype) {
+  SendFrame(fish::cmd::kBackLobby, fish::ToJson(fish::MakeBackLobby(roomtype, Account(), session)));
+}
+void ZolvSocket::FreeLogin(int32_t roomtype) {
+  SendFrame(fish::cmd::kFreeLogin, fish::ToJson(fish::MakeFreeLogin(roomtype, Account(), session)));
+}
+void ZolvSocket::Session(const std::string& verifytype, const std::string& geturl) {
+  SendFrame(fish::cmd::kSession, fish::ToJson(fish::MakeSession(verifytype, geturl, Account(), session)));
+}
+void ZolvSocket::LobbyMsession(const std::string& token, const std::string& s, const std::string& ppToken) {
+  SendFrame(fish::cmd::kMsession, fish::ToJson(fish::MakeMsession(token, s, ppToken)));
+}
+void ZolvSocket::IntoLobby(const std::string& language, const std::string& token, const std::string& verifytype,
+                           const std::string& geturl, const std::string& pptoken, const std::string& ppExtraData) {
+  SendFrame(fish::cmd::kIntoLobby,
+            fish::ToJson(fish::MakeIntoLobby(language, token, verifytype, geturl, pptoken, ppExtraData, session)));
+}
+void ZolvSocket::GetCredit() { SendFrame(fish::cmd::kGetCredit, fish::ToJson(fish::MakeCredit(Account()))); }
+void ZolvSocket::TimeCheck() {
+  SendFrame(fish::cmd::kTimeCheck,
+            fish::ToJson(fish::MakeTimeCheck(static_cast<int64_t>(ZolvGame::GetTemp()), session)));
+}
+void ZolvSocket::Logout(int32_t roomtype, const std::string& token) {
+  SendFrame(fish::cmd::kLogout, fish::ToJson(fish::MakeLogout(roomtype, token)));
+}
+void ZolvSocket::AngleAndBet(int32_t seatid, int32_t betid, int32_t angle, int32_t bettype) {
+  SendFrame(fish::cmd::kAngle, fish::ToJson(fish::MakeAngleAndBet(seatid, betid, angle, bettype)));
+}
+void ZolvSocket::GetWalletData() {
+  SendFrame(fish::cmd::kGetWallet, fish::ToJson(fish::MakeGetWallet(Account(), session)));
+}
+void ZolvSocket::TransferData(int32_t gold) {
+  SendFrame(fish::cmd::kTransfer, fish::ToJson(fish::MakeTransfer(gold, Account(), session)));
+}
+void ZolvSocket::SlipList(int64_t starttime, const std::string& page) {
+  SendFrame(fish::cmd::kSlipList, fish::ToJson(fish::MakeSlipList(starttime, page)));
+}
+void ZolvSocket::Bet(const std::string& msg) {
+  if (!msg.empty()) SendFrame(fish::cmd::kBet, msg);
+}
+void ZolvSocket::FreeSpinBet(const std::string& msg) {
+  if (!msg.empty()) SendFrame(fish::cmd::kFreeBet, msg);
+}
+void ZolvSocket::Hit(const std::string& msg) {
+  if (!msg.empty()) SendFrame(fish::cmd::kHit, msg);
+}
+void ZolvSocket::FreeHit(const std::string& msg) {
+  if (!msg.empty()) SendFrame(fish::cmd::kFreeHit, msg);
+}
+void ZolvSocket::FreeSpin(const std::string& msg) {
+  if (!msg.empty()) SendFrame(fish::cmd::kFreeSpin, msg);
+}
+void ZolvSocket::BonusHit(const std::string& msg) {
+  if (!msg.empty()) SendFrame(fish::cmd::kBonusHit, msg);
+}
+void ZolvSocket::JackPotHit(const std::string& msg) {
+  if (!msg.empty()) SendFrame(fish::cmd::kMustKill, msg);
+}
+
+void ZolvSocket::ResetFireModes() {
+  TriggerManager::Broadcast("Auto_Active", TriggerType::UnTrigger);
+  TriggerManager::Broadcast("AFK_Active", TriggerType::UnTrigger);
+  TriggerManager::Broadcast("Lock_Active", TriggerType::UnTrigger);
+  TriggerManager::Broadcast("Trigger_NormalShot", TriggerType::Trigger);
+  TriggerManager::Broadcast("SetAutoFire", TriggerType::UnTrigger);
+  TriggerManager::Broadcast("SetAFKFire", TriggerType::UnTrigger);
+  TriggerManager::Broadcast("SetLockFire", TriggerType::UnTrigger);
+}
+
+void ZolvSocket::Receive(std::string_view frame) {
+  engine::log::Info(">>>> {}", fish::MaskForLog(frame));
+  fish::DecodedPackage p = fish::DecodePackage(frame);
+  switch (p.kind) {
+    case fish::DecodedPackage::Kind::kDropped:
+      engine::log::Error("[ZolvSocket] dropped an unreadable frame: {}", p.why);
+      return;
+    case fish::DecodedPackage::Kind::kIgnored:
+      return;
+    case fish::DecodedPackage::Kind::kFailed:
+      if (p.resets) {
+        ResetFireModes();
+        engine::log::Info(">>> ErrorResultCode：{}", p.inner);
+      }
+      for (const auto& box : p.boxes) ShowMsg(box);
+      return;
+    case fish::DecodedPackage::Kind::kAnswer:
+      Relay(p.command, p.data);
+      return;
+  }
+}
+
+void ZolvSocket::Relay(const std::string& command, const std::string& data) {
+  engine::RoutineHandle h = StartCoroutine(LoadingControl::CheckSceneLoadingStatus(command, data));
+  if (h.Running()) held_.push_back(Held{std::move(h), command, engine::Time::unscaledTime});
+}
+
+void ZolvSocket::Update() {
+  retired_.clear();
+  if (held_.empty()) return;
+  bool dropped = false;
+  for (auto it = held_.begin(); it != held_.end();) {
+    if (!it->routine.Running()) {
+      it = held_.erase(it);
+    } else if (engine::Time::unscaledTime - it->since >= kHoldBoundSeconds) {
+      engine::log::Error("[ZolvSocket] answer \"{}\" dropped: the scene change did not finish within {} s",
+                         it->command, kHoldBoundSeconds);
+      StopCoroutine(it->routine);
+      it = held_.erase(it);
+      dropped = true;
+    } else {
+      ++it;
+    }
+  }
+  if (dropped) ShowMsg("MessageBox_Error15");
+}
