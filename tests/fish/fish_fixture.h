@@ -1,6 +1,6 @@
 #pragma once
 // Common ground of the fish tests: the framework fixture with the fish types registered, a fresh
-// scene-loading relay, and a recorder of trigger-bus broadcasts.
+// scene-loading relay; broadcasts are recorded with support/bus_recorder.h.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,32 +10,9 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/loading_control.h"
 #include "framework/framework_fixture.h"
+#include "support/bus_recorder.h"
 
 namespace fishtest {
-
-/// Records every broadcast of some event IDs, in order, as "Id:T:text" or "Id:U:text".
-class BusTape {
- public:
-  explicit BusTape(std::vector<std::string> ids) : ids_(std::move(ids)) {
-    for (const auto& id : ids_) {
-      on_.push_back(TriggerCallBack::From(
-          [this, id](const std::string& s, const engine::Boxed&) { events.push_back(id + ":T:" + s); }));
-      un_.push_back(TriggerCallBack::From(
-          [this, id](const std::string& s, const engine::Boxed&) { events.push_back(id + ":U:" + s); }));
-      TriggerManager::Bind(id, on_.back(), un_.back());
-    }
-  }
-  ~BusTape() {
-    for (size_t i = 0; i < ids_.size(); ++i) TriggerManager::UnBind(ids_[i], on_[i], un_[i]);
-  }
-  BusTape(const BusTape&) = delete;
-  BusTape& operator=(const BusTape&) = delete;
-  std::vector<std::string> events;
-
- private:
-  std::vector<std::string> ids_;
-  std::vector<TriggerCallBack> on_, un_;
-};
 
 class FishTest : public FrameworkTest {
  protected:

@@ -42,12 +42,12 @@ class FishLoopbackTest : public FishTest {
 };
 
 TEST_F(FishLoopbackTest, LoginInHallThreeIsAnsweredOnTheBus) {
-  BusTape bus({"5Login"});
+  testsupport::BusRecorder bus({"5Login"});
   engine::log::Capture log;
   socket_->session.Token = "SECRET-TOKEN";
   ConnectOpen();
   socket_->Login(3);
-  ASSERT_TRUE(Until([&] { return !bus.events.empty(); }));
+  ASSERT_TRUE(Until([&] { return !bus.Tape().empty(); }));
 
   ASSERT_EQ(server_.Received().size(), 1u);
   const auto& req = server_.Received()[0];
@@ -56,7 +56,7 @@ TEST_F(FishLoopbackTest, LoginInHallThreeIsAnsweredOnTheBus) {
   EXPECT_EQ(req.record.value("Token", ""), "SECRET-TOKEN");
   EXPECT_EQ(req.raw.rfind("5Login{\"freegameType\":0,", 0), 0u);
 
-  const std::string text = bus.events[0].substr(std::string("5Login:T:").size());
+  const std::string text = bus.Tape()[0].substr(std::string("5Login:T:").size());
   auto login = fish::FromJson<fish::RevLogin>(std::string_view(text));
   ASSERT_TRUE(login);
   EXPECT_EQ(login->SeatID, "1");
@@ -72,32 +72,32 @@ TEST_F(FishLoopbackTest, LoginInHallThreeIsAnsweredOnTheBus) {
 }
 
 TEST_F(FishLoopbackTest, ARefusedCommandOpensItsBox) {
-  BusTape bus({"ShowMsg", "9GetCredit"});
+  testsupport::BusRecorder bus({"ShowMsg", "9GetCredit"});
   server_.refusals["9GetCredit"] = 404;
   ConnectOpen();
   socket_->GetCredit();
-  ASSERT_TRUE(Until([&] { return bus.events.size() >= 2; }));
-  EXPECT_EQ(bus.events, (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15", "ShowMsg:T:MessageBox_Error400"}));
+  ASSERT_TRUE(Until([&] { return bus.Tape().size() >= 2; }));
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15", "ShowMsg:T:MessageBox_Error400"}));
 }
 
 TEST_F(FishLoopbackTest, AConnectionClosedByTheServerIsReportedAndDropped) {
-  BusTape bus({"ShowMsg", "OpenMask"});
+  testsupport::BusRecorder bus({"ShowMsg", "OpenMask"});
   ConnectOpen();
   server_.Close();
   ASSERT_TRUE(Until([&] { return !socket_->HasConnection(); }));
-  EXPECT_EQ(bus.events, (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15", "OpenMask:U:"}));
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15", "OpenMask:U:"}));
   engine::log::Capture log;
   socket_->GetCredit();
   EXPECT_EQ(log.Count(">>>>"), 0) << "after the close nothing is sent";
 }
 
 TEST_F(FishLoopbackTest, ADisconnectWeStartedIsNotReported) {
-  BusTape bus({"ShowMsg", "OpenMask"});
+  testsupport::BusRecorder bus({"ShowMsg", "OpenMask"});
   ConnectOpen();
   socket_->Disconnect();
   Until([&] { return server_.LiveCount() == 0; });
   EXPECT_EQ(server_.LiveCount(), 0);
-  EXPECT_TRUE(bus.events.empty());
+  EXPECT_TRUE(bus.Tape().empty());
 }
 
 class FishLoopbackTlsTest : public FishTest {
@@ -123,12 +123,12 @@ class FishLoopbackTlsTest : public FishTest {
 
 TEST_F(FishLoopbackTlsTest, LoginOverWssWithACheckedCertificate) {
   ASSERT_EQ(server_.Url().rfind("wss://", 0), 0u);
-  BusTape bus({"5Login"});
+  testsupport::BusRecorder bus({"5Login"});
   bool open = false;
   socket_->Connect(server_.Url(), [&] { open = true; });
   ASSERT_TRUE(Until([&] { return open; }));
   socket_->Login(1);
-  ASSERT_TRUE(Until([&] { return !bus.events.empty(); }));
+  ASSERT_TRUE(Until([&] { return !bus.Tape().empty(); }));
   EXPECT_EQ(server_.Received().at(0).record.value("Roomtype", 0), 1);
 }
 

@@ -36,66 +36,66 @@ TEST_F(ZolvSocketTest, TheFirstStartedComponentIsTheInstance) {
 }
 
 TEST_F(ZolvSocketTest, AnAnswerGoesToTheBusUnderItsCommandWord) {
-  BusTape bus({"3Bet", "ShowMsg"});
+  testsupport::BusRecorder bus({"3Bet", "ShowMsg"});
   socket_->Receive(R"({"CMDType":"3Bet","Data":{"SeatID":1,"BulletID":"b7","Credit":99.5},"Result":0})");
-  EXPECT_EQ(bus.events, (std::vector<std::string>{R"(3Bet:T:{"BulletID":"b7","Credit":99.5,"SeatID":1})"}));
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{R"(3Bet:T:{"BulletID":"b7","Credit":99.5,"SeatID":1})"}));
 }
 
 TEST_F(ZolvSocketTest, AFailingHitResetsTheFireModesThenOpensItsBox) {
-  BusTape bus({"3Hit", "ShowMsg", "Auto_Active", "AFK_Active", "Lock_Active", "Trigger_NormalShot", "SetAutoFire",
+  testsupport::BusRecorder bus({"3Hit", "ShowMsg", "Auto_Active", "AFK_Active", "Lock_Active", "Trigger_NormalShot", "SetAutoFire",
                "SetAFKFire", "SetLockFire"});
   engine::log::Capture log;
   socket_->Receive(R"({"CMDType":"3Hit","Data":{"Result":7},"Result":1})");
-  EXPECT_EQ(bus.events, (std::vector<std::string>{"Auto_Active:U:", "AFK_Active:U:", "Lock_Active:U:",
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"Auto_Active:U:", "AFK_Active:U:", "Lock_Active:U:",
                                                   "Trigger_NormalShot:T:", "SetAutoFire:U:", "SetAFKFire:U:",
                                                   "SetLockFire:U:", "ShowMsg:T:MessageBox_Error7"}));
   EXPECT_TRUE(log.Contains(">>> ErrorResultCode：7"));
 
-  bus.events.clear();
+  bus.Clear();
   socket_->Receive(R"({"CMDType":"3Hit","Data":{"Result":0},"Result":3})");
-  EXPECT_EQ(bus.events, (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15"})) << "no resets for inner 0";
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15"})) << "no resets for inner 0";
 
-  bus.events.clear();
+  bus.Clear();
   socket_->Receive(R"({"CMDType":"","Data":{"Result":9},"Result":4})");
   socket_->Receive("not json at all");
-  EXPECT_TRUE(bus.events.empty()) << "an empty command word is ignored, a broken frame dropped";
+  EXPECT_TRUE(bus.Tape().empty()) << "an empty command word is ignored, a broken frame dropped";
 }
 
 TEST_F(ZolvSocketTest, AnswersHeldByASceneLoadArriveAfterItInArrivalOrder) {
-  BusTape bus({"3Bet", "3Hit", "9GetCredit"});
+  testsupport::BusRecorder bus({"3Bet", "3Hit", "9GetCredit"});
   LoadingControl::IsDone = false;
   socket_->Receive(R"({"CMDType":"3Hit","Data":{"n":1},"Result":0})");
   TickSeconds(0.5);
   socket_->Receive(R"({"CMDType":"3Bet","Data":{"n":2},"Result":0})");
   socket_->Receive(R"({"CMDType":"9GetCredit","Data":{"n":3},"Result":0})");
   TickSeconds(3);
-  EXPECT_TRUE(bus.events.empty());
+  EXPECT_TRUE(bus.Tape().empty());
   EXPECT_EQ(socket_->HeldAnswers(), 3u);
 
   LoadingControl::IsDone = true;
   TickSeconds(1.1);  // every held answer is checked once a second
-  EXPECT_EQ(bus.events, (std::vector<std::string>{R"(3Hit:T:{"n":1})", R"(3Bet:T:{"n":2})",
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{R"(3Hit:T:{"n":1})", R"(3Bet:T:{"n":2})",
                                                   R"(9GetCredit:T:{"n":3})"}));
   socket_->Receive(R"({"CMDType":"3Hit","Data":{"n":4},"Result":0})");
-  EXPECT_EQ(bus.events.back(), R"(3Hit:T:{"n":4})") << "with nothing held an answer goes at once";
+  EXPECT_EQ(bus.Tape().back(), R"(3Hit:T:{"n":4})") << "with nothing held an answer goes at once";
   TickSeconds(0.1);
   EXPECT_EQ(socket_->HeldAnswers(), 0u);
 }
 
 TEST_F(ZolvSocketTest, AnswersHeldPastTheBoundAreDroppedAndThePlayerIsTold) {
-  BusTape bus({"3Bet", "ShowMsg"});
+  testsupport::BusRecorder bus({"3Bet", "ShowMsg"});
   engine::log::Capture log;
   LoadingControl::IsDone = false;
   socket_->Receive(R"({"CMDType":"3Bet","Data":{"n":1},"Result":0})");
   TickSeconds(ZolvSocket::kHoldBoundSeconds - 1);
-  EXPECT_TRUE(bus.events.empty());
+  EXPECT_TRUE(bus.Tape().empty());
   TickSeconds(1.5);
-  EXPECT_EQ(bus.events, (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15"}));
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15"}));
   EXPECT_TRUE(log.Contains("answer \"3Bet\" dropped"));
   EXPECT_EQ(socket_->HeldAnswers(), 0u);
   LoadingControl::IsDone = true;
   TickSeconds(2);
-  EXPECT_EQ(bus.events.size(), 1u) << "a dropped answer never arrives late";
+  EXPECT_EQ(bus.Tape().size(), 1u) << "a dropped answer never arrives late";
 }
 
 TEST_F(ZolvSocketTest, ReceivedSecretsStayOutOfTheLog) {
@@ -118,18 +118,18 @@ TEST_F(ZolvSocketTest, WithoutAnOpenConnectionNothingIsLoggedAsSent) {
 }
 
 TEST_F(ZolvSocketTest, AConnectionThatFailsToOpenIsReported) {
-  BusTape bus({"ShowMsg", "OpenMask"});
+  testsupport::BusRecorder bus({"ShowMsg", "OpenMask"});
   engine::log::Capture log;
   bool opened = false;
   socket_->Connect("ws://127.0.0.1:1/fish?token=SECRET", [&] { opened = true; });
   socket_->Login(3);
   EXPECT_EQ(log.Count(">>>>"), 0) << "a frame not handed to an open connection is not logged as sent";
-  for (int i = 0; i < 400 && bus.events.empty(); ++i) {
+  for (int i = 0; i < 400 && bus.Tape().empty(); ++i) {
     app.Tick();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_FALSE(opened);
-  EXPECT_EQ(bus.events, (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15", "OpenMask:U:"}));
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15", "OpenMask:U:"}));
   for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("SECRET"), std::string::npos) << line.text;
 }
 

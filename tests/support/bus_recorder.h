@@ -59,6 +59,12 @@ class BusRecorder {
       if (e.id == id) out.push_back(e);
     return out;
   }
+  /// Everything heard, in order, as "Id:T:text" (Trigger) or "Id:U:text" (UnTrigger).
+  std::vector<std::string> Tape() const {
+    std::vector<std::string> out;
+    for (const auto& e : events) out.push_back(e.id + (e.type == TriggerType::Trigger ? ":T:" : ":U:") + e.text);
+    return out;
+  }
   /// Forgets what was heard so far.
   void Clear() { events.clear(); }
 
