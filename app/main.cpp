@@ -25,7 +25,7 @@ namespace {
 std::filesystem::path DefaultPrefsPath() {
   const char* data = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  std::filesystem::path base = data && *data ? std::filesystem::path(data)
+  std::filesystem::path base = data && *data   ? std::filesystem::path(data)
                                : home && *home ? std::filesystem::path(home) / ".local" / "share"
                                                : std::filesystem::current_path();
   return base / "varemo" / "prefs.json";

@@ -16,7 +16,8 @@ class Swimmer : public engine::Component {
   float phase = 0, speed = 0.01f, ax = 600, ay = 330, fx = 1, fy = 2;
   void Update() override {
     phase += speed;
-    transform().localPosition = engine::Vec3{640 + ax * std::sin(fx * phase), 360 + ay * std::sin(fy * phase + 0.5f), 0};
+    transform().localPosition =
+        engine::Vec3{640 + ax * std::sin(fx * phase), 360 + ay * std::sin(fy * phase + 0.5f), 0};
   }
 };
 
@@ -47,7 +48,8 @@ void BM_Contacts300Circles100Boxes(benchmark::State& state) {
   }
   for (int i = 0; i < 100; ++i) {
     auto* o = engine::GameObject::Create("fish", &table->transform());
-    o->transform().localPosition = engine::Vec3{80.f + 112.f * static_cast<float>(i % 10), 60.f + 66.f * static_cast<float>(i / 10), 0};
+    o->transform().localPosition =
+        engine::Vec3{80.f + 112.f * static_cast<float>(i % 10), 60.f + 66.f * static_cast<float>(i / 10), 0};
     o->AddComponent<engine::BoxCollider2D>()->SetSize({16, 16});
     o->AddComponent<Counter>();
   }

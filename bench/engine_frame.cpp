@@ -30,14 +30,13 @@ void FrameOf(benchmark::State& state, int updates, int routines) {
   engine::ManualClock clock;
   engine::Application app(&clock);
   engine::GameObject* root = engine::GameObject::Create("root");
-  for (int i = 0; i < updates; ++i)
-    engine::GameObject::Create("o", &root->transform())->AddComponent<Spinner>();
+  for (int i = 0; i < updates; ++i) engine::GameObject::Create("o", &root->transform())->AddComponent<Spinner>();
   auto* w = root->AddComponent<Waiter>();
   for (int i = 0; i < routines; ++i) w->StartCoroutine(WaitLong());
   app.Tick();
   for (auto _ : state) app.Tick(1.0 / 60.0);
-  state.counters["per_object"] = benchmark::Counter(updates + routines, benchmark::Counter::kIsIterationInvariantRate |
-                                                                           benchmark::Counter::kInvert);
+  state.counters["per_object"] = benchmark::Counter(
+      updates + routines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The two halves of BM_Frame apart.
@@ -60,8 +59,8 @@ void BM_Frame(benchmark::State& state) {
   app.Tick();
   for (auto _ : state) app.Tick(1.0 / 60.0);
   state.counters["callbacks/frame"] = 2.0 * n;
-  state.counters["per_object"] = benchmark::Counter(2.0 * n, benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
+  state.counters["per_object"] =
+      benchmark::Counter(2.0 * n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

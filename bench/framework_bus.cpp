@@ -22,7 +22,8 @@ void BM_TriggerBusBroadcastTenListeners(benchmark::State& state) {
   const engine::Boxed object{7};
   for (auto _ : state) TriggerManager::Broadcast("bench.trigger", TriggerType::Trigger, parameter, object);
   benchmark::DoNotOptimize(counters[9].hits);
-  for (Counter& c : counters) TriggerManager::UnBind("bench.trigger", TriggerCallBack::Bind(&c, &Counter::OnTrigger), {});
+  for (Counter& c : counters)
+    TriggerManager::UnBind("bench.trigger", TriggerCallBack::Bind(&c, &Counter::OnTrigger), {});
 }
 BENCHMARK(BM_TriggerBusBroadcastTenListeners);
 

@@ -72,7 +72,8 @@ void RunBursts(benchmark::State& state, Session& s, const std::string& frame, co
     while (received < target) engine::NetIO::Poll();
   }
   state.SetItemsProcessed(state.iterations() * kBurst);
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kBurst), benchmark::Counter::kIsRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kBurst), benchmark::Counter::kIsRate);
 }
 
 void BM_MarqueePushDispatched(benchmark::State& state) {

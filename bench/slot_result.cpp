@@ -46,7 +46,8 @@ void BM_BetReplyToChainDecision(benchmark::State& state) {
   engine::log::SetEnabled(false);
   SlotGameConfig config;
   config.SlotGameID = 113;
-  for (SlotProcessType type : {SlotProcessType::LowPay, SlotProcessType::HighPay, SlotProcessType::FreeGame, SlotProcessType::ScatterGame}) {
+  for (SlotProcessType type :
+       {SlotProcessType::LowPay, SlotProcessType::HighPay, SlotProcessType::FreeGame, SlotProcessType::ScatterGame}) {
     SlotGameProcessData entry;
     entry.Type = type;
     entry.LayoutObject = "Layout";

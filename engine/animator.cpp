@@ -11,7 +11,6 @@
 #include "engine/resources.h"
 #include "engine/time.h"
 
-
 namespace engine {
 namespace {
 
@@ -55,14 +54,11 @@ std::optional<AnimatorConditionMode> ModeOf(std::string_view s) {
 bool ModeFits(AnimatorConditionMode m, AnimatorParameterKind k) {
   switch (m) {
     case AnimatorConditionMode::If:
-    case AnimatorConditionMode::IfNot:
-      return k == AnimatorParameterKind::Bool || k == AnimatorParameterKind::Trigger;
+    case AnimatorConditionMode::IfNot: return k == AnimatorParameterKind::Bool || k == AnimatorParameterKind::Trigger;
     case AnimatorConditionMode::Greater:
-    case AnimatorConditionMode::Less:
-      return k == AnimatorParameterKind::Int || k == AnimatorParameterKind::Float;
+    case AnimatorConditionMode::Less: return k == AnimatorParameterKind::Int || k == AnimatorParameterKind::Float;
     case AnimatorConditionMode::Equals:
-    case AnimatorConditionMode::NotEqual:
-      return k == AnimatorParameterKind::Int;
+    case AnimatorConditionMode::NotEqual: return k == AnimatorParameterKind::Int;
   }
   return false;
 }
@@ -168,8 +164,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
               else ok = false;
               break;
           }
-          if (!ok) error(place, fmt::format("\"default\": expected a {} value, got {}; using the zero value",
-                                            KindName(param.kind), Shown(*d)));
+          if (!ok)
+            error(place, fmt::format("\"default\": expected a {} value, got {}; using the zero value",
+                                     KindName(param.kind), Shown(*d)));
         }
         c->param_by_hash_[param.nameHash] = static_cast<int>(c->parameters_.size());
         c->parameters_.push_back(std::move(param));
@@ -180,7 +177,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
   // States.
   auto statesIt = doc.find("states");
   if (statesIt == doc.end() || !statesIt->is_array() || statesIt->empty()) {
-    error("states", "expected a non-empty array, got " + (statesIt == doc.end() ? std::string("nothing") : Shown(*statesIt)));
+    error("states",
+          "expected a non-empty array, got " + (statesIt == doc.end() ? std::string("nothing") : Shown(*statesIt)));
   } else {
     for (size_t i = 0; i < statesIt->size(); ++i) {
       const json& s = (*statesIt)[i];
@@ -298,9 +296,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
     int found = d->is_string() ? c->FindState(StringToHash(d->get<std::string>())) : -1;
     if (found >= 0) c->default_ = found;
     else if (!c->states_.empty())
-      error("defaultState", "unknown state " + Shown(*d) + "; the first state \"" + c->states_[0].name + "\" is the default");
-    else
-      error("defaultState", "unknown state " + Shown(*d));
+      error("defaultState",
+            "unknown state " + Shown(*d) + "; the first state \"" + c->states_[0].name + "\" is the default");
+    else error("defaultState", "unknown state " + Shown(*d));
   }
 
   // Transitions.
@@ -390,7 +388,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
           }
           return true;
         };
-        if (!readBool("hasExitTime", tr.hasExitTime) || !readBool("canTransitionToSelf", tr.canTransitionToSelf)) continue;
+        if (!readBool("hasExitTime", tr.hasExitTime) || !readBool("canTransitionToSelf", tr.canTransitionToSelf))
+          continue;
         if (auto v = t.find("exitTime"); v != t.end()) {
           if (!v->is_number()) {
             error(place, "\"exitTime\": expected a number, got " + Shown(*v));
@@ -558,13 +557,15 @@ int Animator::Param(int32_t hash, std::string_view name, bool (*fits)(AnimatorPa
   }
   int i = controller_->FindParameter(hash);
   if (i < 0) {
-    if (name.empty()) WarnOnce(fmt::format("[Animator] '{}': parameter with hash {} does not exist", ObjectName(), hash));
+    if (name.empty())
+      WarnOnce(fmt::format("[Animator] '{}': parameter with hash {} does not exist", ObjectName(), hash));
     else WarnOnce(fmt::format("[Animator] '{}': parameter '{}' does not exist", ObjectName(), name));
     return -1;
   }
   const auto& p = controller_->Parameters()[i];
   if (!fits(p.kind)) {
-    WarnOnce(fmt::format("[Animator] '{}': parameter '{}' is of kind {}, not {}", ObjectName(), p.name, KindName(p.kind), wanted));
+    WarnOnce(fmt::format("[Animator] '{}': parameter '{}' is of kind {}, not {}", ObjectName(), p.name,
+                         KindName(p.kind), wanted));
     return -1;
   }
   return i;
@@ -792,7 +793,8 @@ void Animator::Dispatch(const AnimationEventData& e) {
       WarnOnce(fmt::format("[Animator] '{}': animation event '{}' on {} failed: {}", ObjectName(), e.function,
                            h ? h->TypeName() : std::string("a destroyed component"), error));
   }
-  if (!received) WarnOnce(fmt::format("[Animator] '{}': animation event '{}' has no receiver", ObjectName(), e.function));
+  if (!received)
+    WarnOnce(fmt::format("[Animator] '{}': animation event '{}' has no receiver", ObjectName(), e.function));
 }
 
 int Animator::Evaluate() const {
@@ -858,7 +860,8 @@ ComponentOperation TextOp(std::string name, void (*apply)(Animator&, const std::
 void RegisterAnimatorComponents(ComponentRegistry& registry) {
   ComponentType& type = registry.Register<Animator>("Animator");
   type.Op("Rebind", &Animator::Rebind);
-  type.ops.insert_or_assign("SetTrigger", TextOp("SetTrigger", [](Animator& a, const std::string& s) { a.SetTrigger(s); }));
+  type.ops.insert_or_assign("SetTrigger",
+                            TextOp("SetTrigger", [](Animator& a, const std::string& s) { a.SetTrigger(s); }));
   type.ops.insert_or_assign("ResetTrigger",
                             TextOp("ResetTrigger", [](Animator& a, const std::string& s) { a.ResetTrigger(s); }));
   type.ops.insert_or_assign("Play", TextOp("Play", [](Animator& a, const std::string& s) { a.Play(s); }));

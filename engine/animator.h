@@ -146,7 +146,7 @@ struct AnimatorStateData {
   bool loop = false;
   std::vector<StateBehaviourData> behaviours;
   std::vector<AnimationEventData> events;
-  std::vector<int> transitions;  // indices into the controller's transitions, in asset order
+  std::vector<int> transitions;               // indices into the controller's transitions, in asset order
   std::shared_ptr<const AnimationClip> clip;  // played while the state is current; may be null
 };
 
@@ -329,7 +329,9 @@ class Animator : public Component {
   // ---- states ----
   /// Switches to a state (short name or "Base Layer.<name>") at the next step, starting at
   /// `normalizedTime`; an unknown state logs a warning and changes nothing.
-  void Play(std::string_view stateName, float normalizedTime = 0) { PlayImpl(StringToHash(stateName), stateName, normalizedTime); }
+  void Play(std::string_view stateName, float normalizedTime = 0) {
+    PlayImpl(StringToHash(stateName), stateName, normalizedTime);
+  }
   /// Play by the state's short-name or full-path hash.
   void Play(int32_t stateHash, float normalizedTime = 0) { PlayImpl(stateHash, {}, normalizedTime); }
   /// True when layer 0 has a state with this short-name or full-path hash.
@@ -350,9 +352,11 @@ class Animator : public Component {
 
   // ---- behaviours ----
   /// The first behaviour of type T in any state (state order, then behaviour order), or null.
-  template <class T> T* GetBehaviour() const;
+  template <class T>
+  T* GetBehaviour() const;
   /// Every behaviour of type T, in state order.
-  template <class T> std::vector<T*> GetBehaviours() const;
+  template <class T>
+  std::vector<T*> GetBehaviours() const;
 
   // ---- animation events ----
   /// Sends this animator's animation events to `handler` instead of the object's components
@@ -407,10 +411,10 @@ class Animator : public Component {
   std::vector<BehaviourList> behaviours_;  // per state
   std::vector<Value> values_;              // per parameter
   int current_ = -1;
-  double time_ = 0;  // double: a state held for days keeps counting
+  double time_ = 0;     // double: a state held for days keeps counting
   bool fresh_ = false;  // the current state was entered this step or events at its start time are due
   std::optional<PendingPlay> pending_play_;
-  uint64_t generation_ = 0;  // bumped by resets, so a step stops when a callback resets the animator
+  uint64_t generation_ = 0;                 // bumped by resets, so a step stops when a callback resets the animator
   std::unordered_set<std::string> warned_;  // warning texts already written (one line per name)
   EventHandler event_handler_;
   std::unique_ptr<ClipPlayer> clip_;  // the current state's clip, bound to this object's tree

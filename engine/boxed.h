@@ -78,7 +78,8 @@ class Boxed {
   /// True when the box holds a T, as a value or as a shared record of exactly that type.
   template <class T>
   bool Is() const {
-    static_assert(!detail::IsSharedPtr<T>::value, "ask for the record type: Is<Record>(), not Is<shared_ptr<Record>>()");
+    static_assert(!detail::IsSharedPtr<T>::value,
+                  "ask for the record type: Is<Record>(), not Is<shared_ptr<Record>>()");
     if (record_) return *record_type_ == typeid(T);
     return value_.type() == typeid(T) && value_.has_value();
   }

@@ -52,12 +52,8 @@ bool Numbers(const json& v, size_t lo, size_t hi, float* out) {
 /// Converts one key value for `p`; false with the expected shape in `want`.
 bool ReadValue(ClipProperty p, const json& v, ClipKey& key, const char*& want) {
   switch (p) {
-    case ClipProperty::Position:
-      want = "[x, y] or [x, y, z]";
-      return Numbers(v, 2, 3, key.value);
-    case ClipProperty::AnchoredPosition:
-      want = "[x, y]";
-      return Numbers(v, 2, 2, key.value);
+    case ClipProperty::Position: want = "[x, y] or [x, y, z]"; return Numbers(v, 2, 3, key.value);
+    case ClipProperty::AnchoredPosition: want = "[x, y]"; return Numbers(v, 2, 2, key.value);
     case ClipProperty::Scale:
       want = "[x, y] or [x, y, z]";
       key.value[2] = 1;

@@ -61,7 +61,7 @@ class Callback {
 
   /// A free function or lambda with a unique identity (equal only to copies of this value).
   template <class F>
-    requires std::is_invocable_v<std::decay_t<F>&, Args...>
+    requires(std::is_invocable_v<std::decay_t<F>&, Args...>)
   static Callback From(F&& fn) {
     Callback c;
     if constexpr (std::is_pointer_v<std::decay_t<F>>) {
@@ -74,7 +74,7 @@ class Callback {
   /// A lambda whose life is tied to `owner`: once the owner dies it does nothing. Unique
   /// identity. A null owner gives an empty callback.
   template <class F>
-    requires std::is_invocable_v<std::decay_t<F>&, Args...>
+    requires(std::is_invocable_v<std::decay_t<F>&, Args...>)
   static Callback Bound(const Trackable* owner, F&& fn) {
     Callback c;
     if (owner == nullptr) return c;
@@ -110,7 +110,7 @@ class Callback {
   struct Probe {};
   // Room for a pointer to member function (two words on the ABIs this builds for).
   static constexpr std::size_t kMethodBytes = 2 * sizeof(void*);
-  static_assert(sizeof(void (Probe::*)(Args...)) <= kMethodBytes);
+  static_assert(sizeof(void(Probe::*)(Args...)) <= kMethodBytes);
 
   template <class M, class Method>
   static void CallMember(const Callback& self, Args... args) {
@@ -156,10 +156,10 @@ class Callback {
   }
 
   Invoker invoke_ = nullptr;
-  const void* target_ = nullptr;               // the bound object, or the stored functor
+  const void* target_ = nullptr;                            // the bound object, or the stored functor
   alignas(void*) unsigned char method_[kMethodBytes] = {};  // member pointer bytes, else zero
-  std::shared_ptr<void> functor_;              // owns the functor of From/Bound
-  std::weak_ptr<const void> watch_;            // life of the target or owner when tracked
+  std::shared_ptr<void> functor_;                           // owns the functor of From/Bound
+  std::weak_ptr<const void> watch_;                         // life of the target or owner when tracked
   bool tracked_ = false;
 };
 

@@ -129,14 +129,24 @@ class Fields {
   static std::string Show(const nlohmann::json& value);
 
  private:
-  template <class T> struct IsVector : std::false_type {};
-  template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-  template <class T> struct IsStringMap : std::false_type {};
-  template <class T, class C, class A> struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
-  template <class T> struct IsHandle : std::false_type {};
-  template <class T> struct IsHandle<Handle<T>> : std::true_type {};
-  template <class T> struct HandleTarget;
-  template <class T> struct HandleTarget<Handle<T>> { using type = T; };
+  template <class T>
+  struct IsVector : std::false_type {};
+  template <class T, class A>
+  struct IsVector<std::vector<T, A>> : std::true_type {};
+  template <class T>
+  struct IsStringMap : std::false_type {};
+  template <class T, class C, class A>
+  struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
+  template <class T>
+  struct IsHandle : std::false_type {};
+  template <class T>
+  struct IsHandle<Handle<T>> : std::true_type {};
+  template <class T>
+  struct HandleTarget;
+  template <class T>
+  struct HandleTarget<Handle<T>> {
+    using type = T;
+  };
 
   bool Fail(const std::string& where, std::string_view expected, const nlohmann::json& got);
   bool ReadInteger(const nlohmann::json& value, int64_t& out, int64_t lo, uint64_t hi);
@@ -179,8 +189,9 @@ bool Fields::ReadValue(const nlohmann::json& value, T& out, const std::string& w
     constexpr int64_t lo = static_cast<int64_t>(std::numeric_limits<T>::min());
     constexpr uint64_t hi = static_cast<uint64_t>(std::numeric_limits<T>::max());
     if (!ReadInteger(value, v, lo, hi)) {
-      return Fail(where, "an integer in [" + std::to_string(std::numeric_limits<T>::min()) + ", " +
-                             std::to_string(std::numeric_limits<T>::max()) + "]",
+      return Fail(where,
+                  "an integer in [" + std::to_string(std::numeric_limits<T>::min()) + ", " +
+                      std::to_string(std::numeric_limits<T>::max()) + "]",
                   value);
     }
     // Unsigned values above INT64_MAX travel through the int64 bit pattern.
@@ -195,7 +206,9 @@ bool Fields::ReadValue(const nlohmann::json& value, T& out, const std::string& w
     return ReadString(value, out, where);
   } else if constexpr (std::is_enum_v<T>) {
     using U = std::underlying_type_t<T>;
-    if constexpr (requires(std::string_view s) { { EnumNames<T>::Parse(s) } -> std::same_as<std::optional<T>>; }) {
+    if constexpr (requires(std::string_view s) {
+                    { EnumNames<T>::Parse(s) } -> std::same_as<std::optional<T>>;
+                  }) {
       if (value.is_string()) {
         if (auto named = EnumNames<T>::Parse(value.get_ref<const std::string&>())) {
           out = *named;
@@ -283,7 +296,7 @@ bool Fields::ReadValue(const nlohmann::json& value, T& out, const std::string& w
     return ReadEventList(value, out, where);
   } else if constexpr (std::is_same_v<T, TemplateRef>) {
     return ReadTemplate(value, out, where);
-  } else if constexpr (requires(T& r, Fields& f) { r.ReadFields(f); }) {
+  } else if constexpr (requires(T & r, Fields & f) { r.ReadFields(f); }) {
     if (!value.is_object()) return Fail(where, "an object", value);
     Fields nested = Nested(value, where);
     out.ReadFields(nested);

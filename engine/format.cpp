@@ -176,10 +176,8 @@ std::string ExponentText(int e, int minDigits, bool plus, char letter) {
   if (static_cast<int>(digits.size()) < minDigits)
     digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
   std::string out(1, letter);
-  if (e < 0)
-    out.push_back('-');
-  else if (plus)
-    out.push_back('+');
+  if (e < 0) out.push_back('-');
+  else if (plus) out.push_back('+');
   return out + digits;
 }
 
@@ -359,10 +357,8 @@ std::string RenderCustom(const std::string& f, const CustomLayout& s, Digits n, 
   for (size_t i = 0; i < f.size(); ++i) {
     char c = f[i];
     if (quote) {
-      if (c == quote)
-        quote = 0;
-      else
-        out.push_back(c);
+      if (c == quote) quote = 0;
+      else out.push_back(c);
       continue;
     }
     switch (c) {
@@ -376,10 +372,8 @@ std::string RenderCustom(const std::string& f, const CustomLayout& s, Digits n, 
         if (!afterPoint) {
           // Placeholder k takes digit L - P + k; the first one also takes every digit before.
           int idx = L - s.intPlaces + placeholder;
-          if (placeholder == 0)
-            emit(0, std::max(0, idx + 1));
-          else if (idx >= 0)
-            emit(idx, idx + 1);
+          if (placeholder == 0) emit(0, std::max(0, idx + 1));
+          else if (idx >= 0) emit(idx, idx + 1);
           ++placeholder;
           if (placeholder == s.intPlaces) integerDone = true;
         } else if (fracPos < fraction.size()) {
@@ -774,12 +768,9 @@ int64_t UnixMillisFromDateTime(const DateTimeParts& p) {
 }
 
 std::string FormatDateTime(const DateTimeParts& date, std::string_view format) {
-  if (format == "d")
-    format = "MM/dd/yyyy";
-  else if (format == "G" || format.empty())
-    format = "MM/dd/yyyy HH:mm:ss";
-  else if (format == "s")
-    format = "yyyy-MM-dd'T'HH:mm:ss";
+  if (format == "d") format = "MM/dd/yyyy";
+  else if (format == "G" || format.empty()) format = "MM/dd/yyyy HH:mm:ss";
+  else if (format == "s") format = "yyyy-MM-dd'T'HH:mm:ss";
   return WalkPattern(format, "yMdHhmsft", [&](char c, int count) -> std::string {
     switch (c) {
       case 'y': return count == 2 ? Pad(date.year % 100, 2) : Pad(date.year, count < 4 ? count : 4);

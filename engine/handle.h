@@ -19,8 +19,12 @@ class Handle {
 
   void Reset(T* target = nullptr) {
     ptr_ = target;
-    if (target && static_cast<const Trackable*>(target)->IsAlive()) watch_ = static_cast<const Trackable*>(target)->Watch();
-    else { ptr_ = nullptr; watch_.reset(); }
+    if (target && static_cast<const Trackable*>(target)->IsAlive())
+      watch_ = static_cast<const Trackable*>(target)->Watch();
+    else {
+      ptr_ = nullptr;
+      watch_.reset();
+    }
   }
 
   /// The target, or nullptr once it has been destroyed (or was never set).

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <strings.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -9,7 +10,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-#include <strings.h>
 
 #include "engine/clock.h"
 
@@ -120,9 +120,10 @@ class Session final : public HttpRequest::Impl {
       asio::post(NetIO::Context(), [self = Self()] { self->StartConnect(); });
       return;
     }
-    resolver_.async_resolve(url_.host, url_.port, [self = Self()](boost::system::error_code ec, tcp::resolver::results_type r) {
-      self->OnResolve(ec, std::move(r));
-    });
+    resolver_.async_resolve(url_.host, url_.port,
+                            [self = Self()](boost::system::error_code ec, tcp::resolver::results_type r) {
+                              self->OnResolve(ec, std::move(r));
+                            });
   }
 
  private:
@@ -154,7 +155,8 @@ class Session final : public HttpRequest::Impl {
     if (options_.totalTimeoutSeconds > 0 && now - started_ >= options_.totalTimeoutSeconds)
       Fail(NetStage::Timeout, "the request took longer than " + SecondsText(options_.totalTimeoutSeconds) + " s");
     else if (options_.idleTimeoutSeconds > 0 && now - last_progress_ >= options_.idleTimeoutSeconds)
-      Fail(NetStage::Timeout, "no progress for " + SecondsText(options_.idleTimeoutSeconds) + " s during " + NetStageName(waiting_));
+      Fail(NetStage::Timeout,
+           "no progress for " + SecondsText(options_.idleTimeoutSeconds) + " s during " + NetStageName(waiting_));
     return !finished_;
   }
 
@@ -168,7 +170,8 @@ class Session final : public HttpRequest::Impl {
   void StartConnect() {
     if (finished_) return;
     Wait(NetStage::Connect);
-    Tcp().async_connect(endpoints_, [self = Self()](boost::system::error_code ec, const tcp::endpoint&) { self->OnConnect(ec); });
+    Tcp().async_connect(endpoints_,
+                        [self = Self()](boost::system::error_code ec, const tcp::endpoint&) { self->OnConnect(ec); });
   }
 
   void OnConnect(boost::system::error_code ec) {
@@ -176,9 +179,11 @@ class Session final : public HttpRequest::Impl {
     if (ec) return FailStage(NetStage::Connect, ec);
     if constexpr (kTls) {
       std::string error;
-      if (!netdetail::PrepareTls(stream_.native_handle(), url_.host, &error)) return Fail(NetStage::TlsHandshake, error);
+      if (!netdetail::PrepareTls(stream_.native_handle(), url_.host, &error))
+        return Fail(NetStage::TlsHandshake, error);
       Wait(NetStage::TlsHandshake);
-      stream_.async_handshake(asio::ssl::stream_base::client, [self = Self()](boost::system::error_code e) { self->OnTlsHandshake(e); });
+      stream_.async_handshake(asio::ssl::stream_base::client,
+                              [self = Self()](boost::system::error_code e) { self->OnTlsHandshake(e); });
     } else {
       StartWrite();
     }
@@ -202,7 +207,8 @@ class Session final : public HttpRequest::Impl {
     request_.set(http::field::connection, "close");
     for (const auto& [k, v] : options_.headers) request_.set(k, v);
     Wait(NetStage::Write);
-    http::async_write(stream_, request_, [self = Self()](boost::system::error_code ec, std::size_t) { self->OnWrite(ec); });
+    http::async_write(stream_, request_,
+                      [self = Self()](boost::system::error_code ec, std::size_t) { self->OnWrite(ec); });
   }
 
   void OnWrite(boost::system::error_code ec) {
@@ -213,7 +219,8 @@ class Session final : public HttpRequest::Impl {
     parser_->body_limit(static_cast<std::uint64_t>(options_.maxBodyBytes));
     if (method_ == http::verb::head) parser_->skip(true);
     Wait(NetStage::Read);
-    http::async_read_header(stream_, buffer_, *parser_, [self = Self()](boost::system::error_code e, std::size_t) { self->OnHeader(e); });
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = Self()](boost::system::error_code e, std::size_t) { self->OnHeader(e); });
   }
 
   void OnHeader(boost::system::error_code ec) {
@@ -246,7 +253,8 @@ class Session final : public HttpRequest::Impl {
   void ReadMore() {
     if (parser_->is_done()) return Complete();
     Wait(NetStage::Read);
-    http::async_read_some(stream_, buffer_, *parser_, [self = Self()](boost::system::error_code ec, std::size_t) { self->OnBody(ec); });
+    http::async_read_some(stream_, buffer_, *parser_,
+                          [self = Self()](boost::system::error_code ec, std::size_t) { self->OnBody(ec); });
   }
 
   void OnBody(boost::system::error_code ec) {

@@ -24,13 +24,13 @@ namespace engine {
 /// The outcome of one request. A response with any status code (404 included) is a success
 /// of the transfer; `error` is set only when no complete response arrived.
 struct HttpResponse {
-  int status = 0;                              ///< the status code, 0 when no response arrived
-  std::string reason;                          ///< the reason phrase
-  std::string body;                            ///< the body (empty for HEAD)
-  std::optional<std::uint64_t> contentLength;  ///< the Content-Length header, when sent
+  int status = 0;                                            ///< the status code, 0 when no response arrived
+  std::string reason;                                        ///< the reason phrase
+  std::string body;                                          ///< the body (empty for HEAD)
+  std::optional<std::uint64_t> contentLength;                ///< the Content-Length header, when sent
   std::vector<std::pair<std::string, std::string>> headers;  ///< response header fields in order
-  std::string error;                           ///< empty on success, else "<stage>: <message>"
-  std::optional<NetStage> errorStage;          ///< the stage that failed, with `error`
+  std::string error;                                         ///< empty on success, else "<stage>: <message>"
+  std::optional<NetStage> errorStage;                        ///< the stage that failed, with `error`
 
   /// True when the transfer succeeded with a 2xx status.
   bool Ok() const { return error.empty() && status >= 200 && status < 300; }

@@ -63,9 +63,15 @@ void SetEnabled(bool enabled) {
 bool Enabled() { return g_enabled.load(); }
 
 bool SetConsoleLevel(std::string_view name) {
-  static constexpr struct { std::string_view name; int level; spdlog::level::level_enum console; } kLevels[] = {
-      {"info", 0, spdlog::level::info},   {"warning", 1, spdlog::level::warn}, {"warn", 1, spdlog::level::warn},
-      {"error", 2, spdlog::level::err},   {"off", 3, spdlog::level::off}};
+  static constexpr struct {
+    std::string_view name;
+    int level;
+    spdlog::level::level_enum console;
+  } kLevels[] = {{"info", 0, spdlog::level::info},
+                 {"warning", 1, spdlog::level::warn},
+                 {"warn", 1, spdlog::level::warn},
+                 {"error", 2, spdlog::level::err},
+                 {"off", 3, spdlog::level::off}};
   const auto* it = std::find_if(std::begin(kLevels), std::end(kLevels), [&](const auto& l) { return l.name == name; });
   if (it == std::end(kLevels)) return false;
   Console().set_level(it->console);
@@ -104,9 +110,8 @@ bool Capture::Contains(std::string_view needle) const { return Count(needle) > 0
 
 int Capture::Count(std::string_view needle) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) {
-    return l.text.find(needle) != std::string::npos;
-  }));
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                        [&](const Line& l) { return l.text.find(needle) != std::string::npos; }));
 }
 
 void Capture::Clear() {

@@ -16,7 +16,10 @@ struct Vec2 {
   constexpr bool operator==(const Vec2&) const = default;
   float Length() const { return std::sqrt(x * x + y * y); }
   static float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
-  static Vec2 Lerp(Vec2 a, Vec2 b, float t) { t = std::clamp(t, 0.f, 1.f); return a + (b - a) * t; }
+  static Vec2 Lerp(Vec2 a, Vec2 b, float t) {
+    t = std::clamp(t, 0.f, 1.f);
+    return a + (b - a) * t;
+  }
 };
 
 struct Vec3 {
@@ -37,9 +40,15 @@ struct Vec3 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
   float Length() const { return std::sqrt(Dot(*this, *this)); }
-  Vec3 Normalized() const { float l = Length(); return l > 1e-6f ? *this / l : Vec3{}; }
+  Vec3 Normalized() const {
+    float l = Length();
+    return l > 1e-6f ? *this / l : Vec3{};
+  }
   static float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
-  static Vec3 Lerp(Vec3 a, Vec3 b, float t) { t = std::clamp(t, 0.f, 1.f); return a + (b - a) * t; }
+  static Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    t = std::clamp(t, 0.f, 1.f);
+    return a + (b - a) * t;
+  }
   static Vec3 MoveTowards(Vec3 cur, Vec3 target, float maxDelta) {
     Vec3 d = target - cur;
     float l = d.Length();
@@ -99,14 +108,20 @@ inline Vec3 Quat::EulerAngles() const {
   float ex = std::asin(sinx);
   float ey = std::atan2(2.f * (w * y + x * z), 1.f - 2.f * (x * x + y * y));
   float ez = std::atan2(2.f * (w * z + x * y), 1.f - 2.f * (x * x + z * z));
-  auto wrap = [](float d) { d = std::fmod(d, 360.f); return d < 0 ? d + 360.f : d; };
+  auto wrap = [](float d) {
+    d = std::fmod(d, 360.f);
+    return d < 0 ? d + 360.f : d;
+  };
   return {wrap(ex * rad), wrap(ey * rad), wrap(ez * rad)};
 }
 
 inline Quat Quat::Slerp(Quat a, Quat b, float t) {
   t = std::clamp(t, 0.f, 1.f);
   float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-  if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+  if (d < 0) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    d = -d;
+  }
   if (d > 0.9995f) {
     Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     float l = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);

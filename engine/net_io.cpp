@@ -5,9 +5,9 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <cctype>
 #include <chrono>
 #include <exception>
 #include <map>
@@ -207,7 +207,8 @@ std::optional<NetUrl> NetUrl::Parse(std::string_view url, std::string* error) {
     if (static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '\\') return fail("malformed host");
 
   if (!portText.empty()) {
-    if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (portText.size() > 5 ||
+        !std::all_of(portText.begin(), portText.end(), [](char c) { return c >= '0' && c <= '9'; }))
       return fail("malformed port");
     const int port = std::stoi(std::string(portText));
     if (port < 1 || port > 65535) return fail("port out of range");

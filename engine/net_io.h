@@ -73,11 +73,11 @@ const char* NetStageName(NetStage stage);
 
 /// A parsed ws://, wss://, http:// or https:// address.
 struct NetUrl {
-  std::string scheme;  ///< lower case: "ws", "wss", "http" or "https"
-  std::string host;    ///< host name or address, without the brackets of an IPv6 literal
-  std::string port;    ///< explicit port, or the scheme's default
-  std::string target;  ///< path and query, "/" when absent (may carry credentials: never log it)
-  bool secure = false; ///< wss or https
+  std::string scheme;   ///< lower case: "ws", "wss", "http" or "https"
+  std::string host;     ///< host name or address, without the brackets of an IPv6 literal
+  std::string port;     ///< explicit port, or the scheme's default
+  std::string target;   ///< path and query, "/" when absent (may carry credentials: never log it)
+  bool secure = false;  ///< wss or https
 
   /// "host:port" (brackets around IPv6), as sent in the Host header and safe to log.
   std::string HostPort() const;

@@ -87,7 +87,10 @@ Transform* Transform::Find(std::string_view path) const {
     std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
     for (auto& ch : cur->owner_->children_)
-      if (ch->name_ == part) { next = &ch->transform_; break; }
+      if (ch->name_ == part) {
+        next = &ch->transform_;
+        break;
+      }
     if (!next) return nullptr;
     cur = next;
     if (slash == std::string_view::npos) break;
@@ -200,7 +203,10 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   } else if (self->scene_) {
     auto& roots = self->scene_->roots_;
     const size_t i = self->IndexIn(roots);
-    if (i < roots.size()) { owned = std::move(roots[i]); roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(i)); }
+    if (i < roots.size()) {
+      owned = std::move(roots[i]);
+      roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(i));
+    }
   }
   if (!owned) return;
   GameObject::BumpStructureVersion();

@@ -81,9 +81,14 @@ class Transform {
 
   /// Rect data; present on interface objects (scene "rect" entry or EnsureRect()).
   bool IsRect() const { return rect_ != nullptr; }
-  RectData& Rect() { EnsureRect(); return rect_->data; }
+  RectData& Rect() {
+    EnsureRect();
+    return rect_->data;
+  }
   const RectData* RectOrNull() const { return rect_ ? &rect_->data : nullptr; }
-  void EnsureRect() { if (!rect_) rect_ = std::make_unique<RectState>(); }
+  void EnsureRect() {
+    if (!rect_) rect_ = std::make_unique<RectState>();
+  }
 
  private:
   friend class ui::RectTransformUtility;
@@ -166,13 +171,18 @@ class GameObject final : public Trackable {
   /// Adds a component made elsewhere (the type registry).
   Component* AddComponentRaw(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
 
-  template <class T> T* GetComponent() const;
-  template <class T> std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
   /// Depth-first over this object and its descendants (this first).
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   /// This object, then its parents upward.
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
   bool IsPendingDestroy() const { return pending_destroy_; }
@@ -183,7 +193,8 @@ class GameObject final : public Trackable {
   int ChildCount() const { return static_cast<int>(children_.size()); }
   GameObject* Child(int i) const { return (i >= 0 && i < ChildCount()) ? children_[i].get() : nullptr; }
   /// Pre-order walk of this object and every descendant.
-  template <class F> void ForEachInTree(F&& f, bool includeInactive = true);
+  template <class F>
+  void ForEachInTree(F&& f, bool includeInactive = true);
 
  private:
   friend class World;
@@ -229,9 +240,18 @@ class Component : public Trackable {
   void SetEnabled(bool value);
   bool IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
 
-  template <class T> T* GetComponent() const { return owner_->GetComponent<T>(); }
-  template <class T> T* GetComponentInChildren(bool inactive = false) const { return owner_->GetComponentInChildren<T>(inactive); }
-  template <class T> T* GetComponentInParent(bool inactive = false) const { return owner_->GetComponentInParent<T>(inactive); }
+  template <class T>
+  T* GetComponent() const {
+    return owner_->GetComponent<T>();
+  }
+  template <class T>
+  T* GetComponentInChildren(bool inactive = false) const {
+    return owner_->GetComponentInChildren<T>(inactive);
+  }
+  template <class T>
+  T* GetComponentInParent(bool inactive = false) const {
+    return owner_->GetComponentInParent<T>(inactive);
+  }
 
   /// Starts a routine hosted by this component: its first step runs inside this call. A routine
   /// dies when this component's object is deactivated or destroyed. An inactive host logs a
@@ -303,8 +323,10 @@ GameObject* Find(std::string_view name);
 GameObject* FindWithTag(std::string_view tag);
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 /// First component of type T (on an active object, enabled or not unless includeInactive).
-template <class T> T* FindObjectOfType(bool includeInactive = false);
-template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
 /// Clones `original` with its subtree and components under `parent` (implemented with the scene
 /// loader; engine/scene_data.h says exactly what a clone carries).
@@ -373,20 +395,24 @@ namespace engine {
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
   T* found = nullptr;
-  World::Current().ForEachObject([&](GameObject& o) {
-    if (found) return;
-    if (auto* t = o.GetComponent<T>()) found = t;
-  }, includeInactive);
+  World::Current().ForEachObject(
+      [&](GameObject& o) {
+        if (found) return;
+        if (auto* t = o.GetComponent<T>()) found = t;
+      },
+      includeInactive);
   return found;
 }
 
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
-  World::Current().ForEachObject([&](GameObject& o) {
-    auto v = o.GetComponents<T>();
-    out.insert(out.end(), v.begin(), v.end());
-  }, includeInactive);
+  World::Current().ForEachObject(
+      [&](GameObject& o) {
+        auto v = o.GetComponents<T>();
+        out.insert(out.end(), v.begin(), v.end());
+      },
+      includeInactive);
   return out;
 }
 }  // namespace engine

@@ -148,12 +148,12 @@ struct ContactWorld2D::Pair {
   int a = -1, b = -1;
   uint32_t serialA = 0, serialB = 0;
   bool touching = false;
-  bool trigger = false;     // kind reported since Enter
-  bool toldA = false;       // side A was told Enter and not yet Exit
+  bool trigger = false;  // kind reported since Enter
+  bool toldA = false;    // side A was told Enter and not yet Exit
   bool toldB = false;
   bool dead = false;
-  bool fresh = true;        // made at this step: test it even if nothing moved
-  bool dropping = false;    // the broad phase lost it: ends after this step's Exit
+  bool fresh = true;      // made at this step: test it even if nothing moved
+  bool dropping = false;  // the broad phase lost it: ends after this step's Exit
 };
 
 struct ContactWorld2D::Impl {
@@ -163,11 +163,14 @@ struct ContactWorld2D::Impl {
   std::vector<int> freeSlots;
   uint32_t nextSerial = 1;
   int live = 0;
-  std::vector<Pair> pairs;  // sorted by key; dead ones removed after each step
+  std::vector<Pair> pairs;                           // sorted by key; dead ones removed after each step
   std::vector<std::pair<int, uint32_t>> moveBuffer;  // (slot, serial) to pair anew
   std::vector<std::pair<int, uint32_t>> pending;     // enabled or changed since the last sync
   std::vector<Pair> fresh;
-  struct Event { int pair; EventKind kind; };
+  struct Event {
+    int pair;
+    EventKind kind;
+  };
   std::vector<Event> events;
   uint32_t matrix[32];
   bool stepping = false;
@@ -219,8 +222,8 @@ struct ContactWorld2D::Impl {
         Vec2 h = bc.Size() * 0.5f;
         if (!(h.x > 0 && h.y > 0)) return;
         Vec2 o = c.offset_;
-        std::vector<Vec2> pts{m.Apply(o + Vec2{-h.x, -h.y}), m.Apply(o + Vec2{h.x, -h.y}),
-                              m.Apply(o + Vec2{h.x, h.y}), m.Apply(o + Vec2{-h.x, h.y})};
+        std::vector<Vec2> pts{m.Apply(o + Vec2{-h.x, -h.y}), m.Apply(o + Vec2{h.x, -h.y}), m.Apply(o + Vec2{h.x, h.y}),
+                              m.Apply(o + Vec2{-h.x, h.y})};
         out.AddPiece(pts);
         break;
       }
@@ -800,8 +803,7 @@ void PolygonCollider2D::Decompose() {
   if (area2 < 0) std::reverse(v.begin(), v.end());
   const size_t n = v.size();
   bool convex = true;
-  for (size_t i = 0; i < n && convex; ++i)
-    convex = Cross(v[(i + 1) % n] - v[i], v[(i + 2) % n] - v[(i + 1) % n]) >= 0;
+  for (size_t i = 0; i < n && convex; ++i) convex = Cross(v[(i + 1) % n] - v[i], v[(i + 2) % n] - v[(i + 1) % n]) >= 0;
   if (convex && n <= static_cast<size_t>(b2_maxPolygonVertices)) {
     pieces_.push_back(v);
     return;
@@ -863,7 +865,9 @@ std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius, uint32_t la
 std::vector<Collider2D*> OverlapBoxAll(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask) {
   return World::Current().Contacts2D().OverlapBox(center, size, angleDegrees, layerMask);
 }
-void IgnoreLayerCollision(int a, int b, bool ignore) { World::Current().Contacts2D().IgnoreLayerCollision(a, b, ignore); }
+void IgnoreLayerCollision(int a, int b, bool ignore) {
+  World::Current().Contacts2D().IgnoreLayerCollision(a, b, ignore);
+}
 bool GetIgnoreLayerCollision(int a, int b) { return World::Current().Contacts2D().GetIgnoreLayerCollision(a, b); }
 void SyncTransforms() { World::Current().Contacts2D().SyncTransforms(); }
 }  // namespace Physics2D

@@ -28,8 +28,8 @@ struct Store {
   fs::path path;
   std::map<std::string, Value, std::less<>> values;
   bool dirty = false;
-  bool saves_blocked = false;   // the bad file could not be set aside: never write over it
-  bool write_failing = false;   // the last write failed (reported once per failing run)
+  bool saves_blocked = false;  // the bad file could not be set aside: never write over it
+  bool write_failing = false;  // the last write failed (reported once per failing run)
   bool warned_no_file = false;
 };
 
@@ -66,8 +66,7 @@ bool ValidUtf8(std::string_view s) {
       if ((cc & 0xC0) != 0x80) return false;
       cp = (cp << 6) | (cc & 0x3F);
     }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) {
       return false;
     }
     i += len;
@@ -125,8 +124,7 @@ std::variant<Value, std::string> EntryFromJson(const nlohmann::json& entry) {
   } else if (t == "int") {
     if (value->is_number_integer()) {
       const auto v = value->get<int64_t>();
-      if (value->is_number_unsigned() ? value->get<uint64_t>() <= INT32_MAX
-                                      : v >= INT32_MIN && v <= INT32_MAX) {
+      if (value->is_number_unsigned() ? value->get<uint64_t>() <= INT32_MAX : v >= INT32_MIN && v <= INT32_MAX) {
         return Value(static_cast<int32_t>(v));
       }
     }
@@ -252,7 +250,8 @@ std::string ReadBounded(const fs::path& file, std::string& text) {
     } else if (n == 0) {
       break;
     } else if (text.size() + static_cast<std::size_t>(n) > PlayerPrefs::kMaxFileBytes) {
-      failure = "larger than " + std::to_string(PlayerPrefs::kMaxFileBytes) + " bytes, the most a preferences file may hold";
+      failure =
+          "larger than " + std::to_string(PlayerPrefs::kMaxFileBytes) + " bytes, the most a preferences file may hold";
     } else {
       text.append(buffer, static_cast<std::size_t>(n));
     }
@@ -307,9 +306,10 @@ bool ReadLocked(Store& s) {
     fs::copy_file(file, aside, ec);
     if (ec) {
       s.saves_blocked = true;
-      log::Error("PlayerPrefs: {} bad entries in \"{}\" skipped (first {}); the file could not be copied aside ({}), "
-                 "so preferences will not be saved this run",
-                 bad, file.string(), first_bad, ec.message());
+      log::Error(
+          "PlayerPrefs: {} bad entries in \"{}\" skipped (first {}); the file could not be copied aside ({}), "
+          "so preferences will not be saved this run",
+          bad, file.string(), first_bad, ec.message());
     } else {
       log::Error("PlayerPrefs: {} bad entries in \"{}\" skipped (first {}); the original is kept as \"{}\"", bad,
                  file.string(), first_bad, aside.string());
@@ -322,9 +322,10 @@ bool ReadLocked(Store& s) {
   fs::rename(file, aside, ec);
   if (ec) {
     s.saves_blocked = true;
-    log::Error("PlayerPrefs: cannot read \"{}\" ({}); starting empty; the file could not be set aside ({}), so "
-               "preferences will not be saved this run",
-               file.string(), failure, ec.message());
+    log::Error(
+        "PlayerPrefs: cannot read \"{}\" ({}); starting empty; the file could not be set aside ({}), so "
+        "preferences will not be saved this run",
+        file.string(), failure, ec.message());
   } else {
     log::Error("PlayerPrefs: cannot read \"{}\" ({}); starting empty, the file is kept as \"{}\"", file.string(),
                failure, aside.string());
@@ -387,9 +388,10 @@ bool PlayerPrefs::Open(const std::filesystem::path& path) {
   std::error_code ec;
   const auto status = fs::status(path, ec);
   if (status.type() != fs::file_type::not_found && !ec && !fs::is_regular_file(status)) {
-    log::Error("PlayerPrefs: \"{}\" is {}, not a preferences file; it is left untouched and no preferences "
-               "are read or saved",
-               path.string(), KindOf(status.type()));
+    log::Error(
+        "PlayerPrefs: \"{}\" is {}, not a preferences file; it is left untouched and no preferences "
+        "are read or saved",
+        path.string(), KindOf(status.type()));
     return false;
   }
 

@@ -18,24 +18,24 @@ std::string Short(const nlohmann::json& j) {
 }
 
 const ComponentOperation& SetEnabledOp() {
-  static const ComponentOperation op{
-      "SetEnabled", OpArgKind::Bool, [](Component& target, const nlohmann::json& arg, std::string& error) {
-        bool value = false;
-        if (!detail::OpArgument(arg, value, error)) return false;
-        target.SetEnabled(value);
-        return true;
-      }};
+  static const ComponentOperation op{"SetEnabled", OpArgKind::Bool,
+                                     [](Component& target, const nlohmann::json& arg, std::string& error) {
+                                       bool value = false;
+                                       if (!detail::OpArgument(arg, value, error)) return false;
+                                       target.SetEnabled(value);
+                                       return true;
+                                     }};
   return op;
 }
 
 const ObjectOperation& SetActiveOp() {
-  static const ObjectOperation op{
-      "SetActive", OpArgKind::Bool, [](GameObject& target, const nlohmann::json& arg, std::string& error) {
-        bool value = false;
-        if (!detail::OpArgument(arg, value, error)) return false;
-        target.SetActive(value);
-        return true;
-      }};
+  static const ObjectOperation op{"SetActive", OpArgKind::Bool,
+                                  [](GameObject& target, const nlohmann::json& arg, std::string& error) {
+                                    bool value = false;
+                                    if (!detail::OpArgument(arg, value, error)) return false;
+                                    target.SetActive(value);
+                                    return true;
+                                  }};
   return op;
 }
 

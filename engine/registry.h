@@ -143,17 +143,23 @@ class ComponentRegistry {
   /// included). `base` names the registered base type whose operations T inherits.
   template <class T>
   ComponentType& Register(std::string name, std::string base = {}) {
-    return Add(ComponentType{std::move(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); },
+    return Add(ComponentType{std::move(name),
+                             std::type_index(typeid(T)),
+                             [] { return std::make_unique<T>(); },
                              [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
-                             std::move(base), {}});
+                             std::move(base),
+                             {}});
   }
   /// Registers an abstract (or never data-made) base type: it has operations and a name for
   /// component lookups, but Make returns nullptr for it.
   template <class T>
   ComponentType& RegisterBase(std::string name, std::string base = {}) {
-    return Add(ComponentType{std::move(name), std::type_index(typeid(T)), nullptr,
+    return Add(ComponentType{std::move(name),
+                             std::type_index(typeid(T)),
+                             nullptr,
                              [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
-                             std::move(base), {}});
+                             std::move(base),
+                             {}});
   }
   ComponentType& Add(ComponentType entry);
 

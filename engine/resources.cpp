@@ -45,7 +45,8 @@ bool Inside(const fs::path& inner, const fs::path& root) {
 // Line and column (from 1) of the byte at `offset` in `text`.
 std::pair<std::size_t, std::size_t> LineColumn(const std::string& text, std::size_t offset) {
   offset = std::min(offset, text.size());
-  const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+  const std::size_t line =
+      1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
   const auto last_nl = text.rfind('\n', offset == 0 ? 0 : offset - 1);
   const std::size_t column = (last_nl == std::string::npos || offset == 0) ? offset + 1 : offset - last_nl;
   return {line, column};

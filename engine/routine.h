@@ -80,7 +80,11 @@ class Routine {
   Routine() = default;
   Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
   Routine& operator=(Routine&& o) noexcept {
-    if (this != &o) { Reset(); h_ = o.h_; o.h_ = {}; }
+    if (this != &o) {
+      Reset();
+      h_ = o.h_;
+      o.h_ = {};
+    }
     return *this;
   }
   ~Routine() { Reset(); }
@@ -100,11 +104,20 @@ class Routine {
   }
 
   /// Hands the coroutine to the scheduler.
-  std::coroutine_handle<promise_type> Release() { auto h = h_; h_ = {}; return h; }
+  std::coroutine_handle<promise_type> Release() {
+    auto h = h_;
+    h_ = {};
+    return h;
+  }
 
  private:
   explicit Routine(std::coroutine_handle<promise_type> h) : h_(h) {}
-  void Reset() { if (h_) { h_.destroy(); h_ = {}; } }
+  void Reset() {
+    if (h_) {
+      h_.destroy();
+      h_ = {};
+    }
+  }
   void SetLeaf(std::coroutine_handle<> h);
   std::coroutine_handle<promise_type> h_;
 };
@@ -142,7 +155,10 @@ class RoutineHandle {
   RoutineHandle() = default;
   explicit RoutineHandle(std::weak_ptr<RoutineState> s) : s_(std::move(s)) {}
   /// True while the routine has steps left.
-  bool Running() const { auto s = s_.lock(); return s && !s->done && !s->stopped; }
+  bool Running() const {
+    auto s = s_.lock();
+    return s && !s->done && !s->stopped;
+  }
   explicit operator bool() const { return !s_.expired(); }
   bool operator==(const RoutineHandle& o) const { return !s_.owner_before(o.s_) && !o.s_.owner_before(s_); }
   const std::weak_ptr<RoutineState>& State() const { return s_; }
@@ -162,32 +178,45 @@ class RoutineHandle {
 // ---- waits ----
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  template <class P> void await_suspend(std::coroutine_handle<P> h) noexcept { h.promise().state->Wait(WaitKind::NextFrame); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) noexcept {
+    h.promise().state->Wait(WaitKind::NextFrame);
+  }
   void await_resume() const noexcept {}
 };
 struct EndOfFrame {
   bool await_ready() const noexcept { return false; }
-  template <class P> void await_suspend(std::coroutine_handle<P> h) noexcept { h.promise().state->Wait(WaitKind::EndOfFrame); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) noexcept {
+    h.promise().state->Wait(WaitKind::EndOfFrame);
+  }
   void await_resume() const noexcept {}
 };
 struct WaitForSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
-  template <class P> void await_suspend(std::coroutine_handle<P> h) noexcept { Begin(*h.promise().state); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) noexcept {
+    Begin(*h.promise().state);
+  }
   void await_resume() const noexcept {}
   void Begin(RoutineState& s) const;
 };
 struct WaitForSecondsRealtime {
   float seconds;
   bool await_ready() const noexcept { return false; }
-  template <class P> void await_suspend(std::coroutine_handle<P> h) noexcept { Begin(*h.promise().state); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) noexcept {
+    Begin(*h.promise().state);
+  }
   void await_resume() const noexcept {}
   void Begin(RoutineState& s) const;
 };
 struct WaitUntil {
   std::function<bool()> pred;
   bool await_ready() const noexcept { return false; }
-  template <class P> void await_suspend(std::coroutine_handle<P> h) noexcept {
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) noexcept {
     h.promise().state->pred = pred;
     h.promise().state->Wait(WaitKind::Until);
   }
@@ -196,7 +225,8 @@ struct WaitUntil {
 struct WaitWhile {
   std::function<bool()> pred;
   bool await_ready() const noexcept { return false; }
-  template <class P> void await_suspend(std::coroutine_handle<P> h) noexcept {
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) noexcept {
     h.promise().state->pred = pred;
     h.promise().state->Wait(WaitKind::While);
   }
@@ -205,15 +235,17 @@ struct WaitWhile {
 struct WaitAsync {
   std::shared_ptr<AsyncOperation> op;
   bool await_ready() const noexcept { return !op || op->IsDone(); }
-  template <class P> void await_suspend(std::coroutine_handle<P> h) noexcept {
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) noexcept {
     h.promise().state->op = op;
     h.promise().state->Wait(WaitKind::Async);
   }
   void await_resume() const noexcept {}
 };
 template <class T>
-  requires std::is_base_of_v<AsyncOperation, T>
-WaitAsync operator co_await(const std::shared_ptr<T>& op) { return WaitAsync{op}; }
+requires std::is_base_of_v<AsyncOperation, T> WaitAsync operator co_await(const std::shared_ptr<T>& op) {
+  return WaitAsync{op};
+}
 
 /// Runs every started routine's steps; owned by the world.
 class RoutineScheduler {

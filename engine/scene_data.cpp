@@ -118,8 +118,7 @@ class Parser {
     }
     if (isTemplate) {
       for (const char* key : {"name", "tag", "layer", "active", "transform", "rect"})
-        if (j.contains(key))
-          f.Error(key, "ignored on a template instance (put it in \"overrides\")");
+        if (j.contains(key)) f.Error(key, "ignored on a template instance (put it in \"overrides\")");
       if (const auto* o = f.Raw("overrides")) Overrides(*o, out);
     } else {
       std::string tag;
@@ -306,8 +305,8 @@ class SceneBuilder {
       try {
         c->ReadFields(fields);
       } catch (const std::exception& e) {
-        Report(doc, doc.file + ": " + p.node->objectPath + " " + p.node->type + ": reading the fields failed: " +
-                        e.what());
+        Report(doc,
+               doc.file + ": " + p.node->objectPath + " " + p.node->type + ": reading the fields failed: " + e.what());
       } catch (...) {
         Report(doc, doc.file + ": " + p.node->objectPath + " " + p.node->type + ": reading the fields failed");
       }
@@ -621,7 +620,8 @@ ParseResult SceneData::Parse(std::string_view text, std::string fileName) {
     }
     for (size_t i = 0; i < objects->size(); ++i) {
       SceneNode node;
-      if (parser.Node((*objects)[i], "", "objects[" + std::to_string(i) + "]", node)) doc->roots.push_back(std::move(node));
+      if (parser.Node((*objects)[i], "", "objects[" + std::to_string(i) + "]", node))
+        doc->roots.push_back(std::move(node));
     }
   } else if (!j.empty()) {
     // A template written as its root object alone.
@@ -654,7 +654,8 @@ std::shared_ptr<const SceneDocument> SceneData::LoadDocument(std::string_view pa
   // Name the file as the resources found it ("Scenes/Lobby" -> "Scenes/Lobby.json").
   std::string display = key;
   const std::string ext = file->extension().string();
-  if (!ext.empty() && (display.size() < ext.size() || display.compare(display.size() - ext.size(), ext.size(), ext) != 0))
+  if (!ext.empty() &&
+      (display.size() < ext.size() || display.compare(display.size() - ext.size(), ext.size(), ext) != 0))
     display += ext;
   ParseResult parsed = Parse(*text, display);
   if (!parsed.document) {
@@ -709,9 +710,7 @@ Scene* SceneData::LoadScene(const std::shared_ptr<const SceneDocument>& document
     UnloadAllScenesExcept(scene);
   }
   Handle<Scene> alive(scene);
-  {
-    SceneBuild build(document, scene);
-  }
+  { SceneBuild build(document, scene); }
   return alive.Get();
 }
 

@@ -44,8 +44,8 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::LoadDocumentAsync(std::shared_p
   return op;
 }
 
-void SceneLoader::StartLoad(const std::shared_ptr<SceneLoadOperation>& op, std::shared_ptr<const SceneDocument> document,
-                            std::string documentPath) {
+void SceneLoader::StartLoad(const std::shared_ptr<SceneLoadOperation>& op,
+                            std::shared_ptr<const SceneDocument> document, std::string documentPath) {
   struct State {
     std::shared_ptr<SceneLoadOperation> op;
     std::shared_ptr<const SceneDocument> document;

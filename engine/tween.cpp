@@ -23,8 +23,14 @@ constexpr float kPi = 3.14159265358979f;
 float OutBounce(float t) {
   constexpr float n = 7.5625f, d = 2.75f;
   if (t < 1 / d) return n * t * t;
-  if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-  if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+  if (t < 2 / d) {
+    t -= 1.5f / d;
+    return n * t * t + 0.75f;
+  }
+  if (t < 2.5f / d) {
+    t -= 2.25f / d;
+    return n * t * t + 0.9375f;
+  }
   t -= 2.625f / d;
   return n * t * t + 0.984375f;
 }
@@ -38,16 +44,21 @@ float OutPow(float t, int p) { return 1 - InPow(1 - t, p); }
 float InOutPow(float t, int p) { return t < 0.5f ? InPow(2 * t, p) / 2 : 1 - InPow(2 - 2 * t, p) / 2; }
 
 constexpr std::pair<std::string_view, Ease> kEaseNames[] = {
-    {"Linear", Ease::Linear},         {"InSine", Ease::InSine},         {"OutSine", Ease::OutSine},
-    {"InOutSine", Ease::InOutSine},   {"InQuad", Ease::InQuad},         {"OutQuad", Ease::OutQuad},
-    {"InOutQuad", Ease::InOutQuad},   {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
-    {"InOutCubic", Ease::InOutCubic}, {"InQuart", Ease::InQuart},       {"OutQuart", Ease::OutQuart},
-    {"InOutQuart", Ease::InOutQuart}, {"InQuint", Ease::InQuint},       {"OutQuint", Ease::OutQuint},
-    {"InOutQuint", Ease::InOutQuint}, {"InExpo", Ease::InExpo},         {"OutExpo", Ease::OutExpo},
-    {"InOutExpo", Ease::InOutExpo},   {"InCirc", Ease::InCirc},         {"OutCirc", Ease::OutCirc},
-    {"InOutCirc", Ease::InOutCirc},   {"InBack", Ease::InBack},         {"OutBack", Ease::OutBack},
-    {"InOutBack", Ease::InOutBack},   {"InElastic", Ease::InElastic},   {"OutElastic", Ease::OutElastic},
-    {"InOutElastic", Ease::InOutElastic}, {"InBounce", Ease::InBounce}, {"OutBounce", Ease::OutBounce},
+    {"Linear", Ease::Linear},           {"InSine", Ease::InSine},
+    {"OutSine", Ease::OutSine},         {"InOutSine", Ease::InOutSine},
+    {"InQuad", Ease::InQuad},           {"OutQuad", Ease::OutQuad},
+    {"InOutQuad", Ease::InOutQuad},     {"InCubic", Ease::InCubic},
+    {"OutCubic", Ease::OutCubic},       {"InOutCubic", Ease::InOutCubic},
+    {"InQuart", Ease::InQuart},         {"OutQuart", Ease::OutQuart},
+    {"InOutQuart", Ease::InOutQuart},   {"InQuint", Ease::InQuint},
+    {"OutQuint", Ease::OutQuint},       {"InOutQuint", Ease::InOutQuint},
+    {"InExpo", Ease::InExpo},           {"OutExpo", Ease::OutExpo},
+    {"InOutExpo", Ease::InOutExpo},     {"InCirc", Ease::InCirc},
+    {"OutCirc", Ease::OutCirc},         {"InOutCirc", Ease::InOutCirc},
+    {"InBack", Ease::InBack},           {"OutBack", Ease::OutBack},
+    {"InOutBack", Ease::InOutBack},     {"InElastic", Ease::InElastic},
+    {"OutElastic", Ease::OutElastic},   {"InOutElastic", Ease::InOutElastic},
+    {"InBounce", Ease::InBounce},       {"OutBounce", Ease::OutBounce},
     {"InOutBounce", Ease::InOutBounce},
 };
 }  // namespace
@@ -111,7 +122,17 @@ std::optional<Ease> EaseFromName(std::string_view name) {
 namespace detail {
 
 enum class TweenKind : uint8_t {
-  Position, LocalPosition, Anchored, Scale, Euler, LocalEuler, GraphicAlpha, GroupAlpha, GraphicColor, Number, Path,
+  Position,
+  LocalPosition,
+  Anchored,
+  Scale,
+  Euler,
+  LocalEuler,
+  GraphicAlpha,
+  GroupAlpha,
+  GraphicColor,
+  Number,
+  Path,
   Sequence
 };
 
@@ -159,8 +180,8 @@ struct TweenCore {
   Ease ease = Ease::OutQuad;
   bool unscaled = false, relative = false, beyond360 = false;
 
-  double clock = 0;    // seconds since it began to play, delay included (top-level tweens)
-  double last = -1;    // last time applied (after the delay), -1 before the first
+  double clock = 0;  // seconds since it began to play, delay included (top-level tweens)
+  double last = -1;  // last time applied (after the delay), -1 before the first
   bool started = false, paused = false, dead = false, nested = false;
   int born = 0;
 
@@ -169,7 +190,7 @@ struct TweenCore {
   std::vector<SequenceItem> items;  // sequences only
   double lastLocal = -1;            // sequences: last position on the time line
   int lastLoop = 0;
-  double lastAppend = 0;            // sequences: where the last appended tween starts (Join)
+  double lastAppend = 0;  // sequences: where the last appended tween starts (Join)
 };
 
 }  // namespace detail
@@ -235,8 +256,7 @@ void Capture(TweenCore& c) {
     }
     case TweenKind::Number:
     case TweenKind::Path:
-    case TweenKind::Sequence:
-      return;  // nothing to read
+    case TweenKind::Sequence: return;  // nothing to read
   }
   if (c.relative)
     for (int i = 0; i < c.dims; ++i) c.to[i] += f[i];
@@ -569,7 +589,8 @@ Sequence& Sequence::AppendInterval(float seconds) {
   return *this;
 }
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
-  if (auto* s = Live(); s && !s->started) s->items.push_back({s->duration, nullptr, detail::MakeCallback(std::move(fn))});
+  if (auto* s = Live(); s && !s->started)
+    s->items.push_back({s->duration, nullptr, detail::MakeCallback(std::move(fn))});
   return *this;
 }
 Sequence& Sequence::InsertCallback(float time, std::function<void()> fn) {
@@ -600,8 +621,15 @@ void TweenScheduler::Step(int frame) {
   const size_t n = list_.size();
   for (size_t i = 0; i < n && !cleared_; ++i) {
     TweenCore* c = list_[i].get();
-    if (c->dead || c->nested) { holes = true; continue; }
-    if (c->hosted && c->host.expired()) { c->dead = true; holes = true; continue; }
+    if (c->dead || c->nested) {
+      holes = true;
+      continue;
+    }
+    if (c->hosted && c->host.expired()) {
+      c->dead = true;
+      holes = true;
+      continue;
+    }
     if (c->paused || c->born == frame) continue;
     c->clock += static_cast<double>((c->unscaled ? real : scaled) * c->speed);
     if (GoTo(*c, c->clock) && c->loops >= 0 && c->last >= Total(*c)) Die(*c, true);

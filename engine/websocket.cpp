@@ -27,9 +27,9 @@ namespace {
 constexpr double kOpenTimeoutSeconds = 30;   // resolve, connect, TLS and upgrade together
 constexpr double kCloseTimeoutSeconds = 10;  // the peer's answer to our close frame
 constexpr const char* kUserAgent = "varemo-client";
-constexpr int kCloseNoStatus = 1005;  // the peer's close frame carried no code
-constexpr int kCloseAbnormal = 1006;  // the connection ended without a closing handshake
-constexpr int kCloseGoingAway = 1001; // sent when the owner drops an open connection
+constexpr int kCloseNoStatus = 1005;   // the peer's close frame carried no code
+constexpr int kCloseAbnormal = 1006;   // the connection ended without a closing handshake
+constexpr int kCloseGoingAway = 1001;  // sent when the owner drops an open connection
 }  // namespace
 
 std::string WebSocketError::Describe() const {
@@ -46,8 +46,8 @@ struct WebSocket::Sink {
   ListenerList<std::string_view> text;
   ListenerList<const WebSocketError&> error;
   ListenerList<int, const std::string&> close;
-  bool detached = false;                       // the owner is gone
-  const SessionBase* current = nullptr;        // the owner's latest connection; older ones are muted
+  bool detached = false;                 // the owner is gone
+  const SessionBase* current = nullptr;  // the owner's latest connection; older ones are muted
 };
 
 // One attempt to open a connection and the life of that connection.
@@ -135,7 +135,8 @@ void CloseNow(tcp::socket& socket) {
 template <class Handler>
 void FinishNow(ClientTcp& tcpStream, Handler&& handler) {
   CloseNow(tcpStream.socket());
-  asio::post(tcpStream.get_executor(), beast::bind_front_handler(std::forward<Handler>(handler), boost::system::error_code{}));
+  asio::post(tcpStream.get_executor(),
+             beast::bind_front_handler(std::forward<Handler>(handler), boost::system::error_code{}));
 }
 
 // Beast's customisation points for the end of a connection, found by argument-dependent lookup.
@@ -204,7 +205,8 @@ class Session final : public WebSocket::SessionBase {
     if (state_ == WebSocketState::Connecting) {
       state_ = WebSocketState::Closed;
       Shut();
-      asio::post(NetIO::Context(), [self = Self(), code, reason = std::move(reason)] { self->EmitClose(code, reason); });
+      asio::post(NetIO::Context(),
+                 [self = Self(), code, reason = std::move(reason)] { self->EmitClose(code, reason); });
       return;
     }
     if (state_ != WebSocketState::Open) return;
@@ -288,9 +290,8 @@ class Session final : public WebSocket::SessionBase {
   void StartConnect() {
     if (state_ != WebSocketState::Connecting) return;
     waiting_ = NetStage::Connect;
-    Tcp().async_connect(endpoints_, [self = Self()](boost::system::error_code ec, const tcp::endpoint&) {
-      self->OnConnect(ec);
-    });
+    Tcp().async_connect(endpoints_,
+                        [self = Self()](boost::system::error_code ec, const tcp::endpoint&) { self->OnConnect(ec); });
   }
 
   void OnConnect(boost::system::error_code ec) {
@@ -314,7 +315,8 @@ class Session final : public WebSocket::SessionBase {
   void OnTlsHandshake(boost::system::error_code ec) {
     if (state_ != WebSocketState::Connecting) return;
     if constexpr (kTls) {
-      if (ec) return Fail(NetStage::TlsHandshake, netdetail::TlsFailureText(ws_.next_layer().native_handle(), ec.message()));
+      if (ec)
+        return Fail(NetStage::TlsHandshake, netdetail::TlsFailureText(ws_.next_layer().native_handle(), ec.message()));
     }
     StartUpgrade();
   }
@@ -323,7 +325,8 @@ class Session final : public WebSocket::SessionBase {
     // Time-outs are our own deadlines (CheckDeadline); the stream keeps none of its own, and
     // an open connection has none: the application's heartbeats judge it.
     waiting_ = NetStage::Handshake;
-    ws_.set_option(ws::stream_base::decorator([](ws::request_type& req) { req.set(beast::http::field::user_agent, kUserAgent); }));
+    ws_.set_option(
+        ws::stream_base::decorator([](ws::request_type& req) { req.set(beast::http::field::user_agent, kUserAgent); }));
     response_.result(0);  // stays 0 unless the server answers
     ws_.async_handshake(response_, url_.HostPort(), url_.target,
                         [self = Self()](boost::system::error_code ec) { self->OnHandshake(ec); });
@@ -350,7 +353,8 @@ class Session final : public WebSocket::SessionBase {
       if (state_ == WebSocketState::Closed || (state_ == WebSocketState::Closing && close_started_)) return;
       state_ = WebSocketState::Closed;
       const auto& r = ws_.reason();
-      EmitClose(r.code == ws::close_code::none ? kCloseNoStatus : static_cast<int>(r.code), std::string(r.reason.data(), r.reason.size()));
+      EmitClose(r.code == ws::close_code::none ? kCloseNoStatus : static_cast<int>(r.code),
+                std::string(r.reason.data(), r.reason.size()));
       return;
     }
     if (ec) {
@@ -374,7 +378,8 @@ class Session final : public WebSocket::SessionBase {
     writing_ = true;
     const Outgoing& m = queue_.front();
     ws_.text(m.text);
-    ws_.async_write(asio::buffer(m.data), [self = Self()](boost::system::error_code ec, std::size_t) { self->OnWrite(ec); });
+    ws_.async_write(asio::buffer(m.data),
+                    [self = Self()](boost::system::error_code ec, std::size_t) { self->OnWrite(ec); });
   }
 
   void OnWrite(boost::system::error_code ec) {
@@ -402,7 +407,8 @@ class Session final : public WebSocket::SessionBase {
     if (ec && ec != ws::error::closed) return Fail(NetStage::Close, ec.message());
     state_ = WebSocketState::Closed;
     const auto& r = ws_.reason();
-    if (r.code != ws::close_code::none) EmitClose(static_cast<int>(r.code), std::string(r.reason.data(), r.reason.size()));
+    if (r.code != ws::close_code::none)
+      EmitClose(static_cast<int>(r.code), std::string(r.reason.data(), r.reason.size()));
     else EmitClose(close_code_, close_text_);
     Shut();
   }
@@ -506,7 +512,9 @@ void WebSocket::Close(int code, std::string_view reason) {
 }
 
 int WebSocket::AddOnOpen(std::function<void()> fn) { return sink_->open.Add(std::move(fn)); }
-int WebSocket::AddOnBinary(std::function<void(std::span<const std::uint8_t>)> fn) { return sink_->binary.Add(std::move(fn)); }
+int WebSocket::AddOnBinary(std::function<void(std::span<const std::uint8_t>)> fn) {
+  return sink_->binary.Add(std::move(fn));
+}
 int WebSocket::AddOnText(std::function<void(std::string_view)> fn) { return sink_->text.Add(std::move(fn)); }
 int WebSocket::AddOnError(std::function<void(const WebSocketError&)> fn) { return sink_->error.Add(std::move(fn)); }
 int WebSocket::AddOnClose(std::function<void(int, const std::string&)> fn) { return sink_->close.Add(std::move(fn)); }

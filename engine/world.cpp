@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 World* g_world = nullptr;
 constexpr size_t kPrefetch = 64;  // how far ahead list walks fetch components (two lines each)
-}
+}  // namespace
 
 Scene::Scene(std::string name, int handle) : name_(std::move(name)), handle_(handle) {}
 Scene::~Scene() = default;
@@ -86,7 +86,10 @@ bool World::UnloadScene(Scene* scene) {
   if (active_ == scene) {
     active_ = nullptr;
     for (auto& s : scenes_)
-      if (s->loaded_) { active_ = s.get(); break; }
+      if (s->loaded_) {
+        active_ = s.get();
+        break;
+      }
     if (!active_) active_ = CreateScene("Untitled");
   }
   return true;
@@ -199,11 +202,13 @@ void World::RunList(std::vector<Component*>& list, int Component::*slot, void (W
         __builtin_prefetch(ahead + 64);
       }
     Component* c = list[i];
-    if (!c) { holes = true; continue; }
+    if (!c) {
+      holes = true;
+      continue;
+    }
     (this->*call)(c);
   }
-  if (holes || n != list.size() || std::find(list.begin(), list.end(), nullptr) != list.end())
-    Compact(list, slot);
+  if (holes || n != list.size() || std::find(list.begin(), list.end(), nullptr) != list.end()) Compact(list, slot);
 }
 
 void World::CallUpdate(Component* c) {
@@ -321,9 +326,11 @@ void World::DisableComponent(Component* c) {
 void World::Activate(GameObject& root) {
   if (suspend_awake_ > 0) return;
   std::vector<Handle<Component>> todo;
-  root.ForEachInTree([&](GameObject& o) {
-    for (auto& c : o.components_) todo.emplace_back(c.get());
-  }, false);
+  root.ForEachInTree(
+      [&](GameObject& o) {
+        for (auto& c : o.components_) todo.emplace_back(c.get());
+      },
+      false);
   for (auto& h : todo) {
     Component* c = h.Get();
     if (!c || c->destroyed_ || !c->owner_->active_in_hierarchy_) continue;
@@ -338,10 +345,12 @@ void World::Activate(GameObject& root) {
 
 void World::Deactivate(GameObject& root) {
   std::vector<Handle<Component>> todo;
-  root.ForEachInTree([&](GameObject& o) {
-    if (o.active_in_hierarchy_) return;
-    for (auto& c : o.components_) todo.emplace_back(c.get());
-  }, true);
+  root.ForEachInTree(
+      [&](GameObject& o) {
+        if (o.active_in_hierarchy_) return;
+        for (auto& c : o.components_) todo.emplace_back(c.get());
+      },
+      true);
   for (auto& h : todo) {
     Component* c = h.Get();
     if (!c) continue;
@@ -457,21 +466,27 @@ void World::DestroyNow(GameObject* obj) {
 
 void World::BroadcastPause(bool paused) {
   std::vector<Handle<Component>> all;
-  ForEachObject([&](GameObject& o) { for (auto& c : o.components_) all.emplace_back(c.get()); });
+  ForEachObject([&](GameObject& o) {
+    for (auto& c : o.components_) all.emplace_back(c.get());
+  });
   for (auto& h : all)
     if (Component* c = h.Get(); c && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
 }
 
 void World::BroadcastFocus(bool focused) {
   std::vector<Handle<Component>> all;
-  ForEachObject([&](GameObject& o) { for (auto& c : o.components_) all.emplace_back(c.get()); });
+  ForEachObject([&](GameObject& o) {
+    for (auto& c : o.components_) all.emplace_back(c.get());
+  });
   for (auto& h : all)
     if (Component* c = h.Get(); c && c->IsActiveAndEnabled()) c->OnApplicationFocus(focused);
 }
 
 void World::BroadcastQuit() {
   std::vector<Handle<Component>> all;
-  ForEachObject([&](GameObject& o) { for (auto& c : o.components_) all.emplace_back(c.get()); });
+  ForEachObject([&](GameObject& o) {
+    for (auto& c : o.components_) all.emplace_back(c.get());
+  });
   for (auto& h : all)
     if (Component* c = h.Get(); c && c->IsActiveAndEnabled()) c->OnApplicationQuit();
 }

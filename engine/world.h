@@ -140,9 +140,15 @@ class World {
   std::vector<Component*> starts_, updates_, lates_, animators_;
   std::vector<GameObject*> destroy_objects_;
   std::vector<Component*> destroy_components_;
-  struct TimedDestroy { double at; Handle<GameObject> obj; };
+  struct TimedDestroy {
+    double at;
+    Handle<GameObject> obj;
+  };
   std::vector<TimedDestroy> timed_destroys_;
-  struct Hook { int id; std::function<void()> fn; };
+  struct Hook {
+    int id;
+    std::function<void()> fn;
+  };
   std::vector<Hook> hooks_[static_cast<int>(Phase::Count)];
   int next_hook_ = 1;
   std::shared_ptr<const char> life_ = std::make_shared<const char>('\0');  // watched by hook connections

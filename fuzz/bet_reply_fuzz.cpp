@@ -72,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static SlotGameConfig config = [] {
       SlotGameConfig c;
-      for (SlotProcessType t : {SlotProcessType::LowPay, SlotProcessType::HighPay, SlotProcessType::FreeGame, SlotProcessType::Other,
-                                SlotProcessType::BonusGame, SlotProcessType::JacketPot, SlotProcessType::ScatterGame}) {
+      for (SlotProcessType t :
+           {SlotProcessType::LowPay, SlotProcessType::HighPay, SlotProcessType::FreeGame, SlotProcessType::Other,
+            SlotProcessType::BonusGame, SlotProcessType::JacketPot, SlotProcessType::ScatterGame}) {
         SlotGameProcessData e;
         e.Type = t;
         e.LayoutObject = "Layout";

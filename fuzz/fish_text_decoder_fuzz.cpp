@@ -42,12 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const fish::DecodedPackage p = fish::DecodePackage(text);
   using Kind = fish::DecodedPackage::Kind;
   switch (p.kind) {
-    case Kind::kDropped:
-      Check(!p.why.empty(), "a dropped frame says why");
-      break;
-    case Kind::kIgnored:
-      Check(p.command.empty(), "an ignored frame has no command word");
-      break;
+    case Kind::kDropped: Check(!p.why.empty(), "a dropped frame says why"); break;
+    case Kind::kIgnored: Check(p.command.empty(), "an ignored frame has no command word"); break;
     case Kind::kFailed:
       Check(!p.command.empty() && p.result != 0, "a failure has a command word and a non-zero result");
       Check(!p.boxes.empty() && p.boxes.size() <= 2, "a failure opens one or two boxes");

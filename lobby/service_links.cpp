@@ -113,8 +113,8 @@ void MailboxInboxLink::RequestCollectList(std::function<void(const std::vector<I
   net::ClientSocket* socket = Socket();
   net::SocketHelperCollector* helpers = Helpers();
   if (socket == nullptr || !socket->UseServer() || helpers == nullptr || !helpers->MailboxHelper) return;
-  helpers->MailboxHelper->Send_GetCollectList(
-      net::MailboxSocketHelper::GetMessageCallback::From([answer = std::move(answer)](const lbyproto::GetMessageRsp& rsp) {
+  helpers->MailboxHelper->Send_GetCollectList(net::MailboxSocketHelper::GetMessageCallback::From(
+      [answer = std::move(answer)](const lbyproto::GetMessageRsp& rsp) {
         std::vector<InboxMessageInfo> list;
         list.reserve(static_cast<size_t>(rsp.list_size()));
         for (const lbyproto::Message& message : rsp.list())

@@ -24,8 +24,8 @@
 
 namespace net {
 
-using Zolv::Varemo::DataStructure::PlayerAccountData;
 using Extension::String::SetColor;
+using Zolv::Varemo::DataStructure::PlayerAccountData;
 
 namespace {
 
@@ -63,8 +63,8 @@ void ClientSocket::Init() {
   _heartBeatByteDefault = proto::ProtoSerialize(_heartBeatDefault);
 
   if (!_closeAllConnect)
-    _closeAllConnect =
-        TriggerManager::Connect(kCloseAllConnectEvent, TriggerCallBack::Bind(this, &ClientSocket::CloseAllConnectEvent), {});
+    _closeAllConnect = TriggerManager::Connect(kCloseAllConnectEvent,
+                                               TriggerCallBack::Bind(this, &ClientSocket::CloseAllConnectEvent), {});
 
   PingPongInit();
 }
@@ -342,9 +342,7 @@ void ClientSocket::Disconnect() {
   if (_lobbySocket) _lobbySocket->Close(kCloseNormal);
 }
 
-void ClientSocket::GoBackLogo(const std::string& reason) {
-  Framework().GoBackLogo(reason, EnterLobbyState::WithLogin);
-}
+void ClientSocket::GoBackLogo(const std::string& reason) { Framework().GoBackLogo(reason, EnterLobbyState::WithLogin); }
 
 // ---- lobby heartbeat -----------------------------------------------------------------------
 
@@ -453,8 +451,7 @@ void ClientSocket::OnApplicationFocus(bool focused) {
   } else if (FishGameState::IsInGame && fish != nullptr && !fish->IsFishConnectionOpen()) {
     // The fish game runs on its own connection; only that connection can tell whether it is lost.
     reason = "遊戲斷線";
-  } else if (Framework().IsInLobby() &&
-             notOpen(_lobbySocket)) {
+  } else if (Framework().IsInLobby() && notOpen(_lobbySocket)) {
     reason = "Lobbyc後台返回偵測斷線";
   }
   if (!reason.empty()) GoBackLogo(reason);

@@ -55,8 +55,7 @@ struct ReceivedFrame {
   /// The payload as a T, or nullptr when the frame carries no T.
   template <class T>
   const T* As() const {
-    return payload != nullptr && payload->GetDescriptor() == T::descriptor() ? static_cast<const T*>(payload)
-                                                                              : nullptr;
+    return payload != nullptr && payload->GetDescriptor() == T::descriptor() ? static_cast<const T*>(payload) : nullptr;
   }
 };
 

@@ -40,7 +40,7 @@ inline constexpr std::string_view kColorSocketError = "#FFEAFB";  ///< WebSocket
 
 // ---- game addresses ------------------------------------------------------------------------
 
-inline constexpr std::string_view kTokenMarker = "&token=";               ///< starts the game token
+inline constexpr std::string_view kTokenMarker = "&token=";              ///< starts the game token
 inline constexpr std::string_view kWalletMarker = "&wallet_mechanism=";  ///< ends the game token
 inline constexpr std::string_view kFunOn = "fun=true";                   ///< the address's demo switch
 inline constexpr std::string_view kFunOff = "fun=false";                 ///< what the client makes of it
@@ -49,11 +49,11 @@ inline constexpr std::string_view kAccountTypePlayer = "player";         ///< Ga
 
 // ---- mailbox requests ----------------------------------------------------------------------
 
-inline constexpr int32_t kHistoryPageSize = 20;      ///< rows of a gift-history page
-inline constexpr int32_t kCollectPageSize = 10;      ///< rows of a collect-list page
-inline constexpr int32_t kSendHistoryState = 5;      ///< the state the send-history request asks for
-inline constexpr int32_t kSendHistoryType = 0;       ///< the list type of the send history
-inline constexpr int32_t kReceiveListType = 1;       ///< the list type of received mail
+inline constexpr int32_t kHistoryPageSize = 20;  ///< rows of a gift-history page
+inline constexpr int32_t kCollectPageSize = 10;  ///< rows of a collect-list page
+inline constexpr int32_t kSendHistoryState = 5;  ///< the state the send-history request asks for
+inline constexpr int32_t kSendHistoryType = 0;   ///< the list type of the send history
+inline constexpr int32_t kReceiveListType = 1;   ///< the list type of received mail
 
 // ---- bus events ----------------------------------------------------------------------------
 

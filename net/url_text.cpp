@@ -8,9 +8,7 @@
 namespace net {
 namespace {
 
-bool Unreserved(unsigned char c) {
-  return std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~';
-}
+bool Unreserved(unsigned char c) { return std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~'; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -18,7 +18,8 @@ std::string PercentDecode(std::string_view text);
 /// alignment and format are ignored) becomes values[n]; "{{" and "}}" stand for braces. A
 /// placeholder without a value, or a brace that opens nothing, is kept as written and named in
 /// `*problem` (when given). Values are inserted as given: encode them first.
-std::string FillTemplate(std::string_view templ, const std::vector<std::string>& values, std::string* problem = nullptr);
+std::string FillTemplate(std::string_view templ, const std::vector<std::string>& values,
+                         std::string* problem = nullptr);
 
 /// Replaces every occurrence of `from` (not empty) in `text` by `to`, left to right.
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);

@@ -89,7 +89,8 @@ bool ParseMessage(google::protobuf::Message& out, std::string_view bytes, std::s
   t_parse_reason = &reason;
   const bool ok = out.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
   t_parse_reason = nullptr;
-  if (!ok && why != nullptr) *why = reason.empty() ? std::string("not a valid encoding") : TrimReason(std::move(reason));
+  if (!ok && why != nullptr)
+    *why = reason.empty() ? std::string("not a valid encoding") : TrimReason(std::move(reason));
   return ok;
 }
 

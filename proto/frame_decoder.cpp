@@ -143,9 +143,7 @@ std::string_view DecodeStatusName(DecodeStatus s) {
   return "unknown";
 }
 
-FrameDecoder::FrameDecoder(Direction direction, DecodeMode mode) : direction_(direction), mode_(mode) {
-  Prototypes();
-}
+FrameDecoder::FrameDecoder(Direction direction, DecodeMode mode) : direction_(direction), mode_(mode) { Prototypes(); }
 
 DecodedFrame FrameDecoder::Decode(std::string_view bytes) const {
   DecodedFrame out;

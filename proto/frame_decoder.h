@@ -73,8 +73,7 @@ enum class DecodeMode : uint8_t {
 class FrameDecoder {
  public:
   /// A decoder for frames travelling in `direction`.
-  explicit FrameDecoder(Direction direction = Direction::kServerToClient,
-                        DecodeMode mode = DecodeMode::kKeepEnvelope);
+  explicit FrameDecoder(Direction direction = Direction::kServerToClient, DecodeMode mode = DecodeMode::kKeepEnvelope);
 
   /// Decodes one frame; see `DecodedFrame` for what comes back. Logs one error line on failure.
   DecodedFrame Decode(std::string_view bytes) const;

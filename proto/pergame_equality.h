@@ -29,16 +29,16 @@ std::size_t PergameHash(const google::protobuf::Message& m);
 }  // namespace proto
 
 // One equality operator and one hash function per generated class, found by argument lookup.
-#define VAREMO_PERGAME_EQUALITY(ns, Class)                                                   \
-  namespace ns {                                                                             \
-  /** Per-game equality: doubles by bit pattern, unrecognised fields included. */            \
+#define VAREMO_PERGAME_EQUALITY(ns, Class)                                                        \
+  namespace ns {                                                                                  \
+  /** Per-game equality: doubles by bit pattern, unrecognised fields included. */                 \
   inline bool operator==(const Class& a, const Class& b) { return ::proto::PergameEquals(a, b); } \
-  /** The per-game hash, consistent with ==. */                                              \
-  inline std::size_t hash_value(const Class& m) { return ::proto::PergameHash(m); }          \
-  }                                                                                          \
-  template <>                                                                                \
-  struct std::hash<ns::Class> {                                                              \
-    std::size_t operator()(const ns::Class& m) const { return ::proto::PergameHash(m); }     \
+  /** The per-game hash, consistent with ==. */                                                   \
+  inline std::size_t hash_value(const Class& m) { return ::proto::PergameHash(m); }               \
+  }                                                                                               \
+  template <>                                                                                     \
+  struct std::hash<ns::Class> {                                                                   \
+    std::size_t operator()(const ns::Class& m) const { return ::proto::PergameHash(m); }          \
   };
 
 VAREMO_PERGAME_EQUALITY(gameproto111, CSBetLevelReq)

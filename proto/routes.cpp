@@ -34,6 +34,7 @@ constexpr C kMsg = C::kMessage;
 // and the schema cannot drift apart; the names are checked against the schema by the tests.
 // Rows that nobody in the client sends or receives keep the message their names pair them with
 // (if any) and travel on no connection.
+// clang-format off
 constexpr std::array kRoutes = {
     // CONNECT: the connection's own frames.
     Route{lbyproto::CONNECT, lbyproto::HEART_BEAT, false, "CONNECT", "HEART_BEAT",
@@ -135,6 +136,7 @@ constexpr std::array kRoutes = {
     Route{lbyproto::MAIN_PING, lbyproto::PING, true, "MAIN_PING", "PING",
           kEnv, "", kMsg, "lbyproto.Pong", "", K::kLobby, "ClientSocket"},
 };
+// clang-format on
 
 constexpr bool TableIsOrderedAndUnique() {
   for (size_t i = 1; i < kRoutes.size(); ++i) {

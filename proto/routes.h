@@ -34,18 +34,18 @@ enum class Direction : uint8_t {
 
 /// One row of the routing table.
 struct Route {
-  uint32_t main;                 ///< main number (`lbyproto::EnMainMsgID`)
-  uint32_t sub;                  ///< sub number; for an any-sub row, the one the client sends
-  bool anySub;                   ///< the row serves every sub number of its main number
-  std::string_view mainName;     ///< the `EnMainMsgID` member ("MAIN_SHOP")
-  std::string_view subName;      ///< the sub enumeration's member ("SHOP_LIST"); empty for any sub
-  Carries clientCarries;         ///< client to server
-  std::string_view clientType;   ///< full type name client to server ("lbyproto.PayoutReq"), or empty
-  Carries serverCarries;         ///< server to client
-  std::string_view serverType;   ///< full type name server to client ("lbyproto.PayoutRsq"), or empty
+  uint32_t main;                      ///< main number (`lbyproto::EnMainMsgID`)
+  uint32_t sub;                       ///< sub number; for an any-sub row, the one the client sends
+  bool anySub;                        ///< the row serves every sub number of its main number
+  std::string_view mainName;          ///< the `EnMainMsgID` member ("MAIN_SHOP")
+  std::string_view subName;           ///< the sub enumeration's member ("SHOP_LIST"); empty for any sub
+  Carries clientCarries;              ///< client to server
+  std::string_view clientType;        ///< full type name client to server ("lbyproto.PayoutReq"), or empty
+  Carries serverCarries;              ///< server to client
+  std::string_view serverType;        ///< full type name server to client ("lbyproto.PayoutRsq"), or empty
   std::string_view serverAlsoReadAs;  ///< a second reading of the same server payload, or empty
-  Connection connection;         ///< where it travels
-  std::string_view clientSide;   ///< the client component that sends or receives it
+  Connection connection;              ///< where it travels
+  std::string_view clientSide;        ///< the client component that sends or receives it
 
   /// The carried kind for one direction.
   constexpr Carries CarriesFor(Direction d) const {

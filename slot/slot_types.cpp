@@ -9,7 +9,8 @@ void RegisterSlotBasics() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
   components.Register<SlotProcessManagerComponent>("SlotProcessManager");
   components.Register<TimedProcessLayout>("TimedProcessLayout");
-  components.Register<CollectTreasureControl>("CollectTreasureControl").Op("ResetLevel", &CollectTreasureControl::ResetLevel);
+  components.Register<CollectTreasureControl>("CollectTreasureControl")
+      .Op("ResetLevel", &CollectTreasureControl::ResetLevel);
 
   engine::BehaviourRegistry& behaviours = engine::BehaviourRegistry::Instance();
   behaviours.Register<SlotResetStateHelper>("SlotResetStateHelper");

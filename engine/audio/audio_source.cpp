@@ -30,7 +30,9 @@ SettingsState& Settings() {
   return s;
 }
 
-uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t Le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // Reads the length of a RIFF/WAVE file from its chunks; false when it is not one.
@@ -78,7 +80,8 @@ std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file) {
     if (j.contains("frequency") && j["frequency"].is_number_integer()) clip->frequency = j["frequency"].get<int>();
     if (j.contains("channels") && j["channels"].is_number_integer()) clip->channels = j["channels"].get<int>();
   } else if (ext == ".wav") {
-    if (!ReadWav(file, *clip)) log::Error("[Audio] clip {}: unreadable wave file; taken as silent", file.filename().string());
+    if (!ReadWav(file, *clip))
+      log::Error("[Audio] clip {}: unreadable wave file; taken as silent", file.filename().string());
   }
   return clip;
 }
@@ -106,7 +109,8 @@ std::shared_ptr<AudioClip> AudioClips::Load(std::string_view resourcePath) {
   return clip;
 }
 
-std::optional<std::vector<std::shared_ptr<AudioClip>>> AudioClips::LoadAll(std::string_view folder, std::string* error) {
+std::optional<std::vector<std::shared_ptr<AudioClip>>> AudioClips::LoadAll(std::string_view folder,
+                                                                           std::string* error) {
   std::vector<std::shared_ptr<AudioClip>> out;
   if (!SafeRelative(folder) || Resources::Root().empty()) {
     if (error) *error = "the folder \"" + std::string(folder) + "\" is outside the resources";
@@ -246,8 +250,8 @@ bool AudioSettings::Reset(const AudioConfiguration& c) {
   const int mode = static_cast<int>(c.speakerMode);
   if (mode < 1 || mode > 6 || c.dspBufferSize <= 0 || c.sampleRate < 8000 || c.sampleRate > 192000 ||
       c.numRealVoices <= 0 || c.numVirtualVoices < c.numRealVoices) {
-    log::Error("[Audio] output configuration refused (buffer {}, rate {}, voices {}/{})", c.dspBufferSize,
-               c.sampleRate, c.numRealVoices, c.numVirtualVoices);
+    log::Error("[Audio] output configuration refused (buffer {}, rate {}, voices {}/{})", c.dspBufferSize, c.sampleRate,
+               c.numRealVoices, c.numVirtualVoices);
     return false;
   }
   for (AudioSource* s : FindObjectsOfType<AudioSource>(true)) s->Stop();

@@ -37,7 +37,8 @@ class AudioClips {
   static std::shared_ptr<AudioClip> Load(std::string_view resourcePath);
   /// Every clip of a resource folder, by name; nullopt with the reason in `error` when two
   /// files give the same name or the folder cannot be read (a missing folder gives no clips).
-  static std::optional<std::vector<std::shared_ptr<AudioClip>>> LoadAll(std::string_view folder, std::string* error = nullptr);
+  static std::optional<std::vector<std::shared_ptr<AudioClip>>> LoadAll(std::string_view folder,
+                                                                        std::string* error = nullptr);
 };
 
 /// One entry of the audio source history.
@@ -100,7 +101,14 @@ class AudioSource : public Component {
 };
 
 /// The speaker layout of the output.
-enum class AudioSpeakerMode : int32_t { Mono = 1, Stereo = 2, Quad = 3, Surround = 4, Mode5point1 = 5, Mode7point1 = 6 };
+enum class AudioSpeakerMode : int32_t {
+  Mono = 1,
+  Stereo = 2,
+  Quad = 3,
+  Surround = 4,
+  Mode5point1 = 5,
+  Mode7point1 = 6
+};
 
 /// The engine's output configuration.
 struct AudioConfiguration {

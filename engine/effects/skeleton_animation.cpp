@@ -61,10 +61,8 @@ std::shared_ptr<const SkeletonData> SkeletonData::Load(std::string_view path) {
   auto& cache = Cache();
   if (auto it = cache.find(std::string(path)); it != cache.end()) return it->second;
   std::shared_ptr<const SkeletonData> data;
-  if (auto json = Resources::LoadJson(path))
-    data = FromJson(*json, std::string(path));
-  else
-    log::Error("[Skeleton] no skeleton data at \"{}\"", path);
+  if (auto json = Resources::LoadJson(path)) data = FromJson(*json, std::string(path));
+  else log::Error("[Skeleton] no skeleton data at \"{}\"", path);
   cache.emplace(std::string(path), data);
   return data;
 }
@@ -257,10 +255,8 @@ void AnimationState::Update(float seconds) {
         }
       }
       int loops = 0;
-      if (dur <= 0)
-        loops = cur->loop ? cur->completedLoops + 1 : 1;
-      else
-        loops = cur->loop ? static_cast<int>(std::floor(after / dur)) : (after >= dur ? 1 : 0);
+      if (dur <= 0) loops = cur->loop ? cur->completedLoops + 1 : 1;
+      else loops = cur->loop ? static_cast<int>(std::floor(after / dur)) : (after >= dur ? 1 : 0);
       while (cur->completedLoops < loops) {
         ++cur->completedLoops;
         Queue(TrackEventType::Complete, cur);
@@ -303,10 +299,8 @@ void InitializeSkeleton(std::unique_ptr<AnimationState>& state, std::shared_ptr<
                         const std::string& startingAnimation, bool startingLoop, bool overwrite) {
   if (state && !overwrite) return;
   if (!data) {
-    if (inlineData.is_object())
-      data = SkeletonData::FromJson(inlineData, owner + " skeletonData");
-    else if (!path.empty())
-      data = SkeletonData::Load(path);
+    if (inlineData.is_object()) data = SkeletonData::FromJson(inlineData, owner + " skeletonData");
+    else if (!path.empty()) data = SkeletonData::Load(path);
   }
   state = std::make_unique<AnimationState>(data);
   if (!data) {
@@ -319,12 +313,9 @@ void InitializeSkeleton(std::unique_ptr<AnimationState>& state, std::shared_ptr<
 void ReadSkeletonField(Fields& f, std::string& path, nlohmann::json& inlineData) {
   const nlohmann::json* raw = f.Raw("skeletonData");
   if (!raw) return;
-  if (raw->is_string())
-    path = raw->get<std::string>();
-  else if (raw->is_object())
-    inlineData = *raw;
-  else
-    f.Error("skeletonData", "expected a resource path or an object of animations");
+  if (raw->is_string()) path = raw->get<std::string>();
+  else if (raw->is_object()) inlineData = *raw;
+  else f.Error("skeletonData", "expected a resource path or an object of animations");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace engine::packages {
 
 std::optional<PackageArchive> PackageArchive::Parse(std::string_view bytes, std::string_view packageName,
-                                                     std::string* error) {
+                                                    std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<PackageArchive> {
     if (error) *error = "package \"" + std::string(packageName) + "\": " + why;
     return std::nullopt;

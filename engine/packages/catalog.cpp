@@ -69,8 +69,9 @@ std::optional<Catalog> Catalog::Parse(std::string_view text, std::string source,
     auto [line, column] = LineColumn(text, e.byte == 0 ? 0 : e.byte - 1);
     std::string reason = e.what();
     if (auto colon = reason.find(": "); colon != std::string::npos) reason.erase(0, colon + 2);
-    if (error) *error = source + ": malformed catalogue at line " + std::to_string(line) + ", column " +
-                        std::to_string(column) + ": " + reason;
+    if (error)
+      *error = source + ": malformed catalogue at line " + std::to_string(line) + ", column " + std::to_string(column) +
+               ": " + reason;
     return std::nullopt;
   }
   if (!doc.is_object()) {
@@ -109,7 +110,10 @@ std::optional<Catalog> Catalog::Parse(std::string_view text, std::string source,
         bool ok = true;
         if (auto b = v.find("builtin"); b != v.end()) {
           if (b->is_boolean()) info.builtin = b->get<bool>();
-          else { problem("package \"" + name + "\": \"builtin\" must be true or false"); ok = false; }
+          else {
+            problem("package \"" + name + "\": \"builtin\" must be true or false");
+            ok = false;
+          }
         }
         if (!info.builtin) {
           auto size = v.find("size");
@@ -179,7 +183,10 @@ std::optional<Catalog> Catalog::Parse(std::string_view text, std::string source,
         stack.pop_back();
         const PackageInfo& pi = cat.packages_.at(cur);
         for (const auto& d : pi.dependencies) {
-          if (d == name) { cycle = true; break; }
+          if (d == name) {
+            cycle = true;
+            break;
+          }
           if (seen.insert(d).second) stack.push_back(d);
         }
       }
@@ -216,8 +223,14 @@ std::optional<Catalog> Catalog::Parse(std::string_view text, std::string source,
         const std::string& key = k.key();
         const json& v = k.value();
         auto bad = [&](const std::string& why) { problem("key \"" + key + "\": " + why); };
-        if (key.empty()) { bad("an empty key"); continue; }
-        if (!v.is_object()) { bad("expected an object, got " + ShowValue(v)); continue; }
+        if (key.empty()) {
+          bad("an empty key");
+          continue;
+        }
+        if (!v.is_object()) {
+          bad("expected an object, got " + ShowValue(v));
+          continue;
+        }
         AssetEntry e;
         e.key = key;
         auto str = [&](const char* field, std::string& out) {

@@ -14,9 +14,7 @@ namespace fs = std::filesystem;
 
 // ---- assets ------------------------------------------------------------------------------
 
-std::string Asset::Describe() const {
-  return "key \"" + key + "\" (" + package + ":" + file + ")";
-}
+std::string Asset::Describe() const { return "key \"" + key + "\" (" + package + ":" + file + ")"; }
 
 std::optional<nlohmann::json> ParseAssetJson(const Asset& asset, std::string& error) {
   try {
@@ -25,7 +23,12 @@ std::optional<nlohmann::json> ParseAssetJson(const Asset& asset, std::string& er
     int line = 1, column = 1;
     const std::size_t at = e.byte == 0 ? 0 : e.byte - 1;
     for (std::size_t i = 0; i < at && i < asset.text.size(); ++i) {
-      if (asset.text[i] == '\n') { ++line; column = 1; } else { ++column; }
+      if (asset.text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
     }
     std::string reason = e.what();
     if (auto colon = reason.find(": "); colon != std::string::npos) reason.erase(0, colon + 2);
@@ -82,7 +85,9 @@ fs::path PackagesConfig::DefaultCacheRoot() {
 }
 
 ContentPackages::ContentPackages(Catalog catalog, std::unique_ptr<RemoteStore> store, fs::path cacheRoot)
-    : catalog_(std::move(catalog)), store_(std::move(store)), cache_(std::move(cacheRoot)),
+    : catalog_(std::move(catalog)),
+      store_(std::move(store)),
+      cache_(std::move(cacheRoot)),
       alive_(std::make_shared<char>(0)) {
   jobs_.SetPrePump([this] { PrePump(); });
 }
@@ -117,9 +122,9 @@ std::unique_ptr<ContentPackages> ContentPackages::Open(const PackagesConfig& con
       if (error && error->empty()) *error = storeError;
     }
   }
-  return std::make_unique<ContentPackages>(std::move(*catalog), std::move(store),
-                                           config.cacheRoot.empty() ? PackagesConfig::DefaultCacheRoot()
-                                                                    : config.cacheRoot);
+  return std::make_unique<ContentPackages>(
+      std::move(*catalog), std::move(store),
+      config.cacheRoot.empty() ? PackagesConfig::DefaultCacheRoot() : config.cacheRoot);
 }
 
 namespace {
@@ -264,8 +269,7 @@ std::shared_ptr<ContentPackages::Fetch> ContentPackages::StartFetch(const Packag
   return fetch;
 }
 
-void ContentPackages::FinishFetch(const std::shared_ptr<Fetch>& fetch, bool ok, std::string bytes,
-                                  std::string error) {
+void ContentPackages::FinishFetch(const std::shared_ptr<Fetch>& fetch, bool ok, std::string bytes, std::string error) {
   if (fetch->done) return;
   const PackageInfo& p = fetch->package;
   if (ok && bytes.size() != p.size) {
@@ -475,8 +479,8 @@ std::shared_ptr<const SceneDocument> ContentPackages::DocumentOf(const AssetEntr
     bool missing = false;
     auto doc = SceneData::LoadDocument(entry.file, &missing);
     if (!doc)
-      error = "key \"" + entry.key + "\" (" + entry.package + ":" + entry.file + "): " +
-              (missing ? "the file is missing from the built-in resources" : "the document is broken");
+      error = "key \"" + entry.key + "\" (" + entry.package + ":" + entry.file +
+              "): " + (missing ? "the file is missing from the built-in resources" : "the document is broken");
     return doc;
   }
   auto asset = ReadAsset(entry, error);
@@ -588,7 +592,8 @@ std::shared_ptr<InstantiateOperation> ContentPackages::InstantiateAsync(std::str
     auto doc = DocumentOf(*entry, error);
     if (!doc) return fail(error);
     GameObject* parentObject = st->parent.Get();
-    if (st->hasParent && !parentObject) return fail("key \"" + key + "\": the parent was destroyed before the instance was made");
+    if (st->hasParent && !parentObject)
+      return fail("key \"" + key + "\": the parent was destroyed before the instance was made");
     GameObject* made = engine::Instantiate(TemplateRef::FromDocument(doc),
                                            parentObject ? &parentObject->transform() : nullptr, worldPositionStays);
     if (!made) return fail("key \"" + key + "\": the template could not be instantiated");

@@ -75,7 +75,9 @@ struct AssetTypeName {
 template <class T>
 struct AssetReader {
   static std::shared_ptr<T> Read(const Asset& asset, std::string& error) {
-    if constexpr (requires(const Asset& a, std::string& e) { { T::FromAsset(a, e) } -> std::convertible_to<std::shared_ptr<T>>; }) {
+    if constexpr (requires(const Asset& a, std::string& e) {
+                    { T::FromAsset(a, e) } -> std::convertible_to<std::shared_ptr<T>>;
+                  }) {
       return T::FromAsset(asset, error);
     } else {
       auto json = ParseAssetJson(asset, error);

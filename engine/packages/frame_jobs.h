@@ -37,12 +37,11 @@ class FrameJobs {
   /// Adds a callback run at the start of every pump (transfers that advance once per frame).
   void SetPrePump(std::function<void()> fn) { pre_pump_ = std::move(fn); }
 
-
  private:
   void EnsureAttached();
 
-  ScopedConnection hook_;     // the input-phase hook that pumps this queue
-  World* hooked_ = nullptr;   // the world of that hook (compared only while the hook lives)
+  ScopedConnection hook_;    // the input-phase hook that pumps this queue
+  World* hooked_ = nullptr;  // the world of that hook (compared only while the hook lives)
   std::vector<Step> jobs_;
   std::vector<Step> added_;
   std::function<void()> pre_pump_;

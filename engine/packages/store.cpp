@@ -22,7 +22,9 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 class DirectoryFetch final : public StoreFetch {
  public:
   DirectoryFetch(fs::path root, PackageInfo package, std::size_t chunk, FetchCallbacks cb)
-      : root_(std::move(root)), package_(std::move(package)), chunk_(std::max<std::size_t>(chunk, 1)),
+      : root_(std::move(root)),
+        package_(std::move(package)),
+        chunk_(std::max<std::size_t>(chunk, 1)),
         cb_(std::move(cb)) {}
 
   void Pump() override {
@@ -39,8 +41,7 @@ class DirectoryFetch final : public StoreFetch {
     piece.resize(static_cast<std::size_t>(in_.gcount()));
     bytes_ += piece;
     if (bytes_.size() > package_.size) {
-      Finish(false, "the store's file is larger than the catalogue says (" + std::to_string(package_.size) +
-                        " bytes)");
+      Finish(false, "the store's file is larger than the catalogue says (" + std::to_string(package_.size) + " bytes)");
       return;
     }
     if (cb_.progress && !piece.empty()) cb_.progress(bytes_.size());
@@ -142,7 +143,8 @@ std::unique_ptr<StoreFetch> DirectoryStore::Fetch(const PackageInfo& package, Fe
   return std::make_unique<DirectoryFetch>(root_, package, chunk_, std::move(callbacks));
 }
 
-HttpStore::HttpStore(std::string base, std::string hostPort) : base_(std::move(base)), host_port_(std::move(hostPort)) {}
+HttpStore::HttpStore(std::string base, std::string hostPort)
+    : base_(std::move(base)), host_port_(std::move(hostPort)) {}
 
 std::unique_ptr<StoreFetch> HttpStore::Fetch(const PackageInfo& package, FetchCallbacks callbacks) {
   HttpOptions options;
@@ -160,8 +162,9 @@ std::unique_ptr<StoreFetch> HttpStore::Fetch(const PackageInfo& package, FetchCa
         if (!response.error.empty()) {
           done(false, {}, response.error);
         } else if (!response.Ok()) {
-          done(false, {}, "the store answered " + std::to_string(response.status) +
-                              (response.reason.empty() ? std::string() : " " + response.reason));
+          done(false, {},
+               "the store answered " + std::to_string(response.status) +
+                   (response.reason.empty() ? std::string() : " " + response.reason));
         } else {
           done(true, std::move(response.body), {});
         }

@@ -70,12 +70,9 @@ float Canvas::ScaleFactor() const {
 Camera* Canvas::EventCamera() const {
   const Canvas* root = RootCanvas();
   switch (root->renderMode) {
-    case RenderMode::ScreenSpaceOverlay:
-      return nullptr;
-    case RenderMode::ScreenSpaceCamera:
-      return root->worldCamera.Get();
-    case RenderMode::WorldSpace:
-      return root->worldCamera ? root->worldCamera.Get() : Camera::Main();
+    case RenderMode::ScreenSpaceOverlay: return nullptr;
+    case RenderMode::ScreenSpaceCamera: return root->worldCamera.Get();
+    case RenderMode::WorldSpace: return root->worldCamera ? root->worldCamera.Get() : Camera::Main();
   }
   return nullptr;
 }
@@ -130,17 +127,16 @@ float CanvasScaler::ComputeScaleFactor() const {
   // Only what the mode uses is read (each device value is a locked read).
   const Vec2 screenNow = uiScaleMode == ScaleMode::ScaleWithScreenSize ? ScreenSize() : Vec2{};
   const float dpiNow = uiScaleMode == ScaleMode::ConstantPhysicalSize ? SystemInfo::ScreenDpi() : 0.f;
-  const Memo in{uiScaleMode, scaleFactor, matchWidthOrHeight, defaultSpriteDPI, dpiNow,
-                referenceResolution, screenNow, screenMatchMode, 0.f};
+  const Memo in{uiScaleMode,      scaleFactor,     matchWidthOrHeight,
+                defaultSpriteDPI, dpiNow,          referenceResolution,
+                screenNow,        screenMatchMode, 0.f};
   if (memo_valid_ && in.mode == memo_.mode && in.scaleFactor == memo_.scaleFactor &&
       in.matchWidthOrHeight == memo_.matchWidthOrHeight && in.defaultSpriteDPI == memo_.defaultSpriteDPI &&
       in.dpi == memo_.dpi && in.reference == memo_.reference && in.screen == memo_.screen && in.match == memo_.match)
     return memo_.result;
   float result = 1.f;
   switch (uiScaleMode) {
-    case ScaleMode::ConstantPixelSize:
-      result = scaleFactor;
-      break;
+    case ScaleMode::ConstantPixelSize: result = scaleFactor; break;
     case ScaleMode::ScaleWithScreenSize: {
       const Vec2 screen = screenNow;
       const float rw = referenceResolution.x > 0 ? referenceResolution.x : 1.f;
@@ -153,18 +149,12 @@ float CanvasScaler::ComputeScaleFactor() const {
           result = std::pow(2.f, lw + (lh - lw) * m);
           break;
         }
-        case ScreenMatchMode::Expand:
-          result = std::min(screen.x / rw, screen.y / rh);
-          break;
-        case ScreenMatchMode::Shrink:
-          result = std::max(screen.x / rw, screen.y / rh);
-          break;
+        case ScreenMatchMode::Expand: result = std::min(screen.x / rw, screen.y / rh); break;
+        case ScreenMatchMode::Shrink: result = std::max(screen.x / rw, screen.y / rh); break;
       }
       break;
     }
-    case ScaleMode::ConstantPhysicalSize:
-      result = dpiNow / (defaultSpriteDPI > 0 ? defaultSpriteDPI : 96.f);
-      break;
+    case ScaleMode::ConstantPhysicalSize: result = dpiNow / (defaultSpriteDPI > 0 ? defaultSpriteDPI : 96.f); break;
   }
   result = result > 0 && std::isfinite(result) ? result : 1.f;
   memo_ = in;

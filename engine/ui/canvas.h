@@ -114,8 +114,8 @@ class CanvasScaler : public Component {
 
 }  // namespace engine::ui
 
-ENGINE_UI_ENUM_NAMES(engine::ui::RenderMode, {"ScreenSpaceOverlay", ScreenSpaceOverlay}, {"ScreenSpaceCamera", ScreenSpaceCamera},
-                     {"WorldSpace", WorldSpace})
+ENGINE_UI_ENUM_NAMES(engine::ui::RenderMode, {"ScreenSpaceOverlay", ScreenSpaceOverlay},
+                     {"ScreenSpaceCamera", ScreenSpaceCamera}, {"WorldSpace", WorldSpace})
 ENGINE_UI_ENUM_NAMES(engine::ui::ScaleMode, {"ConstantPixelSize", ConstantPixelSize},
                      {"ScaleWithScreenSize", ScaleWithScreenSize}, {"ConstantPhysicalSize", ConstantPhysicalSize})
 ENGINE_UI_ENUM_NAMES(engine::ui::ScreenMatchMode, {"MatchWidthOrHeight", MatchWidthOrHeight}, {"Expand", Expand},

@@ -94,9 +94,10 @@ EventSystem* EventSystem::current() {
 void EventSystem::OnEnable() {
   auto& list = EnabledSystems();
   if (std::find(list.begin(), list.end(), Handle<EventSystem>(this)) == list.end()) list.emplace_back(this);
-  if (!hook_) hook_ = World::Current().ConnectHook(Phase::Input, [this] {
-    if (current() == this) ProcessQueue();
-  });
+  if (!hook_)
+    hook_ = World::Current().ConnectHook(Phase::Input, [this] {
+      if (current() == this) ProcessQueue();
+    });
 }
 
 void EventSystem::OnDisable() {
@@ -217,9 +218,7 @@ void EventSystem::Process(const PointerAction& action) {
       Move(s, screen);
       Press(s, screen, action.button);
       break;
-    case PointerAction::Kind::Move:
-      Move(s, screen);
-      break;
+    case PointerAction::Kind::Move: Move(s, screen); break;
     case PointerAction::Kind::Up:
       Move(s, screen);
       Release(s, screen);

@@ -53,7 +53,8 @@ class Image : public Graphic {
 
 }  // namespace engine::ui
 
-ENGINE_UI_ENUM_NAMES(engine::ui::ImageType, {"Simple", Simple}, {"Sliced", Sliced}, {"Tiled", Tiled}, {"Filled", Filled})
+ENGINE_UI_ENUM_NAMES(engine::ui::ImageType, {"Simple", Simple}, {"Sliced", Sliced}, {"Tiled", Tiled},
+                     {"Filled", Filled})
 ENGINE_UI_ENUM_NAMES(engine::ui::FillMethod, {"Horizontal", Horizontal}, {"Vertical", Vertical}, {"Radial90", Radial90},
                      {"Radial180", Radial180}, {"Radial360", Radial360})
 ENGINE_UI_ENUM_NAMES(engine::ui::Origin360, {"Bottom", Bottom}, {"Right", Right}, {"Top", Top}, {"Left", Left})

@@ -82,23 +82,34 @@ KeyCode MouseKey(int button) {
 
 KeyCode ParseKeyCode(std::string_view name) {
   static const std::map<std::string, KeyCode> names = [] {
-    std::map<std::string, KeyCode> m{
-        {"backspace", KeyCode::Backspace}, {"tab", KeyCode::Tab},         {"return", KeyCode::Return},
-        {"enter", KeyCode::Return},        {"escape", KeyCode::Escape},   {"back", KeyCode::Escape},
-        {"space", KeyCode::Space},         {"delete", KeyCode::Delete},   {"keypadenter", KeyCode::KeypadEnter},
-        {"uparrow", KeyCode::UpArrow},     {"downarrow", KeyCode::DownArrow}, {"rightarrow", KeyCode::RightArrow},
-        {"leftarrow", KeyCode::LeftArrow}, {"mouse0", KeyCode::Mouse0},   {"mouse1", KeyCode::Mouse1},
-        {"mouse2", KeyCode::Mouse2}};
+    std::map<std::string, KeyCode> m{{"backspace", KeyCode::Backspace},
+                                     {"tab", KeyCode::Tab},
+                                     {"return", KeyCode::Return},
+                                     {"enter", KeyCode::Return},
+                                     {"escape", KeyCode::Escape},
+                                     {"back", KeyCode::Escape},
+                                     {"space", KeyCode::Space},
+                                     {"delete", KeyCode::Delete},
+                                     {"keypadenter", KeyCode::KeypadEnter},
+                                     {"uparrow", KeyCode::UpArrow},
+                                     {"downarrow", KeyCode::DownArrow},
+                                     {"rightarrow", KeyCode::RightArrow},
+                                     {"leftarrow", KeyCode::LeftArrow},
+                                     {"mouse0", KeyCode::Mouse0},
+                                     {"mouse1", KeyCode::Mouse1},
+                                     {"mouse2", KeyCode::Mouse2}};
     for (int i = 0; i < 10; ++i) {
       m["alpha" + std::to_string(i)] = static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + i);
       m["keypad" + std::to_string(i)] = static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad0) + i);
     }
     for (char c = 'a'; c <= 'z'; ++c) m[std::string(1, c)] = static_cast<KeyCode>(c);
-    for (int i = 1; i <= 12; ++i) m["f" + std::to_string(i)] = static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + i - 1);
+    for (int i = 1; i <= 12; ++i)
+      m["f" + std::to_string(i)] = static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + i - 1);
     return m;
   }();
   std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   auto it = names.find(lower);
   return it == names.end() ? KeyCode::None : it->second;
 }

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ratio_fitter.h"
 
 namespace engine::ui {
 
@@ -222,17 +222,13 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
     const LayoutSizes& sm = sizes[i].axis[main];
     const LayoutSizes& sc = sizes[i].axis[cross];
     float slot = sm.preferred;
-    if (extra < 0)
-      slot = sm.min + (sm.preferred - sm.min) * shrink;
-    else if (extra > 0 && sumFlex > 0)
-      slot += extra * sm.flexible / sumFlex;
+    if (extra < 0) slot = sm.min + (sm.preferred - sm.min) * shrink;
+    else if (extra > 0 && sumFlex > 0) slot += extra * sm.flexible / sumFlex;
     Vec2 current = RectTransformUtility::RectSize(child);
     Vec2 childSize = current;
     float mainPos = pos;
-    if (control[main])
-      Ax(childSize, main) = slot;
-    else
-      mainPos += (slot - Ax(current, main)) * AlignmentOnAxis(main);
+    if (control[main]) Ax(childSize, main) = slot;
+    else mainPos += (slot - Ax(current, main)) * AlignmentOnAxis(main);
     if (control[cross]) {
       float upper = sc.flexible > 0 ? crossAvailable : sc.preferred;
       Ax(childSize, cross) = std::clamp(crossAvailable, sc.min, std::max(sc.min, upper));

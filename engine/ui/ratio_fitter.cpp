@@ -32,10 +32,8 @@ void AspectRatioFitter::Apply() {
     case AspectMode::EnvelopeParent: {
       Vec2 wanted = parent;
       bool widthLimits = parent.y * ratio_ > parent.x;  // the parent is narrower than the ratio
-      if ((mode_ == AspectMode::FitInParent) == widthLimits)
-        wanted = {parent.x, parent.x / ratio_};
-      else
-        wanted = {parent.y * ratio_, parent.y};
+      if ((mode_ == AspectMode::FitInParent) == widthLimits) wanted = {parent.x, parent.x / ratio_};
+      else wanted = {parent.y * ratio_, parent.y};
       RectData& r = t.Rect();
       RectTransformUtility::SyncLayout(t);
       r.anchorMin = {0, 0};

@@ -43,7 +43,9 @@ bool HasRectParent(const Transform& t) {
 }
 
 // Size of a rectangle whose parent size is known (no sync).
-Vec2 SizeWithParent(const RectData& r, Vec2 parentSize) { return Mul(r.anchorMax - r.anchorMin, parentSize) + r.sizeDelta; }
+Vec2 SizeWithParent(const RectData& r, Vec2 parentSize) {
+  return Mul(r.anchorMax - r.anchorMin, parentSize) + r.sizeDelta;
+}
 
 // Size without syncing: walks up the chain of rect parents.
 Vec2 RawSize(const Transform& t) {
@@ -235,13 +237,13 @@ Vec2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, Vec3 world) 
 }
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(Transform& rect, Vec2 screen, const Camera* camera,
-                                                            Vec3& world) {
+                                                              Vec3& world) {
   SyncLayout(rect);
   return HitPlane(rect, ScreenPointToRay(camera, screen), world);
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(Transform& rect, Vec2 screen, const Camera* camera,
-                                                            Vec2& local) {
+                                                              Vec2& local) {
   Vec3 world;
   if (!ScreenPointToWorldPointInRectangle(rect, screen, camera, world)) return false;
   const Vec3 l = rect.InverseTransformPoint(world);

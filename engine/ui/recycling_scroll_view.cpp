@@ -62,10 +62,8 @@ void RecyclingScrollView::SetScrollOffset(float offset) {
   if (!c) return;
   float shift = offset - ScrollOffset();
   Vec2 pos = RectTransformUtility::AnchoredPosition(c->transform());
-  if (VerticalAxis())
-    pos.y += shift;
-  else
-    pos.x -= shift;
+  if (VerticalAxis()) pos.y += shift;
+  else pos.x -= shift;
   RectTransformUtility::SetAnchoredPosition(c->transform(), pos);
 }
 
@@ -107,10 +105,8 @@ GameObject* RecyclingScrollView::TakeObject() {
   GameObject* c = content.Get();
   if (!c) return nullptr;
   GameObject* made = nullptr;
-  if (rowTemplate)
-    made = engine::Instantiate(rowTemplate, &c->transform(), false);
-  else if (GameObject* o = rowObject.Get())
-    made = engine::Instantiate(*o, &c->transform(), false);
+  if (rowTemplate) made = engine::Instantiate(rowTemplate, &c->transform(), false);
+  else if (GameObject* o = rowObject.Get()) made = engine::Instantiate(*o, &c->transform(), false);
   if (!made) {
     log::Error("[RecyclingScrollView] {}: no row template to make rows from", name());
     return nullptr;
@@ -202,10 +198,8 @@ void RecyclingScrollView::UpdateRows() {
     GameObject* o = TakeObject();
     if (!o) return false;
     PlaceRow(*o, index);
-    if (atStart)
-      rows_.push_front({index, Handle<GameObject>(o)});
-    else
-      rows_.push_back({index, Handle<GameObject>(o)});
+    if (atStart) rows_.push_front({index, Handle<GameObject>(o)});
+    else rows_.push_back({index, Handle<GameObject>(o)});
     NotifyAdded(*o, atStart);
     Fill(*o, index);
     return true;

@@ -83,16 +83,12 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
   cmin = cmin + delta;
   cmax = cmax + delta;
   if (horizontal) {
-    if (cmin.x > vmin.x)
-      offset.x = vmin.x - cmin.x;
-    else if (cmax.x < vmax.x)
-      offset.x = vmax.x - cmax.x;
+    if (cmin.x > vmin.x) offset.x = vmin.x - cmin.x;
+    else if (cmax.x < vmax.x) offset.x = vmax.x - cmax.x;
   }
   if (vertical) {
-    if (cmax.y < vmax.y)
-      offset.y = vmax.y - cmax.y;
-    else if (cmin.y > vmin.y)
-      offset.y = vmin.y - cmin.y;
+    if (cmax.y < vmax.y) offset.y = vmax.y - cmax.y;
+    else if (cmin.y > vmin.y) offset.y = vmin.y - cmin.y;
   }
   return offset;
 }

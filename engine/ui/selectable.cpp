@@ -25,9 +25,7 @@ void Selectable::SetInteractable(bool value) {
   UpdateTransition();
 }
 
-bool Selectable::IsInteractable() const {
-  return interactable_ && CanvasGroup::GroupsAllowInteraction(gameObject());
-}
+bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::GroupsAllowInteraction(gameObject()); }
 
 SelectionState Selectable::CurrentSelectionState() const {
   if (!IsInteractable()) return SelectionState::Disabled;
@@ -97,9 +95,7 @@ void Selectable::Awake() {
 
 void Selectable::OnEnable() { UpdateTransition(); }
 
-void Selectable::OnDisable() {
-  pressed_ = hovered_ = false;
-}
+void Selectable::OnDisable() { pressed_ = hovered_ = false; }
 
 void Selectable::ReadFields(Fields& f) {
   bool value = interactable_;

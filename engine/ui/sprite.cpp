@@ -50,7 +50,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const nlohmann::json& data, s
       log::Error("[SpriteAtlas] {}: sprite '{}' has a bad pivot; the atlas is not loaded", source, s.name);
       return nullptr;
     }
-    if (e.contains("pixelsPerUnit") && e["pixelsPerUnit"].is_number()) s.pixelsPerUnit = e["pixelsPerUnit"].get<float>();
+    if (e.contains("pixelsPerUnit") && e["pixelsPerUnit"].is_number())
+      s.pixelsPerUnit = e["pixelsPerUnit"].get<float>();
     if (e.contains("border") && e["border"].is_array() && e["border"].size() == 4)
       for (int k = 0; k < 4; ++k)
         if (e["border"][k].is_number()) s.border[k] = e["border"][k].get<float>();

@@ -54,13 +54,27 @@ struct NamedColor {
   Color color;
 };
 constexpr NamedColor kColors[] = {
-    {"black", {0, 0, 0, 1}},       {"blue", {0, 0, 1, 1}},          {"green", {0, 0.5f, 0, 1}},
-    {"red", {1, 0, 0, 1}},         {"white", {1, 1, 1, 1}},         {"yellow", {1, 1, 0, 1}},
-    {"cyan", {0, 1, 1, 1}},        {"aqua", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}},
-    {"fuchsia", {1, 0, 1, 1}},     {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
-    {"orange", {1, 0.647f, 0, 1}}, {"purple", {0.5f, 0, 0.5f, 1}},  {"brown", {0.647f, 0.165f, 0.165f, 1}},
-    {"lime", {0, 1, 0, 1}},        {"navy", {0, 0, 0.5f, 1}},       {"olive", {0.5f, 0.5f, 0, 1}},
-    {"silver", {0.75f, 0.75f, 0.75f, 1}}, {"teal", {0, 0.5f, 0.5f, 1}}, {"maroon", {0.5f, 0, 0, 1}},
+    {"black", {0, 0, 0, 1}},
+    {"blue", {0, 0, 1, 1}},
+    {"green", {0, 0.5f, 0, 1}},
+    {"red", {1, 0, 0, 1}},
+    {"white", {1, 1, 1, 1}},
+    {"yellow", {1, 1, 0, 1}},
+    {"cyan", {0, 1, 1, 1}},
+    {"aqua", {0, 1, 1, 1}},
+    {"magenta", {1, 0, 1, 1}},
+    {"fuchsia", {1, 0, 1, 1}},
+    {"grey", {0.5f, 0.5f, 0.5f, 1}},
+    {"gray", {0.5f, 0.5f, 0.5f, 1}},
+    {"orange", {1, 0.647f, 0, 1}},
+    {"purple", {0.5f, 0, 0.5f, 1}},
+    {"brown", {0.647f, 0.165f, 0.165f, 1}},
+    {"lime", {0, 1, 0, 1}},
+    {"navy", {0, 0, 0.5f, 1}},
+    {"olive", {0.5f, 0.5f, 0, 1}},
+    {"silver", {0.75f, 0.75f, 0.75f, 1}},
+    {"teal", {0, 0.5f, 0.5f, 1}},
+    {"maroon", {0.5f, 0, 0, 1}},
 };
 
 int HexDigit(char c) {
@@ -71,7 +85,8 @@ int HexDigit(char c) {
 }
 
 std::string_view Unquote(std::string_view v) {
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
   return v;
 }
 

@@ -67,7 +67,8 @@ void Toggle::ReadFields(Fields& f) {
 void ToggleGroup::RegisterToggle(Toggle* toggle) {
   if (!toggle) return;
   std::erase_if(toggles_, [](const Handle<Toggle>& h) { return !h; });
-  if (std::find(toggles_.begin(), toggles_.end(), Handle<Toggle>(toggle)) == toggles_.end()) toggles_.emplace_back(toggle);
+  if (std::find(toggles_.begin(), toggles_.end(), Handle<Toggle>(toggle)) == toggles_.end())
+    toggles_.emplace_back(toggle);
 }
 
 void ToggleGroup::UnregisterToggle(Toggle* toggle) {

@@ -20,11 +20,11 @@ std::optional<E> ParseName(std::string_view text, std::initializer_list<std::pai
 }  // namespace engine::ui::detail
 
 /// Declares the text names of an interface enumeration for data (use at global scope).
-#define ENGINE_UI_ENUM_NAMES(E, ...)                                                   \
-  template <>                                                                          \
-  struct engine::EnumNames<E> {                                                        \
-    static std::optional<E> Parse(std::string_view s) {                               \
-      using enum E;                                                                    \
-      return engine::ui::detail::ParseName<E>(s, {__VA_ARGS__});                       \
-    }                                                                                  \
+#define ENGINE_UI_ENUM_NAMES(E, ...)                             \
+  template <>                                                    \
+  struct engine::EnumNames<E> {                                  \
+    static std::optional<E> Parse(std::string_view s) {          \
+      using enum E;                                              \
+      return engine::ui::detail::ParseName<E>(s, {__VA_ARGS__}); \
+    }                                                            \
   };

@@ -37,7 +37,9 @@ void RegisterEngineUiTypes() {
   r.Register<Shadow>("Shadow", "BaseMeshEffect");
   r.Register<Outline>("Outline", "Shadow");
 
-  r.Register<Selectable>("Selectable").Op("SetInteractable", &Selectable::SetInteractable).Op("Select", &Selectable::Select);
+  r.Register<Selectable>("Selectable")
+      .Op("SetInteractable", &Selectable::SetInteractable)
+      .Op("Select", &Selectable::Select);
   r.Register<Button>("Button", "Selectable").Op("Press", &Button::Press);
   r.Register<Toggle>("Toggle", "Selectable")
       .Op("SetIsOn", &Toggle::SetIsOn)

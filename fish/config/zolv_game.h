@@ -16,10 +16,24 @@ class ZolvGame {
   /// The free game a hit grants (`GetSkill`).
   enum class FreeGameType : int32_t { None = 0, Bomb = 1, Autocannons = 2, Mine = 3, Drill = 4 };
   /// The bonus type of thunder and killing-shot bullets.
-  enum class BonusGameType : int32_t { None = 0, Thunder_OneShoot = 1, Mermaid = 2, PirateCaptain = 3, GoldenCompass = 4 };
+  enum class BonusGameType : int32_t {
+    None = 0,
+    Thunder_OneShoot = 1,
+    Mermaid = 2,
+    PirateCaptain = 3,
+    GoldenCompass = 4
+  };
   /// The kind of a skill cannon (ordered differently from FreeGameType).
   enum class SkillType : int32_t {
-    None = 0, Bomb = 1, Mine = 2, Autocannons = 3, Drill = 4, TurnGame = 5, Thunder = 6, Lottery = 7, LotteryT = 8,
+    None = 0,
+    Bomb = 1,
+    Mine = 2,
+    Autocannons = 3,
+    Drill = 4,
+    TurnGame = 5,
+    Thunder = 6,
+    Lottery = 7,
+    LotteryT = 8,
     OneShoot = 9
   };
   /// The golden wheel's phases.
@@ -28,7 +42,13 @@ class ZolvGame {
   enum class LobbyKind : int32_t { none = 0, mainlobby = 1 };
   /// The wallet panel's page kinds.
   enum class TransferGoldType : int32_t {
-    none = 0, trans = 1, Transfer = 2, Lasttime = 3, TransferError = 4, TransferSuccess = 5, TransferWait = 6
+    none = 0,
+    trans = 1,
+    Transfer = 2,
+    Lasttime = 3,
+    TransferError = 4,
+    TransferSuccess = 5,
+    TransferWait = 6
   };
   /// The settings profile's device kind.
   using OsType = ::OsType;

@@ -86,7 +86,8 @@ class Writer {
     } else if constexpr (std::is_same_v<T, nlohmann::json>) {
       out_ += v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     } else if constexpr (IsOptional<T>::value) {
-      if (v) Value(*v); else out_ += "null";
+      if (v) Value(*v);
+      else out_ += "null";
     } else if constexpr (IsVector<T>::value) {
       out_ += '[';
       for (std::size_t i = 0; i < v.size(); ++i) {

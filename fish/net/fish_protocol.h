@@ -35,10 +35,10 @@ inline constexpr std::string_view kOdds = "4Odds";
 inline constexpr std::string_view kFishData = "8FishData";
 
 /// All 22 words, in the order above.
-inline constexpr std::string_view kAll[] = {kLogin,    kBet,      kFreeBet,   kHit,      kFreeHit,   kFreeSpin,
-                                            kBonusHit, kMustKill, kGetCredit, kSlipList, kGetWallet, kTransfer,
-                                            kTimeCheck, kSession, kMsession,  kIntoLobby, kFreeLogin, kBackLobby,
-                                            kLogout,   kAngle,    kOdds,      kFishData};
+inline constexpr std::string_view kAll[] = {kLogin,     kBet,      kFreeBet,   kHit,       kFreeHit,   kFreeSpin,
+                                            kBonusHit,  kMustKill, kGetCredit, kSlipList,  kGetWallet, kTransfer,
+                                            kTimeCheck, kSession,  kMsession,  kIntoLobby, kFreeLogin, kBackLobby,
+                                            kLogout,    kAngle,    kOdds,      kFishData};
 }  // namespace cmd
 
 /// One request frame: the command word immediately followed by the record's JSON.
@@ -53,13 +53,13 @@ struct DecodedPackage {
     kAnswer,   ///< success: relay `command` with `data`
   };
   Kind kind = Kind::kDropped;
-  std::string command;   ///< the envelope's command word
-  std::string data;      ///< the answer record as compact JSON text (empty when `Data` was absent)
-  int32_t result = 0;    ///< the envelope's result
-  int32_t inner = 0;     ///< the failing `Data`'s own result
-  bool resets = false;   ///< the fire modes are reset before the boxes (inner code not 0)
+  std::string command;             ///< the envelope's command word
+  std::string data;                ///< the answer record as compact JSON text (empty when `Data` was absent)
+  int32_t result = 0;              ///< the envelope's result
+  int32_t inner = 0;               ///< the failing `Data`'s own result
+  bool resets = false;             ///< the fire modes are reset before the boxes (inner code not 0)
   std::vector<std::string> boxes;  ///< message boxes to open, in order
-  std::string why;       ///< why a frame was dropped
+  std::string why;                 ///< why a frame was dropped
 };
 
 /// Decodes one incoming text frame. Never throws; any input gives one of the four kinds.

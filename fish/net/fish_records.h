@@ -12,7 +12,9 @@
 #define FISH_F(x) v(#x, x);
 #define FISH_RECORD(...) \
   template <class V>     \
-  void Visit(V& v) { __VA_ARGS__ }
+  void Visit(V& v) {     \
+    __VA_ARGS__          \
+  }
 
 namespace fish {
 
@@ -58,8 +60,8 @@ struct LoginData {
                   FISH_F(VendorID) FISH_F(PlayerID) FISH_F(Session) FISH_F(GameID) FISH_F(Currency) FISH_F(Roomtype)
                       FISH_F(Token) FISH_F(UserID) FISH_F(Timeout) FISH_F(Device) FISH_F(Platform) FISH_F(ClientIP)
                           FISH_F(ClassType) FISH_F(CashinoID) FISH_F(PPPlayerID) FISH_F(TestPlayer)
-                              FISH_F(ExternalSessionID) FISH_F(SessionTimeout) FISH_F(JurisdictionID)
-                                  FISH_F(Country) FISH_F(BetIndex))
+                              FISH_F(ExternalSessionID) FISH_F(SessionTimeout) FISH_F(JurisdictionID) FISH_F(Country)
+                                  FISH_F(BetIndex))
 };
 
 /// "3Bet" and "7FreeBet": one shot of a seat.
@@ -156,8 +158,8 @@ struct SessionRequest {
   Text GetURL, CashinoID, ppToken, ppExtraData;
   int32_t PPPlayerID = 0;
   FISH_RECORD(FISH_F(UserID) FISH_F(ClientIP) FISH_F(PlayerID) FISH_F(Language) FISH_F(Currency) FISH_F(Token)
-                  FISH_F(OldSession) FISH_F(VerifyType) FISH_F(VendorID) FISH_F(GameID) FISH_F(Timeout)
-                      FISH_F(GetURL) FISH_F(CashinoID) FISH_F(ppToken) FISH_F(ppExtraData) FISH_F(PPPlayerID))
+                  FISH_F(OldSession) FISH_F(VerifyType) FISH_F(VendorID) FISH_F(GameID) FISH_F(Timeout) FISH_F(GetURL)
+                      FISH_F(CashinoID) FISH_F(ppToken) FISH_F(ppExtraData) FISH_F(PPPlayerID))
 };
 
 /// "8Msession".
@@ -195,8 +197,8 @@ struct FreeLoginRequest {
                   FISH_F(VendorID) FISH_F(PlayerID) FISH_F(Session) FISH_F(GameID) FISH_F(Currency) FISH_F(RoomType)
                       FISH_F(Token) FISH_F(UserID) FISH_F(Timeout) FISH_F(Device) FISH_F(Platform) FISH_F(ClientIP)
                           FISH_F(ClassType) FISH_F(CashinoID) FISH_F(PPPlayerID) FISH_F(TestPlayer)
-                              FISH_F(ExternalSessionID) FISH_F(SessionTimeout) FISH_F(JurisdictionID)
-                                  FISH_F(Country) FISH_F(BetIndex))
+                              FISH_F(ExternalSessionID) FISH_F(SessionTimeout) FISH_F(JurisdictionID) FISH_F(Country)
+                                  FISH_F(BetIndex))
 };
 
 /// "6Logout".
@@ -309,8 +311,8 @@ struct HitDataResponse {
                   FISH_F(GameID) FISH_F(GetSkill) FISH_F(BonusType) FISH_F(BonusWin) FISH_F(BonusOdds) FISH_F(Odds)
                       FISH_F(PlatformID) FISH_F(RoomID) FISH_F(SeatID) FISH_F(ServerTime) FISH_F(UserID) FISH_F(Win)
                           FISH_F(TransactionID) FISH_F(PutID) FISH_F(PlayerID) FISH_F(RountID) FISH_F(Remark)
-                              FISH_F(FreeGameID) FISH_F(TotalWin) FISH_F(GameCount) FISH_F(JackpotType)
-                                  FISH_F(GoalOdds) FISH_F(JpPercent))
+                              FISH_F(FreeGameID) FISH_F(TotalWin) FISH_F(GameCount) FISH_F(JackpotType) FISH_F(GoalOdds)
+                                  FISH_F(JpPercent))
 };
 
 /// The answer to "8FreeSpin".
@@ -331,11 +333,10 @@ struct RevFreeSpinData {
   int32_t FreegameType = 0;
   Text FreegameFishID;
   int32_t FreeGameCount = 0;
-  FISH_RECORD(FISH_F(BetIndex) FISH_F(UserID) FISH_F(FishType) FISH_F(FishID) FISH_F(SeatID) FISH_F(Credit)
-                  FISH_F(Odds) FISH_F(Win) FISH_F(GetSkill) FISH_F(PlayerID) FISH_F(RountID) FISH_F(PutID)
-                      FISH_F(TransactionID) FISH_F(BonusType) FISH_F(BonusOdds) FISH_F(BonusWin) FISH_F(Remark)
-                          FISH_F(ServerTime) FISH_F(TotalWin) FISH_F(FreegameType) FISH_F(FreegameFishID)
-                              FISH_F(FreeGameCount))
+  FISH_RECORD(FISH_F(BetIndex) FISH_F(UserID) FISH_F(FishType) FISH_F(FishID) FISH_F(SeatID) FISH_F(Credit) FISH_F(Odds)
+                  FISH_F(Win) FISH_F(GetSkill) FISH_F(PlayerID) FISH_F(RountID) FISH_F(PutID) FISH_F(TransactionID)
+                      FISH_F(BonusType) FISH_F(BonusOdds) FISH_F(BonusWin) FISH_F(Remark) FISH_F(ServerTime)
+                          FISH_F(TotalWin) FISH_F(FreegameType) FISH_F(FreegameFishID) FISH_F(FreeGameCount))
 };
 
 /// The answer to "8BonusHit".
@@ -363,8 +364,7 @@ struct BonusHitResponse {
                   FISH_F(SeatID) FISH_F(Credit) FISH_F(Odds) FISH_F(Win) FISH_F(GetSkill) FISH_F(PlayerID)
                       FISH_F(RountID) FISH_F(PutID) FISH_F(TransactionID) FISH_F(BonusType) FISH_F(BonusOdds)
                           FISH_F(BonusWin) FISH_F(Remark) FISH_F(ServerTime) FISH_F(TotalWin) FISH_F(JackpotType)
-                              FISH_F(BonusgameFishID) FISH_F(BonusCount) FISH_F(RestOdds) FISH_F(RestRound)
-                                  FISH_F(End))
+                              FISH_F(BonusgameFishID) FISH_F(BonusCount) FISH_F(RestOdds) FISH_F(RestRound) FISH_F(End))
 };
 
 /// The answer to "8MustKill".
@@ -390,10 +390,10 @@ struct MustKillResponse {
   int64_t RestOdds = 0, RestRound = 0;
   int32_t JpPercent = 0;
   FISH_RECORD(FISH_F(BetIndex) FISH_F(UserID) FISH_F(FishID) FISH_F(SeatID) FISH_F(Credit) FISH_F(Odds) FISH_F(Win)
-                  FISH_F(GetSkill) FISH_F(PlayerID) FISH_F(RountID) FISH_F(PutID) FISH_F(TransactionID)
-                      FISH_F(FishType) FISH_F(BonusType) FISH_F(BonusOdds) FISH_F(BonusWin) FISH_F(Remark)
-                          FISH_F(ServerTime) FISH_F(TotalWin) FISH_F(JackpotType) FISH_F(JPFishID)
-                              FISH_F(GameCount) FISH_F(RestOdds) FISH_F(RestRound) FISH_F(JpPercent))
+                  FISH_F(GetSkill) FISH_F(PlayerID) FISH_F(RountID) FISH_F(PutID) FISH_F(TransactionID) FISH_F(FishType)
+                      FISH_F(BonusType) FISH_F(BonusOdds) FISH_F(BonusWin) FISH_F(Remark) FISH_F(ServerTime)
+                          FISH_F(TotalWin) FISH_F(JackpotType) FISH_F(JPFishID) FISH_F(GameCount) FISH_F(RestOdds)
+                              FISH_F(RestRound) FISH_F(JpPercent))
 };
 
 /// The answer to "9GetCredit".
@@ -434,8 +434,8 @@ struct BetSlipList {
   /// Starts as one null element, as a new entry has one empty detail.
   Array<Nested<Fishslip>> Detail = std::vector<Nested<Fishslip>>{std::nullopt};
   Text TradeID;
-  FISH_RECORD(FISH_F(BetTime) FISH_F(LocalTimeStamp) FISH_F(ID) FISH_F(Bet) FISH_F(Win) FISH_F(Credit)
-                  FISH_F(UserID) FISH_F(Detail) FISH_F(TradeID))
+  FISH_RECORD(FISH_F(BetTime) FISH_F(LocalTimeStamp) FISH_F(ID) FISH_F(Bet) FISH_F(Win) FISH_F(Credit) FISH_F(UserID)
+                  FISH_F(Detail) FISH_F(TradeID))
 };
 
 /// The answer to "8SlipList".
@@ -487,14 +487,14 @@ struct MsessionResponse {
   int32_t SessionTimeout = 0;
   Text JurisdictionID, Country;
   FISH_RECORD(FISH_F(Wager) FISH_F(FreeWagerCount) FISH_F(FreeWagerGameID) FISH_F(FreeWagerRoomType)
-                  FISH_F(FreeWagerClassType) FISH_F(freegameType) FISH_F(bonusType) FISH_F(jackpotType)
-                      FISH_F(goalOdds) FISH_F(leftGoalOdds) FISH_F(CashinoID) FISH_F(CMDType) FISH_F(Credit)
-                          FISH_F(LastCredit) FISH_F(GameAdress) FISH_F(Currency) FISH_F(Session) FISH_F(Token)
-                              FISH_F(VendorID) FISH_F(UserID) FISH_F(Timestamp) FISH_F(ClientIP) FISH_F(GameID)
-                                  FISH_F(PlayerID) FISH_F(Balance) FISH_F(Timeout) FISH_F(Secret) FISH_F(CashierURL)
-                                      FISH_F(LobbyURL) FISH_F(Language) FISH_F(BetForm) FISH_F(PPPlayerID)
-                                          FISH_F(CurrencySymbol) FISH_F(TestPlayer) FISH_F(ExternalSessionID)
-                                              FISH_F(SessionTimeout) FISH_F(JurisdictionID) FISH_F(Country))
+                  FISH_F(FreeWagerClassType) FISH_F(freegameType) FISH_F(bonusType) FISH_F(jackpotType) FISH_F(goalOdds)
+                      FISH_F(leftGoalOdds) FISH_F(CashinoID) FISH_F(CMDType) FISH_F(Credit) FISH_F(LastCredit)
+                          FISH_F(GameAdress) FISH_F(Currency) FISH_F(Session) FISH_F(Token) FISH_F(VendorID)
+                              FISH_F(UserID) FISH_F(Timestamp) FISH_F(ClientIP) FISH_F(GameID) FISH_F(PlayerID)
+                                  FISH_F(Balance) FISH_F(Timeout) FISH_F(Secret) FISH_F(CashierURL) FISH_F(LobbyURL)
+                                      FISH_F(Language) FISH_F(BetForm) FISH_F(PPPlayerID) FISH_F(CurrencySymbol)
+                                          FISH_F(TestPlayer) FISH_F(ExternalSessionID) FISH_F(SessionTimeout)
+                                              FISH_F(JurisdictionID) FISH_F(Country))
 };
 
 /// The answer to "9IntoLobby" as the connection state machine reads it.
@@ -512,12 +512,12 @@ struct LobbyResult {
   int32_t freegameType = 0, bonusType = 0, jackpotType = 0, goalOdds = 0, leftGoalOdds = 0;
   Text CashinoID;
   FISH_RECORD(FISH_F(CMDType) FISH_F(Credit) FISH_F(BetForm) FISH_F(PPPlayerID) FISH_F(VendorID) FISH_F(UserID)
-                  FISH_F(Timestamp) FISH_F(GameID) FISH_F(Balance) FISH_F(Timeout) FISH_F(GameAdress)
-                      FISH_F(Currency) FISH_F(Session) FISH_F(Token) FISH_F(ClientIP) FISH_F(PlayerID) FISH_F(Secret)
-                          FISH_F(CashierURL) FISH_F(LobbyURL) FISH_F(Language) FISH_F(CurrencySymbol) FISH_F(Wager)
-                              FISH_F(FreeWagerCount) FISH_F(FreeWagerGameID) FISH_F(FreeWagerRoomType)
-                                  FISH_F(FreeWagerClassType) FISH_F(freegameType) FISH_F(bonusType)
-                                      FISH_F(jackpotType) FISH_F(goalOdds) FISH_F(leftGoalOdds) FISH_F(CashinoID))
+                  FISH_F(Timestamp) FISH_F(GameID) FISH_F(Balance) FISH_F(Timeout) FISH_F(GameAdress) FISH_F(Currency)
+                      FISH_F(Session) FISH_F(Token) FISH_F(ClientIP) FISH_F(PlayerID) FISH_F(Secret) FISH_F(CashierURL)
+                          FISH_F(LobbyURL) FISH_F(Language) FISH_F(CurrencySymbol) FISH_F(Wager) FISH_F(FreeWagerCount)
+                              FISH_F(FreeWagerGameID) FISH_F(FreeWagerRoomType) FISH_F(FreeWagerClassType)
+                                  FISH_F(freegameType) FISH_F(bonusType) FISH_F(jackpotType) FISH_F(goalOdds)
+                                      FISH_F(leftGoalOdds) FISH_F(CashinoID))
 };
 
 /// The answer to "9IntoLobby" as the room lobby reads it.
@@ -543,14 +543,14 @@ struct LobbyResponse {
   int32_t SessionTimeout = 0;
   Text JurisdictionID, Country;
   FISH_RECORD(FISH_F(Wager) FISH_F(FreeWagerCount) FISH_F(FreeWagerGameID) FISH_F(FreeWagerRoomType)
-                  FISH_F(FreeWagerClassType) FISH_F(freegameType) FISH_F(bonusType) FISH_F(jackpotType)
-                      FISH_F(goalOdds) FISH_F(leftGoalOdds) FISH_F(CashinoID) FISH_F(Credit) FISH_F(LastCredit)
-                          FISH_F(GameAdress) FISH_F(Currency) FISH_F(Session) FISH_F(Token) FISH_F(VendorID)
-                              FISH_F(UesrID) FISH_F(Timestamp) FISH_F(ClientIP) FISH_F(GameID) FISH_F(PlayerID)
-                                  FISH_F(Balance) FISH_F(Timeout) FISH_F(Secret) FISH_F(CashierURL) FISH_F(LobbyURL)
-                                      FISH_F(Language) FISH_F(BetForm) FISH_F(PPPlayerID) FISH_F(CurrencySymbol)
-                                          FISH_F(TestPlayer) FISH_F(ExternalSessionID) FISH_F(SessionTimeout)
-                                              FISH_F(JurisdictionID) FISH_F(Country))
+                  FISH_F(FreeWagerClassType) FISH_F(freegameType) FISH_F(bonusType) FISH_F(jackpotType) FISH_F(goalOdds)
+                      FISH_F(leftGoalOdds) FISH_F(CashinoID) FISH_F(Credit) FISH_F(LastCredit) FISH_F(GameAdress)
+                          FISH_F(Currency) FISH_F(Session) FISH_F(Token) FISH_F(VendorID) FISH_F(UesrID)
+                              FISH_F(Timestamp) FISH_F(ClientIP) FISH_F(GameID) FISH_F(PlayerID) FISH_F(Balance)
+                                  FISH_F(Timeout) FISH_F(Secret) FISH_F(CashierURL) FISH_F(LobbyURL) FISH_F(Language)
+                                      FISH_F(BetForm) FISH_F(PPPlayerID) FISH_F(CurrencySymbol) FISH_F(TestPlayer)
+                                          FISH_F(ExternalSessionID) FISH_F(SessionTimeout) FISH_F(JurisdictionID)
+                                              FISH_F(Country))
 };
 
 /// The answer to "9FreeLogin".

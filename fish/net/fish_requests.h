@@ -10,9 +10,9 @@ namespace fish {
 /// The session values the requests carry; the connection state machine fills them from the
 /// login and session answers (all empty or 0 before).
 struct FishSession {
-  std::string Token;       ///< the game token (never logged)
-  std::string NowToken;    ///< the token chosen for session-bound requests (never logged)
-  std::string Session;     ///< the game session (never logged)
+  std::string Token;     ///< the game token (never logged)
+  std::string NowToken;  ///< the token chosen for session-bound requests (never logged)
+  std::string Session;   ///< the game session (never logged)
   int32_t VendorID = 0;
   int64_t GameID = 0;
   int64_t Timeout = 0;

@@ -16,7 +16,8 @@ void ShowMsg(const std::string& box) { TriggerManager::Broadcast("ShowMsg", Trig
 }  // namespace
 
 fish::FishAccount ZolvSocket::Account() {
-  return fish::FishAccount{Zolv::Varemo::DataStructure::PlayerAccountData::UserID(), Zolv::Varemo::DataStructure::PlayerAccountData::CurrentCurrency()};
+  return fish::FishAccount{Zolv::Varemo::DataStructure::PlayerAccountData::UserID(),
+                           Zolv::Varemo::DataStructure::PlayerAccountData::CurrentCurrency()};
 }
 
 void ZolvSocket::Start() {
@@ -43,9 +44,9 @@ void ZolvSocket::Connect(std::string_view url, std::function<void()> socketOpen)
   ws->AddOnText([this](std::string_view text) { Receive(text); });
   ws->AddOnError([this](const engine::WebSocketError& e) {
     // The address holds the token: the line names the stage and the server's status only.
-    const std::string line = e.HasResponse() ? fmt::format("Status Code from Server: {} and Message: {}",
-                                                           e.httpStatus, e.httpReason)
-                                             : std::string();
+    const std::string line =
+        e.HasResponse() ? fmt::format("Status Code from Server: {} and Message: {}", e.httpStatus, e.httpReason)
+                        : std::string();
     engine::log::Warning("[ZolvSocket] connection failed: {}", line.empty() ? e.message : line);
     ReportConnectionLost();
   });
@@ -169,8 +170,7 @@ void ZolvSocket::Receive(std::string_view frame) {
     case fish::DecodedPackage::Kind::kDropped:
       engine::log::Error("[ZolvSocket] dropped an unreadable frame: {}", p.why);
       return;
-    case fish::DecodedPackage::Kind::kIgnored:
-      return;
+    case fish::DecodedPackage::Kind::kIgnored: return;
     case fish::DecodedPackage::Kind::kFailed:
       if (p.resets) {
         ResetFireModes();
@@ -178,9 +178,7 @@ void ZolvSocket::Receive(std::string_view frame) {
       }
       for (const auto& box : p.boxes) ShowMsg(box);
       return;
-    case fish::DecodedPackage::Kind::kAnswer:
-      Relay(p.command, p.data);
-      return;
+    case fish::DecodedPackage::Kind::kAnswer: Relay(p.command, p.data); return;
   }
 }
 
@@ -197,8 +195,8 @@ void ZolvSocket::Update() {
     if (!it->routine.Running()) {
       it = held_.erase(it);
     } else if (engine::Time::unscaledTime - it->since >= kHoldBoundSeconds) {
-      engine::log::Error("[ZolvSocket] answer \"{}\" dropped: the scene change did not finish within {} s",
-                         it->command, kHoldBoundSeconds);
+      engine::log::Error("[ZolvSocket] answer \"{}\" dropped: the scene change did not finish within {} s", it->command,
+                         kHoldBoundSeconds);
       StopCoroutine(it->routine);
       it = held_.erase(it);
       dropped = true;

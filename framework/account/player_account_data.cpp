@@ -42,8 +42,8 @@ DefaultTokenSetting& DefaultTokenState() {
 
 // True for 32 lower-case hexadecimal digits, the form of a session token.
 bool LooksLikeToken(std::string_view token) {
-  return token.size() == 32 &&
-         std::all_of(token.begin(), token.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return token.size() == 32 && std::all_of(token.begin(), token.end(),
+                                           [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 const std::string& DefaultToken() {
@@ -79,7 +79,8 @@ constexpr int32_t kNickNameRandomLimit = 1000000;
 // The level text after lower-casing and removing every "vip"; logs it as the original does.
 std::string StripVip(const std::string& str) {
   std::string lower = str;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   std::string rest;
   for (std::size_t i = 0; i < lower.size();) {
     if (lower.compare(i, 3, "vip") == 0) {

@@ -39,12 +39,13 @@ void AssetsHandle::StartCheckAssetSize(const std::vector<std::string>& assetKeys
 void AssetsHandle::Start() {
   addDownloadKey_ = TriggerManager::Connect(
       TriggerIDCollection::AssetsControl::AddDownloadKey,
-      TriggerCallBack::Bind(this, static_cast<void (AssetsHandle::*)(const std::string&, const engine::Boxed&)>(&AssetsHandle::AddDownload)), {});
+      TriggerCallBack::Bind(this, static_cast<void (AssetsHandle::*)(const std::string&, const engine::Boxed&)>(
+                                      &AssetsHandle::AddDownload)),
+      {});
   checkAssetSize_ = TriggerManager::Connect(TriggerIDCollection::AssetsControl::CheckAssetSize,
                                             TriggerCallBack::Bind(this, &AssetsHandle::CheckAssetSize), {});
   start.Invoke();
 }
-
 
 void AssetsHandle::AddDownload(const std::string& s, const engine::Boxed& o) {
   int32_t id = 0;

@@ -16,15 +16,13 @@
 void RegisterContentTypes() {
   engine::ComponentRegistry& r = engine::ComponentRegistry::Instance();
   // Registering a name again replaces its entry with an equal one, so repeated calls are harmless.
-  r.Register<AssetsHandle>("AssetsHandle")
-      .Op("CheckAsset", &AssetsHandle::CheckAsset);
+  r.Register<AssetsHandle>("AssetsHandle").Op("CheckAsset", &AssetsHandle::CheckAsset);
   r.Register<AssetsDownload>("AssetsDownload")
       .Op("Preload", &AssetsDownload::Preload)
       .Op("Download", static_cast<void (AssetsDownload::*)()>(&AssetsDownload::Download))
       .Op("GetSize", &AssetsDownload::GetSize)
       .Op("AddToDownloadList", &AssetsDownload::AddToDownloadList);
-  r.Register<TestDownload>("TestDownload", "AssetsDownload")
-      .Op("LoadConfig", &TestDownload::LoadConfig);
+  r.Register<TestDownload>("TestDownload", "AssetsDownload").Op("LoadConfig", &TestDownload::LoadConfig);
 
   r.Register<GlobalSetting>("GlobalSetting");
   r.Register<VersionActiveHandler>("VersionActiveHandler");

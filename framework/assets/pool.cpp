@@ -77,8 +77,8 @@ engine::GameObject* SharedObjectPool::CreateObject(const std::string& key, const
   return obj;
 }
 
-engine::GameObject* SharedObjectPool::CreateObject(const std::string& key, const PoolTemplate& Obj, engine::Vec3 position,
-                                                   engine::Quat quaternion) {
+engine::GameObject* SharedObjectPool::CreateObject(const std::string& key, const PoolTemplate& Obj,
+                                                   engine::Vec3 position, engine::Quat quaternion) {
   bool made = false;
   engine::GameObject* obj = Take(key, Obj, nullptr, made);
   if (!obj) return nullptr;
@@ -108,7 +108,8 @@ engine::GameObject* SharedObjectPool::CreateObject(const std::string& key, const
   return obj;
 }
 
-engine::GameObject* SharedObjectPool::CreateObject(const std::string& key, const PoolTemplate& go, engine::Vec3 target) {
+engine::GameObject* SharedObjectPool::CreateObject(const std::string& key, const PoolTemplate& go,
+                                                   engine::Vec3 target) {
   engine::Transform* parent = poolhandle2d ? &poolhandle2d->transform() : nullptr;
   bool made = false;
   engine::GameObject* obj = Take(key, go, parent, made);

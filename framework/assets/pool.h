@@ -31,7 +31,7 @@ class PoolTemplate {
   PoolTemplate(engine::TemplateRef ref) : ref_(std::move(ref)) {}  // NOLINT(google-explicit-constructor)
   /// A scene object to clone (it must outlive the calls that use it).
   PoolTemplate(const engine::GameObject& original) : object_(const_cast<engine::GameObject*>(&original)) {}  // NOLINT
-  PoolTemplate(const engine::GameObject* original) : object_(const_cast<engine::GameObject*>(original)) {}  // NOLINT
+  PoolTemplate(const engine::GameObject* original) : object_(const_cast<engine::GameObject*>(original)) {}   // NOLINT
 
   /// True when there is something to make objects from.
   bool Valid() const { return static_cast<bool>(object_) || static_cast<bool>(ref_); }

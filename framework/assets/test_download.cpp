@@ -133,9 +133,10 @@ engine::Routine TestDownload::LoadConfigRoutine() {
                        download->Error());
   }
   engine::Handle<TestDownload> self(this);
-  AssetsManager::LoadAsset<SlotGameConfigAsset>(this, key, [self](engine::packages::LoadOperation<SlotGameConfigAsset>& op) {
-    if (auto* d = self.Get()) d->ApplyConfig(&op);
-  });
+  AssetsManager::LoadAsset<SlotGameConfigAsset>(this, key,
+                                                [self](engine::packages::LoadOperation<SlotGameConfigAsset>& op) {
+                                                  if (auto* d = self.Get()) d->ApplyConfig(&op);
+                                                });
 }
 
 void TestDownload::ApplyConfig(engine::packages::LoadOperation<SlotGameConfigAsset>* handle) {

@@ -209,8 +209,9 @@ void EnterStateToDestory::ReadFields(engine::Fields& f) { f.Read("DestroyParent"
 // ---- destroy coupling ------------------------------------------------------------------------
 
 void OnDestroyBinding::Awake() {
-  coupling_ = TriggerManager::Connect(std::string(OnDestroyBorcastHelper::DestroyBindingKey) + TargetBindingEventID,
-                                      TriggerCallBack::Bind(this, &OnDestroyBinding::OnCoupledDestroy), TriggerCallBack{});
+  coupling_ =
+      TriggerManager::Connect(std::string(OnDestroyBorcastHelper::DestroyBindingKey) + TargetBindingEventID,
+                              TriggerCallBack::Bind(this, &OnDestroyBinding::OnCoupledDestroy), TriggerCallBack{});
 }
 
 void OnDestroyBinding::OnCoupledDestroy(const std::string&, const engine::Boxed&) { engine::Destroy(&gameObject()); }

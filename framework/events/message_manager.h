@@ -6,8 +6,9 @@
 // and reaches the broadcaster. Connect adds a listener like AddListener and hands it back as a
 // scoped connection that removes it when reset or destroyed. Main thread only.
 //
-//   KvetCore::MessageManager::AddListener("PercentageUpd", engine::Callback<float, std::string>::Bind(this, &Bar::OnPercent));
-//   KvetCore::MessageManager::Broadcast<float, std::string>("PercentageUpd", 0.5f, "Start Preloading");
+//   KvetCore::MessageManager::AddListener("PercentageUpd", engine::Callback<float, std::string>::Bind(this,
+//   &Bar::OnPercent)); KvetCore::MessageManager::Broadcast<float, std::string>("PercentageUpd", 0.5f, "Start
+//   Preloading");
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -49,7 +50,8 @@ class MessageManager {
   /// connection removes exactly that listener (and the key once it has none left); nothing when the
   /// key was removed or refilled meanwhile. ListenerException as AddListener.
   template <class... A>
-  [[nodiscard]] static engine::ScopedConnection Connect(std::string_view eventType, const engine::Callback<A...>& handler);
+  [[nodiscard]] static engine::ScopedConnection Connect(std::string_view eventType,
+                                                        const engine::Callback<A...>& handler);
   /// Removes the last occurrence of `handler`; drops the key once it has no listener. ListenerException on misuse.
   template <class... A>
   static void RemoveListener(std::string_view eventType, const engine::Callback<A...>& handler);
@@ -71,10 +73,10 @@ class MessageManager {
 
   // One key's value: a callback list of one signature, or nothing.
   struct Entry {
-    const std::type_info* type = nullptr;    // typeid(List<A...>) of the stored list
-    std::string typeName;                    // readable name of the stored callback type
-    std::shared_ptr<void> list;              // List<A...>
-    bool (*empty)(const void*) = nullptr;    // whether the stored list has no live listener
+    const std::type_info* type = nullptr;  // typeid(List<A...>) of the stored list
+    std::string typeName;                  // readable name of the stored callback type
+    std::shared_ptr<void> list;            // List<A...>
+    bool (*empty)(const void*) = nullptr;  // whether the stored list has no live listener
     bool Empty() const { return !list || empty(list.get()); }
   };
   struct KeyHash {

@@ -62,9 +62,8 @@ engine::ScopedConnection TriggerManager::Connect(std::string_view eventId, const
   const std::uint64_t onTag = model.OnTrigger.AddTagged(onTrigger);
   const std::uint64_t unTag = model.UnTrigger.AddTagged(unTrigger);
   if (onTag == 0 && unTag == 0) return {};
-  return engine::ScopedConnection(TableLife(), [id = std::string(eventId), onTag, unTag] {
-    Disconnect(id, onTag, unTag);
-  });
+  return engine::ScopedConnection(TableLife(),
+                                  [id = std::string(eventId), onTag, unTag] { Disconnect(id, onTag, unTag); });
 }
 
 void TriggerManager::Disconnect(const std::string& eventId, std::uint64_t onTag, std::uint64_t unTag) {

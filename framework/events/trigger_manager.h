@@ -6,8 +6,8 @@
 //
 // Delivery runs the callback list as it stood when the broadcast began (binding or unbinding
 // inside a callback affects later broadcasts only). Connect binds like Bind and hands the binding
-// back as a scoped connection, so a component that owns it unbinds by going away. Nothing is caught: an exception from a
-// callback ends the delivery there and reaches the sender. Main thread only.
+// back as a scoped connection, so a component that owns it unbinds by going away. Nothing is caught: an exception from
+// a callback ends the delivery there and reaches the sender. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>

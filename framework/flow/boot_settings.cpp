@@ -144,8 +144,9 @@ SystemSetting* SystemSetting::Instance() {
     engine::Fields fields(*json, std::move(context));
     setting->ReadFields(fields);
   } else {
-    engine::log::Error("[SystemSetting] the built-in resource \"SystemSettingConfig\" is missing or broken; "
-                       "the release defaults are used");
+    engine::log::Error(
+        "[SystemSetting] the built-in resource \"SystemSettingConfig\" is missing or broken; "
+        "the release defaults are used");
   }
   _instance = std::move(setting);
   _instance->SpawnDevText();
@@ -184,7 +185,8 @@ void VersionActiveControlSet::ReadFields(engine::Fields& fields) {
 
 void UITabColorConfig::ReadFields(engine::Fields& fields) {
   std::string selected, free;
-  if (fields.Read("OnSelectedSprite", selected)) OnSelectedSprite = engine::ui::SpriteAtlasLibrary::FindSprite(selected);
+  if (fields.Read("OnSelectedSprite", selected))
+    OnSelectedSprite = engine::ui::SpriteAtlasLibrary::FindSprite(selected);
   if (fields.Read("OnFreeSprite", free)) OnFreeSprite = engine::ui::SpriteAtlasLibrary::FindSprite(free);
   fields.Read("OnSelectedOutLineColor", OnSelectedOutLineColor);
   fields.Read("OnSelectedTextColor", OnSelectedTextColor);

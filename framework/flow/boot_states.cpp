@@ -136,10 +136,8 @@ void CheckBundleState::Process() {
 void CheckBundleState::OnNoNewBundle() {
   GameFlow::SetBool(GameFlow::BundleUpdated, true);
   GameFlow::SetTrigger(GameFlow::IsFinished);
-  if (Language* language = Language::Instance())
-    language->BuildLobbyLanguageTable();
-  else
-    engine::log::Warning("[CheckBundleState] no localisation service: the lobby text table is not built");
+  if (Language* language = Language::Instance()) language->BuildLobbyLanguageTable();
+  else engine::log::Warning("[CheckBundleState] no localisation service: the lobby text table is not built");
 }
 
 void CheckBundleState::OnFindNewBundle() {
@@ -203,29 +201,30 @@ void LobbyState::Preload() {
   TimeCounter::CountStart("生成DontDestroy物件");
   const std::weak_ptr<const void> alive = Watch();
   const uint64_t entry = _entry;
-  AssetsManager::InstantiateAsset(host, kDontDestroyKey, [this, alive, entry](engine::packages::InstantiateOperation& op) {
-    if (!Alive(alive)) return;
-    if (!op.Succeeded() || op.Result() == nullptr) {
-      StopBoot("the persistent lobby objects \"" + std::string(kDontDestroyKey) + "\" could not be created (" +
-               op.Error() + ")");
-      return;
-    }
-    OnLobbyInstanceCreated(op.Result());
-    if (entry != _entry || !_active) return;  // the state was left meanwhile
-    TimeCounter::CountStart("從Server取得PlayerInfo");
-    LobbyConnection* connection = seam::Get<LobbyConnection>();
-    auto onRecord = [this, alive, entry] {
-      if (!Alive(alive) || entry != _entry || !_active) return;
-      TimeCounter::CountFinish();
-      PreloadPanels();
-    };
-    if (!(connection != nullptr && connection->RequestPlayerInfo(onRecord))) {
-      // Offline (or without socket helpers) nothing would ever answer: go on without a record.
-      engine::log::Info("[LobbyState] no player record to fetch; the lobby opens with the data held");
-      TimeCounter::CountFinish();
-      PreloadPanels();
-    }
-  });
+  AssetsManager::InstantiateAsset(
+      host, kDontDestroyKey, [this, alive, entry](engine::packages::InstantiateOperation& op) {
+        if (!Alive(alive)) return;
+        if (!op.Succeeded() || op.Result() == nullptr) {
+          StopBoot("the persistent lobby objects \"" + std::string(kDontDestroyKey) + "\" could not be created (" +
+                   op.Error() + ")");
+          return;
+        }
+        OnLobbyInstanceCreated(op.Result());
+        if (entry != _entry || !_active) return;  // the state was left meanwhile
+        TimeCounter::CountStart("從Server取得PlayerInfo");
+        LobbyConnection* connection = seam::Get<LobbyConnection>();
+        auto onRecord = [this, alive, entry] {
+          if (!Alive(alive) || entry != _entry || !_active) return;
+          TimeCounter::CountFinish();
+          PreloadPanels();
+        };
+        if (!(connection != nullptr && connection->RequestPlayerInfo(onRecord))) {
+          // Offline (or without socket helpers) nothing would ever answer: go on without a record.
+          engine::log::Info("[LobbyState] no player record to fetch; the lobby opens with the data held");
+          TimeCounter::CountFinish();
+          PreloadPanels();
+        }
+      });
 }
 
 void LobbyState::OnLobbyInstanceCreated(engine::GameObject* created) {
@@ -317,8 +316,8 @@ void SampleState::Clear() { engine::log::Info("清除"); }
 
 // ---- BundleUpdateForMono -----------------------------------------------------------------
 
-using Zolv::Varemo::GameFlow::LobbyConnection;
 using Zolv::Varemo::GameFlow::GameFlow;
+using Zolv::Varemo::GameFlow::LobbyConnection;
 using Zolv::Varemo::GameFlow::SetBootProgress;
 
 void BundleUpdateForMono::ReadFields(engine::Fields& fields) { fields.Read("_admRoot", _admRoot); }

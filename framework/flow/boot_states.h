@@ -48,7 +48,8 @@ class StartUpState : public GameStateBase {
   void Process() override;
   /// Loads the atlas whose content-package key is `tag` and hands it to `callback` (never
   /// called when the load fails; the failure is logged).
-  static void RequestAtlas(const std::string& tag, std::function<void(std::shared_ptr<engine::ui::SpriteAtlas>)> callback);
+  static void RequestAtlas(const std::string& tag,
+                           std::function<void(std::shared_ptr<engine::ui::SpriteAtlas>)> callback);
 };
 
 /// Shows the logo scene and unloads the scene shown before it.
@@ -84,7 +85,6 @@ class CheckBundleState : public GameStateBase {
   void AddCheckKey(std::string key);
 
  public:
-
   void ReadFields(engine::Fields& fields) override;
 };
 

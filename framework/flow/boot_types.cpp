@@ -17,10 +17,13 @@ void RegisterBootTypes() {
       .Op("ReceiveIOSOrAndroidMessage", &NativeBridge::ReceiveIOSOrAndroidMessage)
       .Op("OpenUserCenter", &NativeBridge::OpenUserCenter)
       .Op("OpenCustomerServiceCenter", &NativeBridge::OpenCustomerServiceCenter);
-  components.Register<AndroidInfoManager>("AndroidInfoManager").Op("Return_DeviceId", &AndroidInfoManager::Return_DeviceId);
+  components.Register<AndroidInfoManager>("AndroidInfoManager")
+      .Op("Return_DeviceId", &AndroidInfoManager::Return_DeviceId);
   components.Register<AdjustEventManager>("AdjustEventManager");
-  components.Register<AdjustEventTrigger>("AdjustEventTrigger").Op("TriggerADjustEvent", &AdjustEventTrigger::TriggerADjustEvent);
-  components.Register<BundleUpdateForMono>("BundleUpdateForMono").Op("DownLoadDone", &BundleUpdateForMono::DownLoadDone);
+  components.Register<AdjustEventTrigger>("AdjustEventTrigger")
+      .Op("TriggerADjustEvent", &AdjustEventTrigger::TriggerADjustEvent);
+  components.Register<BundleUpdateForMono>("BundleUpdateForMono")
+      .Op("DownLoadDone", &BundleUpdateForMono::DownLoadDone);
 
   engine::BehaviourRegistry& behaviours = engine::BehaviourRegistry::Instance();
   behaviours.Register<flow::StartUpState>("StartUpState");

@@ -57,7 +57,8 @@ void GameStateBase::OnStateEnter(engine::Animator& /*animator*/, const engine::A
   StartStateFlow();
 }
 
-void GameStateBase::OnStateExit(engine::Animator& /*animator*/, const engine::AnimatorStateInfo& /*info*/, int /*layer*/) {
+void GameStateBase::OnStateExit(engine::Animator& /*animator*/, const engine::AnimatorStateInfo& /*info*/,
+                                int /*layer*/) {
   PreloadFinish = false;
   OnClear();
 }

@@ -38,9 +38,7 @@ void LoadingControl::Awake() {
       TriggerManager::Connect("ChangeGameScene", TriggerCallBack::Bind(this, &LoadingControl::ChangeGameScene), {});
 }
 
-bool LoadingControl::Mobile() {
-  return AudioFocusUtil::Instance() != nullptr && AudioFocusUtil::Is_Mobile();
-}
+bool LoadingControl::Mobile() { return AudioFocusUtil::Instance() != nullptr && AudioFocusUtil::Is_Mobile(); }
 
 void LoadingControl::ChangeGameScene(const std::string& s, const engine::Boxed& o) {
   engine::log::Info(">>> ChangeGameScene()");

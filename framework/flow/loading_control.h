@@ -41,7 +41,6 @@ class LoadingControl : public engine::Component {
   /// The scene being loaded.
   std::string seneName;
 
-
   /// "ChangeGameScene": text = scene name, object = optional boxed flag `autoClose`.
   void ChangeGameScene(const std::string& s, const engine::Boxed& o);
   /// The queued packages are down: starts the scene load.

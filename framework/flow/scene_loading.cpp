@@ -127,7 +127,8 @@ void LoadSceneHelper::LoadMainScene(const std::string& sceneName, Progress onSce
   engine::Handle<LoadSceneHelper> hostHandle(host);
   AssetsManager::CheckDownLoad(host, [hostHandle, sceneName, onSceneLoadingPercentage, onSceneLoaded] {
     engine::log::Info(">>> Start LoadAsyncScene(" + sceneName + ")");
-    if (LoadSceneHelper* h = hostHandle.Get()) h->StartCoroutine(MainRoutine(sceneName, onSceneLoadingPercentage, onSceneLoaded));
+    if (LoadSceneHelper* h = hostHandle.Get())
+      h->StartCoroutine(MainRoutine(sceneName, onSceneLoadingPercentage, onSceneLoaded));
   });
 }
 
@@ -135,7 +136,8 @@ engine::Routine LoadSceneHelper::MainRoutine(std::string name, Progress progress
   engine::log::Info("SceneName:" + name);
   _recordedSceneName.push_back(name);
   LoadingMark mark{&loading_, loading_.insert(name)};
-  auto op = AssetsManager::Packages().LoadSceneAsync(name, engine::LoadSceneMode::Single, /*activateOnLoad=*/false, 100);
+  auto op =
+      AssetsManager::Packages().LoadSceneAsync(name, engine::LoadSceneMode::Single, /*activateOnLoad=*/false, 100);
   while (!op->IsDone()) {
     if (progress) progress(op->Progress());
     co_await engine::EndOfFrame{};
@@ -169,7 +171,8 @@ void LoadSceneHelper::LoadAdditiveScene(const std::string& sceneName, Progress o
 engine::Routine LoadSceneHelper::AdditiveRoutine(std::string name, Progress progress, Loaded loaded, Failed failed) {
   _recordedSceneName.push_back(name);
   LoadingMark mark{&loading_, loading_.insert(name)};
-  auto op = AssetsManager::Packages().LoadSceneAsync(name, engine::LoadSceneMode::Additive, /*activateOnLoad=*/true, 100);
+  auto op =
+      AssetsManager::Packages().LoadSceneAsync(name, engine::LoadSceneMode::Additive, /*activateOnLoad=*/true, 100);
   const bool firstHandle = !name.empty() && !_handles.count(name);
   if (name.empty()) engine::log::Warning("SceneNameEmpty");
   else if (firstHandle) _handles[name] = op;

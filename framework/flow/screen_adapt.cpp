@@ -24,7 +24,8 @@ constexpr float kReferenceShort = 720.f;
 
 }  // namespace
 
-std::optional<UIChildLayerUp::TriggerType> engine::EnumNames<UIChildLayerUp::TriggerType>::Parse(std::string_view name) {
+std::optional<UIChildLayerUp::TriggerType> engine::EnumNames<UIChildLayerUp::TriggerType>::Parse(
+    std::string_view name) {
   if (name == "Animation") return UIChildLayerUp::TriggerType::Animation;
   if (name == "Second") return UIChildLayerUp::TriggerType::Second;
   if (name == "Frame") return UIChildLayerUp::TriggerType::Frame;
@@ -34,7 +35,8 @@ std::optional<UIChildLayerUp::TriggerType> engine::EnumNames<UIChildLayerUp::Tri
 // ---- ScaleView -------------------------------------------------------------------------
 
 void ScaleView::Start() {
-  if (auto* c = CanvasObject.Get()) canvasScaler = engine::Handle<engine::ui::CanvasScaler>(c->GetComponent<engine::ui::CanvasScaler>());
+  if (auto* c = CanvasObject.Get())
+    canvasScaler = engine::Handle<engine::ui::CanvasScaler>(c->GetComponent<engine::ui::CanvasScaler>());
   objectcount = static_cast<int32_t>(Gameobject.size());
   engine::log::Info("deviceType:{}", OsFamilyName(engine::SystemInfo::OsFamily()));
 }
@@ -48,8 +50,8 @@ void ScaleView::Update() {
   const bool portrait = !(width > height);  // a square screen counts as portrait
   if (CanvasObject) {
     if (auto* scaler = canvasScaler.Get()) {
-      scaler->referenceResolution = portrait ? engine::Vec2{kReferenceShort, kReferenceLong}
-                                             : engine::Vec2{kReferenceLong, kReferenceShort};
+      scaler->referenceResolution =
+          portrait ? engine::Vec2{kReferenceShort, kReferenceLong} : engine::Vec2{kReferenceLong, kReferenceShort};
       scaler->matchWidthOrHeight = portrait ? 1.f : 0.f;
     }
     StartCoroutine(Arrange(portrait));
@@ -90,8 +92,8 @@ void ScaleView::ReadFields(engine::Fields& fields) {
 void ScaleConstraintForUGUI::Start() {
   if (!canvas) canvas = engine::Handle<engine::GameObject>(engine::FindWithTag("MainCanvas"));
   originScale = transform().localScale;
-  aspectRatioChange_ =
-      TriggerManager::Connect("SetAspectRatio", TriggerCallBack::Bind(this, &ScaleConstraintForUGUI::OnSetAspectRatio), {});
+  aspectRatioChange_ = TriggerManager::Connect(
+      "SetAspectRatio", TriggerCallBack::Bind(this, &ScaleConstraintForUGUI::OnSetAspectRatio), {});
   Apply();
 }
 
@@ -185,7 +187,8 @@ void UICanvasDeepFollower::ReadFields(engine::Fields& fields) {
 // ---- CanvasCamFinder / CanvasSortingOrderAdjuster --------------------------------------
 
 void CanvasCamFinder::Awake() {
-  if (auto* canvas = _canvas.Get()) canvas->worldCamera = engine::Handle<engine::ui::Camera>(engine::ui::Camera::Main());
+  if (auto* canvas = _canvas.Get())
+    canvas->worldCamera = engine::Handle<engine::ui::Camera>(engine::ui::Camera::Main());
 }
 
 void CanvasCamFinder::ReadFields(engine::Fields& fields) { fields.Read("_canvas", _canvas); }

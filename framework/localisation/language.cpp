@@ -222,9 +222,7 @@ Language::~Language() = default;
 
 Language* Language::Instance() { return InstanceHandle().Get(); }
 
-bool Language::InLobby() {
-  return Zolv::Varemo::GameFlow::LobbyState::IsInLobby;
-}
+bool Language::InLobby() { return Zolv::Varemo::GameFlow::LobbyState::IsInLobby; }
 
 void Language::Awake() {
   if (InstanceHandle()) return;  // a later instance stays passive
@@ -287,9 +285,10 @@ std::string Language::ParseText(const std::string& text) {
   bool truncated = false;
   std::string out = ParseText(text, InLobby(), 0, truncated);
   if (truncated)
-    engine::log::Warning("[Language] references in \"{}\" go deeper than {} levels (a text refers to itself?); "
-                         "the rest is left unexpanded",
-                         text, kMaxReferenceDepth);
+    engine::log::Warning(
+        "[Language] references in \"{}\" go deeper than {} levels (a text refers to itself?); "
+        "the rest is left unexpanded",
+        text, kMaxReferenceDepth);
   return out;
 }
 
@@ -463,7 +462,8 @@ void Language::InitLanguage(const std::string& lang, const std::string& configKe
 
 void Language::ApplyLobbyPack(const std::string& configKey, std::shared_ptr<LanguageConfig> pack) {
   if (!pack) {
-    engine::log::Error("[Language] LanguageConfig " + configKey + " could not be loaded; the lobby texts stay as they were");
+    engine::log::Error("[Language] LanguageConfig " + configKey +
+                       " could not be loaded; the lobby texts stay as they were");
     return;
   }
   engine::log::Info("LanguageConfig:" + configKey + "讀取完畢");
@@ -500,8 +500,9 @@ void Language::UpdateTargetTable(const LanguageModel& asset, LanguageTable& tabl
     const std::string k = Lower(key);
     auto it = table.find(k);
     if (it != table.end() && it->second == text) {
-      engine::log::Warning(SetColor(
-          SetSize(SetBold("LanguageKey值:" + k + "重複，已存在:" + it->second + "  未採用重複值" + text), 15), "#ff69b4"));
+      engine::log::Warning(
+          SetColor(SetSize(SetBold("LanguageKey值:" + k + "重複，已存在:" + it->second + "  未採用重複值" + text), 15),
+                   "#ff69b4"));
     } else if (it != table.end()) {
       it->second = text;
     } else {

@@ -222,9 +222,9 @@ template <>
 struct engine::EnumNames<LanguageType> {
   static std::optional<LanguageType> Parse(std::string_view s) {
     static constexpr std::pair<std::string_view, LanguageType> names[] = {
-        {"zh", LanguageType::zh}, {"en", LanguageType::en}, {"ja", LanguageType::ja}, {"ko", LanguageType::ko},
-        {"th", LanguageType::th}, {"vi", LanguageType::vi}, {"_id", LanguageType::_id}, {"id", LanguageType::_id},
-        {"cn", LanguageType::cn}};
+        {"zh", LanguageType::zh},   {"en", LanguageType::en},  {"ja", LanguageType::ja},
+        {"ko", LanguageType::ko},   {"th", LanguageType::th},  {"vi", LanguageType::vi},
+        {"_id", LanguageType::_id}, {"id", LanguageType::_id}, {"cn", LanguageType::cn}};
     for (const auto& [n, v] : names)
       if (n == s) return v;
     return std::nullopt;

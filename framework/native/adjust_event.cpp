@@ -137,7 +137,8 @@ void AdjustEventManager::ReadFields(engine::Fields& fields) {
     return;
   }
   AdjustEventRecorder inline_table;
-  if (fields.Read("_currentConfing", inline_table)) _currentConfing = std::make_shared<AdjustEventRecorder>(inline_table);
+  if (fields.Read("_currentConfing", inline_table))
+    _currentConfing = std::make_shared<AdjustEventRecorder>(inline_table);
 }
 
 void AdjustEventManager::Awake() {

@@ -44,7 +44,8 @@ std::optional<nlohmann::json> ReadJsonFile(const std::string& path) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  nlohmann::json data = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+  nlohmann::json data =
+      nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (data.is_discarded()) {
     engine::log::Error("[DesktopSdk] the settings file named by {} is not valid JSON", kSettingsEnv);
     return std::nullopt;
@@ -188,12 +189,8 @@ std::string DesktopSdk::CallString(std::string_view method, const std::vector<st
     case LoginReply::Return:
       engine::log::Info("[DesktopSdk] answers loginsdk with status {}", settings_.loginStatus);
       return AnswerText("loginsdk", settings_.loginStatus, account);
-    case LoginReply::Callback:
-      Answer("loginsdk", settings_.loginStatus, account);
-      return {};
-    case LoginReply::None:
-      engine::log::Info("[DesktopSdk] login asked; no answer");
-      return {};
+    case LoginReply::Callback: Answer("loginsdk", settings_.loginStatus, account); return {};
+    case LoginReply::None: engine::log::Info("[DesktopSdk] login asked; no answer"); return {};
   }
   return {};
 }

@@ -17,8 +17,8 @@
 #include "framework/utility/seam.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
-using Zolv::Varemo::GameFlow::LobbyConnection;
 using Zolv::Varemo::GameFlow::GameFlow;
+using Zolv::Varemo::GameFlow::LobbyConnection;
 
 namespace {
 
@@ -177,9 +177,7 @@ void NativeBridge::OnBtnClickLogin() {
       // path): the connection just opened still restarts the flow when it is left.
       _restartedSinceConnect = false;
       return;
-    case EnterLobbyState::Switch:
-      LoginWithSwitchedAccount();
-      return;
+    case EnterLobbyState::Switch: LoginWithSwitchedAccount(); return;
   }
   engine::log::Error("[NativeBridge] unknown login state {}", static_cast<int>(CurrentLoginState));
 }
@@ -271,10 +269,8 @@ void NativeBridge::OnLoginAnswer(const SDKResult& result) {
 
 void NativeBridge::OnPayAnswer(const SDKResult& result) {
   engine::log::Info(std::string("SDK購買結果:") + (result.status == 1 ? "成功" : "失敗"));
-  if (result.status == 1)
-    OnPaySuccess();
-  else
-    OnPayFail();
+  if (result.status == 1) OnPaySuccess();
+  else OnPayFail();
 }
 
 void NativeBridge::OnSwitchAnswer(const SDKResult& result) {

@@ -27,7 +27,8 @@ void SetLabel(const engine::Handle<engine::ui::Text>& label, const std::string& 
   if (engine::ui::Text* t = label.Get()) t->SetText(text);
 }
 
-void SetButtonSprite(const engine::Handle<engine::ui::Button>& button, std::shared_ptr<const engine::ui::Sprite> sprite) {
+void SetButtonSprite(const engine::Handle<engine::ui::Button>& button,
+                     std::shared_ptr<const engine::ui::Sprite> sprite) {
   engine::ui::Button* b = button.Get();
   if (!b) return;
   engine::ui::Image* img = dynamic_cast<engine::ui::Image*>(b->targetGraphic.Get());
@@ -224,7 +225,8 @@ void MessageBoxSystem::ReadFields(engine::Fields& f) {
       if (!data) {
         f.Error("_config", "no settings asset \"" + path + "\"");
       } else {
-        engine::Fields nested(*data, engine::FieldContext{path, "", "CasinoMessageBoxConfig", nullptr, nullptr, nullptr});
+        engine::Fields nested(*data,
+                              engine::FieldContext{path, "", "CasinoMessageBoxConfig", nullptr, nullptr, nullptr});
         _config.ReadFields(nested);
       }
     } else {
@@ -351,7 +353,10 @@ void HintSystem::DebugTrack(const std::string& detail, const char* caller) {
     int depth = 0;
     for (size_t i = close + 1; i-- > 0;) {
       if (fn[i] == ')') ++depth;
-      else if (fn[i] == '(' && --depth == 0) { fn.resize(i); break; }
+      else if (fn[i] == '(' && --depth == 0) {
+        fn.resize(i);
+        break;
+      }
     }
   }
   const size_t space = fn.rfind(' ');

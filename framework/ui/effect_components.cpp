@@ -327,10 +327,8 @@ void TriggerToSwitchObj::OnTrigger(const std::string& parameter, const engine::B
   for (const auto& h : objects) {
     engine::GameObject* o = h.Get();
     if (!o) continue;
-    if (o->Name() == parameter)
-      o->SetActive(true);
-    else if (!Not_turn_off_other)
-      o->SetActive(false);
+    if (o->Name() == parameter) o->SetActive(true);
+    else if (!Not_turn_off_other) o->SetActive(false);
   }
 }
 

@@ -88,7 +88,8 @@ void HintNodeSystem::UpdateDots() { TriggerManager::Broadcast("UpdateHintDot", T
 HintTreeNode* HintNodeSystem::Writable(int32_t key) {
   HintTreeNode* node = Instance ? Instance->Node(key) : nullptr;
   if (!node)
-    engine::log::Warning("[HintNode] no badge node {}: the tree is cleared or not built yet; the change is ignored", key);
+    engine::log::Warning("[HintNode] no badge node {}: the tree is cleared or not built yet; the change is ignored",
+                         key);
   return node;
 }
 
@@ -115,9 +116,7 @@ void HintDot::AddListener() {
   updateHintDot_ = TriggerManager::Connect("UpdateHintDot", TriggerCallBack::Bind(this, &HintDot::OnUpdateHintDot), {});
 }
 
-void HintDot::RemoveListener() {
-  updateHintDot_.Reset();
-}
+void HintDot::RemoveListener() { updateHintDot_.Reset(); }
 
 void HintDot::OnEnable() {
   AddListener();

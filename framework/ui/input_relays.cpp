@@ -92,10 +92,8 @@ void UIButtonControl::Update() {
       const int32_t clicks = clickTimes;
       clickIntervalTime = 0;
       clickTimes = 0;
-      if (clicks == 1)
-        onClick.Invoke();
-      else
-        onDoubleClick.Invoke();
+      if (clicks == 1) onClick.Invoke();
+      else onDoubleClick.Invoke();
     }
   }
 }
@@ -156,15 +154,11 @@ void UIDragRecognizer::OnDraging(engine::Vec2 position) {
   if (beyond != _reachThreahold) {
     DragState state;
     if (_isVerticle) {
-      if (beyond)
-        state = offset > 0 ? DragState::ReachDragUpThreahold : DragState::ReachDragDownThreahold;
-      else
-        state = offset > 0 ? DragState::LeaveDragUpThreahold : DragState::LeaveDragDownThreahold;
+      if (beyond) state = offset > 0 ? DragState::ReachDragUpThreahold : DragState::ReachDragDownThreahold;
+      else state = offset > 0 ? DragState::LeaveDragUpThreahold : DragState::LeaveDragDownThreahold;
     } else {
-      if (beyond)
-        state = offset > 0 ? DragState::ReachDragRightThreahold : DragState::ReachDragLeftThreahold;
-      else
-        state = offset > 0 ? DragState::LeaveDragRightThreahold : DragState::LeaveDragLeftThreahold;
+      if (beyond) state = offset > 0 ? DragState::ReachDragRightThreahold : DragState::ReachDragLeftThreahold;
+      else state = offset > 0 ? DragState::LeaveDragRightThreahold : DragState::LeaveDragLeftThreahold;
     }
     Notify(state);
   }
@@ -175,10 +169,8 @@ void UIDragRecognizer::OnEndDrag(engine::Vec2 position) {
   DragState state = DragState::DragOverNoTrigger;
   if (_reachThreahold) {
     const float offset = Offset(position);
-    if (_isVerticle)
-      state = offset > 0 ? DragState::DragOverTriggerUp : DragState::DragOverTriggerDown;
-    else
-      state = offset > 0 ? DragState::DragOverTriggerRight : DragState::DragOverTriggerLeft;
+    if (_isVerticle) state = offset > 0 ? DragState::DragOverTriggerUp : DragState::DragOverTriggerDown;
+    else state = offset > 0 ? DragState::DragOverTriggerRight : DragState::DragOverTriggerLeft;
   }
   Notify(state);
   _reachThreahold = false;
@@ -207,10 +199,8 @@ void ToggleRegister::OnDestroy() {
 void ToggleRegister::OnToggleValueChange(bool value) {
   engine::log::Info(std::string("OnToggleValueChange") + (value ? "True" : "False"));
   engine::ui::Toggle* t = _target.Get();
-  if (t && t->isOn())
-    _onEnable.Invoke();
-  else
-    _onDisable.Invoke();
+  if (t && t->isOn()) _onEnable.Invoke();
+  else _onDisable.Invoke();
 }
 
 void ToggleRegister::ReadFields(engine::Fields& f) {

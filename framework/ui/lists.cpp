@@ -58,10 +58,8 @@ void LoopScrollRectContent::OnRowAdded(engine::GameObject& row, bool atStart) {
   if (!item)
     engine::log::Warning("[LoopScrollRectContent] row \"{}\" has no LoopScrollRectBaseItem; its place is kept empty",
                          row.Name());
-  if (atStart)
-    InsertAtFirst(item);
-  else
-    AddItem(item);
+  if (atStart) InsertAtFirst(item);
+  else AddItem(item);
 }
 
 void LoopScrollRectContent::OnRowRemoved(int position) { RemoveChild(position); }
@@ -123,8 +121,7 @@ void HighLightTab::OnTogglePress(bool isOn) {
     if (_loadConfig) {
       if (auto* config = Zolv::Varemo::Utility::UITabColorConfig::Instance())
         bg->SetSprite(isOn ? config->OnSelectedSprite : config->OnFreeSprite);
-      else
-        engine::log::Warning("[HighLightTab] {}: the shared tab configuration is not loaded", name());
+      else engine::log::Warning("[HighLightTab] {}: the shared tab configuration is not loaded", name());
     } else {
       bg->SetSprite(isOn ? d.OnSelectedSprite : d.OnFreeSprite);
       bg->color = isOn ? d.OnSelectedSpriteColor : d.OnFreeSpriteColor;

@@ -258,10 +258,8 @@ void TextHorizontalSpacing::ModifyMesh(engine::ui::VertexHelper& vh) {
       UIVertex v = stream[static_cast<size_t>(j)];
       v.position.x += offset;
       const int m = j % 6;
-      if (m <= 2)
-        vh.SetUIVertex(v, (j / 6) * 4 + m);
-      else if (m == 4)
-        vh.SetUIVertex(v, (j / 6) * 4 + 3);
+      if (m <= 2) vh.SetUIVertex(v, (j / 6) * 4 + m);
+      else if (m == 4) vh.SetUIVertex(v, (j / 6) * 4 + 3);
     }
   }
 }

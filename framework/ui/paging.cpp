@@ -163,9 +163,7 @@ void PageMarkerBase::OnEnable() {
                                         TriggerCallBack{});
 }
 
-void PageMarkerBase::OnDisable() {
-  navigation_.Reset();
-}
+void PageMarkerBase::OnDisable() { navigation_.Reset(); }
 
 bool PageMarkerBase::Scrolling() const { return scroll_.Running(); }
 
@@ -221,10 +219,8 @@ void PageMarkerBase::_navigation(const std::string& s, const engine::Boxed&) {
 void PageMarkerBase::ArrowButton(int i) {
   StopAllCoroutines();
   int j = pageIndex + i;
-  if (j < 0)
-    j = pageCount - 1;
-  else if (j > pageCount - 1)
-    j = 0;
+  if (j < 0) j = pageCount - 1;
+  else if (j > pageCount - 1) j = 0;
   engine::Vec3 target{-static_cast<float>(j) * pageWeight, TargetY(), 0};
   if (gameObject().ActiveInHierarchy()) scroll_ = StartCoroutine(moveToPage(target));
 }
@@ -394,10 +390,8 @@ void ScrollTools::OnPointerDown(engine::ui::PointerEventData& e) { DownPos = eng
 
 void ScrollTools::OnPointerUp(engine::ui::PointerEventData& e) {
   if (isStartLerp) return;
-  if (e.position.x < DownPos.x)
-    SetChildIndex(-1, -spacing);
-  else
-    SetChildIndex(1, spacing);
+  if (e.position.x < DownPos.x) SetChildIndex(-1, -spacing);
+  else SetChildIndex(1, spacing);
 }
 
 void ScrollTools::SetChildIndex(int index, float x) {
@@ -450,12 +444,9 @@ void ScrollTools::MoveChildObj() {
   if (!card) return;
   engine::ui::RectTransformUtility::SetAnchoredPosition(card->transform(), {childTargetPos.x, childTargetPos.y});
   const int wanted = card->transform().GetSiblingIndex() + childindex;
-  if (wanted < 0)
-    card->transform().SetAsLastSibling();  // -1: last among its siblings
-  else if (wanted < lastIndex)
-    card->transform().SetSiblingIndex(wanted);
-  else
-    card->transform().SetSiblingIndex(0);
+  if (wanted < 0) card->transform().SetAsLastSibling();  // -1: last among its siblings
+  else if (wanted < lastIndex) card->transform().SetSiblingIndex(wanted);
+  else card->transform().SetSiblingIndex(0);
 }
 
 void ScrollTools::ReadFields(engine::Fields& f) {

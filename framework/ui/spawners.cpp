@@ -117,16 +117,17 @@ void TriggerToSpawnAssets::OnTrigger(const std::string& parameter, const engine:
   // routines, so an instance that arrives after the member is gone (or while its object is
   // inactive) is still seen: released at once, or placed.
   engine::Handle<TriggerToSpawnAssets> self(this);
-  AssetsManager::InstantiateAsset(nullptr, key, [self, argument = parameterEx](engine::packages::InstantiateOperation& op) {
-    engine::GameObject* made = op.Result();
-    if (!made) return;  // the package system logged the failure
-    TriggerToSpawnAssets* me = self.Get();
-    if (!me) {
-      AssetsManager::UnLoadInstantiate(made);
-      return;
-    }
-    me->Arrived(*made, argument);
-  });
+  AssetsManager::InstantiateAsset(nullptr, key,
+                                  [self, argument = parameterEx](engine::packages::InstantiateOperation& op) {
+                                    engine::GameObject* made = op.Result();
+                                    if (!made) return;  // the package system logged the failure
+                                    TriggerToSpawnAssets* me = self.Get();
+                                    if (!me) {
+                                      AssetsManager::UnLoadInstantiate(made);
+                                      return;
+                                    }
+                                    me->Arrived(*made, argument);
+                                  });
 }
 
 void TriggerToSpawnAssets::Arrived(engine::GameObject& made, const engine::Boxed& argument) {
@@ -146,10 +147,8 @@ void TriggerToSpawnAssets::UnTrigger(const std::string&, const engine::Boxed&) {
   for (const auto& h : objects) {
     engine::GameObject* o = h.Get();
     if (!o) continue;
-    if (IsRelease)
-      AssetsManager::UnLoadInstantiate(o);
-    else
-      engine::Destroy(o);
+    if (IsRelease) AssetsManager::UnLoadInstantiate(o);
+    else engine::Destroy(o);
   }
 }
 
@@ -176,10 +175,8 @@ void TriggerToSpawnText::OnTrigger(const std::string& parameter, const engine::B
   if (!made) return;
   if (auto* label = made->GetComponentInChildren<engine::ui::Text>(true)) label->SetText(parameter);
   made->transform().SetParent(&transform(), true);
-  if (const engine::Vec3* at = parameterEx.As<engine::Vec3>())
-    made->transform().SetPosition(*at);
-  else
-    made->transform().localPosition = {};
+  if (const engine::Vec3* at = parameterEx.As<engine::Vec3>()) made->transform().SetPosition(*at);
+  else made->transform().localPosition = {};
   made->transform().localScale = {1, 1, 1};
   made->transform().localRotation = engine::Quat::Identity();
 }

@@ -191,18 +191,21 @@ void StackableUISystem::Unload(const std::string& name) {
 
 void StackableUISystem::PreloadStackableUI(const std::string& additiveSceneName, std::function<void()> onLoaded,
                                            std::function<void(const std::string& reason)> onFailed) {
-  LoadAdditive(additiveSceneName, [additiveSceneName, onLoaded, onFailed] {
-    engine::GameObject* root = FirstRoot(additiveSceneName);
-    StackableUIBase* panel = root ? root->GetComponent<StackableUIBase>() : nullptr;
-    if (!panel) {
-      engine::log::Error(std::string(kNoPanel) + additiveSceneName);
-      if (onFailed) onFailed("the scene holds no panel");
-      return;
-    }
-    panel->Hide();
-    _preloadedScenes().try_emplace(additiveSceneName, panel);
-    if (onLoaded) onLoaded();
-  }, onFailed);
+  LoadAdditive(
+      additiveSceneName,
+      [additiveSceneName, onLoaded, onFailed] {
+        engine::GameObject* root = FirstRoot(additiveSceneName);
+        StackableUIBase* panel = root ? root->GetComponent<StackableUIBase>() : nullptr;
+        if (!panel) {
+          engine::log::Error(std::string(kNoPanel) + additiveSceneName);
+          if (onFailed) onFailed("the scene holds no panel");
+          return;
+        }
+        panel->Hide();
+        _preloadedScenes().try_emplace(additiveSceneName, panel);
+        if (onLoaded) onLoaded();
+      },
+      onFailed);
 }
 
 void StackableUISystem::Open(const std::string& name, std::shared_ptr<StackableInfoBase> data,
@@ -257,7 +260,8 @@ void StackableUISystem::RegisitStack(const StackPair& pair) {
   int order = _canvasOrderStart;
   if (_currentUIPair) {
     _cachedStackUIs.push_back(*_currentUIPair);
-    if (StackableUIBase* below = _currentUIPair->StackableUI.Get()) order = below->CanvasSortingOrder() + _canvasOrderOffset;
+    if (StackableUIBase* below = _currentUIPair->StackableUI.Get())
+      order = below->CanvasSortingOrder() + _canvasOrderOffset;
   }
   _currentUIPair = pair;
   if (StackableUIBase* panel = pair.StackableUI.Get()) panel->SetCanvasOrder(order);
@@ -278,7 +282,8 @@ void StackableUISystem::OnCloseUI() {
 }
 
 void StackableUISystem::RemoveFromStack(StackableUIBase* panel) {
-  std::erase_if(_cachedStackUIs, [panel](const StackPair& p) { return !p.StackableUI || p.StackableUI.Get() == panel; });
+  std::erase_if(_cachedStackUIs,
+                [panel](const StackPair& p) { return !p.StackableUI || p.StackableUI.Get() == panel; });
 }
 
 void StackableUISystem::Clear() {

@@ -196,9 +196,11 @@ class SimpleStackablePanel : public StackableUIBase {
 // ---- templates -------------------------------------------------------------------------
 
 template <class T>
-void StackableUISystem::OpenStackableUI(const std::string& additiveSceneName, std::shared_ptr<StackableInfoBase> openData,
-                                        std::function<void()> onLoaded, bool isPreload, bool isTopLayer) {
+void StackableUISystem::OpenStackableUI(const std::string& additiveSceneName,
+                                        std::shared_ptr<StackableInfoBase> openData, std::function<void()> onLoaded,
+                                        bool isPreload, bool isTopLayer) {
   static_assert(std::is_base_of_v<StackableUIBase, T>, "panels derive from StackableUIBase");
-  Open(additiveSceneName, std::move(openData), std::move(onLoaded), isPreload, isTopLayer,
-       [](engine::GameObject& o) -> StackableUIBase* { return o.GetComponent<T>(); }, typeid(T).name());
+  Open(
+      additiveSceneName, std::move(openData), std::move(onLoaded), isPreload, isTopLayer,
+      [](engine::GameObject& o) -> StackableUIBase* { return o.GetComponent<T>(); }, typeid(T).name());
 }

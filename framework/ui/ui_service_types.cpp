@@ -48,5 +48,4 @@ void RegisterInterfaceServiceTypes() {
   r.Register<MessageMgr>("MessageMgr");
   r.Register<KvetCore::HintController>("HintController");
   r.Register<HintDot>("HintDot").Op("SetBindID", &HintDot::SetBindID).Op("UpdateUI", &HintDot::UpdateUI);
-
 }

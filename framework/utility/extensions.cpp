@@ -8,7 +8,9 @@ std::string SetColor(const std::string& str, const std::string& colorHex) {
   return "<color=" + colorHex + ">" + str + "</color>";
 }
 
-std::string SetSize(const std::string& str, int size) { return "<size=" + std::to_string(size) + ">" + str + "</size>"; }
+std::string SetSize(const std::string& str, int size) {
+  return "<size=" + std::to_string(size) + ">" + str + "</size>";
+}
 
 std::string SetBold(const std::string& str) { return "<b>" + str + "</b>"; }
 

@@ -3,8 +3,8 @@
 // a position, a uniform random reordering of a list, lookup by ID in a tagged list, and value
 // exchanges.
 #include <cstdint>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"

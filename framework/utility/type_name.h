@@ -18,13 +18,34 @@ template <class T>
 struct ShortName {
   static std::string Get() { return UnqualifiedName(typeid(T)); }
 };
-template <> struct ShortName<bool> { static std::string Get() { return "bool"; } };
-template <> struct ShortName<int32_t> { static std::string Get() { return "int"; } };
-template <> struct ShortName<int64_t> { static std::string Get() { return "long"; } };
-template <> struct ShortName<uint32_t> { static std::string Get() { return "uint"; } };
-template <> struct ShortName<float> { static std::string Get() { return "float"; } };
-template <> struct ShortName<double> { static std::string Get() { return "double"; } };
-template <> struct ShortName<std::string> { static std::string Get() { return "string"; } };
+template <>
+struct ShortName<bool> {
+  static std::string Get() { return "bool"; }
+};
+template <>
+struct ShortName<int32_t> {
+  static std::string Get() { return "int"; }
+};
+template <>
+struct ShortName<int64_t> {
+  static std::string Get() { return "long"; }
+};
+template <>
+struct ShortName<uint32_t> {
+  static std::string Get() { return "uint"; }
+};
+template <>
+struct ShortName<float> {
+  static std::string Get() { return "float"; }
+};
+template <>
+struct ShortName<double> {
+  static std::string Get() { return "double"; }
+};
+template <>
+struct ShortName<std::string> {
+  static std::string Get() { return "string"; }
+};
 template <class T>
 struct ShortName<std::vector<T>> {
   static std::string Get() { return "vector<" + ShortName<T>::Get() + ">"; }

@@ -86,8 +86,7 @@ void GameSelect::OnPressDownloadButton() {
   }
   engine::Handle<GameSelect> self(this);
   boxes->OpenMessageBox(RequiresText(Text("Lobby_Requires"), datasize, dataunit), Text("Lobby_NotNow"),
-                        Text("Lobby_Continue"), MessageBoxButtonColor::Red, MessageBoxButtonColor::Green, {},
-                        [self] {
+                        Text("Lobby_Continue"), MessageBoxButtonColor::Red, MessageBoxButtonColor::Green, {}, [self] {
                           if (GameSelect* tile = self.Get()) tile->ConfirmDownload();
                         });
 }

@@ -117,8 +117,7 @@ void UILobby::OnCollectList(const lbyproto::GetMessageRsp& reply) {
   const InboxCounts counts = CountInbox(reply);
   HintNodeSystem::SetSelfValue(HintNodeKey::KeyInboxCollect, counts.gifts);
   HintNodeSystem::SetSelfValue(HintNodeKey::KeyInboxRequest, counts.requests);
-  OpenPanel(SceneName::LobbyInbox,
-            LobbyInboxUIData::ConvertToData(reply, LobbyInboxUIData::TabType::Collect));
+  OpenPanel(SceneName::LobbyInbox, LobbyInboxUIData::ConvertToData(reply, LobbyInboxUIData::TabType::Collect));
 }
 
 void UILobby::OnPressButtonNews() {
@@ -188,14 +187,9 @@ void UILobby::OnStartGame(const std::string& s, const engine::Boxed&) {
   GameSelect* tile = it->Btn.Get();
   if (tile == nullptr) return;
   switch (tile->State()) {
-    case GameSelect::GameState::NeedDownload:
-      tile->OnPressDownloadButton();
-      break;
-    case GameSelect::GameState::AlreadyDownload:
-      tile->OnPressStartButton();
-      break;
-    case GameSelect::GameState::Downloading:
-      break;
+    case GameSelect::GameState::NeedDownload: tile->OnPressDownloadButton(); break;
+    case GameSelect::GameState::AlreadyDownload: tile->OnPressStartButton(); break;
+    case GameSelect::GameState::Downloading: break;
   }
 }
 
@@ -277,8 +271,7 @@ InboxCounts UILobby::CountInbox(const lbyproto::GetMessageRsp& reply) {
   for (const lbyproto::Message& m : reply.list()) {
     if ((m.kind() == lbyproto::Reward || m.kind() == lbyproto::FriendGift) && m.state() != lbyproto::Collected)
       ++counts.gifts;
-    else if (m.kind() == lbyproto::FriendAddRequest)
-      ++counts.requests;
+    else if (m.kind() == lbyproto::FriendAddRequest) ++counts.requests;
   }
   return counts;
 }

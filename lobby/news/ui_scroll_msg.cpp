@@ -32,10 +32,8 @@ void UIScrollMsg::AddMarqueeMessage(const lbyproto::MarqueeMsg& msg) {
   data.LoopFrequency = static_cast<float>(msg.rate());
   data.Info = msg.msg();
   data.SetTriigerTime(true);
-  if (_isInit)
-    _msgs.push_back(std::move(data));
-  else
-    _cacheMsgs.push_back(std::move(data));
+  if (_isInit) _msgs.push_back(std::move(data));
+  else _cacheMsgs.push_back(std::move(data));
   TriggerManager::Broadcast(TriggerIDCollection::UIScrollMsg::AddMessage, TriggerType::Trigger);
 }
 
@@ -61,9 +59,7 @@ void UIScrollMsg::Start() {
   _isInit = true;
 }
 
-void UIScrollMsg::OnDestroy() {
-  _isInit = false;
-}
+void UIScrollMsg::OnDestroy() { _isInit = false; }
 
 void UIScrollMsg::AddMessage(const std::string& /*parameter*/, const engine::Boxed& /*parameterEx*/) {
   SetAnimTrigger("On");

@@ -1,6 +1,5 @@
 #include "net/helpers/activity_socket_helper.h"
 
-
 namespace net {
 
 ActivitySocketHelper::ActivitySocketHelper() { _subscribeMainID = lbyproto::MAIN_ACTIVITY; }

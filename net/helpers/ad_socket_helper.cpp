@@ -1,6 +1,5 @@
 #include "net/helpers/ad_socket_helper.h"
 
-
 namespace net {
 
 ADSocketHelper::ADSocketHelper() { _subscribeMainID = lbyproto::MAIN_AD; }

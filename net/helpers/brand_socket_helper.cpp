@@ -13,9 +13,7 @@ using Zolv::Varemo::DataStructure::PlayerAccountData;
 
 namespace {
 
-std::string CurrentLanguageCode() {
-  return Framework().CurrentLanguage();
-}
+std::string CurrentLanguageCode() { return Framework().CurrentLanguage(); }
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "net/helpers/free_coin_socket_helper.h"
 
-
 namespace net {
 
 FreeCoinSocketHelper::FreeCoinSocketHelper() { _subscribeMainID = lbyproto::MAIN_FREE_COIN; }

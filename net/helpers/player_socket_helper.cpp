@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/log.h"
-#include "net/receive_log.h"
 #include "framework/account/player_account_data.h"
+#include "net/receive_log.h"
 
 namespace net {
 
@@ -28,7 +28,8 @@ void PlayerSocketHelper::Send_GetOtherPlayerInfo(const std::string& account, con
   Send();
 }
 
-void PlayerSocketHelper::Send_UpdatePlayerInfo(const lbyproto::PlayerUpdReq& request, const PlayerUpdCallback& callback) {
+void PlayerSocketHelper::Send_UpdatePlayerInfo(const lbyproto::PlayerUpdReq& request,
+                                               const PlayerUpdCallback& callback) {
   _onGetPlayerUpdRes = callback;
   SetSubID(lbyproto::PLAYER_UPDATE);
   SetMsg(request);

@@ -4,13 +4,13 @@
 #include <cctype>
 
 #include "engine/log.h"
-#include "net/receive_log.h"
 #include "framework/account/coin_definition.h"
 #include "framework/account/player_account_data.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/hint_node.h"
 #include "framework/utility/seam.h"
+#include "net/receive_log.h"
 #include "net/seams.h"
 
 namespace net {
@@ -20,7 +20,8 @@ using Zolv::Varemo::DataStructure::PlayerAccountData;
 namespace {
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 

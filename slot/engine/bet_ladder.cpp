@@ -116,7 +116,8 @@ double BetLadder::MinusBetMoneyIndex() {
 }
 
 BetMoneyIndexType BetLadder::CheckBetMoneyIndex() const {
-  if (!currentBetMoneys_.empty() && currentBetIndex_ == static_cast<int32_t>(currentBetMoneys_.size()) - 1) return BetMoneyIndexType::CanMinus;
+  if (!currentBetMoneys_.empty() && currentBetIndex_ == static_cast<int32_t>(currentBetMoneys_.size()) - 1)
+    return BetMoneyIndexType::CanMinus;
   if (currentBetIndex_ != 0) return BetMoneyIndexType::CanAddAndMinus;
   return BetMoneyIndexType::CanAdd;
 }
@@ -162,25 +163,27 @@ void BetLadder::SetBetLevel(int32_t level, std::function<void()> onSetFinished, 
     if (*answered) return;
     *answered = true;
     services->CloseMask();
-    engine::log::Warning("Level {} got no answer within {} s; staying at level {}", level + 1, kLevelReplyTimeout, previous + 1);
+    engine::log::Warning("Level {} got no answer within {} s; staying at level {}", level + 1, kLevelReplyTimeout,
+                         previous + 1);
     services->ShowLevelTimeout();
     if (alive.expired()) return;
     if (levelID_ == level) levelID_ = previous;
     services->UpdateBetButtons();
   });
-  services_->SelectGameLevel(level + 1, [this, alive, services, answered, level, onSetFinished = std::move(onSetFinished)] {
-    if (*answered) {
-      engine::log::Info("Level {} answered after its time-out; ignored", level + 1);
-      return;
-    }
-    *answered = true;
-    services->CloseMask();
-    if (alive.expired()) return;  // the session ended while the answer was on its way
-    engine::log::Info("切換LevelID:{}", level);
-    SetGameLevel(level);
-    if (!fixedRow_) currentBetIndex_ = level;
-    services->UpdateGroupToDefault();
-    services->UpdateBetButtons();
-    if (onSetFinished) onSetFinished();
-  });
+  services_->SelectGameLevel(level + 1,
+                             [this, alive, services, answered, level, onSetFinished = std::move(onSetFinished)] {
+                               if (*answered) {
+                                 engine::log::Info("Level {} answered after its time-out; ignored", level + 1);
+                                 return;
+                               }
+                               *answered = true;
+                               services->CloseMask();
+                               if (alive.expired()) return;  // the session ended while the answer was on its way
+                               engine::log::Info("切換LevelID:{}", level);
+                               SetGameLevel(level);
+                               if (!fixedRow_) currentBetIndex_ = level;
+                               services->UpdateGroupToDefault();
+                               services->UpdateBetButtons();
+                               if (onSetFinished) onSetFinished();
+                             });
 }

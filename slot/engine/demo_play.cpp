@@ -24,7 +24,15 @@ struct BuiltIn {
 
 const std::vector<BuiltIn>& BuiltIns() {
   static const std::vector<BuiltIn> table = {
-      {5, "BG", {2, 13, 3, 10, 8, 2, 8, 0, 11, 12, 2, 7, 5, 8, 7, 2, 6, 12, 10, 9}, 4, {}, {}, {0, 5, 7, 10, 15}, false, {}},
+      {5,
+       "BG",
+       {2, 13, 3, 10, 8, 2, 8, 0, 11, 12, 2, 7, 5, 8, 7, 2, 6, 12, 10, 9},
+       4,
+       {},
+       {},
+       {0, 5, 7, 10, 15},
+       false,
+       {}},
       {5, "FG", {9, 12, 10, 9, 4, 7, 13, 12, 12, 7, 11, 11, 13, 8, 0, 13, 7, 9, 5, 6}, 2, {}, {}, {}, true, {13}},
       {6, "BG", {4, 0, 7, 11, 4, 10, 8, 6, 8, 6, 9, 1, 3, 2, 8}, 4, {}, {12, 13}, {}, true, {1, 2, 3}},
       {6, "AG", {1, 6, 12, 4, 4, 8, 12, 12, 10, 6, 10, 9, 12, 11, 7}, 16, {}, {}, {}, true, {12}},
@@ -52,7 +60,8 @@ struct ListEntry {
   int list;
   size_t entry;
 };
-constexpr ListEntry kListEntries[] = {{7, "FG", -1, 7}, {7, "BG", -1, 5}, {120, "AG", 8, 4}, {120, "FG", 8, 4}, {120, "BG", 8, 5}};
+constexpr ListEntry kListEntries[] = {
+    {7, "FG", -1, 7}, {7, "BG", -1, 5}, {120, "AG", 8, 4}, {120, "FG", 8, 4}, {120, "BG", 8, 5}};
 
 bool MachineListed(int32_t machine) {
   for (const BuiltIn& b : BuiltIns())
@@ -109,7 +118,8 @@ bool DemoSpinSource::SetDemoWhells(std::string_view text, int32_t machine, bool 
   int n = -1;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   const std::vector<WhellsData>* panels = PanelsOf(machine);
-  if (ec != std::errc() || end != text.data() + text.size() || !panels || n < 0 || static_cast<size_t>(n) >= panels->size()) {
+  if (ec != std::errc() || end != text.data() + text.size() || !panels || n < 0 ||
+      static_cast<size_t>(n) >= panels->size()) {
     engine::log::Warning("SetDemoWhells: no panel \"{}\" for machine {}", text, machine);
     return false;
   }
@@ -147,8 +157,10 @@ bool DemoSpinSource::SetDemoFreeGame(std::string_view mode, int32_t machine, boo
   }
   for (const ListEntry& e : kListEntries) {
     if (e.machine != machine || mode != e.mode) continue;
-    const std::vector<WhellsData>* panels =
-        e.list < 0 ? PanelsOf(machine) : (static_cast<size_t>(e.list) < demowhellsData.size() ? &demowhellsData[static_cast<size_t>(e.list)].demowhells : nullptr);
+    const std::vector<WhellsData>* panels = e.list < 0 ? PanelsOf(machine)
+                                                       : (static_cast<size_t>(e.list) < demowhellsData.size()
+                                                              ? &demowhellsData[static_cast<size_t>(e.list)].demowhells
+                                                              : nullptr);
     if (!panels || e.entry >= panels->size()) {
       engine::log::Warning("SetDemoFreeGame: the demo list has no entry {} for mode {}", e.entry, mode);
       demofreegame = false;

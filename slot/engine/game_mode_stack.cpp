@@ -12,7 +12,9 @@ std::vector<CurrentSlotGameType>& Stack() {
   return stack;
 }
 
-bool IsMainOrNone(CurrentSlotGameType state) { return state == CurrentSlotGameType::None || state == CurrentSlotGameType::InMG; }
+bool IsMainOrNone(CurrentSlotGameType state) {
+  return state == CurrentSlotGameType::None || state == CurrentSlotGameType::InMG;
+}
 
 void ShowBackButtonFor(CurrentSlotGameType state) {
   if (SlotUtility::Hud != nullptr) SlotUtility::Hud->SetBackButtonActive(IsMainOrNone(state));
@@ -26,7 +28,9 @@ void GameModeStack::AddGameState(CurrentSlotGameType state) {
   if (SetReelMode) SetReelMode(state);
 }
 
-CurrentSlotGameType GameModeStack::GetGameState() { return Stack().empty() ? CurrentSlotGameType::None : Stack().back(); }
+CurrentSlotGameType GameModeStack::GetGameState() {
+  return Stack().empty() ? CurrentSlotGameType::None : Stack().back();
+}
 
 void GameModeStack::RemoveGameStatePeek() {
   if (Stack().empty()) {
@@ -51,7 +55,9 @@ void GameModeStack::ReturnToTopMode() {
   if (SetReelMode) SetReelMode(top);
 }
 
-bool GameModeStack::Contains(CurrentSlotGameType state) { return std::find(Stack().begin(), Stack().end(), state) != Stack().end(); }
+bool GameModeStack::Contains(CurrentSlotGameType state) {
+  return std::find(Stack().begin(), Stack().end(), state) != Stack().end();
+}
 
 const std::vector<CurrentSlotGameType>& GameModeStack::States() { return Stack(); }
 

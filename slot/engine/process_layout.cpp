@@ -11,12 +11,9 @@ bool ProcessLayoutBase::IsRecoverOnStart(ResultProcessType type, const BetResult
 
 bool ProcessLayoutBase::DefaultRecoverOnStart(ResultProcessType type, const BetResultData& result, int32_t machine) {
   switch (type) {
-    case ResultProcessType::FreeSpinWin:
-      return machine == 118 && result.SMTimes > 0 ? true : result.FGTimes > 0;
-    case ResultProcessType::BonusGameWin:
-      return result.BGTimes > 0;
-    case ResultProcessType::JacketPotWin:
-      return result.JPTimes > 0;
+    case ResultProcessType::FreeSpinWin: return machine == 118 && result.SMTimes > 0 ? true : result.FGTimes > 0;
+    case ResultProcessType::BonusGameWin: return result.BGTimes > 0;
+    case ResultProcessType::JacketPotWin: return result.JPTimes > 0;
     case ResultProcessType::NoWin:
     case ResultProcessType::NormalWin:
     case ResultProcessType::ScatterWin:

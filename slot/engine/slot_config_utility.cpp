@@ -37,7 +37,9 @@ const std::vector<int32_t>* Find(const ReelTable& table, int32_t level, int32_t 
 }  // namespace
 
 const SlotGameConfig* SlotUtility::CurrentSlotConfig() {
-  if (!State().config) engine::log::Warning("_currentSlotConfig為空，請先執行<color=#ff2e2b>SlotConfigUtility.SetCurrentSlotConfig()</color>");
+  if (!State().config)
+    engine::log::Warning(
+        "_currentSlotConfig為空，請先執行<color=#ff2e2b>SlotConfigUtility.SetCurrentSlotConfig()</color>");
   return State().config.get();
 }
 
@@ -117,7 +119,8 @@ int32_t SlotUtility::GetIconIndexByType(int32_t levelID, SlotIconType slotIconTy
   return 0;
 }
 
-void SlotUtility::SetIconData(int32_t levelID, int32_t iconID, const std::string& sprite, const std::string& animatedObject) {
+void SlotUtility::SetIconData(int32_t levelID, int32_t iconID, const std::string& sprite,
+                              const std::string& animatedObject) {
   auto level = State().levelToIconDatas.find(levelID);
   if (level == State().levelToIconDatas.end()) {
     engine::log::Warning("未包含LevelID:{}", levelID);
@@ -153,16 +156,11 @@ int32_t SlotUtility::GetRandomIconIDOnReel(int32_t gameLevel, int32_t reel, bool
   bool freeGame = false;
   int32_t first = 0;
   switch (mode) {
-    case CurrentSlotGameType::InMG:
-      first = isNotWild ? 1 : 0;
-      break;
+    case CurrentSlotGameType::InMG: first = isNotWild ? 1 : 0; break;
     case CurrentSlotGameType::InFG:
     case CurrentSlotGameType::InScatter:
-    case CurrentSlotGameType::InHG:
-      freeGame = true;
-      break;
-    default:
-      return 0;
+    case CurrentSlotGameType::InHG: freeGame = true; break;
+    default: return 0;
   }
   const ReelTable& table = freeGame ? State().freeGame : State().mainGame;
   if (table.find(gameLevel) == table.end()) {
@@ -183,7 +181,8 @@ int32_t SlotUtility::GetRandomIconIDOnReel(int32_t gameLevel, int32_t reel, bool
   return (*icons)[static_cast<size_t>(engine::Random::Range(first, n))];
 }
 
-std::optional<std::vector<int32_t>> SlotUtility::GetCellsOnCertainReel(int32_t reelIndex, std::span<const int32_t> board) {
+std::optional<std::vector<int32_t>> SlotUtility::GetCellsOnCertainReel(int32_t reelIndex,
+                                                                       std::span<const int32_t> board) {
   const SlotGameConfig* config = CurrentSlotConfig();
   if (!config) return std::nullopt;
   const int reels = config->Reels(), rows = config->Rows();
@@ -213,7 +212,8 @@ std::vector<int32_t> SlotUtility::RangRandomNum(std::span<const int32_t> rang, i
   const int64_t available = size - ((lo <= 0 && 0 < hi) ? 1 : 0);
   const int64_t wanted = std::min<int64_t>(count, available);
   if (wanted < count)
-    engine::log::Warning("RangRandomNum: [{}, {}) holds {} values, {} asked", lo, hi, std::max<int64_t>(available, 0), count);
+    engine::log::Warning("RangRandomNum: [{}, {}) holds {} values, {} asked", lo, hi, std::max<int64_t>(available, 0),
+                         count);
   if (wanted <= 0) return result;
   result.reserve(static_cast<size_t>(wanted));
   if (wanted * 2 <= available) {

@@ -50,14 +50,15 @@ std::optional<SlotGameType> EnumNames<SlotGameType>::Parse(std::string_view name
 }
 
 std::optional<SlotIconType> EnumNames<SlotIconType>::Parse(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, SlotIconType>, 8> kNames{{{"Normal", SlotIconType::Normal},
-                                                                                      {"NormalHigh", SlotIconType::NormalHigh},
-                                                                                      {"Wild", SlotIconType::Wild},
-                                                                                      {"Scatter", SlotIconType::Scatter},
-                                                                                      {"Bonus", SlotIconType::Bonus},
-                                                                                      {"FreeGame", SlotIconType::FreeGame},
-                                                                                      {"ANY", SlotIconType::ANY},
-                                                                                      {"Custom", SlotIconType::Custom}}};
+  static constexpr std::array<std::pair<std::string_view, SlotIconType>, 8> kNames{
+      {{"Normal", SlotIconType::Normal},
+       {"NormalHigh", SlotIconType::NormalHigh},
+       {"Wild", SlotIconType::Wild},
+       {"Scatter", SlotIconType::Scatter},
+       {"Bonus", SlotIconType::Bonus},
+       {"FreeGame", SlotIconType::FreeGame},
+       {"ANY", SlotIconType::ANY},
+       {"Custom", SlotIconType::Custom}}};
   return Lookup(kNames, name);
 }
 
@@ -68,13 +69,14 @@ std::optional<ReelShowType> EnumNames<ReelShowType>::Parse(std::string_view name
 }
 
 std::optional<SlotProcessType> EnumNames<SlotProcessType>::Parse(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, SlotProcessType>, 7> kNames{{{"LowPay", SlotProcessType::LowPay},
-                                                                                         {"HighPay", SlotProcessType::HighPay},
-                                                                                         {"FreeGame", SlotProcessType::FreeGame},
-                                                                                         {"ScatterGame", SlotProcessType::ScatterGame},
-                                                                                         {"JacketPot", SlotProcessType::JacketPot},
-                                                                                         {"BonusGame", SlotProcessType::BonusGame},
-                                                                                         {"Other", SlotProcessType::Other}}};
+  static constexpr std::array<std::pair<std::string_view, SlotProcessType>, 7> kNames{
+      {{"LowPay", SlotProcessType::LowPay},
+       {"HighPay", SlotProcessType::HighPay},
+       {"FreeGame", SlotProcessType::FreeGame},
+       {"ScatterGame", SlotProcessType::ScatterGame},
+       {"JacketPot", SlotProcessType::JacketPot},
+       {"BonusGame", SlotProcessType::BonusGame},
+       {"Other", SlotProcessType::Other}}};
   return Lookup(kNames, name);
 }
 

@@ -8,7 +8,16 @@
 #include "engine/fields.h"
 
 /// Which part of the machine has the reels (the game-mode stack's entries).
-enum class CurrentSlotGameType : int32_t { None = 0, InMG = 1, InAG = 2, InFG = 3, InBG = 4, InScatter = 5, InJP = 6, InHG = 7 };
+enum class CurrentSlotGameType : int32_t {
+  None = 0,
+  InMG = 1,
+  InAG = 2,
+  InFG = 3,
+  InBG = 4,
+  InScatter = 5,
+  InJP = 6,
+  InHG = 7
+};
 
 /// The feature bits of a result's `ProcessFlag`; a result may carry several.
 enum class ResultProcessType : uint32_t {
@@ -25,13 +34,30 @@ enum class ResultProcessType : uint32_t {
 enum class SlotGameType : int32_t { LineGame = 0, WayGame = 1, Any = 2 };
 
 /// The kind of a symbol.
-enum class SlotIconType : int32_t { Normal = 0, NormalHigh = 1, Wild = 2, Scatter = 3, Bonus = 4, FreeGame = 5, ANY = 6, Custom = 7 };
+enum class SlotIconType : int32_t {
+  Normal = 0,
+  NormalHigh = 1,
+  Wild = 2,
+  Scatter = 3,
+  Bonus = 4,
+  FreeGame = 5,
+  ANY = 6,
+  Custom = 7
+};
 
 /// Where a symbol may appear on one reel: never, main game, free games, or both.
 enum class ReelShowType : int32_t { None = 0, NG = 1, FG = 2, FGNG = 3 };
 
 /// The kind of one feature entry of a machine's result chain.
-enum class SlotProcessType : int32_t { LowPay = 0, HighPay = 1, FreeGame = 2, ScatterGame = 3, JacketPot = 4, BonusGame = 5, Other = 6 };
+enum class SlotProcessType : int32_t {
+  LowPay = 0,
+  HighPay = 1,
+  FreeGame = 2,
+  ScatterGame = 3,
+  JacketPot = 4,
+  BonusGame = 5,
+  Other = 6
+};
 
 /// How a feature entry's condition is met (data only: the server's feature bits decide).
 enum class SlotProcessTriggerType : int32_t { OnSelectedReel = 0, OnReelCount = 1, Any = 2, OnConnectedCount = 3 };

@@ -36,7 +36,9 @@ void WayGameIconScoreData::ReadFields(engine::Fields& f) {
   f.Read("Reward", Reward);
 }
 
-void SlotGameIconData::AdjustShowSetting(int reelCount) { ShowSetting.resize(static_cast<size_t>(std::max(reelCount, 0)), ReelShowType::None); }
+void SlotGameIconData::AdjustShowSetting(int reelCount) {
+  ShowSetting.resize(static_cast<size_t>(std::max(reelCount, 0)), ReelShowType::None);
+}
 
 void SlotGameIconData::ReadFields(engine::Fields& f) {
   f.Read("ID", ID);
@@ -70,7 +72,9 @@ void SlotGameIconSetting::ReadFields(engine::Fields& f) {
   f.Read("NormalIcons", NormalIcons);
 }
 
-void SlotProcessCondition::AdjustConditionReelCount(int newReelCount) { OrderReels.resize(static_cast<size_t>(std::max(newReelCount, 0)), false); }
+void SlotProcessCondition::AdjustConditionReelCount(int newReelCount) {
+  OrderReels.resize(static_cast<size_t>(std::max(newReelCount, 0)), false);
+}
 
 void SlotProcessCondition::ReadFields(engine::Fields& f) {
   f.Read("TriggerType", TriggerType);
@@ -79,7 +83,9 @@ void SlotProcessCondition::ReadFields(engine::Fields& f) {
   f.Read("OrderReels", OrderReels);
 }
 
-SlotGameProcessData::SlotGameProcessData(int reelCount) : Condition(SlotProcessCondition{}) { Condition->AdjustConditionReelCount(reelCount); }
+SlotGameProcessData::SlotGameProcessData(int reelCount) : Condition(SlotProcessCondition{}) {
+  Condition->AdjustConditionReelCount(reelCount);
+}
 
 void SlotGameProcessData::AdjustConditionReelCount(int newReelCount) {
   if (Condition) Condition->AdjustConditionReelCount(newReelCount);
@@ -172,7 +178,8 @@ std::shared_ptr<BetConfig> BetConfig::Load(std::string_view resourcePath) {
 
 void SlotGameConfig::ResetIcon() {
   for (SlotGameIconSetting& set : IconSetting)
-    for (SlotGameIconData& icon : set.NormalIcons) std::fill(icon.ShowSetting.begin(), icon.ShowSetting.end(), ReelShowType::NG);
+    for (SlotGameIconData& icon : set.NormalIcons)
+      std::fill(icon.ShowSetting.begin(), icon.ShowSetting.end(), ReelShowType::NG);
 }
 
 void SlotGameConfig::ReadFields(engine::Fields& f) {
@@ -199,14 +206,16 @@ std::optional<std::string> SlotGameConfig::Check() const {
     for (const SlotGameIconData& icon : set.NormalIcons) {
       if (!ids.insert(icon.ID).second) return fmt::format("level {} has icon ID {} twice", set.LevelID, icon.ID);
       if (icon.ShowSetting.size() != static_cast<size_t>(reels))
-        return fmt::format("level {} icon {} has {} reel entries for {} reels", set.LevelID, icon.ID, icon.ShowSetting.size(), reels);
+        return fmt::format("level {} icon {} has {} reel entries for {} reels", set.LevelID, icon.ID,
+                           icon.ShowSetting.size(), reels);
       for (int k = 0; k < reels; ++k) {
         const ReelShowType show = icon.ShowSetting[static_cast<size_t>(k)];
         if (show == ReelShowType::NG || show == ReelShowType::FGNG) reelHasMainGameIcon[static_cast<size_t>(k)] = true;
       }
     }
     for (int k = 0; k < reels; ++k)
-      if (!reelHasMainGameIcon[static_cast<size_t>(k)]) return fmt::format("level {} has no main-game icon on reel {}", set.LevelID, k);
+      if (!reelHasMainGameIcon[static_cast<size_t>(k)])
+        return fmt::format("level {} has no main-game icon on reel {}", set.LevelID, k);
   }
   if (!DefaultIcons.empty() && DefaultIcons.size() != static_cast<size_t>(reels * rows))
     return fmt::format("default panel has {} cells for {}", DefaultIcons.size(), reels * rows);
@@ -245,4 +254,6 @@ std::shared_ptr<SlotGameConfig> SlotGameConfig::Load(std::string_view resourcePa
   return config;
 }
 
-std::string SlotGameConfig::AssetPath(int32_t slotGameID) { return fmt::format("SlotConfig/SlotGameConfig_{}", slotGameID); }
+std::string SlotGameConfig::AssetPath(int32_t slotGameID) {
+  return fmt::format("SlotConfig/SlotGameConfig_{}", slotGameID);
+}

@@ -56,7 +56,8 @@ struct SlotGameIconData {
 
   SlotGameIconData() = default;
   /// A symbol with `reelCount` reels of `None`.
-  explicit SlotGameIconData(int reelCount) : ShowSetting(static_cast<size_t>(std::max(reelCount, 0)), ReelShowType::None) {}
+  explicit SlotGameIconData(int reelCount)
+      : ShowSetting(static_cast<size_t>(std::max(reelCount, 0)), ReelShowType::None) {}
   /// Trims or pads (with `None`) the reel-visibility list to exactly `reelCount` entries.
   void AdjustShowSetting(int reelCount);
   /// Reads the record from machine data.

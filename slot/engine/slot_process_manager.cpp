@@ -7,7 +7,9 @@
 
 namespace {
 
-std::string Colored(std::string_view text, std::string_view hex) { return fmt::format("<color={}>{}</color>", hex, text); }
+std::string Colored(std::string_view text, std::string_view hex) {
+  return fmt::format("<color={}>{}</color>", hex, text);
+}
 
 }  // namespace
 
@@ -23,7 +25,8 @@ CurrentSlotGameType SlotResultProcessHandlerBase::ModeToPush() const {
   }
 }
 
-void SlotResultProcessHandlerBase::Init(ProcessChainHost* host, const SlotGameProcessData& entry, std::function<void()> onFinish) {
+void SlotResultProcessHandlerBase::Init(ProcessChainHost* host, const SlotGameProcessData& entry,
+                                        std::function<void()> onFinish) {
   host_ = host;
   onFinish_ = std::move(onFinish);
   if (entry.LayoutObject.empty()) {
@@ -32,7 +35,8 @@ void SlotResultProcessHandlerBase::Init(ProcessChainHost* host, const SlotGamePr
   }
   template_ = entry.LayoutObject;
   generateDelay_ = entry.Delay;
-  timeout_ = ModeToPush() == CurrentSlotGameType::None ? SlotProcessManager::kDisplayTimeout : SlotProcessManager::kFeatureTimeout;
+  timeout_ = ModeToPush() == CurrentSlotGameType::None ? SlotProcessManager::kDisplayTimeout
+                                                       : SlotProcessManager::kFeatureTimeout;
   engine::log::Info("Handler:{} ===> Init", ToString(GetMappingResultType()));
   LateInit();
 }
@@ -41,7 +45,9 @@ void SlotResultProcessHandlerBase::CheckResult(uint32_t prizeResult) {
   IsActive = SlotProcessManager::CheckProcessActive(prizeResult, GetMappingResultType());
 }
 
-void SlotResultProcessHandlerBase::Execute(std::shared_ptr<const BetResultData> result) { Execute(std::move(result), onFinish_); }
+void SlotResultProcessHandlerBase::Execute(std::shared_ptr<const BetResultData> result) {
+  Execute(std::move(result), onFinish_);
+}
 
 void SlotResultProcessHandlerBase::Execute(std::shared_ptr<const BetResultData> result, std::function<void()> next) {
   if (!IsActive) {
@@ -60,9 +66,12 @@ void SlotResultProcessHandlerBase::Execute(std::shared_ptr<const BetResultData> 
   });
 }
 
-void SlotResultProcessHandlerBase::ExecuteProcess(std::shared_ptr<const BetResultData> result) { ExecuteProcess(std::move(result), onFinish_); }
+void SlotResultProcessHandlerBase::ExecuteProcess(std::shared_ptr<const BetResultData> result) {
+  ExecuteProcess(std::move(result), onFinish_);
+}
 
-void SlotResultProcessHandlerBase::ExecuteProcess(std::shared_ptr<const BetResultData> result, std::function<void()> next) {
+void SlotResultProcessHandlerBase::ExecuteProcess(std::shared_ptr<const BetResultData> result,
+                                                  std::function<void()> next) {
   if (!HasTemplate()) {
     engine::log::Warning("{}: feature bit set but no layout template; skipped", Name());
     if (next) next();
@@ -102,7 +111,8 @@ void SlotResultProcessHandlerBase::SetLayoutGameType() {
   if (mode != CurrentSlotGameType::None && ProcessItem) ProcessItem->SetGameType(mode);
 }
 
-bool SlotResultProcessHandlerBase::Recover(ResultProcessType type, std::shared_ptr<const BetResultData> result, std::function<void()> next) {
+bool SlotResultProcessHandlerBase::Recover(ResultProcessType type, std::shared_ptr<const BetResultData> result,
+                                           std::function<void()> next) {
   if (!HasTemplate() || !host_ || !result) return false;
   if (!host_->IsRecoverOnStart(template_, type, *result)) return false;
   if (!EnsureLayout()) {
@@ -131,7 +141,8 @@ bool SlotResultProcessHandlerBase::EnsureLayout() {
   return static_cast<bool>(ProcessItem);
 }
 
-void SlotResultProcessHandlerBase::RunLayout(std::shared_ptr<const BetResultData> result, std::function<void()> finish) {
+void SlotResultProcessHandlerBase::RunLayout(std::shared_ptr<const BetResultData> result,
+                                             std::function<void()> finish) {
   auto done = std::make_shared<bool>(false);
   auto shared = std::make_shared<std::function<void()>>(std::move(finish));
   auto once = [done, shared] {
@@ -151,7 +162,8 @@ void SlotResultProcessHandlerBase::RunLayout(std::shared_ptr<const BetResultData
 
 // ---- manager ----
 
-SlotProcessManager::SlotProcessManager(const SlotGameConfig* config, ProcessChainHost* host) : config_(config), host_(host) {
+SlotProcessManager::SlotProcessManager(const SlotGameConfig* config, ProcessChainHost* host)
+    : config_(config), host_(host) {
   instance_ = this;
   if (!config_) engine::log::Warning("請放入SlotGameConfig");
   BuildProcessList();

@@ -31,7 +31,8 @@ class ProcessChainHost {
   /// Creates a layout from its template under `parent`; null when it cannot be created.
   virtual ProcessLayoutBase* CreateLayout(const std::string& layoutTemplate, LayoutParent parent) = 0;
   /// Asks the layout template whether a resume record needs it at once.
-  virtual bool IsRecoverOnStart(const std::string& /*layoutTemplate*/, ResultProcessType type, const BetResultData& result) {
+  virtual bool IsRecoverOnStart(const std::string& /*layoutTemplate*/, ResultProcessType type,
+                                const BetResultData& result) {
     return ProcessLayoutBase::DefaultRecoverOnStart(type, result, machine);
   }
   /// The round is over: re-judge the bet (clearing auto-spin when unaffordable), set "SettlementFinish".

@@ -51,21 +51,14 @@ bool ReadCounts(const Times& gameTimes, BetResultData& result) {
         result.FGTimes = count;
         if (machine == 113 || machine == 114 || machine == 120) result.AGTimes = count;
         break;
-      case 2:
-        result.HGTimes = count;
-        break;
-      case 3:
-        result.JPTimes = count;
-        break;
-      case 4:
-        result.SMTimes = count;
-        break;
+      case 2: result.HGTimes = count; break;
+      case 3: result.JPTimes = count; break;
+      case 4: result.SMTimes = count; break;
       case 5:
         result.RetriggerTimes = count;
         if (machine == 114) result.HGTimes = count;
         break;
-      default:
-        break;
+      default: break;
     }
     if (count > 0) {
       any = true;
@@ -93,7 +86,8 @@ void CopyGroups(const Message& message, BetResultData& result) {
   result.agLogos.assign(message.logos().begin(), message.logos().end());
   result.otherFields.assign(message.otherfields().begin(), message.otherfields().end());
   result.ExtraFields.clear();
-  for (const auto& group : message.extrafields()) result.ExtraFields.emplace_back(group.symbol().begin(), group.symbol().end());
+  for (const auto& group : message.extrafields())
+    result.ExtraFields.emplace_back(group.symbol().begin(), group.symbol().end());
 }
 
 template <class Message>

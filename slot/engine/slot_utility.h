@@ -56,7 +56,8 @@ class SlotUtility {
   /// The ID of the level's first icon of `type` (looking up IDs 0, 1, ...); 0 when none.
   static int32_t GetIconIndexByType(int32_t levelID, SlotIconType slotIconType);
   /// Replaces one icon's image and animated object (a theme swaps symbol art at run time).
-  static void SetIconData(int32_t levelID, int32_t iconID, const std::string& sprite, const std::string& animatedObject);
+  static void SetIconData(int32_t levelID, int32_t iconID, const std::string& sprite,
+                          const std::string& animatedObject);
   /// The level's icons with a positive CallGameCount, by ID; none with a warning for an unknown level.
   static std::optional<std::map<int32_t, SlotGameIconData>> GetCallGameData(int32_t levelID);
   /// The main-game (false) or free-game (true) allowed icons of one reel of one level; null when unknown.

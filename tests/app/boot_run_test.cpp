@@ -144,8 +144,8 @@ class ServerProcess {
   std::string urlTemplate_;
 };
 
-const std::vector<std::string> kBootOrder = {"StartUpState", "LogoState", "CheckBundleState", "BundleUpdate",
-                                             "LoginState", "LobbyState"};
+const std::vector<std::string> kBootOrder = {"StartUpState", "LogoState",  "CheckBundleState",
+                                             "BundleUpdate", "LoginState", "LobbyState"};
 
 }  // namespace
 
@@ -155,9 +155,10 @@ TEST(BootRun, OfflineRunBootsToTheLobbyInOrder) {
   fs::remove(sdk);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(EnteredStates(r), kBootOrder) << r.output;
-  for (const char* text : {"[Boot] 20% Bundle Processing...", "[Boot] 65% Init CLSO...", "[Boot] 70% Init CLSO Sucess...",
-                           "[Boot] 80% Logining To Game Server...", "[Boot] 85% Login Success...",
-                           "[Boot] 90% Start Preloading", "[Boot] 92% Preloading Success"})
+  for (const char* text :
+       {"[Boot] 20% Bundle Processing...", "[Boot] 65% Init CLSO...", "[Boot] 70% Init CLSO Sucess...",
+        "[Boot] 80% Logining To Game Server...", "[Boot] 85% Login Success...", "[Boot] 90% Start Preloading",
+        "[Boot] 92% Preloading Success"})
     EXPECT_TRUE(r.Has(text)) << text << "\n" << r.output;
   EXPECT_EQ(r.Count("[LobbyState] → LoadingLobby"), 1) << r.output;
   // Offline no lobby loss is judged: the disconnect pop-up never opens.
@@ -185,8 +186,8 @@ TEST(BootRun, OnlineRunOpensTheLobbyFetchesTheRecordAndKeepsTheHeartbeat) {
   ServerProcess server;
   ASSERT_FALSE(server.UrlTemplate().empty()) << "the local test server did not start: " << server.Stop();
   fs::path sdk = SdkSettingsWithToken();
-  RunResult r = RunClient("--fast --seconds 30 --online '" + server.UrlTemplate() + "'",
-                          "VAREMO_DESKTOP_SDK=" + sdk.string());
+  RunResult r =
+      RunClient("--fast --seconds 30 --online '" + server.UrlTemplate() + "'", "VAREMO_DESKTOP_SDK=" + sdk.string());
   fs::remove(sdk);
   const std::string serverOutput = server.Stop();
   ASSERT_EQ(r.status, 0) << r.output;

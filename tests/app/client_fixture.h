@@ -36,10 +36,8 @@ class InProcessClient : public ::testing::Test {
     varemo::RegisterAllTypes();
     varemo::ComposeClient();
     TriggerManager::BindedTriggers().clear();
-    TriggerManager::Bind("LoadingLobby", TriggerCallBack::From([this](const std::string&, const engine::Boxed&) {
-                           ++lobbies;
-                         }),
-                         {});
+    TriggerManager::Bind("LoadingLobby",
+                         TriggerCallBack::From([this](const std::string&, const engine::Boxed&) { ++lobbies; }), {});
   }
   ~InProcessClient() override {
     SetOnlineLobbyUrl("");
@@ -60,8 +58,8 @@ class InProcessClient : public ::testing::Test {
     sdk.account.country = "TW";
     sdk.account.ip = "127.0.0.1";
     interop::DesktopSdkSettings::Preset(sdk);
-    server = std::make_unique<varemo::testserver::TestServer>(varemo::testserver::TestServer::Options{},
-                                                               std::move(script));
+    server =
+        std::make_unique<varemo::testserver::TestServer>(varemo::testserver::TestServer::Options{}, std::move(script));
     SetOnlineLobbyUrl(server->LobbyUrlTemplate());
   }
 
@@ -80,7 +78,9 @@ class InProcessClient : public ::testing::Test {
     }
     return done();
   }
-  void RunFor(double seconds) { RunUntil([] { return false; }, seconds); }
+  void RunFor(double seconds) {
+    RunUntil([] { return false; }, seconds);
+  }
 
   /// Boots from the start-up scene to the lobby.
   void BootToLobby() {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/composition.h"
-#include "client_fixture.h"
 #include "app/registration.h"
+#include "client_fixture.h"
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/net_io.h"
@@ -35,8 +35,8 @@
 #include "message.pb.h"
 #include "net/client_socket.h"
 #include "net/seams.h"
-#include "proto/envelope.h"
 #include "net/socket_helper_collector.h"
+#include "proto/envelope.h"
 #include "push.pb.h"
 #include "slotgameproto.pb.h"
 #include "tools/lobby_server/test_server.h"
@@ -52,9 +52,8 @@ constexpr double kFrame = 1.0 / 60.0;
 using ClientWiringTest = clienttest::InProcessClient;
 
 TEST_F(ClientWiringTest, EveryRequiredSeamIsFilled) {
-  EXPECT_EQ(varemo::RequiredSeams(),
-            (std::vector<std::string_view>{"LobbyConnection", "LobbyScreens", "InboxSource", "SlotSceneGate",
-                                           "LobbyNotices", "SlotResults"}));
+  EXPECT_EQ(varemo::RequiredSeams(), (std::vector<std::string_view>{"LobbyConnection", "LobbyScreens", "InboxSource",
+                                                                    "SlotSceneGate", "LobbyNotices", "SlotResults"}));
   EXPECT_TRUE(varemo::MissingSeams().empty());
   EXPECT_TRUE(varemo::CheckSeams());
   EXPECT_FALSE(log.Contains("is not set"));
@@ -118,7 +117,8 @@ TEST_F(ClientWiringTest, AMarqueePushReachesTheLobbyMarquee) {
   varemo::testserver::Script script = varemo::testserver::Script::Default();
   auto lines = std::make_shared<lbyproto::MarqueeMsgList>();
   lines->add_marquees()->set_msg("Jackpot on the dragon machine!");
-  script.lobby.pushes.push_back(varemo::testserver::ScheduledPush{500, varemo::testserver::ScriptedFrame{11, 1, lines}});
+  script.lobby.pushes.push_back(
+      varemo::testserver::ScheduledPush{500, varemo::testserver::ScriptedFrame{11, 1, lines}});
   GoOnline(std::move(script));
   BootToLobby();
   auto arrived = [] {
@@ -160,7 +160,8 @@ TEST_F(ClientWiringTest, APanelOpenedThroughTheStackGoesThroughTheSceneLoadingSe
   ASSERT_NE(LoadSceneHelper::Host(), nullptr) << "the start-up scene carries the scene-loading service";
   engine::log::Capture panels;
   bool opened = false;
-  StackableUISystem::OpenStackableUI<SimpleStackablePanel>("UIStackSample_C", nullptr, [&] { opened = true; }, false);
+  StackableUISystem::OpenStackableUI<SimpleStackablePanel>(
+      "UIStackSample_C", nullptr, [&] { opened = true; }, false);
   ASSERT_TRUE(RunUntil([&] { return opened; }, 5));
   // The service checks the packages first, then loads and records the scene.
   EXPECT_TRUE(panels.Contains(">>> Start LoadAAdditiveScene(UIStackSample_C)"));
@@ -198,8 +199,8 @@ TEST_F(ClientWiringTest, TheGameServersSceneDataOpensTheSlotSceneGateAndLoadsThe
   const std::string frame = proto::EncodeFrame(2, 0, data);
   engine::log::Capture after;
   ASSERT_NE(net::ClientSocket::Instance, nullptr);
-  net::ClientSocket::Instance->OnBinaryReceived(
-      nullptr, {reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()});
+  net::ClientSocket::Instance->OnBinaryReceived(nullptr,
+                                                {reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()});
   EXPECT_TRUE(helpers->MainGameHelper->canLoadScnene);
   ASSERT_NE(helpers->MainGameHelper->Result(), nullptr) << "the slot engine converted the state to resume";
   RunUntil([&] { return after.Contains("LoadAAdditiveScene(SlotGame_Fafafa)"); }, 2);

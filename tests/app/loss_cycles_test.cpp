@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/composition.h"
-#include "client_fixture.h"
 #include "app/registration.h"
+#include "client_fixture.h"
 #include "engine/animator.h"
 #include "engine/application.h"
 #include "engine/log.h"
@@ -43,7 +43,6 @@ namespace {
 
 using varemo::testserver::Endpoint;
 namespace flow = Zolv::Varemo::GameFlow;
-
 
 // The process's resident memory in bytes.
 long ResidentBytes() {

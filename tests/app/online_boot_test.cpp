@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/composition.h"
-#include "client_fixture.h"
 #include "app/registration.h"
+#include "client_fixture.h"
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/net_io.h"

@@ -3,15 +3,15 @@
 
 #include "client_run.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,10 +20,11 @@ using clienttest::RunResult;
 RunResult RunClient(const std::string& args, const std::string& assets = VAREMO_ASSETS_DIR,
                     std::filesystem::path prefs = {}) {
   const bool ownPrefs = prefs.empty();
-  if (ownPrefs) prefs = std::filesystem::temp_directory_path() / ("varemo-app-test-" + std::to_string(::getpid()) + ".json");
+  if (ownPrefs)
+    prefs = std::filesystem::temp_directory_path() / ("varemo-app-test-" + std::to_string(::getpid()) + ".json");
   // A bound on every run: a client that never stops fails its test instead of hanging it.
-  std::string cmd = "timeout 120 " + std::string(VAREMO_BINARY) + " --assets " + assets + " --prefs " + prefs.string() + " " +
-                    args;
+  std::string cmd =
+      "timeout 120 " + std::string(VAREMO_BINARY) + " --assets " + assets + " --prefs " + prefs.string() + " " + args;
   RunResult r = clienttest::RunCommand(cmd);
   if (ownPrefs) std::filesystem::remove(prefs);
   return r;
@@ -71,7 +72,11 @@ TEST(Client, PrefsNamingAFolderOrAPipeAreRefusedAndLeftUntouched) {
   const fs::path dir = fs::temp_directory_path() / ("varemo-app-prefs-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "home");
-  { std::FILE* f = std::fopen((dir / "home" / "notes.txt").c_str(), "w"); std::fputs("mine", f); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen((dir / "home" / "notes.txt").c_str(), "w");
+    std::fputs("mine", f);
+    std::fclose(f);
+  }
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   for (const fs::path& path : {dir / "home", dir / "pipe"}) {
     RunResult r = RunClient("--fast --seconds 1", VAREMO_ASSETS_DIR, path);

@@ -82,7 +82,9 @@ class AnimatorTest : public ::testing::Test {
     r.Register<DeactivateOnEnter>("DeactivateOnEnter");
     r.Register<Labelled>("Labelled");
     r.Register<UnloadOnEnter>("UnloadOnEnter");
-    engine::ComponentRegistry::Instance().Register<EventReceiver>("AnimEventReceiver").Op("OpenBG", &EventReceiver::OpenBG);
+    engine::ComponentRegistry::Instance()
+        .Register<EventReceiver>("AnimEventReceiver")
+        .Op("OpenBG", &EventReceiver::OpenBG);
     AnimatorController::ClearCache();
   }
   void TearDown() override { AnimatorController::ClearCache(); }
@@ -211,7 +213,8 @@ TEST_P(AnimatorConditions, FireExactlyWhenTheConditionHolds) {
     "states": [{{"name": "Idle"}}, {{"name": "Hit"}}],
     "transitions": [{{"from": "Idle", "to": "Hit",
                       "conditions": [{{"parameter": "P", "mode": "{}", "threshold": {}}}]}}]
-  }})", c.kind, c.mode, c.threshold);
+  }})",
+                                 c.kind, c.mode, c.threshold);
   Animator* a = Make(text);
   Frame();
   std::string set = c.set;
@@ -225,23 +228,20 @@ TEST_P(AnimatorConditions, FireExactlyWhenTheConditionHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AnimatorConditions,
-    ::testing::Values(ConditionCase{"bool", "If", 0, "bool", 1, true}, ConditionCase{"bool", "If", 0, "bool", 0, false},
-                      ConditionCase{"bool", "IfNot", 0, "bool", 0, true},
-                      ConditionCase{"bool", "IfNot", 0, "bool", 1, false},
-                      ConditionCase{"trigger", "IfNot", 0, "none", 0, true},
-                      ConditionCase{"int", "Greater", 2, "int", 3, true},
-                      ConditionCase{"int", "Greater", 2, "int", 2, false},
-                      ConditionCase{"int", "Less", 2, "int", 1, true}, ConditionCase{"int", "Less", 2, "int", 2, false},
-                      ConditionCase{"int", "Equals", 4, "int", 4, true},
-                      ConditionCase{"int", "Equals", 4, "int", 5, false},
-                      ConditionCase{"int", "Equals", 0, "none", 0, true},  // the default value counts
-                      ConditionCase{"int", "NotEqual", 4, "int", 5, true},
-                      ConditionCase{"int", "NotEqual", 4, "int", 4, false},
-                      ConditionCase{"int", "Greater", -1, "int", 0, true},
-                      ConditionCase{"float", "Greater", 0.5f, "float", 0.75, true},
-                      ConditionCase{"float", "Greater", 0.5f, "float", 0.5, false},
-                      ConditionCase{"float", "Less", 0.5f, "float", 0.25, true},
-                      ConditionCase{"float", "Less", 0.5f, "float", 0.5, false}));
+    ::testing::Values(
+        ConditionCase{"bool", "If", 0, "bool", 1, true}, ConditionCase{"bool", "If", 0, "bool", 0, false},
+        ConditionCase{"bool", "IfNot", 0, "bool", 0, true}, ConditionCase{"bool", "IfNot", 0, "bool", 1, false},
+        ConditionCase{"trigger", "IfNot", 0, "none", 0, true}, ConditionCase{"int", "Greater", 2, "int", 3, true},
+        ConditionCase{"int", "Greater", 2, "int", 2, false}, ConditionCase{"int", "Less", 2, "int", 1, true},
+        ConditionCase{"int", "Less", 2, "int", 2, false}, ConditionCase{"int", "Equals", 4, "int", 4, true},
+        ConditionCase{"int", "Equals", 4, "int", 5, false},
+        ConditionCase{"int", "Equals", 0, "none", 0, true},  // the default value counts
+        ConditionCase{"int", "NotEqual", 4, "int", 5, true}, ConditionCase{"int", "NotEqual", 4, "int", 4, false},
+        ConditionCase{"int", "Greater", -1, "int", 0, true},
+        ConditionCase{"float", "Greater", 0.5f, "float", 0.75, true},
+        ConditionCase{"float", "Greater", 0.5f, "float", 0.5, false},
+        ConditionCase{"float", "Less", 0.5f, "float", 0.25, true},
+        ConditionCase{"float", "Less", 0.5f, "float", 0.5, false}));
 
 TEST_F(AnimatorTest, AllConditionsOfATransitionMustHold) {
   Animator* a = Make(R"({
@@ -470,7 +470,8 @@ TEST_F(AnimatorTest, CallbackThatDestroysTheAnimatorEndsTheStep) {
   // The second animator's state unloads the scene: both animators are gone in the middle of the
   // animator phase, and the step stops without touching them.
   Make(R"({"states": [{"name": "A", "behaviours": [{"type": "Recorder"}]}]})", "First");
-  Animator* doomed = Make(R"({"states": [{"name": "Boom", "behaviours": [{"type": "UnloadOnEnter"}, {"type": "Recorder"}]}]})");
+  Animator* doomed =
+      Make(R"({"states": [{"name": "Boom", "behaviours": [{"type": "UnloadOnEnter"}, {"type": "Recorder"}]}]})");
   engine::Handle<Animator> watch(doomed);
   Frame();
   EXPECT_FALSE(watch);
@@ -539,7 +540,8 @@ TEST_F(AnimatorTest, AnimationEventsFireWhenTheirTimeIsPassed) {
   })";
   Animator* a = Make(text);
   std::vector<std::string> got;
-  a->SetEventHandler([&](const std::string& fn, const nlohmann::json& arg) { got.push_back(fn + "(" + arg.dump() + ")"); });
+  a->SetEventHandler(
+      [&](const std::string& fn, const nlohmann::json& arg) { got.push_back(fn + "(" + arg.dump() + ")"); });
   Frame(0.25);  // enter
   EXPECT_TRUE(got.empty());
   Frame(0.25);  // 0 .. 0.25: the event at the state's start fires once
@@ -551,7 +553,7 @@ TEST_F(AnimatorTest, AnimationEventsFireWhenTheirTimeIsPassed) {
 
   got.clear();
   a->Play("Loop");
-  Frame(0.25);  // enter
+  Frame(0.25);                               // enter
   for (int i = 0; i < 10; ++i) Frame(0.25);  // 2.5 cycles
   EXPECT_EQ(got, (std::vector<std::string>{"Tick(null)", "Tick(null)", "Tick(null)"}));
 
@@ -571,7 +573,8 @@ TEST_F(AnimatorTest, AnimationEventsFireWhenTheirTimeIsPassed) {
 }
 
 TEST_F(AnimatorTest, AnimationEventWithAnUnfitArgumentWarnsOnce) {
-  Animator* a = Make(R"({"states": [{"name": "S", "loop": true, "events": [{"time": 0.5, "function": "OpenBG", "argument": "x"}]}]})");
+  Animator* a = Make(
+      R"({"states": [{"name": "S", "loop": true, "events": [{"time": 0.5, "function": "OpenBG", "argument": "x"}]}]})");
   auto* r = a->gameObject().AddComponent<EventReceiver>();
   engine::log::Capture log;
   for (int i = 0; i < 9; ++i) Frame(0.25);
@@ -705,56 +708,67 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AnimatorBadAssets,
     ::testing::Values(
         BadAsset{"UnknownFromState",
-                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES R"(], "transitions": [)" GOOD_TRANSITION
-                 R"(, {"from": "Nowhere", "to": "Next"}]})",
+                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES
+                 R"(], "transitions": [)" GOOD_TRANSITION R"(, {"from": "Nowhere", "to": "Next"}]})",
                  "transitions[1] (Nowhere -> Next): unknown state \"Nowhere\""},
         BadAsset{"UnknownToState",
-                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES R"(], "transitions": [{"from": "Ok", "to": "Lobbby"}, )" GOOD_TRANSITION
-                 R"(]})",
+                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES
+                 R"(], "transitions": [{"from": "Ok", "to": "Lobbby"}, )" GOOD_TRANSITION R"(]})",
                  "transitions[0] (Ok -> Lobbby): unknown state \"Lobbby\" in \"to\""},
-        BadAsset{"UnknownParameter",
-                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES R"(], "transitions": [)" GOOD_TRANSITION
-                 R"(, {"from": "Ok", "to": "Next", "conditions": [{"parameter": "Go", "mode": "If"}, {"parameter": "Gone", "mode": "If"}]}]})",
-                 "conditions[1]: unknown parameter \"Gone\""},
-        BadAsset{"BadMode",
-                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES R"(], "transitions": [{"from": "Ok", "to": "Next", "conditions": [{"parameter": "Go", "mode": "Maybe"}]}, )" GOOD_TRANSITION
-                 R"(]})",
-                 "bad mode \"Maybe\""},
-        BadAsset{"ModeDoesNotFitKind",
-                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES R"(], "transitions": [{"from": "Ok", "to": "Next", "conditions": [{"parameter": "Go", "mode": "Greater"}]}, )" GOOD_TRANSITION
-                 R"(]})",
-                 "mode Greater does not apply to the trigger parameter \"Go\""},
+        BadAsset{
+            "UnknownParameter",
+            R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES R"(], "transitions": [)" GOOD_TRANSITION
+            R"(, {"from": "Ok", "to": "Next", "conditions": [{"parameter": "Go", "mode": "If"}, {"parameter": "Gone", "mode": "If"}]}]})",
+            "conditions[1]: unknown parameter \"Gone\""},
+        BadAsset{
+            "BadMode",
+            R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES
+            R"(], "transitions": [{"from": "Ok", "to": "Next", "conditions": [{"parameter": "Go", "mode": "Maybe"}]}, )" GOOD_TRANSITION
+            R"(]})",
+            "bad mode \"Maybe\""},
+        BadAsset{
+            "ModeDoesNotFitKind",
+            R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES
+            R"(], "transitions": [{"from": "Ok", "to": "Next", "conditions": [{"parameter": "Go", "mode": "Greater"}]}, )" GOOD_TRANSITION
+            R"(]})",
+            "mode Greater does not apply to the trigger parameter \"Go\""},
         BadAsset{"BadKind",
                  R"({"parameters": [)" GOOD_PARAMS R"(, {"name": "Level", "kind": "string"}], "states": [)" GOOD_STATES
                  R"(], "transitions": [)" GOOD_TRANSITION R"(]})",
                  "parameters[1] \"Level\": \"kind\" must be"},
         BadAsset{"BadDefault",
-                 R"({"parameters": [)" GOOD_PARAMS R"(, {"name": "Level", "kind": "int", "default": "high"}], "states": [)" GOOD_STATES
+                 R"({"parameters": [)" GOOD_PARAMS
+                 R"(, {"name": "Level", "kind": "int", "default": "high"}], "states": [)" GOOD_STATES
                  R"(], "transitions": [)" GOOD_TRANSITION R"(]})",
                  "\"default\": expected a int value"},
         BadAsset{"DuplicateState",
-                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES R"(, {"name": "Ok"}], "transitions": [)" GOOD_TRANSITION
-                 R"(]})",
+                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES
+                 R"(, {"name": "Ok"}], "transitions": [)" GOOD_TRANSITION R"(]})",
                  "states[2] \"Ok\": a state with this name is already declared"},
-        BadAsset{"UnknownBehaviour",
-                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [{"name": "Ok", "behaviours": [{"type": "NoSuchBehaviour"}]}, {"name": "Next"}], "transitions": [)" GOOD_TRANSITION
-                 R"(]})",
-                 "states[0] \"Ok\" behaviours[0]: unknown behaviour type \"NoSuchBehaviour\""},
+        BadAsset{
+            "UnknownBehaviour",
+            R"({"parameters": [)" GOOD_PARAMS
+            R"(], "states": [{"name": "Ok", "behaviours": [{"type": "NoSuchBehaviour"}]}, {"name": "Next"}], "transitions": [)" GOOD_TRANSITION
+            R"(]})",
+            "states[0] \"Ok\" behaviours[0]: unknown behaviour type \"NoSuchBehaviour\""},
         BadAsset{"BadLength",
-                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [{"name": "Ok", "length": 0}, {"name": "Next"}], "transitions": [)" GOOD_TRANSITION
+                 R"({"parameters": [)" GOOD_PARAMS
+                 R"(], "states": [{"name": "Ok", "length": 0}, {"name": "Next"}], "transitions": [)" GOOD_TRANSITION
                  R"(]})",
                  "\"length\": expected a number of seconds above 0"},
-        BadAsset{"BadEvent",
-                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [{"name": "Ok", "events": [{"function": "NoTime"}]}, {"name": "Next"}], "transitions": [)" GOOD_TRANSITION
-                 R"(]})",
-                 "states[0] \"Ok\" events[0]"},
+        BadAsset{
+            "BadEvent",
+            R"({"parameters": [)" GOOD_PARAMS
+            R"(], "states": [{"name": "Ok", "events": [{"function": "NoTime"}]}, {"name": "Next"}], "transitions": [)" GOOD_TRANSITION
+            R"(]})",
+            "states[0] \"Ok\" events[0]"},
         BadAsset{"UnknownDefaultState",
-                 R"({"parameters": [)" GOOD_PARAMS R"(], "defaultState": "Lobby", "states": [)" GOOD_STATES R"(], "transitions": [)" GOOD_TRANSITION
-                 R"(]})",
+                 R"({"parameters": [)" GOOD_PARAMS R"(], "defaultState": "Lobby", "states": [)" GOOD_STATES
+                 R"(], "transitions": [)" GOOD_TRANSITION R"(]})",
                  "defaultState: unknown state \"Lobby\""},
         BadAsset{"BadExitTime",
-                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES R"(], "transitions": [{"from": "Ok", "to": "Next", "hasExitTime": "yes"}, )" GOOD_TRANSITION
-                 R"(]})",
+                 R"({"parameters": [)" GOOD_PARAMS R"(], "states": [)" GOOD_STATES
+                 R"(], "transitions": [{"from": "Ok", "to": "Next", "hasExitTime": "yes"}, )" GOOD_TRANSITION R"(]})",
                  "\"hasExitTime\": expected true or false"}),
     [](const ::testing::TestParamInfo<BadAsset>& info) { return std::string(info.param.name); });
 
@@ -768,7 +782,8 @@ TEST_F(AnimatorTest, UnreadableAssetsGiveNoController) {
 
   // A controller without states parses (with an error) and an animator playing it does nothing.
   log.Clear();
-  auto empty = AnimatorController::FromText(R"({"parameters": [{"name": "Go", "kind": "trigger"}]})", "anim_empty.json");
+  auto empty =
+      AnimatorController::FromText(R"({"parameters": [{"name": "Go", "kind": "trigger"}]})", "anim_empty.json");
   ASSERT_TRUE(empty);
   EXPECT_EQ(log.Count("anim_empty.json: states: expected a non-empty array"), 1);
   auto* a = engine::GameObject::Create("Empty")->AddComponent<Animator>();

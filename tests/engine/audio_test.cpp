@@ -43,9 +43,7 @@ class TempRoot {
     Resources::SetRoot(previous_);
     std::filesystem::remove_all(dir_);
   }
-  void Write(const std::string& rel, const std::string& bytes) {
-    std::ofstream(dir_ / rel, std::ios::binary) << bytes;
-  }
+  void Write(const std::string& rel, const std::string& bytes) { std::ofstream(dir_ / rel, std::ios::binary) << bytes; }
 
  private:
   std::filesystem::path previous_;
@@ -79,7 +77,8 @@ TEST_F(AudioTest, BusesKeepTheVolumeLastSet) {
   EXPECT_EQ(music.SetVolume(0.25f), Result::Ok);
   EXPECT_EQ(music.GetVolume(&v), Result::Ok);
   EXPECT_EQ(v, 0.25f);
-  for (float bad : {-0.1f, 1.5f, std::numeric_limits<float>::quiet_NaN()}) EXPECT_EQ(sfx.SetVolume(bad), Result::ErrInvalidParam);
+  for (float bad : {-0.1f, 1.5f, std::numeric_limits<float>::quiet_NaN()})
+    EXPECT_EQ(sfx.SetVolume(bad), Result::ErrInvalidParam);
   EXPECT_EQ(sfx.GetVolume(&v), Result::Ok);
   EXPECT_EQ(v, 1.f);
 
@@ -87,8 +86,8 @@ TEST_F(AudioTest, BusesKeepTheVolumeLastSet) {
   Bus master;
   ASSERT_EQ(AudioEngine::GetBus("bus:/", &master), Result::Ok);
   master.SetVolume(0.5f);
-  ASSERT_EQ(AudioEngine::LoadBank(nlohmann::json{{"events", {{{"path", "event:/Music/Lobby"}, {"bus", "bus:/MusicBus"}}}}},
-                                  "test"),
+  ASSERT_EQ(AudioEngine::LoadBank(
+                nlohmann::json{{"events", {{{"path", "event:/Music/Lobby"}, {"bus", "bus:/MusicBus"}}}}}, "test"),
             Result::Ok);
   EXPECT_EQ(AudioEngine::PlayOneShot("event:/Music/Lobby", {1, 2, 3}), Result::Ok);
   ASSERT_EQ(AudioEngine::History().size(), 1u);
@@ -98,11 +97,12 @@ TEST_F(AudioTest, BusesKeepTheVolumeLastSet) {
 }
 
 TEST_F(AudioTest, InstancesStartStopFinishAndGoAwayAfterRelease) {
-  ASSERT_EQ(AudioEngine::LoadBank(nlohmann::json{{"events",
-                                                  {{{"path", "event:/Sfx/Coin"}, {"bus", "bus:/SfxBus"}, {"length", 1.0}},
-                                                   {{"path", "event:/Music/Loop"}, {"loop", true}, {"length", 1.0}}}}},
-                                  "bank"),
-            Result::Ok);
+  ASSERT_EQ(
+      AudioEngine::LoadBank(nlohmann::json{{"events",
+                                            {{{"path", "event:/Sfx/Coin"}, {"bus", "bus:/SfxBus"}, {"length", 1.0}},
+                                             {{"path", "event:/Music/Loop"}, {"loop", true}, {"length", 1.0}}}}},
+                            "bank"),
+      Result::Ok);
   EventInstance coin;
   ASSERT_EQ(AudioEngine::CreateInstance("event:/Sfx/Coin", &coin), Result::Ok);
   PlaybackState st;

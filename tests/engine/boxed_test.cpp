@@ -102,9 +102,9 @@ TEST(BoxedConversion, FloatingToIntegerRoundsHalfToEven) {
 }
 
 TEST(BoxedConversion, OutOfRangeIsAnError) {
-  for (const Boxed& b : std::vector<Boxed>{2147483647.5, -2147483649.0, std::nan(""), INFINITY, 2147483648LL,
-                                           uint32_t{2147483648u}, std::string("2147483648"),
-                                           std::string("-2147483649"), std::string("99999999999999999999")}) {
+  for (const Boxed& b :
+       std::vector<Boxed>{2147483647.5, -2147483649.0, std::nan(""), INFINITY, 2147483648LL, uint32_t{2147483648u},
+                          std::string("2147483648"), std::string("-2147483649"), std::string("99999999999999999999")}) {
     EXPECT_THROW(engine::ToInt32(b), ConversionError) << b.TypeName();
   }
   EXPECT_EQ(engine::ToInt32(std::string("-2147483648")), std::numeric_limits<int32_t>::min());
@@ -119,7 +119,8 @@ TEST(BoxedConversion, DecimalText) {
     const char* text;
     int32_t out;
   };
-  for (const IntCase& c : std::vector<IntCase>{{"12", 12}, {"-3", -3}, {"+7", 7}, {" 42\t", 42}, {"007", 7}, {"-0", 0}}) {
+  for (const IntCase& c :
+       std::vector<IntCase>{{"12", 12}, {"-3", -3}, {"+7", 7}, {" 42\t", 42}, {"007", 7}, {"-0", 0}}) {
     EXPECT_EQ(engine::ToInt32(c.text), c.out) << c.text;
   }
   for (const char* bad : {"", " ", "1.5", "1e3", "12a", "- 3", "0x10", "1,000", "--1", "+"}) {

@@ -98,7 +98,7 @@ TEST_F(ClipTest, AStatePlaysItsClipOnceWithEveryTrackKind) {
   app.Tick(0.25);  // 0.25 s into the clip
   EXPECT_FLOAT_EQ(root->transform().localScale.x, 1.5f);
   EXPECT_FLOAT_EQ(root->transform().localScale.y, 2.f);
-  EXPECT_FLOAT_EQ(root->transform().localScale.z, 1.f);  // [x, y] scales keep z at 1
+  EXPECT_FLOAT_EQ(root->transform().localScale.z, 1.f);         // [x, y] scales keep z at 1
   EXPECT_EQ(icon->transform().localPosition, (Vec3{0, 0, 0}));  // before the first key: held
   EXPECT_NEAR(icon->transform().LocalEulerAngles().z, 22.5f, 1e-3f);
   EXPECT_FLOAT_EQ(image->color.r, 0.75f);
@@ -149,13 +149,18 @@ TEST_F(ClipTest, MissingTargetsWarnOncePerTrack) {
 }
 
 TEST(ClipParse, BrokenItemsAreSkippedWithOneLineEach) {
-  struct Case { const char* json; const char* line; };
+  struct Case {
+    const char* json;
+    const char* line;
+  };
   const Case cases[] = {
       {R"({"tracks": [{"property": "wobble", "keys": [{"time": 0, "value": 1}]}]})", "tracks[0]: \"property\" must be"},
       {R"({"tracks": [{"property": "scale", "keys": []}]})", "tracks[0] (. scale): expected a non-empty \"keys\""},
-      {R"({"tracks": [{"property": "alpha", "keys": [{"time": 0, "value": [1]}]}]})", "keys[0]: \"value\": expected a number"},
+      {R"({"tracks": [{"property": "alpha", "keys": [{"time": 0, "value": [1]}]}]})",
+       "keys[0]: \"value\": expected a number"},
       {R"({"tracks": [{"property": "position", "keys": [{"value": [1, 2]}]}]})", "keys[0]: expected {\"time\""},
-      {R"({"tracks": [{"path": 3, "property": "position", "keys": [{"time": 0, "value": [1, 2]}]}]})", "\"path\": expected a text"},
+      {R"({"tracks": [{"path": 3, "property": "position", "keys": [{"time": 0, "value": [1, 2]}]}]})",
+       "\"path\": expected a text"},
       {R"({"events": [{"time": 1}]})", "events[0]: expected an object"},
       {R"({"length": -1})", "length: expected a number of seconds above 0"},
   };
@@ -173,7 +178,8 @@ TEST(ClipParse, BrokenItemsAreSkippedWithOneLineEach) {
   // to the latest time.
   log::Capture cap;
   auto clip = AnimationClip::Parse(nlohmann::json::parse(R"({"tracks": [{"property": "alpha",
-      "keys": [{"time": 2, "value": 1}, {"time": 0.5, "value": 0}, {"time": 1, "value": "x"}]}]})"), "c");
+      "keys": [{"time": 2, "value": 1}, {"time": 0.5, "value": 0}, {"time": 1, "value": "x"}]}]})"),
+                                   "c");
   ASSERT_EQ(clip->Tracks().size(), 1u);
   ASSERT_EQ(clip->Tracks()[0].keys.size(), 2u);
   EXPECT_EQ(clip->Tracks()[0].keys[0].time, 0.5f);

@@ -252,9 +252,8 @@ TEST_F(MulticastTest, NestedInvokeAndCopiesAreIndependent) {
 
 TEST(Multicast, PassesReferenceArgumentsThrough) {
   Multicast<const std::string&, int&> list;
-  list.Add(Callback<const std::string&, int&>::From([](const std::string& s, int& out) {
-    out += static_cast<int>(s.size());
-  }));
+  list.Add(Callback<const std::string&, int&>::From(
+      [](const std::string& s, int& out) { out += static_cast<int>(s.size()); }));
   list.Add(Callback<const std::string&, int&>::From([](const std::string&, int& out) { out *= 10; }));
   int out = 1;
   list.Invoke("abc", out);

@@ -158,9 +158,9 @@ TEST_F(EventListTest, BaseOperationsResolveForDerivedTypes) {
   GameObject* c = GameObject::Create("C");
   c->AddComponent<ElLoose>();
   c->AddComponent<ElConcrete>();
-  list.AddCall(Call(c, "ElLoose", "Reset"));     // undeclared base, found by the type check
-  list.AddCall(Call(c, "ElConcrete", "Tap"));    // abstract base registered for its operations
-  list.AddCall(Call(c, "ElAbstract", "Tap"));    // naming the base finds the derived component
+  list.AddCall(Call(c, "ElLoose", "Reset"));   // undeclared base, found by the type check
+  list.AddCall(Call(c, "ElConcrete", "Tap"));  // abstract base registered for its operations
+  list.AddCall(Call(c, "ElAbstract", "Tap"));  // naming the base finds the derived component
   log::Capture cap;
   list.Invoke();
   EXPECT_EQ(g_calls, (std::vector<std::string>{"C.Reset", "C.Hit", "C.Hit"}));
@@ -198,7 +198,8 @@ TEST_F(EventListTest, BrokenCallsLogOneLineEachAndTheRestRun) {
     SCOPED_TRACE(cases[i].problem);
     const std::string& line = lines[i].text;
     EXPECT_EQ(lines[i].level, log::Level::Error);
-    EXPECT_EQ(line.rfind("[EventList] Scenes/t.json: Root Button.onClick: call " + std::to_string(2 * i), 0), 0u) << line;
+    EXPECT_EQ(line.rfind("[EventList] Scenes/t.json: Root Button.onClick: call " + std::to_string(2 * i), 0), 0u)
+        << line;
     EXPECT_NE(line.find(cases[i].problem), std::string::npos) << line;
   }
 }

@@ -300,7 +300,9 @@ TEST_F(FieldsRefTest, BadReferencesAreOneLineEachAndLeaveTheValue) {
       {"unknown", {{"ref", "zzz"}}, "Spinner.unknown: no object with id \"zzz\" in this document"},
       {"notref", "b", "Spinner.notref: expected an object reference {\"ref\": id} or null, got \"b\""},
       {"nocomp", {{"ref", "a"}}, "Spinner.nocomp: object \"A\" has no FieldsPing"},
-      {"badtype", {{"ref", "b"}, {"component", "NoSuchType"}}, "Spinner.badtype: unknown component type \"NoSuchType\""},
+      {"badtype",
+       {{"ref", "b"}, {"component", "NoSuchType"}},
+       "Spinner.badtype: unknown component type \"NoSuchType\""},
       {"wrongcomp", {{"ref", "b"}, {"component", "FieldsPong"}}, "Spinner.wrongcomp: object \"B\" has no FieldsPing"},
   };
   for (const Case& c : cases) {
@@ -326,7 +328,8 @@ TEST_F(FieldsRefTest, ReferencesWithoutDocumentIdsFail) {
 }
 
 TEST_F(FieldsRefTest, TriggerRecordsWithTargets) {
-  json data = {{"Triggers", json::array({{{"EventId", "Open"}, {"TriggerType", "Trigger"},
+  json data = {{"Triggers", json::array({{{"EventId", "Open"},
+                                          {"TriggerType", "Trigger"},
                                           {"TriggerGameObjects", json::array({{{"ref", "a"}}})}},
                                          {{"EventId", "Close"}, {"TriggerType", 3}, {"Parameter", "x"}}})}};
   Fields f(data, Ctx(&resolve));

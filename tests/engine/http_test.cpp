@@ -76,8 +76,8 @@ TEST(NetUrl, ReadsSchemesHostsPortsAndTargets) {
     EXPECT_EQ(u->secure, c.secure) << c.url;
   }
   EXPECT_EQ(NetUrl::Parse("https://[::1]:9000/", nullptr)->HostPort(), "[::1]:9000");
-  for (const char* bad : {"", "example.com", "ftp://host/", "http://", "http://host:/", "http://host:99999/", "http://[::1",
-                          "http://a b/", "http://host/pa th", "http://u:p@host/"}) {
+  for (const char* bad : {"", "example.com", "ftp://host/", "http://", "http://host:/", "http://host:99999/",
+                          "http://[::1", "http://a b/", "http://host/pa th", "http://u:p@host/"}) {
     std::string error;
     EXPECT_FALSE(NetUrl::Parse(bad, &error).has_value()) << bad;
     EXPECT_FALSE(error.empty()) << bad;
@@ -177,7 +177,13 @@ TEST_F(HttpTest, ProgressRisesToTheTotalBeforeTheCompletion) {
     steps.emplace_back(got, total);
   };
   HttpResponse r;
-  HttpClient::Get(server.Url("/big.bundle"), [&](HttpResponse res) { completed = true; r = std::move(res); }, o);
+  HttpClient::Get(
+      server.Url("/big.bundle"),
+      [&](HttpResponse res) {
+        completed = true;
+        r = std::move(res);
+      },
+      o);
   ASSERT_TRUE(Until([&] { return completed; }));
   EXPECT_TRUE(r.Ok()) << r.error;
   EXPECT_EQ(r.body.size(), body.size());
@@ -222,7 +228,8 @@ TEST_F(HttpTest, CancelledRequestsNeverCallBack) {
   HttpRequest fromProgress;
   o.progress = [&](std::uint64_t, std::optional<std::uint64_t>) { fromProgress.Cancel(); };
   server.Route("/big", HttpReply(200, std::string(1 << 20, 'x')));
-  fromProgress = HttpClient::Get(server.Url("/big"), [&](HttpResponse) { ++calls; }, o);
+  fromProgress = HttpClient::Get(
+      server.Url("/big"), [&](HttpResponse) { ++calls; }, o);
   ASSERT_TRUE(Until([&] { return !fromProgress.Pending(); }));
   NetIO::PollUntil([] { return false; }, 100);
   EXPECT_EQ(calls, 0);
@@ -244,7 +251,8 @@ TEST_F(HttpTest, TimeOutsFollowTheEngineClock) {
     o.idleTimeoutSeconds = c.idle;
     o.totalTimeoutSeconds = c.total;
     std::optional<HttpResponse> got;
-    HttpClient::Get(server.Url("/stall"), [&](HttpResponse r) { got = std::move(r); }, o);
+    HttpClient::Get(
+        server.Url("/stall"), [&](HttpResponse r) { got = std::move(r); }, o);
     const size_t before = server.Requests().size();
     ASSERT_TRUE(Until([&] { return server.Requests().size() == before + 1; })) << c.name;
     clock.Advance(c.advance - 0.01);

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/ui/ratio_fitter.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/ratio_fitter.h"
 #include "ui_test_util.h"
 
 namespace {

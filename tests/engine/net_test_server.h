@@ -114,9 +114,10 @@ class WsServer {
 
     void Run() {
       if constexpr (kTls) {
-        ws_.next_layer().async_handshake(asio::ssl::stream_base::server, [self = this->shared_from_this()](boost::system::error_code ec) {
-          if (!ec) self->ReadRequest();
-        });
+        ws_.next_layer().async_handshake(asio::ssl::stream_base::server,
+                                         [self = this->shared_from_this()](boost::system::error_code ec) {
+                                           if (!ec) self->ReadRequest();
+                                         });
       } else {
         ReadRequest();
       }
@@ -146,10 +147,11 @@ class WsServer {
 
     void ReadRequest() {
       if (server_->options_.silent) return;
-      http::async_read(ws_.next_layer(), buffer_, request_, [self = this->shared_from_this()](boost::system::error_code ec, size_t) {
-        if (ec || !*self->alive_) return;
-        self->OnRequest();
-      });
+      http::async_read(ws_.next_layer(), buffer_, request_,
+                       [self = this->shared_from_this()](boost::system::error_code ec, size_t) {
+                         if (ec || !*self->alive_) return;
+                         self->OnRequest();
+                       });
     }
 
     void OnRequest() {
@@ -160,9 +162,8 @@ class WsServer {
         res->version(11);
         res->body() = "refused";
         res->prepare_payload();
-        http::async_write(ws_.next_layer(), *res, [self = this->shared_from_this(), res](boost::system::error_code, size_t) {
-          self->Drop();
-        });
+        http::async_write(ws_.next_layer(), *res,
+                          [self = this->shared_from_this(), res](boost::system::error_code, size_t) { self->Drop(); });
         return;
       }
       ws_.async_accept(request_, [self = this->shared_from_this()](boost::system::error_code ec) {
@@ -195,15 +196,16 @@ class WsServer {
     void Write() {
       writing_ = true;
       ws_.text(queue_.front().text);
-      ws_.async_write(asio::buffer(queue_.front().data), [self = this->shared_from_this()](boost::system::error_code ec, size_t) {
-        self->writing_ = false;
-        self->queue_.pop_front();
-        if (ec) {
-          self->queue_.clear();
-          return;
-        }
-        if (!self->queue_.empty()) self->Write();
-      });
+      ws_.async_write(asio::buffer(queue_.front().data),
+                      [self = this->shared_from_this()](boost::system::error_code ec, size_t) {
+                        self->writing_ = false;
+                        self->queue_.pop_front();
+                        if (ec) {
+                          self->queue_.clear();
+                          return;
+                        }
+                        if (!self->queue_.empty()) self->Write();
+                      });
     }
 
     WsServer* server_;
@@ -281,7 +283,8 @@ struct HttpReply {
 class HttpServer {
  public:
   explicit HttpServer(std::shared_ptr<asio::ssl::context> tls = nullptr)
-      : tls_(std::move(tls)), acceptor_(engine::NetIO::Context(), tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+      : tls_(std::move(tls)),
+        acceptor_(engine::NetIO::Context(), tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
     Accept();
   }
   ~HttpServer() {
@@ -293,7 +296,8 @@ class HttpServer {
   /// The answer for `path`.
   void Route(const std::string& path, HttpReply reply) { routes_[path] = std::move(reply); }
   std::string Url(const std::string& path) const {
-    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + path;
+    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) +
+           path;
   }
   /// The requests received: method and target.
   const std::vector<std::string>& Requests() const { return requests_; }
@@ -309,12 +313,14 @@ class HttpServer {
     using Stream = std::conditional_t<kTls, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
 
    public:
-    Session(HttpServer& server, tcp::socket socket) : server_(&server), alive_(server.alive_), stream_(Make(server, std::move(socket))) {}
+    Session(HttpServer& server, tcp::socket socket)
+        : server_(&server), alive_(server.alive_), stream_(Make(server, std::move(socket))) {}
     void Run() {
       if constexpr (kTls) {
-        stream_.async_handshake(asio::ssl::stream_base::server, [self = this->shared_from_this()](boost::system::error_code ec) {
-          if (!ec) self->Read();
-        });
+        stream_.async_handshake(asio::ssl::stream_base::server,
+                                [self = this->shared_from_this()](boost::system::error_code ec) {
+                                  if (!ec) self->Read();
+                                });
       } else {
         Read();
       }
@@ -326,10 +332,11 @@ class HttpServer {
       else return Stream(std::move(socket));
     }
     void Read() {
-      http::async_read(stream_, buffer_, request_, [self = this->shared_from_this()](boost::system::error_code ec, size_t) {
-        if (ec || !*self->alive_) return;
-        self->Answer();
-      });
+      http::async_read(stream_, buffer_, request_,
+                       [self = this->shared_from_this()](boost::system::error_code ec, size_t) {
+                         if (ec || !*self->alive_) return;
+                         self->Answer();
+                       });
     }
     void Answer() {
       HttpServer& s = *server_;
@@ -344,9 +351,8 @@ class HttpServer {
       }
       if (!reply.raw.empty()) {
         auto raw = std::make_shared<std::string>(reply.raw);
-        asio::async_write(stream_, asio::buffer(*raw), [self = this->shared_from_this(), raw](boost::system::error_code, size_t) {
-          self->Shut();
-        });
+        asio::async_write(stream_, asio::buffer(*raw),
+                          [self = this->shared_from_this(), raw](boost::system::error_code, size_t) { self->Shut(); });
         return;
       }
       auto res = std::make_shared<http::response<http::string_body>>();
@@ -358,12 +364,13 @@ class HttpServer {
       else res->prepare_payload();
       if (request_.method() == http::verb::head) {
         auto sr = std::make_shared<http::response_serializer<http::string_body>>(*res);
-        http::async_write_header(stream_, *sr, [self = this->shared_from_this(), res, sr](boost::system::error_code, size_t) {
-          self->Shut();
-        });
+        http::async_write_header(
+            stream_, *sr,
+            [self = this->shared_from_this(), res, sr](boost::system::error_code, size_t) { self->Shut(); });
         return;
       }
-      http::async_write(stream_, *res, [self = this->shared_from_this(), res](boost::system::error_code, size_t) { self->Shut(); });
+      http::async_write(stream_, *res,
+                        [self = this->shared_from_this(), res](boost::system::error_code, size_t) { self->Shut(); });
     }
     void Shut() {
       boost::system::error_code ignored;

@@ -317,7 +317,8 @@ namespace {
 
 // The world pose composed from scratch through the parent chain, to compare cached reads with.
 Vec3 ChainPoint(const Transform& t, Vec3 p) {
-  for (const Transform* c = &t; c; c = c->Parent()) p = c->localRotation * Vec3::Scale(p, c->localScale) + c->localPosition;
+  for (const Transform* c = &t; c; c = c->Parent())
+    p = c->localRotation * Vec3::Scale(p, c->localScale) + c->localPosition;
   return p;
 }
 
@@ -344,13 +345,28 @@ TEST_F(ObjectTest, CachedWorldPoseFollowsEveryChangeAbove) {
     std::function<void()> change;
   };
   const std::vector<Step> steps = {
-      {"top moves", [&] { top->transform().localPosition = {10, 0, 0}; }},
+      {"top moves",
+       [&] {
+         top->transform().localPosition = {10, 0, 0};
+       }},
       {"top moves on one axis", [&] { top->transform().localPosition.y = 4; }},
-      {"top rotates", [&] { top->transform().SetLocalEulerAngles({0, 0, 90}); }},
-      {"top scales", [&] { top->transform().localScale = {2, 3, 1}; }},
+      {"top rotates",
+       [&] {
+         top->transform().SetLocalEulerAngles({0, 0, 90});
+       }},
+      {"top scales",
+       [&] {
+         top->transform().localScale = {2, 3, 1};
+       }},
       {"mid scales on one axis", [&] { mid->transform().localScale.x = 0.5f; }},
-      {"mid rotates", [&] { mid->transform().localRotation = Quat::Euler({10, 20, 30}); }},
-      {"leaf moves", [&] { t.localPosition = {-1, 0, 4}; }},
+      {"mid rotates",
+       [&] {
+         mid->transform().localRotation = Quat::Euler({10, 20, 30});
+       }},
+      {"leaf moves",
+       [&] {
+         t.localPosition = {-1, 0, 4};
+       }},
       {"re-parented keeping locals", [&] { t.SetParent(&other->transform(), false); }},
       {"new parent moves", [&] { other->transform().localPosition.x = 7; }},
       {"re-parented back", [&] { t.SetParent(&mid->transform(), false); }},

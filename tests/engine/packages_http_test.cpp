@@ -60,18 +60,19 @@ class PacedServer {
     acceptor_.async_accept(s->socket, [this, s, alive = alive_](boost::system::error_code ec) {
       if (ec || !*alive) return;
       sessions_.push_back(s);
-      asio::async_read_until(s->socket, s->in, "\r\n\r\n", [this, s, alive](boost::system::error_code ec2, std::size_t) {
-        if (ec2 || !*alive) return;
-        std::istream request(&s->in);
-        std::string method, target;
-        request >> method >> target;
-        requests_.push_back(target);
-        auto it = routes_.find(target);
-        const int status = it == routes_.end() ? 404 : it->second.first;
-        s->body = it == routes_.end() ? std::string("no such file") : it->second.second;
-        s->head = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
-                  "\r\nContent-Length: " + std::to_string(s->body.size()) + "\r\nConnection: close\r\n\r\n";
-      });
+      asio::async_read_until(
+          s->socket, s->in, "\r\n\r\n", [this, s, alive](boost::system::error_code ec2, std::size_t) {
+            if (ec2 || !*alive) return;
+            std::istream request(&s->in);
+            std::string method, target;
+            request >> method >> target;
+            requests_.push_back(target);
+            auto it = routes_.find(target);
+            const int status = it == routes_.end() ? 404 : it->second.first;
+            s->body = it == routes_.end() ? std::string("no such file") : it->second.second;
+            s->head = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
+                      "\r\nContent-Length: " + std::to_string(s->body.size()) + "\r\nConnection: close\r\n\r\n";
+          });
       Accept();
     });
   }
@@ -95,9 +96,8 @@ class PacedServer {
       }
       auto data = std::make_shared<std::string>(std::move(piece));
       s->writing = true;
-      asio::async_write(s->socket, asio::buffer(*data), [s, data](boost::system::error_code, std::size_t) {
-        s->writing = false;
-      });
+      asio::async_write(s->socket, asio::buffer(*data),
+                        [s, data](boost::system::error_code, std::size_t) { s->writing = false; });
     }
   }
 

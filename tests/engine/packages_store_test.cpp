@@ -31,13 +31,15 @@ class PackageStoreTest : public PackagesTest {
  protected:
   void SetUp() override {
     AddPackage("common", {{"Data/common.json", "{\"title\": \"common\", \"level\": 1}"}});
-    lobbyBytes_ = AddPackage("lobby", {{"Data/lobby.json", "{\"title\": \"lobby\", \"level\": 7}"},
-                                       {"Data/filler.txt", Text(900, 'x')}},
-                             {"common"});
+    lobbyBytes_ = AddPackage(
+        "lobby", {{"Data/lobby.json", "{\"title\": \"lobby\", \"level\": 7}"}, {"Data/filler.txt", Text(900, 'x')}},
+        {"common"});
     AddKey("Common", "Settings", "Data/common.json", "common");
     AddKey("LobbySettings", "Settings", "Data/lobby.json", "lobby");
   }
-  std::uint64_t SizeOf(const std::string& package) { return catalog_["packages"][package]["size"].get<std::uint64_t>(); }
+  std::uint64_t SizeOf(const std::string& package) {
+    return catalog_["packages"][package]["size"].get<std::uint64_t>();
+  }
   std::string lobbyBytes_;
 };
 
@@ -130,8 +132,7 @@ TEST_F(PackageStoreTest, StoreFaultsFailCleanlyWithTheReason) {
       {"missing file", [this] { fs::remove(store_ / "lobby.pkg"); }, "not found in the store"},
       {"longer than listed", [this] { WriteFile(store_ / "lobby.pkg", lobbyBytes_ + "  "); },
        "larger than the catalogue says"},
-      {"shorter than listed",
-       [this] { WriteFile(store_ / "lobby.pkg", lobbyBytes_.substr(0, 10)); }, "got 10 bytes"},
+      {"shorter than listed", [this] { WriteFile(store_ / "lobby.pkg", lobbyBytes_.substr(0, 10)); }, "got 10 bytes"},
       {"a folder, not a file",
        [this] {
          fs::remove(store_ / "lobby.pkg");
@@ -252,7 +253,8 @@ TEST_F(PackageStoreTest, BadKeysAndAssetsGiveAnErrorNamingTheKey) {
   EXPECT_NE(size->Error().find("\"Nope\""), std::string::npos);
   auto labelSize = packages.GetDownloadSizeAsync({"Pair"});
   ASSERT_TRUE(Finish(labelSize));
-  EXPECT_EQ(labelSize->Result(), static_cast<std::int64_t>(SizeOf("lobby") + SizeOf("common"))) << "a label sizes its keys";
+  EXPECT_EQ(labelSize->Result(), static_cast<std::int64_t>(SizeOf("lobby") + SizeOf("common")))
+      << "a label sizes its keys";
 }
 
 TEST_F(PackageStoreTest, InstancesAreTrackedAndGiveTheirReferenceBack) {
@@ -297,25 +299,25 @@ TEST(PackageCatalog, MalformedOrBadEntriesAreReportedByName) {
   EXPECT_FALSE(Catalog::Parse("[1]", "catalog.json", &error));
 
   const std::string digest(64, 'a');
-  nlohmann::json doc = {
-      {"packages",
-       {{"ok", {{"size", 10}, {"sha256", digest}}},
-        {"../escape", {{"size", 10}, {"sha256", digest}}},
-        {"nodigest", {{"size", 10}}},
-        {"loopA", {{"size", 1}, {"sha256", digest}, {"dependencies", {"loopB"}}}},
-        {"loopB", {{"size", 1}, {"sha256", digest}, {"dependencies", {"loopA"}}}},
-        {"orphan", {{"size", 1}, {"sha256", digest}, {"dependencies", {"missing"}}}}}},
-      {"keys",
-       {{"Good", {{"type", "Settings"}, {"file", "a.json"}, {"package", "ok"}}},
-        {"NoType", {{"file", "a.json"}, {"package", "ok"}}},
-        {"Lost", {{"type", "Settings"}, {"file", "a.json"}, {"package", "../escape"}}},
-        {"Looped", {{"type", "Settings"}, {"file", "a.json"}, {"package", "loopA"}}}}}};
+  nlohmann::json doc = {{"packages",
+                         {{"ok", {{"size", 10}, {"sha256", digest}}},
+                          {"../escape", {{"size", 10}, {"sha256", digest}}},
+                          {"nodigest", {{"size", 10}}},
+                          {"loopA", {{"size", 1}, {"sha256", digest}, {"dependencies", {"loopB"}}}},
+                          {"loopB", {{"size", 1}, {"sha256", digest}, {"dependencies", {"loopA"}}}},
+                          {"orphan", {{"size", 1}, {"sha256", digest}, {"dependencies", {"missing"}}}}}},
+                        {"keys",
+                         {{"Good", {{"type", "Settings"}, {"file", "a.json"}, {"package", "ok"}}},
+                          {"NoType", {{"file", "a.json"}, {"package", "ok"}}},
+                          {"Lost", {{"type", "Settings"}, {"file", "a.json"}, {"package", "../escape"}}},
+                          {"Looped", {{"type", "Settings"}, {"file", "a.json"}, {"package", "loopA"}}}}}};
   engine::log::Capture log;
   auto cat = Catalog::Parse(doc.dump(), "catalog.json", &error);
   ASSERT_TRUE(cat);
   EXPECT_NE(cat->FindAsset("Good"), nullptr);
   for (const char* gone : {"NoType", "Lost", "Looped"}) EXPECT_EQ(cat->FindAsset(gone), nullptr) << gone;
-  for (const char* gone : {"../escape", "nodigest", "loopA", "loopB", "orphan"}) EXPECT_EQ(cat->FindPackage(gone), nullptr) << gone;
+  for (const char* gone : {"../escape", "nodigest", "loopA", "loopB", "orphan"})
+    EXPECT_EQ(cat->FindPackage(gone), nullptr) << gone;
   for (const char* line : {"package \"../escape\": not a usable package name", "package \"nodigest\": \"sha256\"",
                            "package \"loopA\": its dependencies lead back to it", "unknown dependency \"missing\"",
                            "key \"NoType\": \"type\" must be a non-empty string", "key \"Lost\": unknown package"})

@@ -36,9 +36,12 @@ TEST(PathTest, PolylineByDistanceAndByTime) {
   Path p = Path::Polyline({{0, 0, 0}, {3, 0, 0}, {3, 1, 0}});  // lengths 3 and 1
   EXPECT_EQ(p.SegmentCount(), 2);
   EXPECT_FLOAT_EQ(p.Length(), 4.f);
-  struct Case { float d; Vec3 point, tangent; };
+  struct Case {
+    float d;
+    Vec3 point, tangent;
+  };
   const Case byDistance[] = {
-      {0, {0, 0, 0}, {1, 0, 0}}, {1.5f, {1.5f, 0, 0}, {1, 0, 0}}, {3.5f, {3, 0.5f, 0}, {0, 1, 0}},
+      {0, {0, 0, 0}, {1, 0, 0}},  {1.5f, {1.5f, 0, 0}, {1, 0, 0}}, {3.5f, {3, 0.5f, 0}, {0, 1, 0}},
       {-2, {0, 0, 0}, {1, 0, 0}}, {9, {3, 1, 0}, {0, 1, 0}},  // clamped
   };
   for (const auto& c : byDistance) {
@@ -131,7 +134,8 @@ class PathFollowerTest : public ::testing::Test {
   GameObject* Make(const std::string& followerFields) {
     SceneData::AddDocument("Templates/Walker", R"({"objects": [{"name": "Walker", "id": "w", "components": [
         {"type": "Arrival"},
-        {"type": "PathFollower", "fields": )" + followerFields + R"(}]}]})");
+        {"type": "PathFollower", "fields": )" + followerFields +
+                                                   R"(}]}]})");
     return Instantiate(TemplateRef("Templates/Walker"));
   }
 
@@ -192,7 +196,7 @@ TEST(PathTest, LoadsFromTheResourcesOnceAndReportsAMissingFile) {
   ASSERT_TRUE(arc);
   EXPECT_EQ(arc->SegmentCount(), 1);
   ExpectNear(arc->PointAt(0.5f), {0, 4.5f, 0});  // (-10 + 3*-5 + 3*5 + 10) / 8, (0 + 18 + 18 + 0) / 8
-  EXPECT_EQ(Path::Load("Paths/FishArc"), arc);  // cached
+  EXPECT_EQ(Path::Load("Paths/FishArc"), arc);   // cached
   log::Capture cap;
   auto none = Path::Load("Paths/Nowhere");
   ASSERT_TRUE(none);

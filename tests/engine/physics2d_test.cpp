@@ -224,10 +224,8 @@ TEST_F(Physics2DTest, DisablingOrDestroyingGivesExitToTheOtherSideOnly) {
     } else {
       // Until the end of the frame the collider is there (a doomed object's own side is no
       // longer called); the destroy gives the fish its Exit once.
-      if (std::string(c.what) == "object destroyed")
-        EXPECT_EQ(heard, (Log{"fish.Stay(mine)", "fish.Exit(mine)"}));
-      else
-        EXPECT_EQ(heard, (Log{"mine.Stay(fish)", "fish.Stay(mine)", "fish.Exit(mine)"}));
+      if (std::string(c.what) == "object destroyed") EXPECT_EQ(heard, (Log{"fish.Stay(mine)", "fish.Exit(mine)"}));
+      else EXPECT_EQ(heard, (Log{"mine.Stay(fish)", "fish.Stay(mine)", "fish.Exit(mine)"}));
       EXPECT_EQ(Frame(), Log{});
       EXPECT_EQ(app.world().Contacts2D().TouchingCount(), 0);
     }
@@ -256,8 +254,7 @@ TEST_F(Physics2DTest, HandlersMayAddRemoveAndDisableColliders) {
   EXPECT_EQ(Frame(), (Log{"a.Enter(b)", "b.Enter(a)"}));
   // The newcomer pairs from the next step on, in enable order after the old pairs.
   Log next = Frame();
-  EXPECT_EQ(next, (Log{"a.Stay(b)", "b.Stay(a)", "a.Enter(late)", "late.Enter(a)", "b.Enter(late)",
-                       "late.Enter(b)"}));
+  EXPECT_EQ(next, (Log{"a.Stay(b)", "b.Stay(a)", "a.Enter(late)", "late.Enter(a)", "b.Enter(late)", "late.Enter(b)"}));
   a->GetComponent<ContactLog>()->on = nullptr;
 
   // A side that disables itself on Enter: the other side, not yet told, hears nothing.
@@ -478,7 +475,7 @@ TEST_F(Physics2DTest, CollidersAreNamedInTemplateData) {
   // The cart's mask takes layer 3 only: it meets "Top" (which reports the cart's tag and name).
   std::string seen;
   cart->transform().Find("Top")->gameObject().GetComponent<ContactLog>()->on = [&](const std::string& kind,
-                                                                                  Collider2D& other) {
+                                                                                   Collider2D& other) {
     if (kind == "Enter") seen = other.gameObject().Tag() + "/" + other.name();
   };
   Log heard = Frame();

@@ -292,8 +292,8 @@ TEST_F(PrefsTest, InvalidUtf8IsRefusedWithOneLine) {
   ASSERT_TRUE(PlayerPrefs::Open(file));
   PlayerPrefs::SetString("k", "old");
   engine::log::Capture capture;
-  PlayerPrefs::SetString("k", "bad \xC0\xAF");       // overlong encoding
-  PlayerPrefs::SetString("\xED\xA0\x80", "x");        // a lone surrogate as a key
+  PlayerPrefs::SetString("k", "bad \xC0\xAF");  // overlong encoding
+  PlayerPrefs::SetString("\xED\xA0\x80", "x");  // a lone surrogate as a key
   EXPECT_EQ(capture.Lines().size(), 2u);
   EXPECT_EQ(PlayerPrefs::GetString("k"), "old");
   EXPECT_TRUE(PlayerPrefs::Save());

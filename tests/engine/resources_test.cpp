@@ -90,9 +90,8 @@ TEST_F(ResourcesTest, LoadsJsonAndReportsParseErrorsWithPosition) {
 
 TEST_F(ResourcesTest, PathsThatLeaveTheRootAreRefused) {
   const std::string absolute = (base / "secret.txt").string();
-  for (const std::string& path :
-       {std::string("../secret"), std::string("Prototype/../../secret.txt"), absolute, std::string("leak"),
-        std::string("up/secret"), std::string("./../secret.txt")}) {
+  for (const std::string& path : {std::string("../secret"), std::string("Prototype/../../secret.txt"), absolute,
+                                  std::string("leak"), std::string("up/secret"), std::string("./../secret.txt")}) {
     SCOPED_TRACE(path);
     engine::log::Capture capture;
     EXPECT_EQ(Resources::LoadText(path), std::nullopt);

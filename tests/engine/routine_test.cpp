@@ -55,11 +55,36 @@ TEST_F(RoutineTest, WaitsEndOnTheirOwnClock) {
     int framesAfter;   // further frames by which it has ended
   };
   std::vector<Case> cases = {
-      {"seconds", 1.f, [](bool& d) -> Routine { co_await WaitForSeconds{1.f}; d = true; }, 59, 2},
-      {"seconds at half scale", 0.5f, [](bool& d) -> Routine { co_await WaitForSeconds{1.f}; d = true; }, 119, 2},
-      {"realtime ignores scale", 0.f, [](bool& d) -> Routine { co_await WaitForSecondsRealtime{1.f}; d = true; }, 59, 2},
-      {"zero seconds still waits a frame", 1.f, [](bool& d) -> Routine { co_await WaitForSeconds{0.f}; d = true; }, 0, 1},
-      {"game time stands still at scale 0", 0.f, [](bool& d) -> Routine { co_await WaitForSeconds{0.1f}; d = true; }, 300, 0},
+      {"seconds", 1.f,
+       [](bool& d) -> Routine {
+         co_await WaitForSeconds{1.f};
+         d = true;
+       },
+       59, 2},
+      {"seconds at half scale", 0.5f,
+       [](bool& d) -> Routine {
+         co_await WaitForSeconds{1.f};
+         d = true;
+       },
+       119, 2},
+      {"realtime ignores scale", 0.f,
+       [](bool& d) -> Routine {
+         co_await WaitForSecondsRealtime{1.f};
+         d = true;
+       },
+       59, 2},
+      {"zero seconds still waits a frame", 1.f,
+       [](bool& d) -> Routine {
+         co_await WaitForSeconds{0.f};
+         d = true;
+       },
+       0, 1},
+      {"game time stands still at scale 0", 0.f,
+       [](bool& d) -> Routine {
+         co_await WaitForSeconds{0.1f};
+         d = true;
+       },
+       300, 0},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,8 +147,14 @@ TEST_F(RoutineTest, WaitingOnAnotherRoutineAndAnAsyncOperation) {
   RoutineHandle inner = host->StartCoroutine([]() -> Routine { co_await WaitForSeconds{0.5f}; }());
   auto op = std::make_shared<AsyncOperation>();
   bool afterInner = false, afterOp = false;
-  host->StartCoroutine([](RoutineHandle h, bool& d) -> Routine { co_await h; d = true; }(inner, afterInner));
-  host->StartCoroutine([](std::shared_ptr<AsyncOperation> o, bool& d) -> Routine { co_await o; d = true; }(op, afterOp));
+  host->StartCoroutine([](RoutineHandle h, bool& d) -> Routine {
+    co_await h;
+    d = true;
+  }(inner, afterInner));
+  host->StartCoroutine([](std::shared_ptr<AsyncOperation> o, bool& d) -> Routine {
+    co_await o;
+    d = true;
+  }(op, afterOp));
   app.RunFrames(20);
   EXPECT_FALSE(afterInner);
   app.RunFrames(20);
@@ -198,7 +229,10 @@ TEST_F(RoutineTest, ErrorEndsOnlyThatRoutineAndIsLogged) {
     throw std::runtime_error("boom");
   }());
   host->StartCoroutine([](int& n) -> Routine {
-    for (;;) { ++n; co_await NextFrame{}; }
+    for (;;) {
+      ++n;
+      co_await NextFrame{};
+    }
   }(other));
   app.RunFrames(3);
   EXPECT_TRUE(cap.Contains("boom"));
@@ -209,7 +243,10 @@ TEST_F(RoutineTest, InactiveHostStartsNothing) {
   log::Capture cap;
   obj->SetActive(false);
   bool ran = false;
-  RoutineHandle h = host->StartCoroutine([](bool& r) -> Routine { r = true; co_return; }(ran));
+  RoutineHandle h = host->StartCoroutine([](bool& r) -> Routine {
+    r = true;
+    co_return;
+  }(ran));
   EXPECT_FALSE(ran);
   EXPECT_FALSE(h.Running());
   EXPECT_TRUE(cap.Contains("inactive"));
@@ -217,7 +254,12 @@ TEST_F(RoutineTest, InactiveHostStartsNothing) {
 
 TEST_F(RoutineTest, StopOneLeavesTheOthers) {
   int a = 0, b = 0;
-  auto loop = [](int& n) -> Routine { for (;;) { ++n; co_await NextFrame{}; } };
+  auto loop = [](int& n) -> Routine {
+    for (;;) {
+      ++n;
+      co_await NextFrame{};
+    }
+  };
   RoutineHandle ha = host->StartCoroutine(loop(a));
   host->StartCoroutine(loop(b));
   host->StopCoroutine(ha);

@@ -157,7 +157,8 @@ TEST_F(SceneDataTest, AwakeRunsAfterTheWholeDocumentIsBuiltInDocumentOrder) {
                                              "Enable:coin", "Awake:sprite->coin", "Enable:sprite"}));
   g_log.clear();
   app.Tick();
-  EXPECT_EQ(g_log, (std::vector<std::string>{"Start:canvas", "Start:button", "Start:late", "Start:coin", "Start:sprite"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"Start:canvas", "Start:button", "Start:late", "Start:coin", "Start:sprite"}));
   g_log.clear();
   Find("Canvas")->transform().Find("Hidden")->gameObject().SetActive(true);
   EXPECT_EQ(g_log, (std::vector<std::string>{"Awake:hidden", "Enable:hidden"}));
@@ -194,7 +195,8 @@ TEST_F(SceneDataTest, SingleAndAdditiveLoadsAndPersistentObjects) {
   EXPECT_NE(std::find(g_log.begin(), g_log.end(), "Destroy:second"), g_log.end());
   EXPECT_EQ(std::find(g_log.begin(), g_log.end(), "Destroy:keeper"), g_log.end());
   // The old scenes went before the new one woke.
-  EXPECT_LT(std::find(g_log.begin(), g_log.end(), "Destroy:second"), std::find(g_log.begin(), g_log.end(), "Awake:third"));
+  EXPECT_LT(std::find(g_log.begin(), g_log.end(), "Destroy:second"),
+            std::find(g_log.begin(), g_log.end(), "Awake:third"));
 
   EXPECT_TRUE(SceneData::UnloadScene("Third"));
   EXPECT_TRUE(world.LoadedScenes().size() == 1 && world.LoadedScenes()[0]->Name() == "Untitled");
@@ -240,7 +242,7 @@ TEST_F(SceneDataTest, BadPiecesAreOneLineEachAndTheRestLoads) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->Components().size(), 2u);
   EXPECT_EQ(root->GetComponent<SdMover>()->speed, 1.f);  // the default stays
-  EXPECT_NE(Find("Root/Ghost/GhostChild"), nullptr);    // the missing template's place keeps its children
+  EXPECT_NE(Find("Root/Ghost/GhostChild"), nullptr);     // the missing template's place keeps its children
   EXPECT_NE(Find("Root/After"), nullptr);
   EXPECT_EQ(g_log, (std::vector<std::string>{"Awake:root", "Enable:root", "Awake:ghostchild", "Enable:ghostchild",
                                              "Awake:after", "Enable:after"}));
@@ -262,12 +264,14 @@ TEST_F(SceneDataTest, ParseReportsStructuralProblemsOneLineEach) {
       {R"({"objects": [{"name": 3}]})", "T.json: objects[0] GameObject.name: expected a string, got 3", 1},
       {R"({"objects": [{"name": "A", "components": [{"fields": {}}]}]})",
        "T.json: A components[0]: expected {\"type\": \"TypeName\", ...}, got {\"fields\":{}}", 1},
-      {R"({"objects": [{"name": "A", "components": {}}]})", "T.json: A GameObject.components: expected an array, got {}", 1},
+      {R"({"objects": [{"name": "A", "components": {}}]})",
+       "T.json: A GameObject.components: expected an array, got {}", 1},
       {R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})",
        "T.json: B GameObject.id: duplicate id \"x\" (the first object with it keeps it)", 2},
       {R"({"objects": [{"name": "A", "transform": {"position": "up"}}]})",
        "T.json: A Transform.position: expected [x, y, z] or {\"x\", \"y\", \"z\"}, got \"up\"", 1},
-      {R"({"objects": [{"name": "A", "active": "yes"}]})", "T.json: A GameObject.active: expected a boolean, got \"yes\"", 1},
+      {R"({"objects": [{"name": "A", "active": "yes"}]})",
+       "T.json: A GameObject.active: expected a boolean, got \"yes\"", 1},
       {R"({"objects": [{"name": "A", "components": [{"type": "SdProbe", "enabled": 3}]}]})",
        "T.json: A SdProbe.enabled: expected a boolean, got 3", 1},
       {R"({"objects": [{"template": "T/Coin", "name": "N"}]})",
@@ -346,8 +350,8 @@ TEST_F(SceneDataTest, InstantiateInactiveLetsTheCallerAttachDataBeforeAwake) {
   EXPECT_TRUE(g_log.empty());
   obj->GetComponent<SdProbe>()->label = "attached";
   obj->SetActive(true);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"Awake:attached", "Enable:attached", "Awake:sprite->attached",
-                                             "Enable:sprite"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"Awake:attached", "Enable:attached", "Awake:sprite->attached", "Enable:sprite"}));
 }
 
 TEST_F(SceneDataTest, NestedTemplateWithOverridesExtraComponentsAndChildren) {
@@ -383,7 +387,8 @@ TEST_F(SceneDataTest, BrokenTemplatesAreReportedNotFollowed) {
   ASSERT_EQ(loop->ChildCount(), 1);
   EXPECT_EQ(loop->Child(0)->ChildCount(), 0);
   ASSERT_EQ(cap.Lines().size(), 1u);
-  EXPECT_EQ(cap.Lines()[0].text, "Templates/Loop.json: Loop/Loop: template \"Templates/Loop\" contains itself; not expanded");
+  EXPECT_EQ(cap.Lines()[0].text,
+            "Templates/Loop.json: Loop/Loop: template \"Templates/Loop\" contains itself; not expanded");
 }
 
 TEST_F(SceneDataTest, TemplateFields) {
@@ -397,8 +402,9 @@ TEST_F(SceneDataTest, TemplateFields) {
   EXPECT_EQ(spawned->Parent(), spawner);
 
   log::Capture cap;
-  auto doc = SceneData::AddDocument("Templates/BadSpawner",
-                                    R"({"name": "S", "components": [{"type": "SdSpawner", "fields": {"prefab": "Templates/Nope"}}]})");
+  auto doc = SceneData::AddDocument(
+      "Templates/BadSpawner",
+      R"({"name": "S", "components": [{"type": "SdSpawner", "fields": {"prefab": "Templates/Nope"}}]})");
   GameObject* bad = Instantiate(TemplateRef::FromDocument(doc));
   ASSERT_NE(bad, nullptr);
   EXPECT_FALSE(bad->GetComponent<SdSpawner>()->prefab);
@@ -434,7 +440,7 @@ TEST_F(SceneDataTest, CloneRebuildsFromDataAndCopiesTheObjectState) {
   ASSERT_NE(clone->Child(1)->GetComponent<SdMover>(), nullptr);
 
   auto* mover = clone->GetComponent<SdMover>();
-  EXPECT_EQ(mover->speed, 1.5f);                 // from the data
+  EXPECT_EQ(mover->speed, 1.5f);                // from the data
   EXPECT_EQ(mover->target.Get(), cloneSprite);  // the internal reference points into the clone
   auto probes = clone->GetComponents<SdProbe>();
   ASSERT_EQ(probes.size(), 2u);
@@ -486,7 +492,9 @@ TEST_F(SceneDataTest, CloneLeavesOutUnregisteredComponentsWithALine) {
 }
 
 TEST_F(SceneDataTest, SceneBuildHoldsAwakeUntilActivated) {
-  auto doc = SceneData::AddDocument("Scenes/Held", R"({"objects": [{"name": "H", "components": [{"type": "SdProbe", "fields": {"label": "held"}}]}]})");
+  auto doc = SceneData::AddDocument(
+      "Scenes/Held",
+      R"({"objects": [{"name": "H", "components": [{"type": "SdProbe", "fields": {"label": "held"}}]}]})");
   ASSERT_TRUE(doc);
   Scene* scene = World::Current().CreateScene("Held");
   {

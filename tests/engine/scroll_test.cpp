@@ -142,10 +142,8 @@ TEST_F(ScrollTest, NormalisedPositionsMapToTheContentEnds) {
 class RowMirror : public engine::Component, public engine::ui::IRecyclingRows {
  public:
   void OnRowAdded(GameObject& row, bool atStart) override {
-    if (atStart)
-      rows.insert(rows.begin(), engine::Handle<GameObject>(&row));
-    else
-      rows.emplace_back(&row);
+    if (atStart) rows.insert(rows.begin(), engine::Handle<GameObject>(&row));
+    else rows.emplace_back(&row);
   }
   void OnRowRemoved(int position) override { rows.erase(rows.begin() + position); }
   std::vector<engine::Handle<GameObject>> rows;

@@ -36,19 +36,20 @@ struct StartsTweenInUpdate : Component {
   void Update() override {
     if (made) return;
     made = true;
-    tween::Number(0, 1, 1, [this](float v) { value = v; }, this).SetEase(Ease::Linear);
+    tween::Number(
+        0, 1, 1, [this](float v) { value = v; }, this)
+        .SetEase(Ease::Linear);
   }
 };
 
 }  // namespace
 
 TEST(TweenEase, EveryCurveStartsAtZeroAndEndsAtOneAndIsNamed) {
-  const char* names[] = {"Linear",   "InSine",    "OutSine",    "InOutSine",    "InQuad",    "OutQuad",
-                         "InOutQuad", "InCubic",  "OutCubic",   "InOutCubic",   "InQuart",   "OutQuart",
-                         "InOutQuart", "InQuint", "OutQuint",   "InOutQuint",   "InExpo",    "OutExpo",
-                         "InOutExpo", "InCirc",   "OutCirc",    "InOutCirc",    "InBack",    "OutBack",
-                         "InOutBack", "InElastic", "OutElastic", "InOutElastic", "InBounce", "OutBounce",
-                         "InOutBounce"};
+  const char* names[] = {
+      "Linear",    "InSine",     "OutSine",    "InOutSine",    "InQuad",     "OutQuad",   "InOutQuad",  "InCubic",
+      "OutCubic",  "InOutCubic", "InQuart",    "OutQuart",     "InOutQuart", "InQuint",   "OutQuint",   "InOutQuint",
+      "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",     "OutBack",
+      "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce"};
   for (const char* n : names) {
     auto e = EaseFromName(n);
     ASSERT_TRUE(e) << n;
@@ -61,17 +62,20 @@ TEST(TweenEase, EveryCurveStartsAtZeroAndEndsAtOneAndIsNamed) {
 }
 
 TEST(TweenEase, KnownMidpoints) {
-  struct Case { Ease e; float t, want; };
+  struct Case {
+    Ease e;
+    float t, want;
+  };
   const Case cases[] = {
-      {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},
-      {Ease::InCubic, 0.5f, 0.125f},    {Ease::OutCubic, 0.5f, 0.875f},  {Ease::InOutCubic, 0.25f, 0.0625f},
-      {Ease::InOutQuad, 0.5f, 0.5f},    {Ease::InQuart, 0.5f, 0.0625f},  {Ease::OutQuint, 0.5f, 0.96875f},
-      {Ease::InOutSine, 0.5f, 0.5f},    {Ease::InExpo, 0.5f, 0.03125f},  {Ease::OutCirc, 0.5f, 0.8660254f},
+      {Ease::Linear, 0.3f, 0.3f},        {Ease::InQuad, 0.5f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::InCubic, 0.5f, 0.125f},     {Ease::OutCubic, 0.5f, 0.875f},  {Ease::InOutCubic, 0.25f, 0.0625f},
+      {Ease::InOutQuad, 0.5f, 0.5f},     {Ease::InQuart, 0.5f, 0.0625f},  {Ease::OutQuint, 0.5f, 0.96875f},
+      {Ease::InOutSine, 0.5f, 0.5f},     {Ease::InExpo, 0.5f, 0.03125f},  {Ease::OutCirc, 0.5f, 0.8660254f},
       {Ease::OutBounce, 1 / 2.75f, 1.f}, {Ease::InOutBounce, 0.5f, 0.5f},
   };
   for (const auto& c : cases) EXPECT_NEAR(EaseValue(c.e, c.t), c.want, 1e-5f) << static_cast<int>(c.e);
-  EXPECT_LT(EaseValue(Ease::InBack, 0.3f), 0.f);     // pulls back first
-  EXPECT_GT(EaseValue(Ease::OutBack, 0.7f), 1.f);    // overshoots
+  EXPECT_LT(EaseValue(Ease::InBack, 0.3f), 0.f);   // pulls back first
+  EXPECT_GT(EaseValue(Ease::OutBack, 0.7f), 1.f);  // overshoots
   EXPECT_GT(EaseValue(Ease::OutElastic, 0.1f), 1.f);
 }
 
@@ -107,7 +111,9 @@ TEST_F(TweenTest, ATweenMadeInAnUpdateTakesItsFirstStepNextFrame) {
 
 TEST_F(TweenTest, DelayReadsTheStartValueWhenItEnds) {
   float seenAtStart = -1;
-  tween::MoveLocal(t, {10, 0, 0}, 1.f).SetEase(Ease::Linear).SetDelay(0.5f).OnStart([&] { seenAtStart = t.localPosition.x; });
+  tween::MoveLocal(t, {10, 0, 0}, 1.f).SetEase(Ease::Linear).SetDelay(0.5f).OnStart([&] {
+    seenAtStart = t.localPosition.x;
+  });
   Frames(1);
   t.localPosition.x = 2;  // moved during the delay
   Frames(1);              // delay over exactly: start read, no time played yet
@@ -125,7 +131,10 @@ TEST_F(TweenTest, RelativeTargetsAddToTheStart) {
 }
 
 TEST_F(TweenTest, LoopTypes) {
-  struct Case { LoopType type; std::vector<float> want; };  // x after each 0.25 s frame, 2 loops of 0.5 s
+  struct Case {
+    LoopType type;
+    std::vector<float> want;
+  };  // x after each 0.25 s frame, 2 loops of 0.5 s
   const Case cases[] = {
       {LoopType::Restart, {1, 0, 1, 2}},
       {LoopType::Yoyo, {1, 2, 1, 0}},
@@ -200,7 +209,7 @@ TEST_F(TweenTest, DiesWithItsHostWithoutCallbacks) {
   EXPECT_FALSE(seq.IsActive());
   Frames(4);
   EXPECT_EQ(app.world().Tweens().Count(), 0);
-  tw.Kill(true);  // nothing to complete any more
+  tw.Kill(true);        // nothing to complete any more
   EXPECT_TRUE(called);  // only the sequence's callback at 0 ran, before the host died
 }
 
@@ -267,7 +276,9 @@ TEST_F(TweenTest, WidgetsAndRotationKinds) {
   // Beyond360 turns by the written angles.
   t.SetLocalEulerAngles({0, 0, 0});
   std::vector<float> seen;
-  tween::RotateLocal(t, {0, 0, 720}, 1).SetEase(Ease::Linear).SetBeyond360().OnUpdate([&] { seen.push_back(t.LocalEulerAngles().z); });
+  tween::RotateLocal(t, {0, 0, 720}, 1).SetEase(Ease::Linear).SetBeyond360().OnUpdate([&] {
+    seen.push_back(t.LocalEulerAngles().z);
+  });
   Frames(4);
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_NEAR(seen[0], 180.f, 1e-2f);
@@ -277,9 +288,9 @@ TEST_F(TweenTest, WidgetsAndRotationKinds) {
 TEST_F(TweenTest, SequencePlacesTweensAndCallbacksOnItsTimeLine) {
   GameObject* b = GameObject::Create("b");
   Sequence s = tween::MakeSequence(obj);
-  s.Append(tween::MoveLocal(t, {1, 0, 0}, 0.5f).SetEase(Ease::Linear))       // 0 .. 0.5
-      .Join(tween::Scale(t, {3, 3, 3}, 1.f).SetEase(Ease::Linear))          // 0 .. 1
-      .AppendCallback([&] { log.push_back("cb@1 x=" + std::to_string(int(t.localPosition.x))); })  // at 1
+  s.Append(tween::MoveLocal(t, {1, 0, 0}, 0.5f).SetEase(Ease::Linear))                                  // 0 .. 0.5
+      .Join(tween::Scale(t, {3, 3, 3}, 1.f).SetEase(Ease::Linear))                                      // 0 .. 1
+      .AppendCallback([&] { log.push_back("cb@1 x=" + std::to_string(int(t.localPosition.x))); })       // at 1
       .Append(tween::MoveLocal(b->transform(), {0, 4, 0}, 0.5f).SetEase(Ease::Linear).SetDelay(0.25f))  // 1.25 .. 1.75
       .InsertCallback(0.25f, [&] { log.push_back("cb@0.25"); })
       .OnComplete([&] { log.push_back("done"); });
@@ -327,12 +338,10 @@ TEST_F(TweenTest, SequenceLoopsRestartAndYoyo) {
 TEST_F(TweenTest, CallbacksMayKillAndMakeTweens) {
   float a = 0, b = 0;
   Tween second = tween::Number(0, 1, 1, [&](float v) { b = v; }).SetEase(Ease::Linear);
-  tween::Number(0, 1, 0.25f, [&](float v) { a = v; })
-      .SetEase(Ease::Linear)
-      .OnComplete([&] {
-        second.Kill();
-        tween::Number(1, 0, 0.5f, [&](float v) { a = v; }).SetEase(Ease::Linear);
-      });
+  tween::Number(0, 1, 0.25f, [&](float v) { a = v; }).SetEase(Ease::Linear).OnComplete([&] {
+    second.Kill();
+    tween::Number(1, 0, 0.5f, [&](float v) { a = v; }).SetEase(Ease::Linear);
+  });
   Frames(1);
   EXPECT_EQ(a, 1.f);
   EXPECT_FALSE(second.IsActive());

@@ -40,7 +40,10 @@ class Probe : public Component,
 class Dragger : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
  public:
   void OnBeginDrag(PointerEventData&) override { g_log.push_back(name() + ".begin"); }
-  void OnDrag(PointerEventData& e) override { lastDelta = e.delta; ++drags; }
+  void OnDrag(PointerEventData& e) override {
+    lastDelta = e.delta;
+    ++drags;
+  }
   void OnEndDrag(PointerEventData&) override { g_log.push_back(name() + ".end"); }
   Vec2 lastDelta{};
   int drags = 0;

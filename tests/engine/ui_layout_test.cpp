@@ -142,12 +142,29 @@ TEST_F(UiLayoutTest, CachedLayoutFollowsChangesAbove) {
   };
   const std::vector<Step> steps = {
       {"as built", [] {}, {650, 380}},
-      {"panel anchored bottom left", [&] { pr.anchorMin = pr.anchorMax = {0, 0}; }, {10, 20}},
-      {"panel pivot bottom left", [&] { pr.pivot = {0, 0}; }, {210, 120}},
-      {"panel grows", [&] { pr.sizeDelta = {800, 400}; }, {410, 220}},
+      {"panel anchored bottom left",
+       [&] {
+         pr.anchorMin = pr.anchorMax = {0, 0};
+       },
+       {10, 20}},
+      {"panel pivot bottom left",
+       [&] {
+         pr.pivot = {0, 0};
+       },
+       {210, 120}},
+      {"panel grows",
+       [&] {
+         pr.sizeDelta = {800, 400};
+       },
+       {410, 220}},
       {"canvas scale two", [&] { c->scaleFactor = 2; }, {820, 440}},
       {"item straight under the canvas", [&] { item->transform().SetParent(&canvas->transform(), false); }, {660, 400}},
-      {"canvas switched off keeps the layout", [&] { c->SetEnabled(false); c->scaleFactor = 4; }, {660, 400}},
+      {"canvas switched off keeps the layout",
+       [&] {
+         c->SetEnabled(false);
+         c->scaleFactor = 4;
+       },
+       {660, 400}},
       {"canvas switched on refreshes", [&] { c->SetEnabled(true); }, {680, 440}},
   };
   for (const Step& s : steps) {

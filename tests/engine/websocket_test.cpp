@@ -51,7 +51,9 @@ struct Recorder {
       errors.push_back(e);
       events.push_back(std::string("error:") + NetStageName(e.stage));
     });
-    ws.AddOnClose([this](int code, const std::string& reason) { events.push_back("close:" + std::to_string(code) + ":" + reason); });
+    ws.AddOnClose([this](int code, const std::string& reason) {
+      events.push_back("close:" + std::to_string(code) + ":" + reason);
+    });
   }
   bool Has(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
   bool HasPrefix(const std::string& p) const {
@@ -91,8 +93,8 @@ TEST_F(WebSocketTest, BinaryAndTextMessagesEchoInOrderIncludingEmptyOnes) {
   ws.SendText("\xE4\xB8\xAD\xE6\x96\x87");  // UTF-8 text passes unchanged
   ASSERT_TRUE(Until([&] { return rec.events.size() == 6; }));
 
-  EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "binary:1,2,0,255,", "binary:", "text:hello", "text:",
-                                                  "text:\xE4\xB8\xAD\xE6\x96\x87"}));
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "binary:1,2,0,255,", "binary:", "text:hello",
+                                                  "text:", "text:\xE4\xB8\xAD\xE6\x96\x87"}));
   ASSERT_EQ(server.Received().size(), 5u);
   EXPECT_FALSE(server.Received()[0].text);
   EXPECT_EQ(server.Received()[0].data, std::string("\x01\x02\x00\xff", 4));
@@ -202,7 +204,8 @@ TEST_F(WebSocketTest, ServerCloseCodeAndReasonReachOnClose) {
     std::string reason;
     std::string expected;
   };
-  for (const Case& c : std::vector<Case>{{4001, "bye", "close:4001:bye"}, {1000, "", "close:1000:"}, {1001, "going away", "close:1001:going away"}}) {
+  for (const Case& c : std::vector<Case>{
+           {4001, "bye", "close:4001:bye"}, {1000, "", "close:1000:"}, {1001, "going away", "close:1001:going away"}}) {
     WsServer server;
     WebSocket ws;
     Recorder rec(ws);
@@ -309,8 +312,8 @@ TEST_F(WebSocketTest, OversizedMessageFailsTheConnection) {
 }
 
 TEST_F(WebSocketTest, MalformedAddressesFailAtTheUrlStageFromThePoll) {
-  for (const char* url : {"", "localhost:80", "http://127.0.0.1/", "ws://", "ws://:80/", "ws://host:0/", "ws://host:65536/",
-                          "ws://host:8x/", "ws://user:SECRET@host/", "ws://[::1/", "ws://ho st/"}) {
+  for (const char* url : {"", "localhost:80", "http://127.0.0.1/", "ws://", "ws://:80/", "ws://host:0/",
+                          "ws://host:65536/", "ws://host:8x/", "ws://user:SECRET@host/", "ws://[::1/", "ws://ho st/"}) {
     WebSocket ws;
     Recorder rec(ws);
     ws.Connect(url);
@@ -450,9 +453,12 @@ TEST_F(WebSocketTlsTest, CertificatesAreVerifiedAgainstTheConfiguredAuthority) {
       {"trusted, by address", good, true, "127.0.0.1", ""},
       {"trusted, by name (SNI)", good, true, "localhost", ""},
       {"authority not configured", good, false, "127.0.0.1", "bad certificate"},
-      {"address not in the certificate", Pki().Issue({"DNS:other.example"}), true, "127.0.0.1", "bad certificate: IP address mismatch"},
-      {"name not in the certificate", Pki().Issue({"IP:127.0.0.1"}), true, "localhost", "bad certificate: hostname mismatch"},
-      {"self-signed", nettest::TestPki::SelfSigned({"IP:127.0.0.1"}), true, "127.0.0.1", "bad certificate: self-signed certificate"},
+      {"address not in the certificate", Pki().Issue({"DNS:other.example"}), true, "127.0.0.1",
+       "bad certificate: IP address mismatch"},
+      {"name not in the certificate", Pki().Issue({"IP:127.0.0.1"}), true, "localhost",
+       "bad certificate: hostname mismatch"},
+      {"self-signed", nettest::TestPki::SelfSigned({"IP:127.0.0.1"}), true, "127.0.0.1",
+       "bad certificate: self-signed certificate"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -158,8 +158,13 @@ TEST(FishWire, FloatingPointTexts) {
     double value;
     const char* text;
   };
-  const Case cases[] = {{0.0, "0.0"},   {0.1, "0.1"},     {2.0, "2.0"},     {50000.0, "50000.0"},
-                        {-1.5, "-1.5"}, {1e21, "1e+21"},  {1.0 / 3, "0.3333333333333333"},
+  const Case cases[] = {{0.0, "0.0"},
+                        {0.1, "0.1"},
+                        {2.0, "2.0"},
+                        {50000.0, "50000.0"},
+                        {-1.5, "-1.5"},
+                        {1e21, "1e+21"},
+                        {1.0 / 3, "0.3333333333333333"},
                         {123456789012.5, "123456789012.5"}};
   for (const auto& c : cases) {
     std::string out;
@@ -188,11 +193,14 @@ TEST(FishWire, TextEscapes) {
       {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
       {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
       {std::string("\0", 1), "\"\\u0000\""},
-      {"\xC2\x85", "\"\\u0085\""},            // U+0085
+      {"\xC2\x85", "\"\\u0085\""},  // U+0085
       {"\xE2\x80\xA8\xE2\x80\xA9", "\"\\u2028\\u2029\""},
-      {"/<>\x7f", "\"/<>\x7f\""},               // written as they are
+      {"/<>\x7f", "\"/<>\x7f\""},                // written as they are
       {"魚\xE2\x9D\x8B", "\"魚\xE2\x9D\x8B\""},  // other characters as UTF-8
-      {"a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""},   // a broken byte becomes U+FFFD
+      {"a\xFF"
+       "b",
+       "\"a\xEF\xBF\xBD"
+       "b\""},  // a broken byte becomes U+FFFD
   };
   for (const auto& c : cases) {
     std::string out;
@@ -245,19 +253,19 @@ TEST(FishWire, ReaderRefusals) {
     bool readable;
   };
   const Case cases[] = {
-      {R"({"Credit":null})", false},           // null for a number
-      {R"({"Credit":"abc"})", false},          // non-numeric text for a number
-      {R"({"SeatID":true})", false},           // a flag for a number
-      {R"({"BulletID":{"a":1}})", false},      // an object for a text
-      {R"({"BulletID":[1]})", false},          // an array for a text
-      {R"({"SeatID":4294967296})", false},     // out of a 32-bit field's range
+      {R"({"Credit":null})", false},        // null for a number
+      {R"({"Credit":"abc"})", false},       // non-numeric text for a number
+      {R"({"SeatID":true})", false},        // a flag for a number
+      {R"({"BulletID":{"a":1}})", false},   // an object for a text
+      {R"({"BulletID":[1]})", false},       // an array for a text
+      {R"({"SeatID":4294967296})", false},  // out of a 32-bit field's range
       {R"({"ServerTime":18446744073709551615})", false},
-      {R"({"Credit":1e400})", false},          // not a finite number
-      {R"({"SeatID":2.5})", true},             // a fraction for an integer: nearest, ties to even
+      {R"({"Credit":1e400})", false},  // not a finite number
+      {R"({"SeatID":2.5})", true},     // a fraction for an integer: nearest, ties to even
       {R"({"Credit":1e3})", true},
       {R"({"SeatID":" 7 "})", true},
-      {R"([1,2])", false},                     // not an object
-      {R"({"SeatID":)", false},                // not JSON
+      {R"([1,2])", false},       // not an object
+      {R"({"SeatID":)", false},  // not JSON
   };
   for (const auto& c : cases) {
     std::string why;

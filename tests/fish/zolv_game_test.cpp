@@ -12,7 +12,9 @@
 namespace {
 
 template <class E>
-int V(E e) { return static_cast<int>(e); }
+int V(E e) {
+  return static_cast<int>(e);
+}
 
 TEST(ZolvGame, EnumerationValues) {
   using G = ZolvGame;
@@ -33,11 +35,9 @@ TEST(ZolvGame, EnumerationValues) {
 TEST(ZolvGame, FishPredicates) {
   // id: special, free-spin, free-game, bonus-game
   const std::map<int, std::array<bool, 4>> table = {
-      {20000, {false, false, false, false}}, {20001, {true, true, true, false}},
-      {20002, {true, true, true, false}},    {20003, {true, true, false, true}},
-      {20004, {true, true, false, false}},   {20005, {true, true, false, true}},
-      {20006, {true, false, false, true}},   {20007, {false, false, false, false}},
-      {1, {false, false, false, false}},
+      {20000, {false, false, false, false}}, {20001, {true, true, true, false}},    {20002, {true, true, true, false}},
+      {20003, {true, true, false, true}},    {20004, {true, true, false, false}},   {20005, {true, true, false, true}},
+      {20006, {true, false, false, true}},   {20007, {false, false, false, false}}, {1, {false, false, false, false}},
   };
   for (const auto& [id, want] : table) {
     EXPECT_EQ(ZolvGame::IsSpecialFish(id), want[0]) << id;
@@ -58,9 +58,9 @@ TEST(ZolvGame, CoinCounts) {
 
 TEST(ZolvGame, ShortAmountTexts) {
   const std::pair<double, const char*> cases[] = {
-      {0.1, "0.1"},     {5, "5"},           {0.125, "0.12"},     {0.135, "0.14"},    {999.99, "999.99"},
-      {999.999, "1K"},  {1500, "1.5K"},     {1234.56, "1.23456K"}, {2000000, "2M"},  {0, "0"},
-      {-0.001, "0"},    {123456789, "123.456789M"}};
+      {0.1, "0.1"},       {5, "5"},        {0.125, "0.12"}, {0.135, "0.14"},
+      {999.99, "999.99"}, {999.999, "1K"}, {1500, "1.5K"},  {1234.56, "1.23456K"},
+      {2000000, "2M"},    {0, "0"},        {-0.001, "0"},   {123456789, "123.456789M"}};
   for (auto [value, text] : cases) EXPECT_EQ(ZolvGame::ValueToStr(value), text) << value;
 }
 

@@ -42,13 +42,13 @@ TEST_F(ZolvSocketTest, AnAnswerGoesToTheBusUnderItsCommandWord) {
 }
 
 TEST_F(ZolvSocketTest, AFailingHitResetsTheFireModesThenOpensItsBox) {
-  testsupport::BusRecorder bus({"3Hit", "ShowMsg", "Auto_Active", "AFK_Active", "Lock_Active", "Trigger_NormalShot", "SetAutoFire",
-               "SetAFKFire", "SetLockFire"});
+  testsupport::BusRecorder bus({"3Hit", "ShowMsg", "Auto_Active", "AFK_Active", "Lock_Active", "Trigger_NormalShot",
+                                "SetAutoFire", "SetAFKFire", "SetLockFire"});
   engine::log::Capture log;
   socket_->Receive(R"({"CMDType":"3Hit","Data":{"Result":7},"Result":1})");
-  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"Auto_Active:U:", "AFK_Active:U:", "Lock_Active:U:",
-                                                  "Trigger_NormalShot:T:", "SetAutoFire:U:", "SetAFKFire:U:",
-                                                  "SetLockFire:U:", "ShowMsg:T:MessageBox_Error7"}));
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{
+                            "Auto_Active:U:", "AFK_Active:U:", "Lock_Active:U:", "Trigger_NormalShot:T:",
+                            "SetAutoFire:U:", "SetAFKFire:U:", "SetLockFire:U:", "ShowMsg:T:MessageBox_Error7"}));
   EXPECT_TRUE(log.Contains(">>> ErrorResultCode：7"));
 
   bus.Clear();
@@ -74,8 +74,8 @@ TEST_F(ZolvSocketTest, AnswersHeldByASceneLoadArriveAfterItInArrivalOrder) {
 
   LoadingControl::IsDone = true;
   TickSeconds(1.1);  // every held answer is checked once a second
-  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{R"(3Hit:T:{"n":1})", R"(3Bet:T:{"n":2})",
-                                                  R"(9GetCredit:T:{"n":3})"}));
+  EXPECT_EQ(bus.Tape(),
+            (std::vector<std::string>{R"(3Hit:T:{"n":1})", R"(3Bet:T:{"n":2})", R"(9GetCredit:T:{"n":3})"}));
   socket_->Receive(R"({"CMDType":"3Hit","Data":{"n":4},"Result":0})");
   EXPECT_EQ(bus.Tape().back(), R"(3Hit:T:{"n":4})") << "with nothing held an answer goes at once";
   TickSeconds(0.1);

@@ -63,7 +63,8 @@ TEST_F(AccountTest, ShippedSettingsHaveNoDefaultToken) {
 
 TEST_F(AccountTest, DefaultTokenComesFromTheSettingsAndIsNeverLogged) {
   SettingsRoot(std::string(R"({ // the build's session token
-    "_defaultTokenInfo": ")") + kDefaultToken + "\"}");
+    "_defaultTokenInfo": ")") +
+               kDefaultToken + "\"}");
   engine::log::Capture log;
   EXPECT_EQ(PlayerAccountData::TokenInfo(), kDefaultToken);
   // It stays until the SDK supplies a token.
@@ -80,9 +81,9 @@ TEST_F(AccountTest, BadDefaultTokenSettingsAreReportedWithoutTheValue) {
     const char* token;
     const char* report;
   };
-  for (const Case& c : {Case{R"({"_defaultTokenInfo": "Not-A-Token"})", "Not-A-Token", "not 32 lower-case"},
-                        Case{R"({"_defaultTokenInfo": 42})", "", "unreadable"},
-                        Case{R"({"_defaultTokenInfo": )", "", "unreadable"}}) {
+  for (const Case& c :
+       {Case{R"({"_defaultTokenInfo": "Not-A-Token"})", "Not-A-Token", "not 32 lower-case"},
+        Case{R"({"_defaultTokenInfo": 42})", "", "unreadable"}, Case{R"({"_defaultTokenInfo": )", "", "unreadable"}}) {
     PlayerAccountData::ResetForTests();
     SettingsRoot(c.settings);
     engine::log::Capture log;

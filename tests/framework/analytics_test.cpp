@@ -261,9 +261,9 @@ TEST(AnalyticsDates, ShortDatesReadBackIndependentlyOfLocale) {
     const char* text;
     bool valid;
   };
-  for (const Case& c : {Case{"01/31/2026", true}, Case{"2026-01-31", true}, Case{"02/29/2024", true},
-                        Case{"02/29/2026", false}, Case{"13/01/2026", false}, Case{"1/2/2026", false},
-                        Case{"", false}, Case{"31.01.2026", false}})
+  for (const Case& c :
+       {Case{"01/31/2026", true}, Case{"2026-01-31", true}, Case{"02/29/2024", true}, Case{"02/29/2026", false},
+        Case{"13/01/2026", false}, Case{"1/2/2026", false}, Case{"", false}, Case{"31.01.2026", false}})
     EXPECT_EQ(ParseAdjustDate(c.text).has_value(), c.valid) << c.text;
   EXPECT_EQ(ParseAdjustDate("01/31/2026"), ParseAdjustDate("2026-01-31"));
   EXPECT_LT(*ParseAdjustDate("12/31/2025"), *ParseAdjustDate("01/01/2026"));

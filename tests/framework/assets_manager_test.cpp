@@ -102,24 +102,22 @@ TEST_F(AssetsManagerTest, LoadsInstancesAndReleasesByKey) {
   // A host that goes away (or goes inactive) never calls back.
   auto* doomed = engine::GameObject::Create("Doomed")->AddComponent<LoadSceneHelper>();
   bool called = false;
-  AssetsManager::LoadAsset<SlotGameConfigAsset>(doomed, "SlotGame_Fafafa_Config",
-                                                [&](engine::packages::LoadOperation<SlotGameConfigAsset>&) { called = true; });
+  AssetsManager::LoadAsset<SlotGameConfigAsset>(
+      doomed, "SlotGame_Fafafa_Config", [&](engine::packages::LoadOperation<SlotGameConfigAsset>&) { called = true; });
   doomed->gameObject().SetActive(false);
   TickSeconds(0.3);
   EXPECT_FALSE(called);
 
   std::shared_ptr<engine::ui::SpriteAtlas> atlas;
-  AssetsManager::LoadAsset<engine::ui::SpriteAtlas>(host_, "GameAtlas", [&](engine::packages::LoadOperation<engine::ui::SpriteAtlas>& op) {
-    atlas = op.Result();
-  });
+  AssetsManager::LoadAsset<engine::ui::SpriteAtlas>(
+      host_, "GameAtlas", [&](engine::packages::LoadOperation<engine::ui::SpriteAtlas>& op) { atlas = op.Result(); });
   ASSERT_TRUE(TickUntil([&] { return atlas != nullptr; }));
   EXPECT_EQ(atlas->name(), "Game");
   EXPECT_TRUE(atlas->HasSprite("Coin"));
 
   std::optional<bool> failed;
-  AssetsManager::LoadAsset<SlotGameConfigAsset>(host_, "Common", [&](engine::packages::LoadOperation<SlotGameConfigAsset>& op) {
-    failed = !op.Succeeded();
-  });
+  AssetsManager::LoadAsset<SlotGameConfigAsset>(
+      host_, "Common", [&](engine::packages::LoadOperation<SlotGameConfigAsset>& op) { failed = !op.Succeeded(); });
   ASSERT_TRUE(TickUntil([&] { return failed.has_value(); }));
   EXPECT_TRUE(*failed) << "a key of another type reaches the callback as a failed load";
 }

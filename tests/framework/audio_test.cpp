@@ -93,8 +93,7 @@ TEST_F(AudioServicesTest, PauseKeepsTheVolumeThatReplayRestores) {
   AudioManager* m = StartManager();
   std::vector<std::string> sliders;
   for (const char* id : {"SetBGMSlider", "SetSFXSlider"})
-    TriggerManager::Bind(id,
-                         TriggerCallBack::From([&sliders, id](const std::string& p, const engine::Boxed&) {
+    TriggerManager::Bind(id, TriggerCallBack::From([&sliders, id](const std::string& p, const engine::Boxed&) {
                            sliders.push_back(std::string(id) + "=" + p);
                          }),
                          {});

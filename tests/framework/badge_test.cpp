@@ -47,8 +47,8 @@ TEST_F(BadgeTest, TheRootShowsTheSumOfItsTabs) {
   EXPECT_FALSE(root.img->ActiveSelf());  // no tree before the first login
 
   int redraws = 0;
-  TriggerManager::Bind("UpdateHintDot", TriggerCallBack::From([&](const std::string&, const engine::Boxed&) { ++redraws; }),
-                       {});
+  TriggerManager::Bind("UpdateHintDot",
+                       TriggerCallBack::From([&](const std::string&, const engine::Boxed&) { ++redraws; }), {});
   // Two rewards not collected, one collected gift, one request (collected state counts still).
   Login({{1, 0}, {2, 0}, {2, 1}, {3, 1}, {9, 0}});
   EXPECT_EQ(redraws, 2);
@@ -68,8 +68,8 @@ TEST_F(BadgeTest, TheRootShowsTheSumOfItsTabs) {
 TEST_F(BadgeTest, MinusStopsAtZeroAndStillRedraws) {
   Login({});
   int redraws = 0;
-  TriggerManager::Bind("UpdateHintDot", TriggerCallBack::From([&](const std::string&, const engine::Boxed&) { ++redraws; }),
-                       {});
+  TriggerManager::Bind("UpdateHintDot",
+                       TriggerCallBack::From([&](const std::string&, const engine::Boxed&) { ++redraws; }), {});
   HintNodeSystem::MinusSelfValue(HintNodeKey::KeyInboxRequest);
   EXPECT_EQ(HintNodeSystem::ValueOf(HintNodeKey::KeyInboxRequest), 0);
   EXPECT_EQ(redraws, 1);

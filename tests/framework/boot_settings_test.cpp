@@ -155,7 +155,8 @@ TEST_F(BootSettingsTest, ShippedSystemSettingsAreReadOnFirstUse) {
 }
 
 TEST_F(BootSettingsTest, VersionActiveHandlerShowsATargetObjectOnlyInItsMode) {
-  for (auto mode : {SystemSettingLayoutMode::Log, SystemSettingLayoutMode::ReleasedVersion, SystemSettingLayoutMode::Layout}) {
+  for (auto mode :
+       {SystemSettingLayoutMode::Log, SystemSettingLayoutMode::ReleasedVersion, SystemSettingLayoutMode::Layout}) {
     SCOPED_TRACE(static_cast<int>(mode));
     auto setting = std::make_unique<SystemSetting>();
     setting->SetDebugMode(mode);
@@ -183,10 +184,13 @@ TEST_F(BootSettingsTest, DeviceLevelTakesTheLastMatchingRecord) {
   engine::SystemInfo::SetDeviceName("Pixel 7");
   EXPECT_EQ(DeviceResourceHandler::GetCurrentDeviceResourceLevel(), ResourceLevel::Normal) << "no config at all";
   auto config = std::make_unique<DeviceResourceConfig>();
-  config->Data = {{"Pixel 7", ResourceLevel::High}, {"Galaxy", ResourceLevel::High}, {"Pixel 7", ResourceLevel::Normal},
+  config->Data = {{"Pixel 7", ResourceLevel::High},
+                  {"Galaxy", ResourceLevel::High},
+                  {"Pixel 7", ResourceLevel::Normal},
                   {"pixel 7", ResourceLevel::High}};
   DeviceResourceConfig::SetInstance(std::move(config));
-  EXPECT_EQ(DeviceResourceHandler::GetCurrentDeviceResourceLevel(), ResourceLevel::Normal) << "the later record wins; names are exact";
+  EXPECT_EQ(DeviceResourceHandler::GetCurrentDeviceResourceLevel(), ResourceLevel::Normal)
+      << "the later record wins; names are exact";
   DeviceResourceConfig::Instance()->Data.push_back({"Pixel 7", ResourceLevel::High});
   EXPECT_EQ(DeviceResourceHandler::GetCurrentDeviceResourceLevel(), ResourceLevel::High);
   EXPECT_EQ(DeviceResourceHandler::ResourceLevel(), ResourceLevel::High);

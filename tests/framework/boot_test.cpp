@@ -16,11 +16,11 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_types.h"
 #include "engine/world.h"
+#include "fake_links.h"
 #include "framework/account/player_account_data.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/assets/content_types.h"
 #include "framework/flow/boot_services.h"
-#include "fake_links.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/boot_types.h"
 #include "framework/flow/flow_services.h"
@@ -138,11 +138,11 @@ class BootTest : public FrameworkTest {
     interop::JavaBridge::DropPending();
     interop::DesktopSdkSettings::Preset(interop::DesktopSdkSettings{});
     doubles.Install();
-    TriggerManager::Bind("LoadingLobby", TriggerCallBack::From([this](const std::string&, const engine::Boxed&) {
-                           ++loadingLobby;
-                         }),
+    TriggerManager::Bind("LoadingLobby",
+                         TriggerCallBack::From([this](const std::string&, const engine::Boxed&) { ++loadingLobby; }),
                          {});
-    TriggerManager::Bind("AddDownloadKey", TriggerCallBack::From([this](const std::string& key, const engine::Boxed& o) {
+    TriggerManager::Bind("AddDownloadKey",
+                         TriggerCallBack::From([this](const std::string& key, const engine::Boxed& o) {
                            downloadKeys.emplace_back(key, engine::ToInt32(o));
                          }),
                          {});
@@ -322,7 +322,8 @@ TEST_F(BootTest, LoginSetsItsProgressAndAsksTheBridge) {
 
 TEST_F(BootTest, LobbyFirstEntryCreatesTheLobbyObjectsFetchesTheRecordAndPreloadsThePanels) {
   doubles.HoldPanelLoads();
-  auto* lobby = Enter<flow::LobbyState>("LobbyState", R"({"PreloadScenes": ["Lobby_Main_V3", "Lobby_Rank", "Lobby_Vip_V2"]})");
+  auto* lobby =
+      Enter<flow::LobbyState>("LobbyState", R"({"PreloadScenes": ["Lobby_Main_V3", "Lobby_Rank", "Lobby_Vip_V2"]})");
   ASSERT_NE(lobby, nullptr);
   app.RunFrames(3);
   EXPECT_EQ(CountObjectsNamed("DontDestroy"), 1);
@@ -426,8 +427,8 @@ TEST_F(BootTest, OfflineBootRunsFromStartUpToTheLiveLobby) {
       order.push_back(text.substr(at + marker.size(), text.find(' ', at + marker.size()) - at - marker.size()));
     }
   }
-  const std::vector<std::string> expected = {"StartUpState", "LogoState", "CheckBundleState", "BundleUpdate",
-                                             "LoginState", "LobbyState"};
+  const std::vector<std::string> expected = {"StartUpState", "LogoState",  "CheckBundleState",
+                                             "BundleUpdate", "LoginState", "LobbyState"};
   EXPECT_EQ(order, expected);
   for (const char* text : {"Bundle Processing...", "Init CLSO...", "Init CLSO Sucess...", "Logining To Game Server...",
                            "Login Success...", "Start Preloading", "Preloading Success"})

@@ -35,9 +35,7 @@ struct Recorder {
 class Hearer : public engine::Component {
  public:
   static inline Log* log = nullptr;
-  void Awake() override {
-    connection = TriggerManager::Connect("id", TriggerCallBack::Bind(this, &Hearer::On), {});
-  }
+  void Awake() override { connection = TriggerManager::Connect("id", TriggerCallBack::Bind(this, &Hearer::On), {}); }
   void On(const std::string& parameter, const engine::Boxed&) { log->push_back(gameObject().Name() + ":" + parameter); }
   engine::ScopedConnection connection;
 };

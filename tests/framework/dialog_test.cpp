@@ -40,8 +40,8 @@ TEST_F(DialogTest, OneButtonBoxShowsItsTextsAndRunsItsCallbackOnce) {
   MessageBoxSystem* boxes = MessageBoxSystem::Instance();
   ASSERT_NE(boxes, nullptr);
   int pressed = 0;
-  CasinoMessageBox* box =
-      boxes->OpenMessageBox("Download now?", "OK", MessageBoxButtonColor::Green, [&] { ++pressed; }, "Notice");
+  CasinoMessageBox* box = boxes->OpenMessageBox(
+      "Download now?", "OK", MessageBoxButtonColor::Green, [&] { ++pressed; }, "Notice");
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->IsShown());
   EXPECT_EQ(TextOf(box->_content), "Download now?");
@@ -163,9 +163,9 @@ TEST_F(DialogTest, ToastIsMadeOnceAndShowsTheNewestText) {
 
 TEST_F(DialogTest, InputMaskIsSwitchedOverTheBus) {
   std::vector<std::string> mask;
-  TriggerManager::Bind("OpenMask",
-                       TriggerCallBack::From([&](const std::string& p, const engine::Boxed&) { mask.push_back("on" + p); }),
-                       TriggerCallBack::From([&](const std::string& p, const engine::Boxed&) { mask.push_back("off" + p); }));
+  TriggerManager::Bind(
+      "OpenMask", TriggerCallBack::From([&](const std::string& p, const engine::Boxed&) { mask.push_back("on" + p); }),
+      TriggerCallBack::From([&](const std::string& p, const engine::Boxed&) { mask.push_back("off" + p); }));
   UIMaskController::OpenMask();
   UIMaskController::CloseMask();
   EXPECT_EQ(mask, (std::vector<std::string>{"on", "off"}));
@@ -189,7 +189,7 @@ TEST_F(DialogTest, AFloatingToastFadesInRisesAndFadesOutThenHides) {
   EXPECT_GT(y, -200.f);
   app.RunFrames(5, 0.1);
   EXPECT_GT(frame->Rect().anchoredPosition.y, y);  // still rising
-  app.RunFrames(8, 0.1);  // past the end: back to Hidden
+  app.RunFrames(8, 0.1);                           // past the end: back to Hidden
   EXPECT_EQ(controller->Anim->CurrentStateName(), "Hidden");
   EXPECT_EQ(group->alpha, 0.f);
 

@@ -138,6 +138,6 @@ TEST(TriggerIDCollectionTest, TreasureSoundCues) {
     std::string expected;
   };
   const std::vector<Case> cases = {{0, "slot001_028"}, {1, "slot001_029"}, {11, "slot001_039"},
-                                   {12, ""},           {-1, ""},            {1000, ""}};
+                                   {12, ""},           {-1, ""},           {1000, ""}};
   for (const Case& c : cases) EXPECT_EQ(TriggerIDCollection::SlotTreasuresSound(c.index), c.expected) << c.index;
 }

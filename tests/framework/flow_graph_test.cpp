@@ -136,8 +136,8 @@ TEST_F(FlowGraphTest, TheBootWithoutPackagesSkipsTheDownloadStep) {
 
 TEST_F(FlowGraphTest, BackToLogoLeavesEveryState) {
   app.Tick();
-  for (const char* state : {"StartUpState", "LogoState", "CheckBundleState", "BundleUpdate", "LoginState",
-                            "LobbyState", "SlotGameState", "FishGameState"}) {
+  for (const char* state : {"StartUpState", "LogoState", "CheckBundleState", "BundleUpdate", "LoginState", "LobbyState",
+                            "SlotGameState", "FishGameState"}) {
     SCOPED_TRACE(state);
     GameFlow::Controller()->Play(state);
     app.Tick();

@@ -93,7 +93,8 @@ TEST_F(GameDownloaderTest, DemoModeFillsFromTwoPercentAFrameAndLoadsTwoSecondsLa
   EXPECT_EQ(tile_->sizes.back(), 42.f);
   ASSERT_GT(tile_->progress.size(), 90u);
   EXPECT_FLOAT_EQ(tile_->progress.front(), 0.02f);
-  for (size_t i = 1; i < tile_->progress.size(); ++i) EXPECT_NEAR(tile_->progress[i] - tile_->progress[i - 1], 0.01f, 1e-4f);
+  for (size_t i = 1; i < tile_->progress.size(); ++i)
+    EXPECT_NEAR(tile_->progress[i] - tile_->progress[i - 1], 0.01f, 1e-4f);
   EXPECT_LT(tile_->progress[tile_->progress.size() - 2], 1.f) << "the last value is the first of 1 or more";
   TickSeconds(1.9);
   EXPECT_TRUE(tile_->configs.empty());

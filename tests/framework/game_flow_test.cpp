@@ -19,12 +19,12 @@
 #include "framework/ui/hint_node.h"
 #include "framework_fixture.h"
 
+using Zolv::Varemo::DataStructure::PlayerAccountData;
 using Zolv::Varemo::GameFlow::FlowServices;
 using Zolv::Varemo::GameFlow::GameFlow;
 using Zolv::Varemo::GameFlow::GameStateBase;
 using Zolv::Varemo::GameFlow::GoBackLogoState;
 using Zolv::Varemo::GameFlow::PendingState;
-using Zolv::Varemo::DataStructure::PlayerAccountData;
 
 namespace {
 

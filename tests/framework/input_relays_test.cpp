@@ -41,12 +41,9 @@ class ButtonControlTest : public InputRelaysTest {
   // 'D' presses, 'U' releases (both in the next frame), '.' runs a frame of 0.25 s.
   void Play(const std::string& script) {
     for (char c : script) {
-      if (c == 'D')
-        PointerInput::Down(Screen({0, 0}));
-      else if (c == 'U')
-        PointerInput::Up(Screen({0, 0}));
-      else
-        app.Tick(0.25);
+      if (c == 'D') PointerInput::Down(Screen({0, 0}));
+      else if (c == 'U') PointerInput::Up(Screen({0, 0}));
+      else app.Tick(0.25);
     }
   }
   UIButtonControl* control = nullptr;

@@ -192,10 +192,8 @@ TEST_F(ListsTest, StateSwitchCyclesAndWrapsItsIndex) {
   const Step steps[] = {{4, 1, 2}, {-1, 2, 0}, {-1, 0, 1}, {2, 2, 0}};
   for (const Step& s : steps) {
     invoked.clear();
-    if (s.trigger >= 0)
-      sw->Trigger(s.trigger);
-    else
-      sw->OnTrigger();
+    if (s.trigger >= 0) sw->Trigger(s.trigger);
+    else sw->OnTrigger();
     EXPECT_EQ(invoked, (std::vector<int>{s.invokedState}));
     EXPECT_EQ(sw->CurrentIndex(), s.currentAfter);
   }

@@ -243,8 +243,9 @@ TEST_F(LoadingScreenTest, ProgressShowsOneDecimalAndTheFileLine) {
     float bar;
     const char* text;
   };
-  for (const Case& c : {Case{engine::Boxed(0.5f), 0.5f, "50.0%"}, Case{engine::Boxed(static_cast<int32_t>(1)), 1.f, "100.0%"},
-                        Case{engine::Boxed(static_cast<int32_t>(0)), 0.f, "0.0%"}, Case{engine::Boxed(0.123f), 0.123f, "12.3%"}}) {
+  for (const Case& c :
+       {Case{engine::Boxed(0.5f), 0.5f, "50.0%"}, Case{engine::Boxed(static_cast<int32_t>(1)), 1.f, "100.0%"},
+        Case{engine::Boxed(static_cast<int32_t>(0)), 0.f, "0.0%"}, Case{engine::Boxed(0.123f), 0.123f, "12.3%"}}) {
     TriggerManager::Broadcast("LoadingScreenProgessUpdate", TriggerType::Trigger, "", c.value);
     EXPECT_FLOAT_EQ(bar_->value(), c.bar);
     EXPECT_EQ(text_->text(), c.text);

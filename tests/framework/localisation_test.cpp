@@ -32,16 +32,16 @@ class LocalisationTest : public UiServicesTest {
     return m;
   }
 
-  void SetInLobby(bool inLobby) {
-    Zolv::Varemo::GameFlow::LobbyState::IsInLobby = inLobby;
-  }
+  void SetInLobby(bool inLobby) { Zolv::Varemo::GameFlow::LobbyState::IsInLobby = inLobby; }
 };
 
 // Records what a bus event delivered.
 struct BusProbe {
   std::vector<std::string> seen;
-  TriggerCallBack on = TriggerCallBack::From([this](const std::string& p, const engine::Boxed&) { seen.push_back("T:" + p); });
-  TriggerCallBack off = TriggerCallBack::From([this](const std::string& p, const engine::Boxed&) { seen.push_back("U:" + p); });
+  TriggerCallBack on =
+      TriggerCallBack::From([this](const std::string& p, const engine::Boxed&) { seen.push_back("T:" + p); });
+  TriggerCallBack off =
+      TriggerCallBack::From([this](const std::string& p, const engine::Boxed&) { seen.push_back("U:" + p); });
   explicit BusProbe(const std::string& id) { TriggerManager::Bind(id, on, off); }
 };
 
@@ -91,8 +91,8 @@ TEST_F(LocalisationTest, ATextThatRefersToItselfStopsAtABoundedDepth) {
 TEST_F(LocalisationTest, PackTablesLowerCaseKeysReportExactRepeatsAndLetLaterTextsWin) {
   LanguageTable table{{"stale", "x"}};
   engine::log::Capture cap;
-  Language::UpdateTargetTable(Model({{"Lobby_A", "one"}, {"lobby_a", "one"}, {"Lobby_B", "first"}, {"LOBBY_B", "second"}}),
-                              table);
+  Language::UpdateTargetTable(
+      Model({{"Lobby_A", "one"}, {"lobby_a", "one"}, {"Lobby_B", "first"}, {"LOBBY_B", "second"}}), table);
   EXPECT_EQ(table.size(), 2u);
   EXPECT_EQ(table["lobby_a"], "one");
   EXPECT_EQ(table["lobby_b"], "second");
@@ -136,9 +136,9 @@ TEST_F(LocalisationTest, StoredLanguageBuildsPackKeysAndUnsupportedCodesFallBack
   EXPECT_FALSE(PlayerPrefs::GetString("lang") == "cn");  // reading stores nothing
 
   const std::pair<engine::SystemLanguage, std::string> systems[] = {
-      {engine::SystemLanguage::Chinese, "cn"},    {engine::SystemLanguage::Indonesian, "id"},
-      {engine::SystemLanguage::Japanese, "ja"},   {engine::SystemLanguage::Korean, "ko"},
-      {engine::SystemLanguage::Thai, "th"},       {engine::SystemLanguage::Vietnamese, "vi"},
+      {engine::SystemLanguage::Chinese, "cn"},  {engine::SystemLanguage::Indonesian, "id"},
+      {engine::SystemLanguage::Japanese, "ja"}, {engine::SystemLanguage::Korean, "ko"},
+      {engine::SystemLanguage::Thai, "th"},     {engine::SystemLanguage::Vietnamese, "vi"},
       {engine::SystemLanguage::French, "en"}};
   for (const auto& [sys, code] : systems) EXPECT_EQ(Language::ParamLanguage(sys), code);
 }
@@ -257,8 +257,9 @@ TEST_F(LocalisationTest, GamePacksAndTheLogoAnnouncement) {
   lang->LanguageAtlas = atlas;
   lang->current_lang = "en";
   std::shared_ptr<engine::ui::Sprite> got;
-  TriggerManager::Bind("SetLanguageLogo",
-                       TriggerCallBack::From([&](const std::string&, const engine::Boxed& o) { got = o.Shared<engine::ui::Sprite>(); }),
+  TriggerManager::Bind("SetLanguageLogo", TriggerCallBack::From([&](const std::string&, const engine::Boxed& o) {
+                         got = o.Shared<engine::ui::Sprite>();
+                       }),
                        {});
   BusProbe toggle("SetLanguageToggle");
   TriggerManager::Broadcast("TriggerToSetLanguageLogo", TriggerType::Trigger);
@@ -296,7 +297,7 @@ TEST_F(LocalisationTest, LabelsTakeTheTextAndTheLanguageFontWithADefaultFallback
   const Case cases[] = {
       {"cn", "Lobby_FreeCoin", "Free Coins", "Base"},
       {"ko", "Lobby_FreeCoin", "Free Coins", "Base"},  // no "ko" font: the default one
-      {"vi", "", "Free Coins", "Base"},                  // no key: only the font changes
+      {"vi", "", "Free Coins", "Base"},                // no key: only the font changes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -392,7 +393,8 @@ TEST_F(LocalisationTest, LanguagePanelSelectsTheCurrentToggleAndAppliesTheChoice
 }
 
 TEST_F(LocalisationTest, LanguageListenersSpawnTemplatesAndSwitchObjects) {
-  engine::SceneData::AddDocument("F4/Language/en/Banner", R"({"name": "Banner", "transform": {"position": [5, 5, 0]}})");
+  engine::SceneData::AddDocument("F4/Language/en/Banner",
+                                 R"({"name": "Banner", "transform": {"position": [5, 5, 0]}})");
   Language* lang = MakeLanguage();
   lang->current_lang = "ja";
   GameObject* host = GameObject::Create("Host");

@@ -161,8 +161,8 @@ TEST_F(MessageManagerTest, CleanupKeepsOnlyPermanentKeys) {
   MessageManager::MarkAsPermanent("a");
   MessageManager::AddListener("a", redraw);
   MessageManager::AddListener("b", level);
-  MessageManager::AddListener("SlideshowDisplay", engine::Callback<std::vector<std::vector<int>>>::From(
-                                                      [](std::vector<std::vector<int>>) {}));
+  MessageManager::AddListener(
+      "SlideshowDisplay", engine::Callback<std::vector<std::vector<int>>>::From([](std::vector<std::vector<int>>) {}));
   MessageManager::Cleanup();
   EXPECT_TRUE(MessageManager::HaveListener("a"));
   EXPECT_FALSE(MessageManager::HaveListener("b"));

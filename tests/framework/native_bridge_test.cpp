@@ -13,9 +13,9 @@
 
 #include "engine/animator.h"
 #include "engine/object.h"
+#include "fake_links.h"
 #include "framework/account/player_account_data.h"
 #include "framework/flow/boot_services.h"
-#include "fake_links.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/boot_types.h"
 #include "framework/flow/flow_services.h"
@@ -338,8 +338,8 @@ TEST_F(NativeBridgeTest, NoLogLineCarriesTheToken) {
   Sdk()->SwitchAccount(Account(kSwitchToken, 777, "other%player"));
   app.Tick();
   bridge->OnBtnClickLogin();
-  bridge->ReceiveIOSOrAndroidMessage(R"({"type":"loginsdk","status":1,"mUserbean":{"token":")" +
-                                     std::string(kToken) + R"(","userId":1}})");
+  bridge->ReceiveIOSOrAndroidMessage(R"({"type":"loginsdk","status":1,"mUserbean":{"token":")" + std::string(kToken) +
+                                     R"(","userId":1}})");
   ASSERT_GT(log.Lines().size(), 5u);
   EXPECT_FALSE(log.Contains(kToken));
   EXPECT_FALSE(log.Contains(kSwitchToken));
@@ -365,9 +365,10 @@ TEST(NativeBridgeText, BlankTokenHandlesAOneMegabyteToken) {
   // A backtracking pattern needs stack in proportion to the value: this one must not.
   const std::string token(1 << 20, 'x');
   const std::string escaped = std::string(1 << 19, '\\') + std::string(1 << 19, 'y');  // pairs of backslashes
-  const std::string in = R"({"mUserbean":{"token":")" + token + R"(","userId":1},"x":{"token": ")" + escaped +
-                         R"("},"type":"loginsdk"})";
-  EXPECT_EQ(NativeBridge::BlankToken(in), R"({"mUserbean":{"token":"","userId":1},"x":{"token": ""},"type":"loginsdk"})");
+  const std::string in =
+      R"({"mUserbean":{"token":")" + token + R"(","userId":1},"x":{"token": ")" + escaped + R"("},"type":"loginsdk"})";
+  EXPECT_EQ(NativeBridge::BlankToken(in),
+            R"({"mUserbean":{"token":"","userId":1},"x":{"token": ""},"type":"loginsdk"})");
 }
 
 TEST_F(NativeBridgeTest, SecondPurchaseReplacesTheFirstAndTheOutcomeIsLogged) {

@@ -35,7 +35,7 @@ TEST_F(PoolTest, FreeObjectsAreReusedInCreationOrder) {
   GameObject* a = pool->CreateObject("bullet", bullet);
   GameObject* b = pool->CreateObject("bullet", bullet);
   ASSERT_NE(a, nullptr);
-  EXPECT_NE(a, b);  // the first is still in use
+  EXPECT_NE(a, b);                                      // the first is still in use
   EXPECT_EQ(a->transform().Position(), Vec3(1, 2, 3));  // the template's own placement
   pool->CollectObject(b);
   pool->CollectObject(a);

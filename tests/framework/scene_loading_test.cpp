@@ -21,10 +21,12 @@ TEST_F(SceneLoadingTest, AdditiveLoadCallsBackOnceActiveAndRefusesARecordedName)
   bool sceneAtCallback = false;
   int calls = 0;
   std::vector<float> progress;
-  LoadSceneHelper::LoadAdditiveScene("Logo", [&](float p) { progress.push_back(p); }, [&] {
-    ++calls;
-    sceneAtCallback = SceneLoaded("Logo");
-  });
+  LoadSceneHelper::LoadAdditiveScene(
+      "Logo", [&](float p) { progress.push_back(p); },
+      [&] {
+        ++calls;
+        sceneAtCallback = SceneLoaded("Logo");
+      });
   ASSERT_TRUE(TickUntil([&] { return calls > 0; }));
   EXPECT_TRUE(sceneAtCallback) << "an additive load calls back after activation";
   EXPECT_FALSE(progress.empty());
@@ -46,10 +48,12 @@ TEST_F(SceneLoadingTest, SingleLoadDownloadsCallsBackBeforeActivationAndReplaces
   bool called = false;
   bool sceneAtCallback = true;
   std::vector<float> progress;
-  LoadSceneHelper::LoadMainScene("FishLobby", [&](float p) { progress.push_back(p); }, [&] {
-    called = true;
-    sceneAtCallback = SceneLoaded("FishLobby");
-  });
+  LoadSceneHelper::LoadMainScene(
+      "FishLobby", [&](float p) { progress.push_back(p); },
+      [&] {
+        called = true;
+        sceneAtCallback = SceneLoaded("FishLobby");
+      });
   ASSERT_TRUE(TickUntil([&] { return SceneLoaded("FishLobby"); }));
   EXPECT_TRUE(called);
   EXPECT_FALSE(sceneAtCallback) << "a single-mode load calls back before its scene is active";
@@ -111,7 +115,8 @@ TEST_F(SceneLoadingTest, ASceneUnloadedByAnyRoadCanBeLoadedAgain) {
          LoadSceneHelper::LoadMainScene("FishLobby");
          TickUntil([&] { return SceneLoaded("FishLobby"); });
        }},
-      {"record dropped by a panel", [] {
+      {"record dropped by a panel",
+       [] {
          LoadSceneHelper::CheckAndRemoveSceneRecord("Logo");
          engine::SceneData::UnloadScene("Logo");
        }},

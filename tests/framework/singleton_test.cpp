@@ -71,7 +71,8 @@ TEST_F(SingletonTest, ADuplicateRemovesItselfAndLaterLookupsReturnNone) {
   engine::log::Capture capture;
   EXPECT_EQ(QuitProbe::Instance(), nullptr);
   EXPECT_TRUE(capture.Contains("[Singleton] Instance '"));
-  EXPECT_TRUE(capture.Contains("QuitProbe' already destroyed on application quit. Won't create again - returning null."));
+  EXPECT_TRUE(
+      capture.Contains("QuitProbe' already destroyed on application quit. Won't create again - returning null."));
 }
 
 TEST(SingletonWorldTest, TheQuitFlagBelongsToTheWorldThatSetIt) {

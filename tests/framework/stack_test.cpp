@@ -47,7 +47,8 @@ TEST_F(StackTest, PanelsStackFiveOrdersApartAndCloseBackDown) {
   auto dataA = std::make_shared<PanelData>();
   int opened = 0;
   StackableUISystem::OpenStackableUI<SimpleStackablePanel>("UIStackSample_A", dataA, [&] { ++opened; });
-  StackableUISystem::OpenStackableUI<SimpleStackablePanel>("UIStackSample_B", std::make_shared<PanelData>(), [&] { ++opened; });
+  StackableUISystem::OpenStackableUI<SimpleStackablePanel>("UIStackSample_B", std::make_shared<PanelData>(),
+                                                           [&] { ++opened; });
   EXPECT_EQ(opened, 2);
   EXPECT_EQ(CanvasOrder(a), 10);
   EXPECT_EQ(CanvasOrder(b), 15);
@@ -56,8 +57,8 @@ TEST_F(StackTest, PanelsStackFiveOrdersApartAndCloseBackDown) {
   EXPECT_EQ(a->UpdateCount, 2);
 
   // The third panel is loaded (not preloaded) and stacks above.
-  StackableUISystem::OpenStackableUI<SimpleStackablePanel>("UIStackSample_C", std::make_shared<PanelData>(), [&] { ++opened; },
-                                                           false);
+  StackableUISystem::OpenStackableUI<SimpleStackablePanel>(
+      "UIStackSample_C", std::make_shared<PanelData>(), [&] { ++opened; }, false);
   ASSERT_TRUE(TickUntil([&] { return opened == 3; }));
   StackableUIBase* c = Top();
   ASSERT_NE(c, nullptr);
@@ -155,7 +156,8 @@ TEST_F(StackTest, ScenesWithoutAPanelOpenNothingAndReportTheScene) {
 
   // Opening through the load path a scene that is loaded already opens nothing.
   called = false;
-  StackableUISystem::OpenStackableUI<SimpleStackablePanel>("UIStackSample_B", nullptr, [&] { called = true; }, false);
+  StackableUISystem::OpenStackableUI<SimpleStackablePanel>(
+      "UIStackSample_B", nullptr, [&] { called = true; }, false);
   app.RunFrames(3);
   EXPECT_FALSE(called);
 }
@@ -164,7 +166,8 @@ TEST_F(StackTest, APanelWhoseSceneUnloadsAtOnceStillHandsBackToThePanelBelow) {
   Preload("UIStackSample_A");
   StackableUISystem::OpenStackableUI<SimpleStackablePanel>("UIStackSample_A", nullptr);
   bool loaded = false;
-  StackableUISystem::OpenStackableUI<SimpleStackablePanel>("UIStackSample_C", nullptr, [&] { loaded = true; }, false);
+  StackableUISystem::OpenStackableUI<SimpleStackablePanel>(
+      "UIStackSample_C", nullptr, [&] { loaded = true; }, false);
   ASSERT_TRUE(TickUntil([&] { return loaded; }));
   int unloads = 0;
   FakePanelScenes scenes;

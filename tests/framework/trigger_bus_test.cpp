@@ -211,7 +211,7 @@ TEST_F(TriggerBusTest, ObjectParameterReachesTheCallback) {
 
 TEST_F(TriggerBusTest, IdsAreExactText) {
   const std::string rank(TriggerIDCollection::UIRankObject::OpenLobbyRankPanel);
-  TriggerManager::Bind("OpenLobbyRankPanel", a.OnCb(), {});  // without the blank
+  TriggerManager::Bind("OpenLobbyRankPanel", a.OnCb(), {});   // without the blank
   TriggerManager::Bind("openlobbyrankpanel ", b.OnCb(), {});  // other case
   TriggerManager::Broadcast(rank, TriggerType::Trigger, "r");
   EXPECT_TRUE(log.empty());

@@ -11,6 +11,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/input.h"
 #include "engine/ui/sprite.h"
+#include "fake_links.h"
 #include "framework/audio/audio_manager.h"
 #include "framework/flow/boot_states.h"
 #include "framework/localisation/language.h"
@@ -18,7 +19,6 @@
 #include "framework/ui/hint_node.h"
 #include "framework/ui/stackable_ui.h"
 #include "framework/ui/ui_service_types.h"
-#include "fake_links.h"
 #include "framework_fixture.h"
 
 class UiServicesTest : public FrameworkTest {

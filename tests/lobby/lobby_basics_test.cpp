@@ -44,18 +44,13 @@ class LobbyBasicsTest : public ::testing::Test {
     RegisterLobbyBasics();
     TriggerManager::BindedTriggers().clear();
     UIScrollMsg::ClearMarqueeList();
-    TriggerManager::Bind("UISM_AddMessage", TriggerCallBack::From([this](const std::string&, const engine::Boxed&) {
-                           ++addMessageBroadcasts;
-                         }),
-                         {});
-    TriggerManager::Bind("PauseBGM", TriggerCallBack::From([this](const std::string&, const engine::Boxed&) {
-                           ++pauses;
-                         }),
-                         {});
-    TriggerManager::Bind("ReplayBGM", TriggerCallBack::From([this](const std::string&, const engine::Boxed&) {
-                           ++replays;
-                         }),
-                         {});
+    TriggerManager::Bind(
+        "UISM_AddMessage",
+        TriggerCallBack::From([this](const std::string&, const engine::Boxed&) { ++addMessageBroadcasts; }), {});
+    TriggerManager::Bind("PauseBGM",
+                         TriggerCallBack::From([this](const std::string&, const engine::Boxed&) { ++pauses; }), {});
+    TriggerManager::Bind("ReplayBGM",
+                         TriggerCallBack::From([this](const std::string&, const engine::Boxed&) { ++replays; }), {});
   }
   ~LobbyBasicsTest() override { UIScrollMsg::ClearMarqueeList(); }
 

@@ -16,6 +16,7 @@
 #include "engine/animator.h"
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/net_io.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/scene_data.h"
@@ -33,7 +34,6 @@
 #include "lobby/hub/ui_lobby.h"
 #include "lobby/lobby_types.h"
 #include "lobby/service_links.h"
-#include "engine/net_io.h"
 #include "message.pb.h"
 #include "tools/lobby_server/test_server.h"
 
@@ -137,12 +137,9 @@ TEST_F(LobbyHubRulesTest, OnStartGameMatchesTheIdTextExactlyAndGoesByTheTileStat
     int downloads, starts;  // presses on the first tile of game 5
   };
   const Case cases[] = {
-      {"5", GameSelect::GameState::AlreadyDownload, 0, 1},
-      {"5", GameSelect::GameState::NeedDownload, 1, 0},
-      {"5", GameSelect::GameState::Downloading, 0, 0},
-      {"05", GameSelect::GameState::AlreadyDownload, 0, 0},
-      {" 5", GameSelect::GameState::AlreadyDownload, 0, 0},
-      {"5.0", GameSelect::GameState::AlreadyDownload, 0, 0},
+      {"5", GameSelect::GameState::AlreadyDownload, 0, 1},  {"5", GameSelect::GameState::NeedDownload, 1, 0},
+      {"5", GameSelect::GameState::Downloading, 0, 0},      {"05", GameSelect::GameState::AlreadyDownload, 0, 0},
+      {" 5", GameSelect::GameState::AlreadyDownload, 0, 0}, {"5.0", GameSelect::GameState::AlreadyDownload, 0, 0},
       {"", GameSelect::GameState::AlreadyDownload, 0, 0},
   };
   for (const Case& c : cases) {
@@ -173,10 +170,21 @@ TEST_F(LobbyHubRulesTest, PageDotOfAScrollValue) {
     int32_t total, dot;
   };
   const Case cases[] = {
-      {0.f, 4, 0},  {0.5f, 4, 2}, {0.99f, 4, 3}, {1.f, 4, 3}, {1.5f, 4, 3}, {-0.3f, 4, 0},
-      {0.24f, 4, 0}, {0.25f, 4, 1}, {0.5f, 1, 0}, {nan, 4, 3},
+      {0.f, 4, 0},
+      {0.5f, 4, 2},
+      {0.99f, 4, 3},
+      {1.f, 4, 3},
+      {1.5f, 4, 3},
+      {-0.3f, 4, 0},
+      {0.24f, 4, 0},
+      {0.25f, 4, 1},
+      {0.5f, 1, 0},
+      {nan, 4, 3},
       // No pages: no dot, and no division by a page width of zero.
-      {0.f, 0, -1}, {0.5f, 0, -1}, {1.f, 0, -1}, {0.5f, -2, -1},
+      {0.f, 0, -1},
+      {0.5f, 0, -1},
+      {1.f, 0, -1},
+      {0.5f, -2, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.value) + " of " + std::to_string(c.total));
@@ -388,10 +396,8 @@ class ShippedHubTest : public ::testing::Test {
     varemo::ComposeClient();
     TriggerManager::BindedTriggers().clear();
     UILobby::_isFristLoginIn = true;
-    TriggerManager::Bind("LoadingLobby", TriggerCallBack::From([this](const std::string&, const engine::Boxed&) {
-                           ++lobbies;
-                         }),
-                         {});
+    TriggerManager::Bind("LoadingLobby",
+                         TriggerCallBack::From([this](const std::string&, const engine::Boxed&) { ++lobbies; }), {});
   }
   ~ShippedHubTest() override {
     SetOnlineLobbyUrl("");
@@ -420,8 +426,8 @@ class ShippedHubTest : public ::testing::Test {
     sdk.account.country = "TW";
     sdk.account.ip = "127.0.0.1";
     interop::DesktopSdkSettings::Preset(sdk);
-    server = std::make_unique<varemo::testserver::TestServer>(varemo::testserver::TestServer::Options{},
-                                                              std::move(script));
+    server =
+        std::make_unique<varemo::testserver::TestServer>(varemo::testserver::TestServer::Options{}, std::move(script));
     SetOnlineLobbyUrl(server->LobbyUrlTemplate());
   }
 
@@ -457,9 +463,9 @@ TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
   EXPECT_EQ(tiles->transform().ChildCount(), 6);
   EXPECT_TRUE(hub->GameSelectButtonList[0].Btn.Get()->ShowsJP());
   EXPECT_FALSE(hub->GameSelectButtonList[2].Btn.Get()->ShowsJP());
-  for (const char* button : {"TopBar/ButtonMain", "TopBar/ButtonVIP", "TopBar/ButtonShop", "BottomBar/ButtonInbox",
-                             "BottomBar/ButtonNews", "BottomBar/ButtonRank", "BottomBar/ButtonChat",
-                             "BottomBar/ButtonActivity", "BottomBar/ButtonTreasure"})
+  for (const char* button :
+       {"TopBar/ButtonMain", "TopBar/ButtonVIP", "TopBar/ButtonShop", "BottomBar/ButtonInbox", "BottomBar/ButtonNews",
+        "BottomBar/ButtonRank", "BottomBar/ButtonChat", "BottomBar/ButtonActivity", "BottomBar/ButtonTreasure"})
     EXPECT_NE(engine::Find(std::string("LobbyCanvas/") + button), nullptr) << button;
   EXPECT_FALSE(log.Contains("unknown component type")) << "every type of the hub is registered";
   EXPECT_FALSE(log.Contains("Load failed."));
@@ -476,10 +482,13 @@ TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
   engine::ui::PointerInput::ClickOn("LobbyCanvas/TopBar/ButtonMain");
   ASSERT_TRUE(RunUntil([&] { return profile->IsOpening(); }, 1)) << "the click opened the profile";
   EXPECT_TRUE(log.Contains("按下Main按鈕"));
-  ASSERT_TRUE(RunUntil([] {
-    engine::GameObject* title = engine::Find("LobbyMainPanel/Card/Title");
-    return title && title->GetComponent<engine::ui::Text>()->text() == "Profile";
-  }, 1)) << "the profile panel shows its localised title";
+  ASSERT_TRUE(RunUntil(
+      [] {
+        engine::GameObject* title = engine::Find("LobbyMainPanel/Card/Title");
+        return title && title->GetComponent<engine::ui::Text>()->text() == "Profile";
+      },
+      1))
+      << "the profile panel shows its localised title";
   engine::ui::Input::PressBack();
   EXPECT_TRUE(RunUntil([&] { return !profile->IsOpening(); }, 1)) << "the back key closed it";
 

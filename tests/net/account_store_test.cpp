@@ -51,7 +51,8 @@ TEST_F(AccountStore, VipLevelsAreNormalised) {
     const char* in;
     const char* out;
     int asInt;
-  } cases[] = {{"VIP3", "03", 3}, {"vip12", "12", 12}, {"VIP0", "0", 0}, {"", "0", 0}, {"7", "07", 7}, {"VIPx", "0", 0}};
+  } cases[] = {{"VIP3", "03", 3}, {"vip12", "12", 12}, {"VIP0", "0", 0},
+               {"", "0", 0},      {"7", "07", 7},      {"VIPx", "0", 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(PlayerAccountData::FormatVIP(c.in), c.out) << c.in;
     EXPECT_EQ(PlayerAccountData::FormatVIPToInt(c.in), c.asInt) << c.in;

@@ -194,14 +194,14 @@ TEST_F(ClientSocketTiming, AfterLeaveGameNoGamePopUpEverOpens) {
 
 struct FocusCase {
   const char* name;
-  double pauseSeconds;     // < 0: focus comes back without a pause
+  double pauseSeconds;  // < 0: focus comes back without a pause
   bool lobbyOpen;
   bool inLobby;
   bool slotInGame;
   bool gameOpen;
   bool fishInGame;
-  int fishConnection;      // -1: the fish game installed no check; 0 closed; 1 open
-  const char* reason;      // "" for none
+  int fishConnection;  // -1: the fish game installed no check; 0 closed; 1 open
+  const char* reason;  // "" for none
 };
 
 void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }

@@ -14,11 +14,11 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/scene_data.h"
-#include "net_fixture.h"
 #include "message.pb.h"
-#include "shop.pb.h"
+#include "net_fixture.h"
 #include "proto/envelope.h"
 #include "proto/routes.h"
+#include "shop.pb.h"
 
 namespace nettest {
 namespace {

@@ -43,7 +43,8 @@ TEST_F(HostileServer, ABrokenFrameIsReportedWithItsReasonAndClosesTheConnectionA
     Script script = Script::Default();
     std::string error;
     const std::optional<Script> scripted = Script::FromJson(
-        std::string(R"({"lobby": {"pushes": [{"afterMs": 500, "hang": true, "wireHex": ")") + c.wireHex + R"("}]}})", &error);
+        std::string(R"({"lobby": {"pushes": [{"afterMs": 500, "hang": true, "wireHex": ")") + c.wireHex + R"("}]}})",
+        &error);
     ASSERT_TRUE(scripted) << error;
     script.lobby.pushes = scripted->lobby.pushes;
     StartServer(script);

@@ -18,8 +18,8 @@ class LobbySession : public NetTest {};
 TEST_F(LobbySession, OpensWithEveryPlaceholderFilledAndEncoded) {
   Script script = Script::Default();
   // The server compares the decoded values: the encoding must survive the trip intact.
-  script.expect = {{"token", kToken},     {"userId", "90210"}, {"userId2", "90210"}, {"machineCode", kMachine},
-                   {"region", kRegion},   {"ip", kIp},         {"account", kAccount}};
+  script.expect = {{"token", kToken},   {"userId", "90210"}, {"userId2", "90210"}, {"machineCode", kMachine},
+                   {"region", kRegion}, {"ip", kIp},         {"account", kAccount}};
   TestServer& server = StartServer(script);
   MakeSocket();
   ASSERT_TRUE(OpenLobby()) << server.LastRefusal();
@@ -40,14 +40,16 @@ TEST_F(LobbySession, AServerThatRefusesTheUpgradeReportsItsStatusAndNothingElse)
   ASSERT_TRUE(Pump([&] { return logs_.Contains("SOCKET ERROR:"); }));
   EXPECT_FALSE(opened);
   EXPECT_EQ(server.LastRefusal(), "wrong account");
-  EXPECT_TRUE(logs_.Contains("<color=#FFEAFB>》》》》ERROR - Status Code from Server: 400 and Message: Bad Request</color>"));
+  EXPECT_TRUE(
+      logs_.Contains("<color=#FFEAFB>》》》》ERROR - Status Code from Server: 400 and Message: Bad Request</color>"));
   EXPECT_TRUE(popUps_.empty());
 }
 
 TEST_F(LobbySession, AnUnfilledTemplateIsReportedAndRefusedByTheServer) {
   TestServer& server = StartServer();
   MakeSocket();
-  socket_->SetUrl(server.BaseUrl() + "/lobby?token={0}&userId={1}&userId2={2}&machineCode={3}&region={4}&ip={5}&account={7}");
+  socket_->SetUrl(server.BaseUrl() +
+                  "/lobby?token={0}&userId={1}&userId2={2}&machineCode={3}&region={4}&ip={5}&account={7}");
   socket_->ConnectToLobbySocket();
   EXPECT_TRUE(logs_.Contains("[ClientSocket] lobby URL template: placeholder {7} has no value"));
   ASSERT_TRUE(Pump([&] { return server.RefusedCount() == 1; }));
@@ -111,10 +113,11 @@ TEST_F(LobbySession, BalanceAndVipPushesUpdateTheAccountAndTheLevelUpQueue) {
   MakeHelpers();
   ASSERT_TRUE(OpenLobby());
   std::string error;
-  auto charge = varemo::testserver::MakeMessage(
-      "lbyproto.ChargeSucc", R"({"BuyID":"b1","getCoins":[{"type":"GCN","GetCoin":10,"Balance":110},)"
-                             R"({"type":"scn","GetCoin":0,"Balance":5}]})",
-      &error);
+  auto charge =
+      varemo::testserver::MakeMessage("lbyproto.ChargeSucc",
+                                      R"({"BuyID":"b1","getCoins":[{"type":"GCN","GetCoin":10,"Balance":110},)"
+                                      R"({"type":"scn","GetCoin":0,"Balance":5}]})",
+                                      &error);
   ASSERT_TRUE(charge) << error;
   Account::UpdateSilverBalance(77);
   server.Push(Endpoint::Lobby, 11, 0, charge.get());
@@ -149,10 +152,11 @@ TEST_F(LobbySession, ASilentServerGivesTheLobbyDisconnectPopUpAndItsButtonGoesBa
 TEST_F(LobbySession, SlotTableHandshakeAndOneBetTurnedIntoAResult) {
   Script script = Script::Default();
   std::string error;
-  script.bets.push_back(varemo::testserver::MakeMessage(
-      "slotgameproto.SCPlayerBetRes", R"({"balance":"998.5","RoundID":"R-77","WinMoney":"12.5","ProcessFlag":3,)"
+  script.bets.push_back(
+      varemo::testserver::MakeMessage("slotgameproto.SCPlayerBetRes",
+                                      R"({"balance":"998.5","RoundID":"R-77","WinMoney":"12.5","ProcessFlag":3,)"
                                       R"("Panel":[1,2,3,4,5,6,7,8,9,1,2,3,4,5,6]})",
-      &error));
+                                      &error));
   ASSERT_TRUE(script.bets.back()) << error;
   TestServer& server = StartServer(script);
   MakeSocket();
@@ -185,9 +189,11 @@ TEST_F(LobbySession, SlotTableHandshakeAndOneBetTurnedIntoAResult) {
   EXPECT_FALSE(collector_->MainGameHelper->canLoadScnene);
 
   bool levelAnswered = false;
-  collector_->SlotHelper->Send_SelectGameLevel(2, net::SlotSocketHelper::SelectedCallback::From([&] { levelAnswered = true; }));
+  collector_->SlotHelper->Send_SelectGameLevel(
+      2, net::SlotSocketHelper::SelectedCallback::From([&] { levelAnswered = true; }));
   ASSERT_TRUE(Pump([&] { return levelAnswered; }));
-  EXPECT_EQ(server.ReceivedWith(Endpoint::Game, 3, 3)[0].raw, std::string("\x08\x03\x10\x03\x1a\x04\x12\x02\x08\x02", 10));
+  EXPECT_EQ(server.ReceivedWith(Endpoint::Game, 3, 3)[0].raw,
+            std::string("\x08\x03\x10\x03\x1a\x04\x12\x02\x08\x02", 10));
 
   std::shared_ptr<BetResultData> result;
   collector_->SlotHelper->Send_Bet(
@@ -324,8 +330,9 @@ TEST_F(LobbySession, NoLogLineEverCarriesTheTokenOrTheGameToken) {
   server.Close(Endpoint::Lobby);
   ASSERT_TRUE(Pump([&] { return logs_.Count("ClientSocket CLOSE") == 2; }));
 
-  const std::string secrets[] = {kToken, net::PercentEncode(kToken), script.gameToken,
-                                 net::PercentEncode(script.gameToken), socket_->TotalUrl(), url};
+  const std::string secrets[] = {
+      kToken, net::PercentEncode(kToken), script.gameToken, net::PercentEncode(script.gameToken), socket_->TotalUrl(),
+      url};
   const auto lines = logs_.Lines();
   ASSERT_GT(lines.size(), 20u);
   for (const auto& line : lines)

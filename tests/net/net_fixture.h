@@ -98,7 +98,9 @@ struct NetDoubles : net::FrameworkServices, net::LobbyNotices, net::SlotResults,
   std::shared_ptr<BetResultData> ConvertSceneData(const slotgameproto::GameSceneData& scene) override {
     return convertSceneData ? convertSceneData(scene) : nullptr;
   }
-  std::string SlotProcessManagerName() override { return slotProcessManagerName ? slotProcessManagerName() : std::string(); }
+  std::string SlotProcessManagerName() override {
+    return slotProcessManagerName ? slotProcessManagerName() : std::string();
+  }
   void RecoverSlotResult(const std::shared_ptr<BetResultData>& result) override {
     if (recoverSlotResult) recoverSlotResult(result);
   }

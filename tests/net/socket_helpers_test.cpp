@@ -53,8 +53,10 @@ TEST_F(SocketHelpers, TwoRequestsOfOneKindSendBothRepliesToTheSecondCallback) {
   Online();
   int first = 0;
   int second = 0;
-  collector_->ShopHelper->Send_DataRequest(0, net::ShopSocketHelper::ShopListCallback::From([&](const auto&) { ++first; }));
-  collector_->ShopHelper->Send_DataRequest(0, net::ShopSocketHelper::ShopListCallback::From([&](const auto&) { ++second; }));
+  collector_->ShopHelper->Send_DataRequest(
+      0, net::ShopSocketHelper::ShopListCallback::From([&](const auto&) { ++first; }));
+  collector_->ShopHelper->Send_DataRequest(
+      0, net::ShopSocketHelper::ShopListCallback::From([&](const auto&) { ++second; }));
   ASSERT_TRUE(Pump([&] { return second == 2; }));
   EXPECT_EQ(first, 0);
 }
@@ -67,7 +69,8 @@ TEST_F(SocketHelpers, OfflineGatesDropOrCallBackAtOnce) {
   int level = 0;
   collector_->RankHelper->Send_DataRequest(
       0, net::RankSocketHelper::GoldCallback::From([&](const std::vector<RankData>&) { ++gold; }));
-  collector_->ShopHelper->Send_DataRequest(0, net::ShopSocketHelper::ShopListCallback::From([&](const auto&) { ++shop; }));
+  collector_->ShopHelper->Send_DataRequest(0,
+                                           net::ShopSocketHelper::ShopListCallback::From([&](const auto&) { ++shop; }));
   collector_->SlotHelper->Send_SelectGameLevel(3, net::SlotSocketHelper::SelectedCallback::From([&] { ++level; }));
   EXPECT_EQ(gold, 0);
   EXPECT_EQ(shop, 0);
@@ -161,10 +164,8 @@ TEST_F(SocketHelpers, ANewMailPushAddsToTheBadgeOfItsKind) {
     lbyproto::MessageState state;
     std::vector<int> badges;
   } cases[] = {
-      {lbyproto::FriendGift, lbyproto::Collected, {}},
-      {lbyproto::FriendGift, lbyproto::DefaultState, {1}},
-      {lbyproto::Reward, lbyproto::DefaultState, {1}},
-      {lbyproto::FriendAddRequest, lbyproto::DefaultState, {3}},
+      {lbyproto::FriendGift, lbyproto::Collected, {}},     {lbyproto::FriendGift, lbyproto::DefaultState, {1}},
+      {lbyproto::Reward, lbyproto::DefaultState, {1}},     {lbyproto::FriendAddRequest, lbyproto::DefaultState, {3}},
       {lbyproto::DefaultKind, lbyproto::DefaultState, {}},
   };
   for (const Case& c : cases) {
@@ -220,7 +221,8 @@ TEST_F(SocketHelpers, MailListRepliesGoToTheKindOfTheLastListRequest) {
   const auto lists = server.ReceivedWith(Endpoint::Lobby, 4, 1);
   struct Expect {
     int pageSize, kind, state, type;
-  } expected[] = {{20, lbyproto::FriendGift, 5, 0}, {10, lbyproto::DefaultKind, 0, 1}, {20, lbyproto::FriendGift, 1, 1}};
+  } expected[] = {
+      {20, lbyproto::FriendGift, 5, 0}, {10, lbyproto::DefaultKind, 0, 1}, {20, lbyproto::FriendGift, 1, 1}};
   for (std::size_t i = 0; i < 3; ++i) {
     lbyproto::GetMessageReq req;
     ASSERT_TRUE(req.ParseFromString(lists[i].payload));
@@ -301,14 +303,17 @@ TEST_F(SocketHelpers, ARefusedOrderIsNeverAnswered) {
   varemo::testserver::ReplyRule rule;
   rule.main = 7;
   rule.sub = 2;
-  varemo::testserver::ScriptedFrame refused{7, 2, varemo::testserver::MakeMessage("lbyproto.PayoutRsq", R"({"resCode":3})", &error)};
-  varemo::testserver::ScriptedFrame accepted{7, 2, varemo::testserver::MakeMessage("lbyproto.PayoutRsq", R"({"orderID":"O-1"})", &error)};
+  varemo::testserver::ScriptedFrame refused{
+      7, 2, varemo::testserver::MakeMessage("lbyproto.PayoutRsq", R"({"resCode":3})", &error)};
+  varemo::testserver::ScriptedFrame accepted{
+      7, 2, varemo::testserver::MakeMessage("lbyproto.PayoutRsq", R"({"orderID":"O-1"})", &error)};
   rule.frames = {refused, accepted};
   script.replies.push_back(rule);
   Online(script);
   std::vector<std::string> orders;
-  collector_->ShopHelper->Send_GetOrderID(
-      "gem", net::ShopSocketHelper::PayoutCallback::From([&](const lbyproto::PayoutRsq& r) { orders.push_back(r.orderid()); }));
+  collector_->ShopHelper->Send_GetOrderID("gem",
+                                          net::ShopSocketHelper::PayoutCallback::From(
+                                              [&](const lbyproto::PayoutRsq& r) { orders.push_back(r.orderid()); }));
   ASSERT_TRUE(Pump([&] { return !orders.empty(); }));
   EXPECT_EQ(orders, std::vector<std::string>{"O-1"});
   EXPECT_TRUE(logs_.Contains("收到ORDERID CallBack: False"));
@@ -410,8 +415,8 @@ TEST_F(SocketHelpers, AGameStatusOfAnySubNumberIsTheStateToResume) {
 TEST_F(SocketHelpers, EveryFrameReachesTheListenersAndKickByNewDoesNothingElse) {
   TestServer& server = Online();
   std::vector<std::pair<uint32_t, uint32_t>> seen;
-  auto listener = net::BinaryReceiveCallback::From(
-      [&](net::Connection*, uint32_t main, uint32_t sub, const google::protobuf::Any&) { seen.emplace_back(main, sub); });
+  auto listener = net::BinaryReceiveCallback::From([&](net::Connection*, uint32_t main, uint32_t sub,
+                                                       const google::protobuf::Any&) { seen.emplace_back(main, sub); });
   socket_->RegisitBinaryReceive(listener);
   server.Push(Endpoint::Lobby, 0, 4, nullptr);
   ASSERT_TRUE(Pump([&] { return !seen.empty(); }));
@@ -439,9 +444,9 @@ TEST_F(SocketHelpers, MalformedFramesAndPayloadsAreLoggedOnceAndChangeNothing) {
   ASSERT_TRUE(Pump([&] { return logs_.Contains("do not parse as lbyproto.ShopList"); }));
   EXPECT_EQ(errors(), 2);
   std::vector<std::string> items;
-  collector_->ShopHelper->Send_DataRequest(0, net::ShopSocketHelper::ShopListCallback::From([&](const lbyproto::ShopList& l) {
-    items.push_back(std::to_string(l.list_size()));
-  }));
+  collector_->ShopHelper->Send_DataRequest(
+      0, net::ShopSocketHelper::ShopListCallback::From(
+             [&](const lbyproto::ShopList& l) { items.push_back(std::to_string(l.list_size())); }));
   ASSERT_TRUE(Pump([&] { return !items.empty(); }));
   EXPECT_EQ(items, std::vector<std::string>{"3"});
 }

@@ -21,7 +21,8 @@ TEST(TestServerScript, ReadsRepliesPushesAndTheSlotTable) {
     ],
     "game": {"connectConfig": null},
     "gameToken": "T", "betLevels": [2], "bets": [{"RoundID": "R1"}]
-  })", &error);
+  })",
+                                 &error);
   ASSERT_TRUE(script) << error;
   EXPECT_DOUBLE_EQ(script->lobby.heartbeatSeconds, 2);
   EXPECT_EQ(script->lobby.silentAfterMs, 900);
@@ -49,8 +50,10 @@ TEST(TestServerScript, ABadScriptIsRefusedWithItsReason) {
   } cases[] = {
       {"[1]", "a script is a JSON object"},
       {"{", "not JSON"},
-      {R"({"replies": [{"main": 7, "type": "lbyproto.NoSuch"}]})", "replies[0]: unknown message type 'lbyproto.NoSuch'"},
-      {R"({"replies": [{"main": 7, "type": "lbyproto.ShopList", "fields": {"nope": 1}}]})", "replies[0]: not a lbyproto.ShopList"},
+      {R"({"replies": [{"main": 7, "type": "lbyproto.NoSuch"}]})",
+       "replies[0]: unknown message type 'lbyproto.NoSuch'"},
+      {R"({"replies": [{"main": 7, "type": "lbyproto.ShopList", "fields": {"nope": 1}}]})",
+       "replies[0]: not a lbyproto.ShopList"},
       {R"({"bets": [{"RoundID": 5}]})", "bets[0]: not a slotgameproto.SCPlayerBetRes"},
       {R"({"lobby": {"pushes": [{"main": 11, "type": "x.Y"}]}})", "lobby.pushes[0]: unknown message type"},
   };

@@ -49,8 +49,8 @@ TEST(UrlText, FillTemplateReplacesPlaceholdersAndKeepsWhatItCannotFill) {
 }
 
 TEST(UrlText, EncodedValuesCannotAddOrBreakQueryParameters) {
-  const std::string url = net::FillTemplate("/lobby?account={0}&ip={1}", {net::PercentEncode("alice&admin=1"),
-                                                                          net::PercentEncode("1.2.3.4#frag")});
+  const std::string url = net::FillTemplate("/lobby?account={0}&ip={1}",
+                                            {net::PercentEncode("alice&admin=1"), net::PercentEncode("1.2.3.4#frag")});
   EXPECT_EQ(url, "/lobby?account=alice%26admin%3D1&ip=1.2.3.4%23frag");
 }
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
-#include "hex.h"
 #include "heartbeat.pb.h"
+#include "hex.h"
 #include "lbyproto.pb.h"
 #include "login.pb.h"
 #include "player.pb.h"

@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "brand.pb.h"
 #include "freecoin.pb.h"
+#include "heartbeat.pb.h"
 #include "hex.h"
 #include "lbyproto.pb.h"
 #include "login.pb.h"
@@ -22,8 +24,6 @@
 #include "push.pb.h"
 #include "rank.pb.h"
 #include "shop.pb.h"
-#include "brand.pb.h"
-#include "heartbeat.pb.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ uint64_t Bits(double d) {
 struct Golden {
   const char* name;
   Builder build;
-  const char* bytes;                      // the serialised form, hex
-  std::vector<const char*> alsoReads{};   // further inputs that parse to the same message
+  const char* bytes;                     // the serialised form, hex
+  std::vector<const char*> alsoReads{};  // further inputs that parse to the same message
 };
 
 // The table is laid out by hand: one case a line where it fits, builders kept on their line.

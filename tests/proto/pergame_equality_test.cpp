@@ -57,11 +57,9 @@ TEST(PergameEquality, ComparesFieldByFieldWithDoublesByBitPattern) {
   const Pair pairs[] = {
       {"113 empty messages", Empty<gameproto113::SCPlayerBetRes>(), Empty<gameproto113::SCPlayerBetRes>(), true},
       {"121 empty messages", Empty<gameproto121::GameSceneData>(), Empty<gameproto121::GameSceneData>(), true},
-      {"the same NaN equals itself",
-       Make<gameproto113::SCPlayerBetRes>([=](auto& m) { m.set_winmoney(nan); }),
+      {"the same NaN equals itself", Make<gameproto113::SCPlayerBetRes>([=](auto& m) { m.set_winmoney(nan); }),
        Make<gameproto113::SCPlayerBetRes>([=](auto& m) { m.set_winmoney(nan); }), true},
-      {"NaNs of other bit patterns differ",
-       Make<gameproto113::SCRecRes>([](auto& m) { m.set_bet(NaNWithPayload(1)); }),
+      {"NaNs of other bit patterns differ", Make<gameproto113::SCRecRes>([](auto& m) { m.set_bet(NaNWithPayload(1)); }),
        Make<gameproto113::SCRecRes>([](auto& m) { m.set_bet(NaNWithPayload(2)); }), false},
       {"0.0 differs from negative zero", Empty<gameproto121::SCRecRes>(),
        Make<gameproto121::SCRecRes>([](auto& m) { m.set_win(-0.0); }), false},
@@ -69,35 +67,51 @@ TEST(PergameEquality, ComparesFieldByFieldWithDoublesByBitPattern) {
        Make<gameproto121::SCPlayerBetRes>([=](auto& m) { m.add_logos(nan); }), true},
       {"negative zero in a list", Make<gameproto113::GameSceneData>([](auto& m) { m.add_preparefields(0.0); }),
        Make<gameproto113::GameSceneData>([](auto& m) { m.add_preparefields(-0.0); }), false},
-      {"lists in another order",
-       Make<gameproto121::SCPlayerBetRes>([](auto& m) { m.add_stopindex(1); m.add_stopindex(2); }),
-       Make<gameproto121::SCPlayerBetRes>([](auto& m) { m.add_stopindex(2); m.add_stopindex(1); }), false},
+      {"lists in another order", Make<gameproto121::SCPlayerBetRes>([](auto& m) {
+         m.add_stopindex(1);
+         m.add_stopindex(2);
+       }),
+       Make<gameproto121::SCPlayerBetRes>([](auto& m) {
+         m.add_stopindex(2);
+         m.add_stopindex(1);
+       }),
+       false},
       {"a list one longer", Make<gameproto113::CSPlayerBet>([](auto& m) { m.add_conditions(1); }),
-       Make<gameproto113::CSPlayerBet>([](auto& m) { m.add_conditions(1); m.add_conditions(0); }), false},
-      {"nested messages alike",
-       Make<gameproto121::GameSceneData>([](auto& m) { m.add_ngwheels()->add_symbol(3); }),
+       Make<gameproto113::CSPlayerBet>([](auto& m) {
+         m.add_conditions(1);
+         m.add_conditions(0);
+       }),
+       false},
+      {"nested messages alike", Make<gameproto121::GameSceneData>([](auto& m) { m.add_ngwheels()->add_symbol(3); }),
        Make<gameproto121::GameSceneData>([](auto& m) { m.add_ngwheels()->add_symbol(3); }), true},
-      {"nested messages apart",
-       Make<gameproto121::GameSceneData>([](auto& m) { m.add_ngwheels()->add_symbol(3); }),
+      {"nested messages apart", Make<gameproto121::GameSceneData>([](auto& m) { m.add_ngwheels()->add_symbol(3); }),
        Make<gameproto121::GameSceneData>([](auto& m) { m.add_ngwheels()->add_symbol(4); }), false},
       {"an empty list element differs from none", Empty<gameproto113::GameSceneData>(),
        Make<gameproto113::GameSceneData>([](auto& m) { m.add_extrafields(); }), false},
-      {"the two wheel lists are different fields",
-       Make<gameproto121::GameSceneData>([](auto& m) { m.add_ngwheels(); }),
+      {"the two wheel lists are different fields", Make<gameproto121::GameSceneData>([](auto& m) { m.add_ngwheels(); }),
        Make<gameproto121::GameSceneData>([](auto& m) { m.add_fgwheels(); }), false},
-      {"an unnamed enumeration value", Make<gameproto113::SCPlayerBetRes>([](auto& m) {
-         m.set_gamestatus(static_cast<gameproto113::GameStatus>(7));
-       }),
+      {"an unnamed enumeration value",
+       Make<gameproto113::SCPlayerBetRes>([](auto& m) { m.set_gamestatus(static_cast<gameproto113::GameStatus>(7)); }),
        Make<gameproto113::SCPlayerBetRes>([](auto& m) { m.set_gamestatus(static_cast<gameproto113::GameStatus>(7)); }),
        true},
       {"text fields", Make<gameproto113::SCPlayerBetRes>([](auto& m) { m.set_roundid("R1"); }),
        Make<gameproto113::SCPlayerBetRes>([](auto& m) { m.set_roundid("R2"); }), false},
       {"an unrecognised field makes a difference",
        Make<gameproto113::SCPlayerBetRes>([](auto& m) { m.set_roundid("R1"); }),
-       Make<gameproto113::SCPlayerBetRes>([](auto& m) { m.set_roundid("R1"); Unknown(m)->AddVarint(6, 1); }), false},
+       Make<gameproto113::SCPlayerBetRes>([](auto& m) {
+         m.set_roundid("R1");
+         Unknown(m)->AddVarint(6, 1);
+       }),
+       false},
       {"unrecognised fields alike, whatever order their numbers came in",
-       Make<gameproto121::GameSceneData>([](auto& m) { Unknown(m)->AddVarint(4, 1); Unknown(m)->AddFixed32(6, 9); }),
-       Make<gameproto121::GameSceneData>([](auto& m) { Unknown(m)->AddFixed32(6, 9); Unknown(m)->AddVarint(4, 1); }),
+       Make<gameproto121::GameSceneData>([](auto& m) {
+         Unknown(m)->AddVarint(4, 1);
+         Unknown(m)->AddFixed32(6, 9);
+       }),
+       Make<gameproto121::GameSceneData>([](auto& m) {
+         Unknown(m)->AddFixed32(6, 9);
+         Unknown(m)->AddVarint(4, 1);
+       }),
        true},
       {"unrecognised values apart", Make<gameproto121::GameSceneData>([](auto& m) { Unknown(m)->AddVarint(4, 1); }),
        Make<gameproto121::GameSceneData>([](auto& m) { Unknown(m)->AddVarint(4, 2); }), false},

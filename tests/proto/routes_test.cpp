@@ -100,7 +100,7 @@ TEST(Routes, EveryNamedTypeIsKnownToTheGeneratedPoolAndFactory) {
 
 struct Expected {
   uint32_t main, sub;
-  const char* client;   // "" nothing, "-" envelope only, else the full type name
+  const char* client;  // "" nothing, "-" envelope only, else the full type name
   const char* server;
   Connection connection;
 };
@@ -116,7 +116,9 @@ TEST(Routes, EachPairCarriesItsMessagesOnItsConnection) {
   const Expected table[] = {
       {0, 0, "-", "-", B},
       {0, 1, "", "lbyproto.ConnectConfig", B},
-      {0, 2, "", "", N}, {0, 3, "", "", N}, {0, 4, "", "", N},
+      {0, 2, "", "", N},
+      {0, 3, "", "", N},
+      {0, 4, "", "", N},
       {1, 0, "", "lbyproto.LoginRes", L},
       {1, 1, "", "-", G},
       {1, 2, "-", "", G},
@@ -172,8 +174,8 @@ TEST(Routes, EachPairCarriesItsMessagesOnItsConnection) {
 
 TEST(Routes, PairsWithoutARowFindNothing) {
   const std::pair<uint32_t, uint32_t> missing[] = {
-      {0, 5}, {1, 5}, {3, 5}, {4, 3}, {5, 5}, {6, 2}, {7, 3}, {8, 1}, {11, 4}, {12, 1}, {14, 0}, {23, 0}, {25, 0},
-      {0xffffffffu, 0},
+      {0, 5}, {1, 5},  {3, 5},  {4, 3},  {5, 5},  {6, 2},  {7, 3},
+      {8, 1}, {11, 4}, {12, 1}, {14, 0}, {23, 0}, {25, 0}, {0xffffffffu, 0},
   };
   for (auto [mainId, subId] : missing) {
     EXPECT_EQ(FindRoute(mainId, subId), nullptr) << mainId << ", " << subId;
@@ -204,10 +206,25 @@ TEST(Routes, LookupAgreesWithAScanOfTheTable) {
 
 TEST(Routes, MainNamesPrintUnnamedNumbersAsNumbers) {
   const std::pair<uint32_t, const char*> names[] = {
-      {0, "Connect"},      {1, "Common"},       {2, "GameStatus"},    {3, "GameMsg"},   {4, "MailMsg"},
-      {5, "MainRank"},     {6, "MainPlayer"},   {7, "MainShop"},      {8, "MainAd"},    {9, "MainActivity"},
-      {10, "MainFreeCoin"}, {11, "MainPush"},   {12, "MainBrand"},    {13, "MainFriend"}, {24, "MainPing"},
-      {14, "14"},          {23, "23"},          {25, "25"},           {4294967295u, "4294967295"},
+      {0, "Connect"},
+      {1, "Common"},
+      {2, "GameStatus"},
+      {3, "GameMsg"},
+      {4, "MailMsg"},
+      {5, "MainRank"},
+      {6, "MainPlayer"},
+      {7, "MainShop"},
+      {8, "MainAd"},
+      {9, "MainActivity"},
+      {10, "MainFreeCoin"},
+      {11, "MainPush"},
+      {12, "MainBrand"},
+      {13, "MainFriend"},
+      {24, "MainPing"},
+      {14, "14"},
+      {23, "23"},
+      {25, "25"},
+      {4294967295u, "4294967295"},
   };
   for (auto [number, name] : names) EXPECT_EQ(proto::MainName(number), name) << number;
   EXPECT_EQ(proto::AuthResName(0), "Succ");

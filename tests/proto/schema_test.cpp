@@ -101,15 +101,14 @@ TEST(Schema, PerGameFilesHaveTheirExactShape) {
 
   const FileDescriptor* f111 = proto::Gameproto111Reflection::Descriptor();
   EXPECT_EQ(f111->options().go_package(), "./gameproto111");
-  EXPECT_EQ(MessageNames(f111),
-            (std::vector<std::string>{"CSBetLevelReq", "CSBetLevelRes", "CSPlayerBet", "SCPlayerBetRes", "WinMul",
-                                      "WinScore", "Balance", "CSReqSelect", "CSSelectRes", "CSReqRec", "SCRecRes",
-                                      "GameSceneData"}));
+  EXPECT_EQ(
+      MessageNames(f111),
+      (std::vector<std::string>{"CSBetLevelReq", "CSBetLevelRes", "CSPlayerBet", "SCPlayerBetRes", "WinMul", "WinScore",
+                                "Balance", "CSReqSelect", "CSSelectRes", "CSReqRec", "SCRecRes", "GameSceneData"}));
   EXPECT_EQ(EnumNames(f111),
             (std::vector<std::string>{"enGameSubID", "enGameBetLvl", "enGameType", "enGameJPLevel", "enGameWildNum",
-                                      "enGameTimes", "GameStatus", "ResultProcessType", "BetRes_CODE",
-                                      "SelectRes_CODE", "Select_Bet_Level_CODE", "Symbol_Code", "Column",
-                                      "Win_Line_level"}));
+                                      "enGameTimes", "GameStatus", "ResultProcessType", "BetRes_CODE", "SelectRes_CODE",
+                                      "Select_Bet_Level_CODE", "Symbol_Code", "Column", "Win_Line_level"}));
   const auto* times = gameproto111::enGameTimes_descriptor();
   std::vector<int> order;
   for (int i = 0; i < times->value_count(); ++i) order.push_back(times->value(i)->number());

@@ -37,7 +37,8 @@ class RecordingServices : public BetLevelServices {
 BetConfig Ladder(int defaultIndex = -1) {
   BetConfig config;
   config.DefaultDataIndex = defaultIndex;
-  config.currencyBetDatas = {{"GCN", {{1, {1, 2, 5}}, {2, {10, 20}}, {3, {50}}}}, {"SCN", {{1, {0.1, 0.2, 0.5}}, {2, {1, 2}}, {3, {5}}}}};
+  config.currencyBetDatas = {{"GCN", {{1, {1, 2, 5}}, {2, {10, 20}}, {3, {50}}}},
+                             {"SCN", {{1, {0.1, 0.2, 0.5}}, {2, {1, 2}}, {3, {5}}}}};
   return config;
 }
 
@@ -103,10 +104,12 @@ TEST(BetLadder, LevelSelectionAndDefaultAmounts) {
   BetLadder ladder(&config, "GCN", &services);
   ladder.Start();
   int finished = 0;
-  ladder.SetBetLevel(0, [&] { ++finished; }, true);
+  ladder.SetBetLevel(
+      0, [&] { ++finished; }, true);
   EXPECT_TRUE(services.requests.empty());
   EXPECT_EQ(finished, 0);
-  ladder.SetBetLevel(0, [&] { ++finished; }, false);
+  ladder.SetBetLevel(
+      0, [&] { ++finished; }, false);
   services.Answer();
   EXPECT_EQ(services.requests, (std::vector<int32_t>{1}));
   EXPECT_EQ(finished, 1);

@@ -65,8 +65,8 @@ TEST_F(BetResultTest, FeatureCountsFollowTheMachine) {
     std::initializer_list<int32_t> times;
     int32_t fg, ag, hg, retrigger;
   };
-  for (const Case& c : {Case{113, {0, 3}, 3, 3, 0, 0}, Case{112, {0, 3}, 3, 0, 0, 0}, Case{114, {0, 0, 0, 0, 0, 2}, 0, 0, 2, 2},
-                        Case{120, {0, 1, 0, 0, 0, 0, 9}, 1, 1, 0, 0}}) {
+  for (const Case& c : {Case{113, {0, 3}, 3, 3, 0, 0}, Case{112, {0, 3}, 3, 0, 0, 0},
+                        Case{114, {0, 0, 0, 0, 0, 2}, 0, 0, 2, 2}, Case{120, {0, 1, 0, 0, 0, 0, 9}, 1, 1, 0, 0}}) {
     SlotUtility::CurrentSlotGameID = c.machine;
     auto r = SlotUtility::ConvertToResultData(Reply(c.times, {}, {}));
     EXPECT_EQ(r->FGTimes, c.fg) << c.machine;

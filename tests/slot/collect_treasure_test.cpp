@@ -16,7 +16,8 @@ TEST(CollectTreasureControl, EveryThirdCollectionLevelsUp) {
   RegisterFrameworkTypes();
   RegisterSlotBasics();
   TriggerManager::BindedTriggers().clear();
-  auto doc = engine::SceneData::AddDocument("Tests/TreasureCounter", R"({"objects": [{"name": "Treasure", "components": [
+  auto doc =
+      engine::SceneData::AddDocument("Tests/TreasureCounter", R"({"objects": [{"name": "Treasure", "components": [
       {"type": "CollectTreasureControl", "fields": {"countForLevelUP": 3, "upTriggerName": "Up", "resetTriggerName": "Reset"}}]}]})");
   engine::GameObject* object = engine::Instantiate(engine::TemplateRef("Tests/TreasureCounter"));
   ASSERT_NE(object, nullptr);
@@ -24,7 +25,8 @@ TEST(CollectTreasureControl, EveryThirdCollectionLevelsUp) {
   ASSERT_NE(counter, nullptr);
   auto* animator = object->AddComponent<engine::Animator>();
   animator->SetController(engine::AnimatorController::FromText(
-      R"({"parameters": [{"name": "Up", "kind": "trigger"}, {"name": "Reset", "kind": "trigger"}], "states": [{"name": "Idle"}]})", "treasure"));
+      R"({"parameters": [{"name": "Up", "kind": "trigger"}, {"name": "Reset", "kind": "trigger"}], "states": [{"name": "Idle"}]})",
+      "treasure"));
   app.RunFrames(1);
   std::vector<bool> ups;
   for (int i = 1; i <= 9; ++i) {

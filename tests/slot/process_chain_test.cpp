@@ -21,7 +21,8 @@ namespace {
 class FakeLayout : public ProcessLayoutBase {
  public:
   enum class Finish { AtOnce, Held, Never };
-  FakeLayout(std::string name, std::vector<std::string>* log, Finish finish) : name_(std::move(name)), log_(log), finish_(finish) {}
+  FakeLayout(std::string name, std::vector<std::string>* log, Finish finish)
+      : name_(std::move(name)), log_(log), finish_(finish) {}
   void Init() override { log_->push_back(name_ + ".Init"); }
   void Execute(std::shared_ptr<const BetResultData> result, std::function<void()> onFinish) override {
     log_->push_back(name_ + ".Execute");
@@ -47,7 +48,9 @@ class FakeLayout : public ProcessLayoutBase {
 // A host with a virtual clock: delays run in order of their due time when the test advances it.
 class FakeHost : public ProcessChainHost {
  public:
-  void Delay(float seconds, std::function<void()> fn) override { queue.push_back({now + seconds, seq++, std::move(fn)}); }
+  void Delay(float seconds, std::function<void()> fn) override {
+    queue.push_back({now + seconds, seq++, std::move(fn)});
+  }
   ProcessLayoutBase* CreateLayout(const std::string& layoutTemplate, LayoutParent parent) override {
     log.push_back("create " + layoutTemplate + (parent == LayoutParent::InnerCanvasItemRoot ? " (inner)" : ""));
     if (layoutTemplate == "Missing") return nullptr;
@@ -61,7 +64,9 @@ class FakeHost : public ProcessChainHost {
   void Advance(float seconds) {
     const float until = now + seconds;
     for (;;) {
-      auto it = std::min_element(queue.begin(), queue.end(), [](const Item& a, const Item& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+      auto it = std::min_element(queue.begin(), queue.end(), [](const Item& a, const Item& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+      });
       if (it == queue.end() || it->due > until) break;
       now = it->due;
       auto fn = std::move(it->fn);
@@ -116,7 +121,8 @@ class ProcessChainTest : public ::testing::Test {
     SlotUtility::Hud = &hud;
     GameModeStack::AddGameState(CurrentSlotGameType::InMG);
     config.SlotGameID = 111;
-    config.ProcessSetting = {Entry(SlotProcessType::LowPay, "LowPay", 0), Entry(SlotProcessType::HighPay, "HighPay", 0.5f),
+    config.ProcessSetting = {Entry(SlotProcessType::LowPay, "LowPay", 0),
+                             Entry(SlotProcessType::HighPay, "HighPay", 0.5f),
                              Entry(SlotProcessType::FreeGame, "FreeGame", 1)};
   }
   ~ProcessChainTest() override {
@@ -288,7 +294,8 @@ TEST_F(ProcessChainTest, ResumeRunsTheLayoutsTheRecordNeeds) {
   record->BetMoney = 20;
   chain.Recover(record);
   ProcessLayoutBase::AdoptResumedBet = nullptr;
-  EXPECT_EQ(Log(), (std::vector<std::string>{"create FreeGame", "FreeGame.Init", "FreeGame.Recover", "FreeGame.Execute", "SettlementFinish"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"create FreeGame", "FreeGame.Init", "FreeGame.Recover", "FreeGame.Execute",
+                                             "SettlementFinish"}));
   EXPECT_EQ(adopted, 20);
   EXPECT_EQ(host.created["FreeGame"]->last, record);
   EXPECT_EQ(chain.GetCurentResult(), record);
@@ -298,7 +305,8 @@ TEST_F(ProcessChainTest, TheDefaultResumeRuleByMachine) {
   BetResultData r;
   r.BGTimes = 2;
   EXPECT_TRUE(ProcessLayoutBase::DefaultRecoverOnStart(ResultProcessType::BonusGameWin, r, 113));
-  for (auto type : {ResultProcessType::FreeSpinWin, ResultProcessType::JacketPotWin, ResultProcessType::NormalWin, ResultProcessType::ScatterWin})
+  for (auto type : {ResultProcessType::FreeSpinWin, ResultProcessType::JacketPotWin, ResultProcessType::NormalWin,
+                    ResultProcessType::ScatterWin})
     EXPECT_FALSE(ProcessLayoutBase::DefaultRecoverOnStart(type, r, 113));
   BetResultData sm;
   sm.SMTimes = 1;

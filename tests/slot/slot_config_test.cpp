@@ -146,8 +146,8 @@ TEST_F(SlotConfigTest, CellsOfOneReel) {
 TEST_F(SlotConfigTest, BrokenConfigurationsAreRefused) {
   const std::filesystem::path root = std::filesystem::temp_directory_path() / "varemo_slot_config_test";
   std::filesystem::create_directories(root / "SlotConfig");
-  std::filesystem::copy_file(std::filesystem::path(VAREMO_ASSETS_DIR) / "SlotConfig/BetConfig_111.json", root / "SlotConfig/BetConfig_111.json",
-                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(std::filesystem::path(VAREMO_ASSETS_DIR) / "SlotConfig/BetConfig_111.json",
+                             root / "SlotConfig/BetConfig_111.json", std::filesystem::copy_options::overwrite_existing);
   engine::Resources::SetRoot(root);
   const std::string icon = R"({"ID":0,"ShowSetting":["NG","NG","NG","NG","NG"]})";
   struct Case {
@@ -158,8 +158,10 @@ TEST_F(SlotConfigTest, BrokenConfigurationsAreRefused) {
   const Case cases[] = {
       {"empty icon list", R"([{"LevelID":0,"NormalIcons":[]}])", "level 0 has an empty icon list"},
       {"repeated icon", "[{\"LevelID\":0,\"NormalIcons\":[" + icon + "," + icon + "]}]", "icon ID 0 twice"},
-      {"short show setting", R"([{"LevelID":0,"NormalIcons":[{"ID":0,"ShowSetting":["NG"]}]}])", "1 reel entries for 5 reels"},
-      {"reel without a main-game icon", R"([{"LevelID":0,"NormalIcons":[{"ID":0,"ShowSetting":["NG","FG","NG","NG","NG"]}]}])",
+      {"short show setting", R"([{"LevelID":0,"NormalIcons":[{"ID":0,"ShowSetting":["NG"]}]}])",
+       "1 reel entries for 5 reels"},
+      {"reel without a main-game icon",
+       R"([{"LevelID":0,"NormalIcons":[{"ID":0,"ShowSetting":["NG","FG","NG","NG","NG"]}]}])",
        "no main-game icon on reel 1"},
   };
   for (const Case& c : cases) {
@@ -169,8 +171,9 @@ TEST_F(SlotConfigTest, BrokenConfigurationsAreRefused) {
     EXPECT_EQ(SlotGameConfig::Load("SlotConfig/Broken"), nullptr) << c.name;
     EXPECT_TRUE(log.Contains(c.reason)) << c.name;
   }
-  std::ofstream(root / "SlotConfig/Broken.json") << R"({"SlotGameID":1,"BetConfig":"SlotConfig/Missing","IconSetting":[{"LevelID":0,"NormalIcons":[)"
-                                                 << icon << "]}]}";
+  std::ofstream(root / "SlotConfig/Broken.json")
+      << R"({"SlotGameID":1,"BetConfig":"SlotConfig/Missing","IconSetting":[{"LevelID":0,"NormalIcons":[)" << icon
+      << "]}]}";
   engine::log::Capture log;
   EXPECT_EQ(SlotGameConfig::Load("SlotConfig/Broken"), nullptr);
   EXPECT_TRUE(log.Contains("its BetConfig SlotConfig/Missing is broken"));
@@ -200,9 +203,11 @@ TEST(SlotHelpers, CutDecimalWithN) {
     int n;
     const char* out;
   };
-  for (const Case& c : {Case{"12.3456", 2, "12.34"}, Case{"-1.239", 2, "-1.23"}, Case{"5", 2, "5.00"}, Case{"1.2", 2, "1.20"},
-                        Case{"1.99", 0, "1"}, Case{"0.999", 2, "0.99"}, Case{"3", 0, "3"}, Case{"123456789012.987", 1, "123456789012.9"}}) {
-    EXPECT_EQ(SlotUtility::CutDecimalWithN(*engine::Decimal::Parse(c.in), c.n).ToString(), c.out) << c.in << " n=" << c.n;
+  for (const Case& c : {Case{"12.3456", 2, "12.34"}, Case{"-1.239", 2, "-1.23"}, Case{"5", 2, "5.00"},
+                        Case{"1.2", 2, "1.20"}, Case{"1.99", 0, "1"}, Case{"0.999", 2, "0.99"}, Case{"3", 0, "3"},
+                        Case{"123456789012.987", 1, "123456789012.9"}}) {
+    EXPECT_EQ(SlotUtility::CutDecimalWithN(*engine::Decimal::Parse(c.in), c.n).ToString(), c.out)
+        << c.in << " n=" << c.n;
   }
 }
 
@@ -229,14 +234,15 @@ TEST(SlotHelpers, NumberShortening) {
     const char* in;
     const char* out;
   };
-  for (const Case& c : {Case{"999.99", "999.99"}, Case{"1234.50", "1K"}, Case{"1500", "2K"}, Case{"1499", "1K"}, Case{"12345.67", "12K"},
-                        Case{"999999", "1M"}, Case{"999499", "999K"}, Case{"1234567", "1M"}, Case{"25000000.5", "25M"},
-                        Case{"999999999", "1B"}, Case{"1234567890", "1B"}, Case{"98765432109", "99B"}, Case{"1234567890123", "1,235B"},
-                        Case{"abc", "abc"}, Case{"", ""}}) {
+  for (const Case& c :
+       {Case{"999.99", "999.99"}, Case{"1234.50", "1K"}, Case{"1500", "2K"}, Case{"1499", "1K"},
+        Case{"12345.67", "12K"}, Case{"999999", "1M"}, Case{"999499", "999K"}, Case{"1234567", "1M"},
+        Case{"25000000.5", "25M"}, Case{"999999999", "1B"}, Case{"1234567890", "1B"}, Case{"98765432109", "99B"},
+        Case{"1234567890123", "1,235B"}, Case{"abc", "abc"}, Case{"", ""}}) {
     EXPECT_EQ(Numdipose::NumFormat(c.in), c.out) << c.in;
   }
-  for (const Case& c : {Case{"1,000K", "1000000"}, Case{"2M", "2000000"}, Case{"3", "3"}, Case{"1.5K", "1500.0"}, Case{"12.50", "12.50"},
-                        Case{"3B", "3000000000"}}) {
+  for (const Case& c : {Case{"1,000K", "1000000"}, Case{"2M", "2000000"}, Case{"3", "3"}, Case{"1.5K", "1500.0"},
+                        Case{"12.50", "12.50"}, Case{"3B", "3000000000"}}) {
     EXPECT_EQ(Numdipose::FormatNum(c.in), c.out) << c.in;
   }
   engine::log::Capture log;

@@ -18,7 +18,9 @@ using varemo::testserver::Script;
 using varemo::testserver::SlotMachineDraw;
 using varemo::testserver::SlotTable;
 
-std::string ConfigPath(int machine) { return std::string(VAREMO_ASSETS_DIR) + "/SlotConfig/SlotGameConfig_" + std::to_string(machine) + ".json"; }
+std::string ConfigPath(int machine) {
+  return std::string(VAREMO_ASSETS_DIR) + "/SlotConfig/SlotGameConfig_" + std::to_string(machine) + ".json";
+}
 
 SlotMachineDraw Machine(int machine) {
   std::ifstream file(ConfigPath(machine));
@@ -53,7 +55,8 @@ TEST(SlotTable, DrawnSpinsFollowTheMachineAndTheSeed) {
       ASSERT_EQ(result->Panel.size(), 15u);
       for (int cell = 0; cell < 15; ++cell) {
         const auto* allowed = SlotUtility::AllowedIcons(0, cell % 5, false);
-        EXPECT_NE(std::find(allowed->begin(), allowed->end(), result->Panel[static_cast<size_t>(cell)]), allowed->end());
+        EXPECT_NE(std::find(allowed->begin(), allowed->end(), result->Panel[static_cast<size_t>(cell)]),
+                  allowed->end());
       }
       balance += result->WinMoney.ToDouble() - 1;
       EXPECT_NEAR(result->blance, balance, 0.01);
@@ -64,7 +67,8 @@ TEST(SlotTable, DrawnSpinsFollowTheMachineAndTheSeed) {
     }
     EXPECT_TRUE(anyWin) << machine;
     SlotTable other({1000, Machine(machine), 43, {}, {}, {}});
-    EXPECT_NE(other.Answer(Bet(1))->SerializeAsString(), SlotTable({1000, Machine(machine), 42, {}, {}, {}}).Answer(Bet(1))->SerializeAsString());
+    EXPECT_NE(other.Answer(Bet(1))->SerializeAsString(),
+              SlotTable({1000, Machine(machine), 42, {}, {}, {}}).Answer(Bet(1))->SerializeAsString());
   }
   SlotUtility::ClearCurrentSlotConfig();
 }
@@ -77,7 +81,8 @@ TEST(SlotTable, RefusalsSilenceAndScriptedReplies) {
   ASSERT_TRUE(script) << error;
   ASSERT_TRUE(script->slotMachine);
   EXPECT_EQ(script->slotMachine->machine, 111);
-  SlotTable table({script->startBalance, script->slotMachine, script->slotSeed, script->refuseBets, script->silentBets, script->bets});
+  SlotTable table({script->startBalance, script->slotMachine, script->slotSeed, script->refuseBets, script->silentBets,
+                   script->bets});
   auto first = table.Answer(Bet(5));
   ASSERT_TRUE(first);
   EXPECT_EQ(first->errcode(), 0u);
@@ -98,7 +103,8 @@ TEST(SlotTable, RefusalsSilenceAndScriptedReplies) {
   EXPECT_EQ(list.Answer(Bet(5))->roundid(), "S2");
   EXPECT_EQ(list.Answer(Bet(5))->roundid(), "S1");
 
-  EXPECT_FALSE(Script::FromJson(R"({"slotMachine": {"IconSetting": [{"NormalIcons": [{"ID": 0, "ShowSetting": ["NG"]}]}]}})", &error));
+  EXPECT_FALSE(Script::FromJson(
+      R"({"slotMachine": {"IconSetting": [{"NormalIcons": [{"ID": 0, "ShowSetting": ["NG"]}]}]}})", &error));
   EXPECT_NE(error.find("reel 1 has no main-game icon"), std::string::npos) << error;
 }
 

@@ -69,10 +69,10 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
 
   void Start() override {
     if constexpr (kTls) {
-      ws_.next_layer().async_handshake(asio::ssl::stream_base::server, [self = this->shared_from_this()](
-                                                                           beast::error_code ec) {
-        if (!ec) self->Accept();
-      });
+      ws_.next_layer().async_handshake(asio::ssl::stream_base::server,
+                                       [self = this->shared_from_this()](beast::error_code ec) {
+                                         if (!ec) self->Accept();
+                                       });
     } else {
       Accept();
     }
@@ -116,7 +116,8 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     DoRead();
   }
   void DoRead() {
-    ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, std::size_t n) { self->OnRead(ec, n); });
+    ws_.async_read(buffer_,
+                   [self = this->shared_from_this()](beast::error_code ec, std::size_t n) { self->OnRead(ec, n); });
   }
   void OnRead(beast::error_code ec, std::size_t n) {
     if (ec) {
@@ -195,12 +196,12 @@ std::vector<std::string> FishServer::Core::Answer(const std::string& frame) {
     for (const auto& e : s->second) out.push_back(e.dump());
     return out;
   }
-  const auto field = [&](const char* key) { return req.record.is_object() ? req.record.value(key, nlohmann::json()) : nlohmann::json(); };
+  const auto field = [&](const char* key) {
+    return req.record.is_object() ? req.record.value(key, nlohmann::json()) : nlohmann::json();
+  };
   if (req.command == "5Login") {
-    nlohmann::json pavilion = {{"Betidlist", {1, 2, 3, 4, 5}},
-                               {"BetForm", {0.1, 0.2, 0.5, 1.0, 2.0}},
-                               {"Minscore", 0.1},
-                               {"Maxscore", 2.0}};
+    nlohmann::json pavilion = {
+        {"Betidlist", {1, 2, 3, 4, 5}}, {"BetForm", {0.1, 0.2, 0.5, 1.0, 2.0}}, {"Minscore", 0.1}, {"Maxscore", 2.0}};
     return {Envelope(req.command, {{"Credit", owner->credit},
                                    {"Pavilion", pavilion},
                                    {"SeatID", owner->seat},
@@ -246,7 +247,8 @@ FishServer::~FishServer() {
 }
 
 std::string FishServer::Url() const {
-  return std::string(core_->tls ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(core_->acceptor.local_endpoint().port()) + "/fish";
+  return std::string(core_->tls ? "wss" : "ws") +
+         "://127.0.0.1:" + std::to_string(core_->acceptor.local_endpoint().port()) + "/fish";
 }
 
 void FishServer::Push(const std::string& text) {

@@ -1,7 +1,7 @@
 #pragma once
 // A scriptable local fish game server that speaks the fish text protocol, for tests and for use
-// by hand. It listens on 127.0.0.1 (ws, or wss with a given TLS context) and runs on the engine's io_context (engine/net_io.h),
-// so a test stays single-threaded: client and server move together with Application::Tick.
+// by hand. It listens on 127.0.0.1 (ws, or wss with a given TLS context) and runs on the engine's io_context
+// (engine/net_io.h), so a test stays single-threaded: client and server move together with Application::Tick.
 //
 // Every text frame it receives is a command word followed by a JSON record; it answers with
 // `PackageData` envelopes {"CMDType", "Data", "Result"}. Built-in answers: "5Login" (a seat, the
@@ -25,9 +25,9 @@ namespace varemo::fishserver {
 
 /// One request the server received.
 struct FishRequest {
-  std::string command;   ///< the command word ("5Login")
-  nlohmann::json record; ///< the record's JSON (discarded when it did not parse)
-  std::string raw;       ///< the whole frame
+  std::string command;    ///< the command word ("5Login")
+  nlohmann::json record;  ///< the record's JSON (discarded when it did not parse)
+  std::string raw;        ///< the whole frame
 };
 
 /// The local fish game server.

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   cli.add_option("--credit", credit, "the player's starting credit");
   std::string certPath;
   std::string keyPath;
-  auto* cert = cli.add_option("--tls-cert", certPath, "server certificate chain (PEM): serve wss")->check(CLI::ExistingFile);
+  auto* cert =
+      cli.add_option("--tls-cert", certPath, "server certificate chain (PEM): serve wss")->check(CLI::ExistingFile);
   auto* key = cli.add_option("--tls-key", keyPath, "private key of the certificate (PEM)")->check(CLI::ExistingFile);
   cert->needs(key);
   key->needs(cert);

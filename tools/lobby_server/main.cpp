@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
   std::string keyPath;
   std::string host = "127.0.0.1";
   cli.add_option("--port", port, "port on 127.0.0.1 (0: any free port)");
-  cli.add_option("--script", scriptPath, "script file (JSON; see tools/lobby_server/README.md)")->check(CLI::ExistingFile);
-  auto* cert = cli.add_option("--tls-cert", certPath, "server certificate chain (PEM): serve wss")->check(CLI::ExistingFile);
+  cli.add_option("--script", scriptPath, "script file (JSON; see tools/lobby_server/README.md)")
+      ->check(CLI::ExistingFile);
+  auto* cert =
+      cli.add_option("--tls-cert", certPath, "server certificate chain (PEM): serve wss")->check(CLI::ExistingFile);
   auto* key = cli.add_option("--tls-key", keyPath, "private key of the certificate (PEM)")->check(CLI::ExistingFile);
   cert->needs(key);
   key->needs(cert);

@@ -29,7 +29,8 @@ std::optional<SlotMachineDraw> SlotMachineDraw::FromJson(const nlohmann::json& c
     const nlohmann::json& level = config.at("IconSetting").at(0);
     for (const nlohmann::json& icon : level.at("NormalIcons")) {
       const int32_t id = icon.value("ID", 0);
-      const std::string type = icon.contains("Type") && icon.at("Type").is_string() ? icon.at("Type").get<std::string>() : "";
+      const std::string type =
+          icon.contains("Type") && icon.at("Type").is_string() ? icon.at("Type").get<std::string>() : "";
       if (type == "Wild" && m.wild < 0) m.wild = id;
       if (type == "Scatter" && m.scatter < 0) m.scatter = id;
       if (type == "Bonus" && m.bonus < 0) m.bonus = id;
@@ -48,13 +49,15 @@ std::optional<SlotMachineDraw> SlotMachineDraw::FromJson(const nlohmann::json& c
   }
 }
 
-SlotTable::SlotTable(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed), balance_(settings_.startBalance) {}
+SlotTable::SlotTable(Settings settings)
+    : settings_(std::move(settings)), rng_(settings_.seed), balance_(settings_.startBalance) {}
 
 std::optional<slotgameproto::SCPlayerBetRes> SlotTable::Answer(const slotgameproto::CSPlayerBet& bet) {
   const int number = betNumber_++;
   if (settings_.silentBets.count(number)) return std::nullopt;
   // Scripted replies carry their own balances; a drawn table refuses what the balance cannot cover.
-  const bool unaffordable = settings_.bets.empty() && (bet.bet() > balance_ || bet.bet() < 0 || !std::isfinite(bet.bet()));
+  const bool unaffordable =
+      settings_.bets.empty() && (bet.bet() > balance_ || bet.bet() < 0 || !std::isfinite(bet.bet()));
   if (settings_.refuseBets.count(number) || unaffordable) {
     slotgameproto::SCPlayerBetRes refused;
     refused.set_errcode(kBalanceInsufficient);
@@ -85,7 +88,8 @@ slotgameproto::SCPlayerBetRes SlotTable::Draw(double bet) {
   for (int32_t row = 0; row < m.rows; ++row)
     for (int32_t reel = 0; reel < m.reels; ++reel) {
       const auto& icons = m.reelIcons[static_cast<size_t>(reel)];
-      panel[static_cast<size_t>(reel + row * m.reels)] = icons[static_cast<size_t>(rng_.Next(static_cast<int32_t>(icons.size())))];
+      panel[static_cast<size_t>(reel + row * m.reels)] =
+          icons[static_cast<size_t>(rng_.Next(static_cast<int32_t>(icons.size())))];
     }
   auto cell = [&](int32_t reel, int32_t row) { return panel[static_cast<size_t>(reel + row * m.reels)]; };
   // Ways from the left: a symbol of reel 0 (wild standing in) over at least 3 consecutive reels.

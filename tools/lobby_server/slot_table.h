@@ -40,8 +40,8 @@ class SlotTable {
     double startBalance = 1000;
     std::optional<SlotMachineDraw> machine;  // none: a plain losing spin
     int32_t seed = 1;
-    std::set<int> refuseBets;  // bet numbers (from 0) refused
-    std::set<int> silentBets;  // bet numbers (from 0) not answered
+    std::set<int> refuseBets;                                            // bet numbers (from 0) refused
+    std::set<int> silentBets;                                            // bet numbers (from 0) not answered
     std::vector<std::shared_ptr<const google::protobuf::Message>> bets;  // scripted replies
   };
   explicit SlotTable(Settings settings);

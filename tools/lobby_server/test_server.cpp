@@ -134,9 +134,11 @@ class SessionBase : public std::enable_shared_from_this<SessionBase> {
 
 struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
   Core(Options o, Script s)
-      : options(std::move(o)), script(std::move(s)), acceptor(engine::NetIO::Context()),
-        slots(SlotTable::Settings{script.startBalance, script.slotMachine, script.slotSeed, script.refuseBets, script.silentBets,
-                                  script.bets}) {}
+      : options(std::move(o)),
+        script(std::move(s)),
+        acceptor(engine::NetIO::Context()),
+        slots(SlotTable::Settings{script.startBalance, script.slotMachine, script.slotSeed, script.refuseBets,
+                                  script.silentBets, script.bets}) {}
 
   Options options;
   Script script;
@@ -200,7 +202,8 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
   void AnswerGame(SessionBase& s, const lbyproto::Head& head);
   std::string GameUrlFor(const std::string& gameId) const;
   std::string BaseUrl() const {
-    return std::string(options.tls ? "wss://" : "ws://") + options.host + ":" + std::to_string(acceptor.local_endpoint().port());
+    return std::string(options.tls ? "wss://" : "ws://") + options.host + ":" +
+           std::to_string(acceptor.local_endpoint().port());
   }
 
   template <class F>
