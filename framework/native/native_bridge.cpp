@@ -127,7 +127,11 @@ std::string NativeBridge::BlankToken(std::string_view text) {
     const std::size_t valueBegin = i + 1;
     std::size_t end = valueBegin;
     while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
-    if (end >= text.size()) break;  // an unterminated value has no end quote to keep
+    if (end >= text.size()) {  // an unterminated value: everything after its opening quote goes
+      out.append(text.substr(from, valueBegin - from));
+      from = text.size();
+      break;
+    }
     out.append(text.substr(from, valueBegin - from));
     from = end;  // the closing quote and what follows are kept
     at = end + 1;

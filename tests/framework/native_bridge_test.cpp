@@ -355,7 +355,8 @@ TEST(NativeBridgeText, BlankTokenRemovesOnlyTheTokenValue) {
       {R"({"mUserbean":{"token":"abc","userId":1}})", R"({"mUserbean":{"token":"","userId":1}})"},
       {R"({"token" : "a\"b", "x":"token"})", R"({"token" : "", "x":"token"})"},
       {R"({"type":"initsdk"})", R"({"type":"initsdk"})"},
-      {R"({"token":"abc)", R"({"token":"abc)"},  // an unterminated value has no end quote to keep
+      {R"({"token":"abc)", R"({"token":")"},  // an unterminated value is blanked to the end
+      {R"({"token":"abc","b":{"token":"def)", R"({"token":"","b":{"token":")"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(NativeBridge::BlankToken(c.in), c.out) << c.in;
