@@ -13,7 +13,6 @@
 
 #include "app/composition.h"
 #include "app/registration.h"
-#include "client_fixture.h"
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/net_io.h"
@@ -39,6 +38,7 @@
 #include "proto/envelope.h"
 #include "push.pb.h"
 #include "slotgameproto.pb.h"
+#include "support/in_process_client.h"
 #include "tools/lobby_server/test_server.h"
 
 namespace {

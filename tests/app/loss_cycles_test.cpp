@@ -14,7 +14,6 @@
 
 #include "app/composition.h"
 #include "app/registration.h"
-#include "client_fixture.h"
 #include "engine/animator.h"
 #include "engine/application.h"
 #include "engine/log.h"
@@ -29,6 +28,7 @@
 #include "framework/native/desktop_sdk.h"
 #include "framework/ui/dialogs.h"
 #include "lobby/service_links.h"
+#include "support/in_process_client.h"
 #include "tools/lobby_server/test_server.h"
 
 #if defined(__SANITIZE_ADDRESS__)

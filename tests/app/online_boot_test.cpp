@@ -10,7 +10,6 @@
 
 #include "app/composition.h"
 #include "app/registration.h"
-#include "client_fixture.h"
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/net_io.h"
@@ -24,6 +23,7 @@
 #include "framework/ui/dialogs.h"
 #include "lobby/service_links.h"
 #include "net/client_socket.h"
+#include "support/in_process_client.h"
 #include "tools/lobby_server/test_server.h"
 
 namespace {

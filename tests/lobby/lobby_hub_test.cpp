@@ -4,6 +4,8 @@
 // designer's order and its buttons answer injected clicks.
 #include <gtest/gtest.h>
 
+#include "support/in_process_client.h"
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -387,49 +389,10 @@ TEST_F(GameTileTest, ThePromptShowsTheSizeInItsShortestFormAndTheUnit) {
 
 // ---- the shipped hub ----------------------------------------------------------------------
 
-class ShippedHubTest : public ::testing::Test {
+class ShippedHubTest : public clienttest::InProcessClient {
  protected:
-  ShippedHubTest() {
-    engine::Resources::SetRoot(VAREMO_ASSETS_DIR);
-    engine::PlayerPrefs::DeleteAll();
-    varemo::RegisterAllTypes();
-    varemo::ComposeClient();
-    TriggerManager::BindedTriggers().clear();
-    UILobby::_isFristLoginIn = true;
-    TriggerManager::Bind("LoadingLobby",
-                         TriggerCallBack::From([this](const std::string&, const engine::Boxed&) { ++lobbies; }), {});
-  }
-  ~ShippedHubTest() override {
-    SetOnlineLobbyUrl("");
-    interop::DesktopSdkSettings::Preset(std::nullopt);
-    app.reset();
-    server.reset();
-    engine::PlayerPrefs::DeleteAll();
-    UILobby::_isFristLoginIn = true;
-  }
-
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    for (double t = 0; t < seconds; t += kFrame) {
-      if (done()) return true;
-      app->Tick(kFrame);
-      if (server) engine::NetIO::PollUntil([] { return false; }, 2);
-    }
-    return done();
-  }
-
-  // Plays against a local server running `script`, with a session token from the SDK.
-  void GoOnline(varemo::testserver::Script script) {
-    interop::DesktopSdkSettings sdk;
-    sdk.account.token = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
-    sdk.account.userId = 10001;
-    sdk.account.userName = "desktop%player";
-    sdk.account.country = "TW";
-    sdk.account.ip = "127.0.0.1";
-    interop::DesktopSdkSettings::Preset(sdk);
-    server =
-        std::make_unique<varemo::testserver::TestServer>(varemo::testserver::TestServer::Options{}, std::move(script));
-    SetOnlineLobbyUrl(server->LobbyUrlTemplate());
-  }
+  ShippedHubTest() { UILobby::_isFristLoginIn = true; }
+  ~ShippedHubTest() override { UILobby::_isFristLoginIn = true; }
 
   // Boots from the start-up scene until the hub is on screen and the logo has gone.
   void BootToHub() {
@@ -442,12 +405,6 @@ class ShippedHubTest : public ::testing::Test {
     engine::GameObject* canvas = engine::Find("LobbyCanvas");
     return canvas ? canvas->GetComponent<UILobby>() : nullptr;
   }
-
-  engine::log::Capture log;
-  engine::ManualClock clock;
-  std::unique_ptr<engine::Application> app = std::make_unique<engine::Application>(&clock);
-  std::unique_ptr<varemo::testserver::TestServer> server;
-  int lobbies = 0;
 };
 
 TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
