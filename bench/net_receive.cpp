@@ -25,6 +25,7 @@
 #include "proto/envelope.h"
 #include "push.pb.h"
 #include "rank.pb.h"
+#include "sample_records.h"
 #include "shop.pb.h"
 #include "slotgameproto.pb.h"
 
@@ -53,17 +54,7 @@ void Add(Stream& s, uint32_t mainId, uint32_t subId, const T& payload) {
   s.parsers.push_back(&BareParse<T>);
 }
 
-lbyproto::Player MakePlayer(int i) {
-  lbyproto::Player p;
-  p.set_id(100000 + i);
-  p.set_accountid(std::to_string(5550000 + i));
-  p.set_nickname("player" + std::to_string(i));
-  p.set_avatarurl("icon_B");
-  p.set_viplvl("vip3");
-  p.mutable_balance()->set_goldcoin("12345.67");
-  p.mutable_balance()->set_silvercoin("890.12");
-  return p;
-}
+using bench_sample::MakePlayer;
 
 // Frames the client receives in a lobby and slot session, each read by ClientSocket or a helper.
 const Stream& MixedStream() {

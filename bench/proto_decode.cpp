@@ -14,6 +14,7 @@
 #include "proto/frame_decoder.h"
 #include "push.pb.h"
 #include "rank.pb.h"
+#include "sample_records.h"
 #include "shop.pb.h"
 #include "slotgameproto.pb.h"
 
@@ -40,17 +41,7 @@ void Add(Stream& s, uint32_t mainId, uint32_t subId, const T& payload) {
   s.parsers.push_back(&ParseAs<T>);
 }
 
-lbyproto::Player MakePlayer(int i) {
-  lbyproto::Player p;
-  p.set_id(100000 + i);
-  p.set_accountid(std::to_string(5550000 + i));
-  p.set_nickname("player" + std::to_string(i));
-  p.set_avatarurl("icon_B");
-  p.set_viplvl("vip3");
-  p.mutable_balance()->set_goldcoin("12345.67");
-  p.mutable_balance()->set_silvercoin("890.12");
-  return p;
-}
+using bench_sample::MakePlayer;
 
 const Stream& MixedStream() {
   static const Stream stream = [] {

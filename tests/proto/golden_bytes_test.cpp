@@ -17,6 +17,7 @@
 #include "lbyproto.pb.h"
 #include "login.pb.h"
 #include "message.pb.h"
+#include "message_builders.h"
 #include "player.pb.h"
 #include "proto/envelope.h"
 #include "proto/pergame.h"
@@ -32,21 +33,9 @@ using proto_test::FromHex;
 using proto_test::NormHex;
 using proto_test::ToHex;
 
-using Builder = std::function<std::unique_ptr<Message>()>;
-
-template <class T, class F>
-Builder Make(F fill) {
-  return [fill] {
-    auto m = std::make_unique<T>();
-    fill(*m);
-    return std::unique_ptr<Message>(std::move(m));
-  };
-}
-
-template <class T>
-Builder Empty() {
-  return [] { return std::unique_ptr<Message>(std::make_unique<T>()); };
-}
+using proto_test::Builder;
+using proto_test::Empty;
+using proto_test::Make;
 
 /// A frame: Head (main, sub) carrying `payload` in msg.value.
 template <class T, class F>

@@ -14,27 +14,16 @@
 #include <google/protobuf/unknown_field_set.h>
 
 #include "hex.h"
+#include "message_builders.h"
 #include "proto/envelope.h"
 #include "proto/pergame_equality.h"
 
 namespace {
 
 using google::protobuf::Message;
-using Builder = std::function<std::unique_ptr<Message>()>;
-
-template <class T, class F>
-Builder Make(F fill) {
-  return [fill] {
-    auto m = std::make_unique<T>();
-    fill(*m);
-    return std::unique_ptr<Message>(std::move(m));
-  };
-}
-
-template <class T>
-Builder Empty() {
-  return [] { return std::unique_ptr<Message>(std::make_unique<T>()); };
-}
+using proto_test::Builder;
+using proto_test::Empty;
+using proto_test::Make;
 
 google::protobuf::UnknownFieldSet* Unknown(Message& m) { return m.GetReflection()->MutableUnknownFields(&m); }
 
