@@ -127,42 +127,50 @@ void SlotReel::UpdateIndex() {
   LayoutColumns();
 }
 
-bool SlotReel::MoveToward(float target, float speed, float frames) {
+bool SlotReel::MoveToward(float target, float speed, float& frames) {
   const float y = LocalY();
   const float dist = std::abs(target - y);
   if (dist <= kSnap) return true;
-  const float step = std::min(dist, speed * frames);
-  SetLocalY(y + (target > y ? step : -step));
+  const float reach = speed * frames;
+  if (reach >= dist) {
+    // Arrives within this frame; the rest of the frame's time carries on to the next move.
+    SetLocalY(target);
+    frames -= dist / speed;
+    return true;
+  }
+  SetLocalY(y + (target > y ? reach : -reach));
+  frames = 0;
   return false;
 }
 
 void SlotReel::Step(float frames) {
+  // `frames` is this frame's time in frames at 60 a second: at 60 frames a second every move
+  // takes exactly the Part's steps; at other rates the same distance passes in the same time.
+  constexpr float kNoTime = 1e-3f;
   for (int guard = 0; guard < kMaxStepsPerFrame; ++guard) {
+    if (frames <= kNoTime || phase_ == Phase::None) return;
     switch (phase_) {
       case Phase::None: return;
       case Phase::Roll:
         if (std::abs(LocalY() - _targetY) <= kSnap) {
           UpdateIndex();
           _targetY = -_columnHight * static_cast<float>(_targetIndex);
-          continue;
+          if (std::abs(LocalY() - _targetY) <= kSnap) continue;
         }
         MoveToward(_targetY, _tempSpeed, frames);
-        return;
+        continue;
       case Phase::Land:
-        if (!MoveToward(_targetY, landSpeed_, frames)) return;
-        PlayStopCue();
-        phase_ = Phase::Overshoot;
-        if (!MoveToward(_targetY - _gridHight * _damping, _dampingSpeed, frames)) return;
+        if (MoveToward(_targetY, landSpeed_, frames) && std::abs(LocalY() - _targetY) <= kSnap && frames > kNoTime) {
+          PlayStopCue();
+          phase_ = Phase::Overshoot;
+        }
         continue;
       case Phase::Overshoot:
-        if (!MoveToward(_targetY - _gridHight * _damping, _dampingSpeed, frames)) return;
-        phase_ = Phase::Back;
-        if (!MoveToward(_targetY, _resiliency, frames)) return;
+        if (MoveToward(_targetY - _gridHight * _damping, _dampingSpeed, frames) && frames > kNoTime) phase_ = Phase::Back;
         continue;
       case Phase::Back:
-        if (!MoveToward(_targetY, _resiliency, frames)) return;
-        FinishLanding();
-        return;
+        if (MoveToward(_targetY, _resiliency, frames) && frames > kNoTime) FinishLanding();
+        continue;
     }
   }
 }

@@ -82,7 +82,7 @@ class SlotReel : public engine::Component {
  private:
   enum class Phase { None, Roll, Land, Overshoot, Back };
   void Step(float frames);
-  bool MoveToward(float target, float speed, float frames);
+  bool MoveToward(float target, float speed, float& frames);
   void ChooseKind();
   void PlayStopCue();
   void FinishLanding();

@@ -85,10 +85,9 @@ bool SlotReelManager::ApplyConfig() {
       return false;
     }
     reelObj->SetName(reelName + "_" + std::to_string(r + 1));
-    // Reels stand side by side, centred in the content, their bottoms on the content's bottom.
+    // Reels stand side by side, centred in the content, at rest at y = 0 (the reels move only in y).
     reelObj->transform().Rect().pivot = {0, 0};
-    reelObj->transform().localPosition = {(static_cast<float>(r) - 0.5f * static_cast<float>(Y - 1)) * cellW,
-                                          -0.5f * L.ContentSize.y, 0};
+    reelObj->transform().localPosition = {(static_cast<float>(r) - 0.5f * static_cast<float>(Y - 1)) * cellW, 0, 0};
     reel->_imageGroup.clear();
     for (auto& container : reel->_columnObject) {
       if (!container) continue;
@@ -108,7 +107,8 @@ bool SlotReelManager::ApplyConfig() {
         }
         cell->SetName(itemName + "_" + std::to_string(j + 1));
         cell->transform().Rect().sizeDelta = {L.IconWidth, L.IconHeight};
-        cell->transform().localPosition = {0, static_cast<float>(L.ReelBottomOffset) +
+        // Rows from the top; the group in view stands on the content's bottom.
+        cell->transform().localPosition = {0, static_cast<float>(L.ReelBottomOffset) - 0.5f * L.ContentSize.y +
                                                   (static_cast<float>(X - 1 - j) + 0.5f) * cellH, 0};
         const int32_t k = SlotUtility::GetRandomIconIDOnReel(level, r, false);
         const SlotGameIconData* icon = SlotUtility::GetIconData(level, k);

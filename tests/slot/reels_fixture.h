@@ -51,12 +51,12 @@ class MachineFixture {
   MachineFixture(const MachineFixture&) = delete;
   MachineFixture& operator=(const MachineFixture&) = delete;
 
-  /// Instantiates the machine's reel set (or `templatePath`) and runs one frame (starts).
+  /// Instantiates the machine's reel set (or `templatePath`) and runs two frames (starts).
   SlotReelControl* Load(const std::string& templatePath = "Prefabs/Slot/Reels_111") {
     engine::GameObject* root = engine::Instantiate(engine::TemplateRef(templatePath));
     if (!root) return nullptr;
     root_ = engine::Handle<engine::GameObject>(root);
-    app_.RunFrames(1);
+    app_.RunFrames(2);
     return root->GetComponent<SlotReelControl>();
   }
   /// Steps frames of 1/60 s.
