@@ -34,11 +34,12 @@ TEST(ReelsStrip, RollingStepsThroughItsTargetsAndWrapsTheStack) {
   // and it heads for -510 again in the same frame.
   EXPECT_EQ(ys, (std::vector<float>{-170, -340, -510, -680, -850, -1020, -170, -340}));
   EXPECT_EQ(fx.reel->GetTurns(), 1);
-  EXPECT_EQ(fx.reel->StackOrder(), before) << "container 2, at the column index, was the last sibling already";
+  EXPECT_EQ(before, (std::vector<int32_t>{2, 1, 0})) << "group 0 in view at rest";
+  EXPECT_EQ(fx.reel->StackOrder(), (std::vector<int32_t>{1, 0, 2})) << "the top container, at the column index, went last";
   EXPECT_EQ(fx.reel->_columnIndex, 1);
   fx.Frames(5);  // to -1020, then the second wrap
   EXPECT_EQ(fx.reel->GetTurns(), 2);
-  EXPECT_EQ(fx.reel->StackOrder(), (std::vector<int32_t>{0, 2, 1})) << "container 1 became the last sibling";
+  EXPECT_EQ(fx.reel->StackOrder(), (std::vector<int32_t>{0, 2, 1})) << "then container 1";
   EXPECT_EQ(fx.reel->_columnIndex, 0);
 }
 
