@@ -31,6 +31,16 @@ void SlotReelControl_Test::Start() {
   result_ = TriggerManager::Connect("ShowResult", TriggerCallBack::Bind(this, &SlotReelControl_Test::ShowResult), {});
   // Reels built by the reel set's builder are taken when none are listed.
   if (wheelsList.empty() && SlotReelManager::instance) wheelsList = SlotReelManager::instance->_reelList;
+  // The reels are initialised here (nothing else does in the test scene): with the reel set's
+  // settings, else each reel's own values.
+  const std::vector<ReelLayoutData> settings =
+      SlotReelManager::instance ? SlotReelManager::instance->_reelSetting : std::vector<ReelLayoutData>{};
+  for (size_t i = 0; i < wheelsList.size(); ++i) {
+    if (!wheelsList[i]) continue;
+    if (i >= settings.size()) wheelsList[i]->_useCustomReelData = true;
+    wheelsList[i]->Init(i < settings.size() ? settings[i] : ReelLayoutData{}, static_cast<int32_t>(i),
+                        i + 1 == wheelsList.size());
+  }
 }
 
 void SlotReelControl_Test::OnDestroy() {

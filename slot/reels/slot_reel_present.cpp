@@ -77,6 +77,9 @@ void SlotReelControl::AddAwardAni() {
   const int32_t machine = SlotUtility::CurrentMachine();
   const SlotReelManager* manager = SlotReelManager::instance;
   const SlotGameLayoutData layout = manager ? manager->_layout : SlotGameLayoutData{};
+  // Effects kept hidden for the cycle are deactivated after every cell has taken its own: the pool
+  // hands out inactive objects, so hiding one at once would give it to the next cell as well.
+  std::vector<engine::GameObject*> keepHidden;
   for (const ImageItem& p : awardImage) {
     if (!p._image) continue;
     const SlotGameIconData* d = SlotUtility::GetIconData(BetLadder::LevelID(), p._imageIndex);
@@ -125,10 +128,11 @@ void SlotReelControl::AddAwardAni() {
     const bool plain = d && (d->Type == SlotIconType::Normal || d->Type == SlotIconType::NormalHigh ||
                              (machine == 120 && d->Type == SlotIconType::Wild));
     if (!plain) {
-      effect->SetActive(false);
+      keepHidden.push_back(effect);
       awardObjs[p._pos] = engine::Handle<engine::GameObject>(effect);
     }
   }
+  for (engine::GameObject* effect : keepHidden) effect->SetActive(false);
 }
 
 void SlotReelControl::AddAwardObjList() {
