@@ -11,7 +11,8 @@ void RegisterSlotReelTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
   components.Register<SlotReel>("SlotReel").Op("Rolling", &SlotReel::Rolling).Op("RollStop", &SlotReel::RollStop);
   components.Register<SlotReelItem>("SlotReelItem");
-  components.Register<SlotReelManager>("SlotReelManager").Op("UpdateGroupToDefault", &SlotReelManager::UpdateGroupToDefault);
+  components.Register<SlotReelManager>("SlotReelManager")
+      .Op("UpdateGroupToDefault", &SlotReelManager::UpdateGroupToDefault);
   components.Register<SlotReelControl>("SlotReelControl")
       .Op("Spin", &SlotReelControl::Spin)
       .Op("ResetWhell", &SlotReelControl::ResetWhell)

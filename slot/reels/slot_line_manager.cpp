@@ -62,7 +62,8 @@ void SlotLineManager::BuildGrid() {
   // the grid centred horizontally and standing on the area's bottom.
   for (int r = 0; r < R; ++r) {
     for (int j = 0; j < X; ++j) {
-      auto* cell = engine::GameObject::Create("Cell_" + std::to_string(r) + "_" + std::to_string(j), &area->transform());
+      auto* cell =
+          engine::GameObject::Create("Cell_" + std::to_string(r) + "_" + std::to_string(j), &area->transform());
       cell->transform().Rect().sizeDelta = {layout.IconWidth, layout.IconHeight};
       cell->transform().localPosition = {(static_cast<float>(r) - 0.5f * static_cast<float>(R - 1)) * w,
                                          (static_cast<float>(X - 1 - j) + 0.5f) * h, 0};
@@ -78,8 +79,7 @@ void SlotLineManager::InitReelPos(const std::vector<engine::Handle<SlotReel>>& r
     if (!reel) continue;
     const ImageGroup* group = reel->GetTargetImageGroup();
     if (!group) continue;
-    for (const auto& image : group->_group)
-      _reelPos.push_back(image ? image->transform().Position() : engine::Vec3{});
+    for (const auto& image : group->_group) _reelPos.push_back(image ? image->transform().Position() : engine::Vec3{});
   }
 }
 
@@ -124,7 +124,8 @@ engine::Vec3 SlotLineManager::GetLineStartPos(engine::Vec3 first) const {
   if (_tempPos.size() < 2) return first;
   const engine::Vec3 A = _tempPos[_tempPos.size() - 1], B = _tempPos[_tempPos.size() - 2];
   auto dist = [](engine::Vec3 p, engine::Vec3 q) {
-    return static_cast<int>(std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z)));
+    return static_cast<int>(
+        std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z)));
   };
   const int a = dist(A, first), b = dist(B, first);
   const float y = std::abs(a - b) > 2 ? (b < a ? B.y : A.y) : 0.5f * (A.y + B.y);
@@ -162,8 +163,8 @@ void SlotLineManager::SetLine(int32_t lineID, int32_t rectCount) {
     const engine::Vec2 size = t.Rect().sizeDelta;
     const engine::Vec3 s = t.LossyScale();
     const float hw = 0.5f * size.x * s.x, hh = 0.5f * size.y * s.y;
-    std::vector<engine::Vec3> corners = {{c.x - hw, c.y - hh, c.z}, {c.x - hw, c.y + hh, c.z},
-                                         {c.x + hw, c.y + hh, c.z}, {c.x + hw, c.y - hh, c.z}};
+    std::vector<engine::Vec3> corners = {
+        {c.x - hw, c.y - hh, c.z}, {c.x - hw, c.y + hh, c.z}, {c.x + hw, c.y + hh, c.z}, {c.x + hw, c.y - hh, c.z}};
     _tempPos.insert(_tempPos.end(), corners.begin(), corners.end());
     DrawLine(corners, line.LineColor, true);
   }

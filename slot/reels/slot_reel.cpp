@@ -41,8 +41,8 @@ void SlotReel::Awake() {
 }
 
 void SlotReel::ResetReelStopEvent() {
-  _stopReelEventID = {"slot_stop_N",         "slot_stop_Wild", "slot_stop_Scatter_1", "slot_stop_Bonus",
-                      "slot_stop_FreeGame",  "slot_stop_ANY",  "slot_stop_Special"};
+  _stopReelEventID = {"slot_stop_N",        "slot_stop_Wild", "slot_stop_Scatter_1", "slot_stop_Bonus",
+                      "slot_stop_FreeGame", "slot_stop_ANY",  "slot_stop_Special"};
 }
 
 bool SlotReel::Init(const ReelLayoutData& data, int32_t reelID, bool isFinalReel) {
@@ -88,7 +88,8 @@ void SlotReel::SetLocalY(float y) { transform().localPosition.y = y; }
 std::vector<int32_t> SlotReel::StackOrder() const {
   std::vector<std::pair<int, int32_t>> bySibling;
   for (size_t k = 0; k < _columnObject.size(); ++k)
-    if (_columnObject[k]) bySibling.emplace_back(_columnObject[k]->transform().GetSiblingIndex(), static_cast<int32_t>(k));
+    if (_columnObject[k])
+      bySibling.emplace_back(_columnObject[k]->transform().GetSiblingIndex(), static_cast<int32_t>(k));
   std::sort(bySibling.begin(), bySibling.end());
   std::vector<int32_t> out;
   for (auto& [s, k] : bySibling) out.push_back(k);
@@ -166,7 +167,8 @@ void SlotReel::Step(float frames) {
         }
         continue;
       case Phase::Overshoot:
-        if (MoveToward(_targetY - _gridHight * _damping, _dampingSpeed, frames) && frames > kNoTime) phase_ = Phase::Back;
+        if (MoveToward(_targetY - _gridHight * _damping, _dampingSpeed, frames) && frames > kNoTime)
+          phase_ = Phase::Back;
         continue;
       case Phase::Back:
         if (MoveToward(_targetY, _resiliency, frames) && frames > kNoTime) FinishLanding();
@@ -189,8 +191,8 @@ void SlotReel::ChooseKind() {
   const CurrentSlotGameType mode = GameModeStack::GetGameState();
   const SlotGameConfig* config = SlotUtility::CurrentSlotConfig();
   const int32_t reels = config ? config->Reels() : 5;
-  const bool pinTest = mode == CurrentSlotGameType::InAG ||
-                       (mode == CurrentSlotGameType::InFG && SlotUtility::CurrentMachine() == 113);
+  const bool pinTest =
+      mode == CurrentSlotGameType::InAG || (mode == CurrentSlotGameType::InFG && SlotUtility::CurrentMachine() == 113);
   SlotReelControl* main = SlotReelControl::Main();
   std::shared_ptr<const BetResultData> result =
       SlotProcessManager::Instance() ? SlotProcessManager::Instance()->GetCurentResult() : nullptr;
@@ -209,8 +211,8 @@ void SlotReel::ChooseKind() {
     }
     const int32_t logo = i < static_cast<int>(group->_logos.size()) ? group->_logos[static_cast<size_t>(i)] : 0;
     if (d && logo != 1) {
-      if (_reelKind == ReelKind::Normal ||
-          (i > 0 && d->Type != SlotIconType::Normal && above && static_cast<int>(above->Type) < static_cast<int>(d->Type)))
+      if (_reelKind == ReelKind::Normal || (i > 0 && d->Type != SlotIconType::Normal && above &&
+                                            static_cast<int>(above->Type) < static_cast<int>(d->Type)))
         _reelKind = ReelKindOf(d->Type);
       if (pinned) _reelKind = ReelKind::Normal;
     } else if (pinned) {
@@ -308,7 +310,8 @@ void SlotReel::RandomImage(int32_t index) {
     image->SetSprite(SlotReelManager::SymbolSprite(icon));
     image->transform().Rect().sizeDelta = {w, h};
     if (machine == 111 && icon) {
-      if (icon->Type == SlotIconType::Wild) image->transform().localScale = _lockScale ? engine::Vec3{1.5f, 2.5f, 0} : engine::Vec3{1, 1.6f, 0};
+      if (icon->Type == SlotIconType::Wild)
+        image->transform().localScale = _lockScale ? engine::Vec3{1.5f, 2.5f, 0} : engine::Vec3{1, 1.6f, 0};
       else image->transform().localScale = _lockScale ? engine::Vec3{3, 3, 0} : engine::Vec3{1, 1, 0};
     }
   }

@@ -52,8 +52,10 @@ void SlotReelControl::After(float seconds, std::function<void()> fn) {
 
 void SlotReelControl::Start() {
   started_ = true;
-  spinTypeLink_ = TriggerManager::Connect("SetSpinType", TriggerCallBack::Bind(this, &SlotReelControl::SetSpinType), {});
-  pinListLink_ = TriggerManager::Connect("SetPiningList", TriggerCallBack::Bind(this, &SlotReelControl::SetPiningList), {});
+  spinTypeLink_ =
+      TriggerManager::Connect("SetSpinType", TriggerCallBack::Bind(this, &SlotReelControl::SetSpinType), {});
+  pinListLink_ =
+      TriggerManager::Connect("SetPiningList", TriggerCallBack::Bind(this, &SlotReelControl::SetPiningList), {});
   if (isMainControl) {
     MainHandle() = engine::Handle<SlotReelControl>(this);
     if (!GameModeStack::States().empty()) _gameType = GameModeStack::GetGameState();
@@ -153,7 +155,8 @@ void SlotReelControl::InitReelCtl() {
 
 void SlotReelControl::WriteResultWins(const BetResultData& r) {
   _awardspriteIndex.clear();
-  for (size_t k = 0; k < r.aggregateFields.size(); ++k) _awardspriteIndex[static_cast<int32_t>(k)] = r.aggregateFields[k];
+  for (size_t k = 0; k < r.aggregateFields.size(); ++k)
+    _awardspriteIndex[static_cast<int32_t>(k)] = r.aggregateFields[k];
   if (r.aggregateFields.size() > 3) {
     linesID = r.aggregateFields[r.aggregateFields.size() - 3];
     linesEnd = r.aggregateFields[r.aggregateFields.size() - 2];

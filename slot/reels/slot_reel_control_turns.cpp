@@ -51,7 +51,8 @@ void SlotReelControl_Test::OnDestroy() {
 
 void SlotReelControl_Test::InitCallGame() {
   if (_callGameHandler) return;
-  const SlotIconFrameConfig* config = SlotReelManager::instance ? &SlotReelManager::instance->_layout.FrameConfig : nullptr;
+  const SlotIconFrameConfig* config =
+      SlotReelManager::instance ? &SlotReelManager::instance->_layout.FrameConfig : nullptr;
   _callGameHandler = std::make_unique<CallGameHandler>(
       _gameOrderIndex, callGameObjContent ? &callGameObjContent->transform() : nullptr, config);
 }

@@ -62,7 +62,8 @@ bool SlotReelManager::ApplyConfig() {
     return false;
   }
   if (_reelSetting.size() < static_cast<size_t>(Y)) {
-    engine::log::Error("SlotReelManager on {}: {} reel settings for {} reels", gameObject().Name(), _reelSetting.size(), Y);
+    engine::log::Error("SlotReelManager on {}: {} reel settings for {} reels", gameObject().Name(), _reelSetting.size(),
+                       Y);
     return false;
   }
   if (_viewport) {
@@ -99,8 +100,8 @@ bool SlotReelManager::ApplyConfig() {
         engine::GameObject* cell = engine::Instantiate(_reelItem, &container->transform(), false);
         SlotReelItem* item = cell ? cell->GetComponent<SlotReelItem>() : nullptr;
         if (!item || !item->_image) {
-          engine::log::Error("SlotReelManager on {}: the cell template {} has no SlotReelItem image", gameObject().Name(),
-                             itemName);
+          engine::log::Error("SlotReelManager on {}: the cell template {} has no SlotReelItem image",
+                             gameObject().Name(), itemName);
           if (cell) engine::Destroy(cell);
           _reelList.clear();
           return false;
@@ -108,8 +109,10 @@ bool SlotReelManager::ApplyConfig() {
         cell->SetName(itemName + "_" + std::to_string(j + 1));
         cell->transform().Rect().sizeDelta = {L.IconWidth, L.IconHeight};
         // Rows from the top; the group in view stands on the content's bottom.
-        cell->transform().localPosition = {0, static_cast<float>(L.ReelBottomOffset) - 0.5f * L.ContentSize.y +
-                                                  (static_cast<float>(X - 1 - j) + 0.5f) * cellH, 0};
+        cell->transform().localPosition = {0,
+                                           static_cast<float>(L.ReelBottomOffset) - 0.5f * L.ContentSize.y +
+                                               (static_cast<float>(X - 1 - j) + 0.5f) * cellH,
+                                           0};
         const int32_t k = SlotUtility::GetRandomIconIDOnReel(level, r, false);
         const SlotGameIconData* icon = SlotUtility::GetIconData(level, k);
         item->_image->SetSprite(SymbolSprite(icon));
@@ -141,7 +144,6 @@ void SlotReelManager::UpdateGroup(const std::vector<int32_t>& board) {
     if (!group) continue;
     auto cells = SlotUtility::GetCellsOnCertainReel(r, board);
     if (!cells) continue;
-    for (size_t j = 0; j < cells->size() && j < group->_imageIndex.size(); ++j)
-      group->_imageIndex[j] = (*cells)[j];
+    for (size_t j = 0; j < cells->size() && j < group->_imageIndex.size(); ++j) group->_imageIndex[j] = (*cells)[j];
   }
 }

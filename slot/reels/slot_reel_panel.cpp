@@ -15,7 +15,9 @@
 #include "slot/reels/slot_reel_manager.h"
 
 namespace {
-bool Contains(const std::vector<int32_t>& list, int32_t v) { return std::find(list.begin(), list.end(), v) != list.end(); }
+bool Contains(const std::vector<int32_t>& list, int32_t v) {
+  return std::find(list.begin(), list.end(), v) != list.end();
+}
 
 void ShowOnly(engine::ui::Image& image, const std::string& keep1, const std::string& keep2) {
   engine::GameObject& obj = image.gameObject();
@@ -146,7 +148,8 @@ void SlotReelControl::SetWhell(ImageGroup& group, bool lockScale, int32_t r) {
       const int32_t s = finalWhell[static_cast<size_t>(t)];
       int32_t w = 0;
       if (inside(r + R * (i - 2))) w = CheckIconType(std::min(L, finalWhell[static_cast<size_t>(r + R * (i - 2))]));
-      else if (inside(r + R * (i + 2))) w = CheckIconType(std::min(L, finalWhell[static_cast<size_t>(r + R * (i + 2))]));
+      else if (inside(r + R * (i + 2)))
+        w = CheckIconType(std::min(L, finalWhell[static_cast<size_t>(r + R * (i + 2))]));
       ImageItem item;
       item._pos = t;
       item._layer = w + rowLayer;
@@ -171,7 +174,8 @@ void SlotReelControl::SetWhell(ImageGroup& group, bool lockScale, int32_t r) {
       item.IsExtend = d->Extending;
       sorted.push_back({i, d->Layer * rowLayer});
       image->SetSprite(SlotReelManager::SymbolSprite(d));
-      if (d->Type == SlotIconType::Bonus && hasAward) (a < 0 ? JacketPotObject : BounsObject).emplace_back(&image->gameObject());
+      if (d->Type == SlotIconType::Bonus && hasAward)
+        (a < 0 ? JacketPotObject : BounsObject).emplace_back(&image->gameObject());
       if (!d->AnimatedIconObj.empty()) {
         AddAni(*image, engine::TemplateRef(d->AnimatedIconObj));
       } else {
@@ -216,7 +220,8 @@ void SlotReelControl::SetWhell(ImageGroup& group, bool lockScale, int32_t r) {
           break;
         default: AddAwardImage(t, item); break;
       }
-      engine::ui::Text* label = i < static_cast<int>(group._text.size()) ? group._text[static_cast<size_t>(i)].Get() : nullptr;
+      engine::ui::Text* label =
+          i < static_cast<int>(group._text.size()) ? group._text[static_cast<size_t>(i)].Get() : nullptr;
       if (!label) continue;
       if (!award.empty() && hasAward) {
         if (a < 0) {
@@ -248,7 +253,8 @@ void SlotReelControl::SetWhell(ImageGroup& group, bool lockScale, int32_t r) {
       }
     }
   }
-  std::stable_sort(sorted.begin(), sorted.end(), [](const SortData& x, const SortData& y) { return x.value < y.value; });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const SortData& x, const SortData& y) { return x.value < y.value; });
   if (!_firstSetDefault)
     for (const SortData& s : sorted)
       if (auto& image = group._group[static_cast<size_t>(s.index)]) image->transform().SetAsLastSibling();
@@ -308,7 +314,8 @@ void SlotReelControl::ResetWheelsToDefault() {
         ImageGroup& group = reel->_imageGroup[g];
         for (int j = 0; j < group.Count(); ++j) {
           int32_t s = 0;
-          engine::ui::Text* label = j < static_cast<int>(group._text.size()) ? group._text[static_cast<size_t>(j)].Get() : nullptr;
+          engine::ui::Text* label =
+              j < static_cast<int>(group._text.size()) ? group._text[static_cast<size_t>(j)].Get() : nullptr;
           if (_gameType != CurrentSlotGameType::InAG || machine == 111) {
             s = SlotUtility::GetRandomIconIDOnReel(level, static_cast<int32_t>(r), false);
           } else {
@@ -353,7 +360,8 @@ void SlotReelControl::ResetBetLevelSprite() {
       for (int j = 0; j < group.Count(); ++j) {
         engine::ui::Image* image = group._group[static_cast<size_t>(j)].Get();
         if (!image) continue;
-        const int32_t id = j < static_cast<int>(group._imageIndex.size()) ? group._imageIndex[static_cast<size_t>(j)] : 0;
+        const int32_t id =
+            j < static_cast<int>(group._imageIndex.size()) ? group._imageIndex[static_cast<size_t>(j)] : 0;
         const SlotGameIconData* d = SlotUtility::GetIconData(level, std::min(L, id));
         image->SetSprite(SlotReelManager::SymbolSprite(d));
         if (d && !d->AnimatedIconObj.empty()) {

@@ -89,8 +89,8 @@ void SlotReelControl::AddAwardAni() {
       auto g0 = _awardspriteIndex.find(0);
       if (g0 != _awardspriteIndex.end()) {
         auto at = std::find(g0->second.begin(), g0->second.end(), 1);
-        auto it = at == g0->second.end() ? awardObjs.end()
-                                         : awardObjs.find(static_cast<int32_t>(at - g0->second.begin()));
+        auto it =
+            at == g0->second.end() ? awardObjs.end() : awardObjs.find(static_cast<int32_t>(at - g0->second.begin()));
         if (it != awardObjs.end()) effect = it->second.Get();
       }
     } else if (InGroup(_awardspriteIndex, 0, p._pos)) {
@@ -237,7 +237,8 @@ float SlotReelControl::ShowGoldCollect() {
     After(2.f * static_cast<float>(i) + 1.f, [this, cell] {
       if (!cell) return;
       if (static_cast<size_t>(wildObjectIndex) < wildObject.size() && wildObject[static_cast<size_t>(wildObjectIndex)])
-        if (engine::GameObject* coin = engine::Instantiate(wildObject[static_cast<size_t>(wildObjectIndex)], &cell->transform(), false))
+        if (engine::GameObject* coin =
+                engine::Instantiate(wildObject[static_cast<size_t>(wildObjectIndex)], &cell->transform(), false))
           needClearObj.emplace_back(coin);
       if (!treasure) treasure = engine::Handle<engine::GameObject>(engine::Find("TreasureCollectObj"));
       After(0.5f, [this, cell] {

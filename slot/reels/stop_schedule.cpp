@@ -26,8 +26,8 @@ StopSchedule ComputeStopSchedule(const StopScheduleInput& in) {
         e.factor = V(i);
       }
     }
-    out.total = d < c ? (S(R - 1) + 2.f * static_cast<float>(R - d) + in.stayReelTime) / T
-                      : (S(R - 1) + in.stayReelTime) / T;
+    out.total =
+        d < c ? (S(R - 1) + 2.f * static_cast<float>(R - d) + in.stayReelTime) / T : (S(R - 1) + in.stayReelTime) / T;
     return out;
   }
   if (in.spinType == SpinType::CashReelSpin) {

@@ -171,7 +171,8 @@ TEST(ReelsPanel, RestingPanelsAndTheBetLevelRedraw) {
   const std::vector<int32_t>& defaults = SlotUtility::CurrentSlotConfig()->DefaultIcons;
   for (size_t r = 0; r < 5; ++r) {
     const ImageGroup& first = fx.control->reelList[r]->_imageGroup.front();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(first._imageIndex[static_cast<size_t>(i)], defaults[r + 5 * static_cast<size_t>(i)]);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(first._imageIndex[static_cast<size_t>(i)], defaults[r + 5 * static_cast<size_t>(i)]);
   }
   EXPECT_FALSE(fx.control->_firstSetDefault);
 

@@ -79,8 +79,12 @@ TEST(ReelsSchedule, EveryTimingCase) {
        {S0, S1, S2, S3, S4},
        {1, 1, 1, 1, 1},
        S4 + 1.2f},
-      {"a 9-cell panel never listens", Input(1, 1, 111, false, 9), {-1, -1, -1, -1, -1}, {S0, S1, S2, S3, S4},
-       {1, 1, 1, 1, 1}, S4 + 1.2f},
+      {"a 9-cell panel never listens",
+       Input(1, 1, 111, false, 9),
+       {-1, -1, -1, -1, -1},
+       {S0, S1, S2, S3, S4},
+       {1, 1, 1, 1, 1},
+       S4 + 1.2f},
       {"cash-reel spin",
        Input(kNone, 1, 111, false, 15, SpinType::CashReelSpin),
        {-1, -1, -1, -1, -1},
@@ -138,7 +142,8 @@ TEST(ReelsSchedule, TheReelsLandOnTheScheduleOnTheManualClock) {
   const std::vector<int32_t> plain = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5, 6};
   SpinRun run = SpinAndStop(fx, *control, plain);
   EXPECT_NEAR(run.total, 1.7f + 1.2f, 1e-5);
-  for (int r = 0; r < 5; ++r) EXPECT_NEAR(run.landFrame[static_cast<size_t>(r)], std::lround((0.5 + 0.3 * r) * 60), 1) << r;
+  for (int r = 0; r < 5; ++r)
+    EXPECT_NEAR(run.landFrame[static_cast<size_t>(r)], std::lround((0.5 + 0.3 * r) * 60), 1) << r;
 
   // Two scatters by reel 1: reels 2 to 4 listen, stop two seconds apart and spin at 2 x speed.
   testsupport::BusRecorder bus({"slot001_012"});
@@ -147,7 +152,8 @@ TEST(ReelsSchedule, TheReelsLandOnTheScheduleOnTheManualClock) {
   EXPECT_EQ(control->disReelindex, 2);
   EXPECT_NEAR(run.total, 1.7f + 6 + 1.2f, 1e-5);
   const double expectedLand[] = {0.5, 0.8, 1.1 + 2, 1.4 + 4, 1.7 + 6};
-  for (int r = 0; r < 5; ++r) EXPECT_NEAR(run.landFrame[static_cast<size_t>(r)], std::lround(expectedLand[r] * 60), 1) << r;
+  for (int r = 0; r < 5; ++r)
+    EXPECT_NEAR(run.landFrame[static_cast<size_t>(r)], std::lround(expectedLand[r] * 60), 1) << r;
   EXPECT_FLOAT_EQ(run.speedAtFrame[1], 170);
   EXPECT_FLOAT_EQ(run.speedAtFrame[3], 340);
   EXPECT_EQ(bus.Count("slot001_012"), 3) << "one cue per frame shown";

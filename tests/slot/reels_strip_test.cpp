@@ -35,7 +35,8 @@ TEST(ReelsStrip, RollingStepsThroughItsTargetsAndWrapsTheStack) {
   EXPECT_EQ(ys, (std::vector<float>{-170, -340, -510, -680, -850, -1020, -170, -340}));
   EXPECT_EQ(fx.reel->GetTurns(), 1);
   EXPECT_EQ(before, (std::vector<int32_t>{2, 1, 0})) << "group 0 in view at rest";
-  EXPECT_EQ(fx.reel->StackOrder(), (std::vector<int32_t>{1, 0, 2})) << "the top container, at the column index, went last";
+  EXPECT_EQ(fx.reel->StackOrder(), (std::vector<int32_t>{1, 0, 2}))
+      << "the top container, at the column index, went last";
   EXPECT_EQ(fx.reel->_columnIndex, 1);
   fx.Frames(5);  // to -1020, then the second wrap
   EXPECT_EQ(fx.reel->GetTurns(), 2);
@@ -101,8 +102,7 @@ TEST(ReelsStrip, TheStopCueFollowsTheLandingSymbols) {
   const std::vector<Case> cases = {
       {{10, 1, 0}, {0, 0, 0}, "slot_stop_Wild"},       // the Wild is of a higher type than the Normal above it
       {{0, 10, 2}, {0, 0, 0}, "slot_stop_Scatter_1"},  // Wild, then Scatter
-      {{11, 2, 3}, {0, 0, 0}, "slot_stop_Bonus"},
-      {{1, 2, 3}, {0, 0, 0}, "slot_stop_N"},
+      {{11, 2, 3}, {0, 0, 0}, "slot_stop_Bonus"},     {{1, 2, 3}, {0, 0, 0}, "slot_stop_N"},
       {{10, 2, 3}, {1, 0, 0}, "slot_stop_N"},  // a cell with logo 1 changes nothing
   };
   for (const Case& c : cases) {

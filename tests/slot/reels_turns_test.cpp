@@ -45,8 +45,7 @@ TEST(ReelsTurns, TheFlowSpinsAndTheReelsStopAfterFourTurns) {
   fx.Seconds(1.05);
   EXPECT_TRUE(flow->GetBool("ShowResult")) << "one second after the final reel's result";
   EXPECT_EQ(bus.Count("CollectData"), 0) << "no panel is written";
-  for (size_t r = 0; r < 5; ++r)
-    EXPECT_EQ(turns->wheelsList[r]->GetTargetImageGroupForTurns()->_imageIndex, before[r]);
+  for (size_t r = 0; r < 5; ++r) EXPECT_EQ(turns->wheelsList[r]->GetTargetImageGroupForTurns()->_imageIndex, before[r]);
 
   turns->OnPressSpin();
   EXPECT_TRUE(flow->GetBool("Spin"));
