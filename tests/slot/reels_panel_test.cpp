@@ -2,6 +2,8 @@
 // and feature bookkeeping, the 9-cell centre reel, the draw order and the resting panels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/ui/number_widgets.h"
 #include "reels_fixture.h"
 #include "support/bus_recorder.h"
@@ -209,4 +211,30 @@ TEST(ReelsPanel, RestingPanelsAndTheBetLevelRedraw) {
   fx.control->ResetWheelsToFinalWhell();
   for (size_t r = 0; r < 5; ++r)
     EXPECT_EQ(fx.control->reelList[r]->GetTargetImageGroupForTurns()->_imageIndex[0], kPlain[r]);
+}
+
+TEST(ReelsPanel, SymbolsAreLookedUpByIdNotByPosition) {
+  reelstest::MachineFixture fx;
+  // Machine 111 with its symbol list in reverse order: IDs no longer match list positions.
+  auto config = std::make_shared<SlotGameConfig>(*SlotUtility::CurrentSlotConfig());
+  for (auto& level : config->IconSetting) std::reverse(level.NormalIcons.begin(), level.NormalIcons.end());
+  SlotUtility::SetCurrentSlotConfig(config);
+  SlotReelControl* control = fx.Load();
+  ASSERT_NE(control, nullptr);
+  for (auto& reel : control->reelList)
+    for (const ImageGroup& g : reel->_imageGroup)
+      for (const auto& image : g._group) ASSERT_NE(image->sprite(), nullptr) << "every drawn symbol has its picture";
+  WhellsData w;
+  w.whell = {10, 0, 11, 1, 9, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3};
+  control->SetWhellData(w);
+  control->ResetWheelsToFinalWhell();
+  const char* expected[] = {"Scatter", "Wild", "Bonus", "Symbol1", "Symbol9"};
+  for (size_t r = 0; r < 5; ++r) {
+    const ImageGroup& g = control->reelList[r]->_imageGroup.front();
+    EXPECT_EQ(SpriteOf(g, 0), expected[r]) << r;
+  }
+  // The board writer takes each reel's cells of a board into the landing groups.
+  ASSERT_NE(SlotReelManager::instance, nullptr);
+  SlotReelManager::instance->UpdateGroup(w.whell);
+  EXPECT_EQ(control->reelList[0]->GetTargetImageGroupForTurns()->_imageIndex, (std::vector<int32_t>{10, 2, 7}));
 }
