@@ -82,7 +82,7 @@ bool SlotReelManager::ApplyConfig() {
     if (!reel) {
       engine::log::Error("SlotReelManager on {}: the reel template {} has no SlotReel", gameObject().Name(), reelName);
       if (reelObj) engine::Destroy(reelObj);
-      _reelList.clear();
+      DropBuilt();
       return false;
     }
     reelObj->SetName(reelName + "_" + std::to_string(r + 1));
@@ -103,7 +103,8 @@ bool SlotReelManager::ApplyConfig() {
           engine::log::Error("SlotReelManager on {}: the cell template {} has no SlotReelItem image",
                              gameObject().Name(), itemName);
           if (cell) engine::Destroy(cell);
-          _reelList.clear();
+          engine::Destroy(reelObj);
+          DropBuilt();
           return false;
         }
         cell->SetName(itemName + "_" + std::to_string(j + 1));
@@ -130,6 +131,12 @@ bool SlotReelManager::ApplyConfig() {
   }
   if (_controller) _controller->reelList = _reelList;
   return true;
+}
+
+void SlotReelManager::DropBuilt() {
+  for (auto& reel : _reelList)
+    if (reel) engine::Destroy(&reel->gameObject());
+  _reelList.clear();
 }
 
 void SlotReelManager::UpdateGroupToDefault() {

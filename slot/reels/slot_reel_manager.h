@@ -62,4 +62,8 @@ class SlotReelManager : public engine::Component {
  protected:
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  /// Destroys the reels built so far (a build that failed half-way leaves none).
+  void DropBuilt();
 };

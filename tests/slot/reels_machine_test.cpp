@@ -3,6 +3,7 @@
 // presented wins.
 #include <gtest/gtest.h>
 
+#include "engine/log.h"
 #include "reels_fixture.h"
 #include "slot/engine/demo_play.h"
 #include "support/bus_recorder.h"
@@ -108,4 +109,22 @@ TEST(ReelsMachine, ASpinOfMachine111BuildsSpinsStopsWritesDrawsAndPresents) {
   fx.Frames(1);
   EXPECT_TRUE(control->_awardEffects.empty());
   EXPECT_TRUE(control->awardImage.empty());
+}
+
+TEST(ReelsMachine, AReelSetWhoseCellTemplateLacksItsImageBuildsNothing) {
+  reelstest::MachineFixture fx;
+  engine::log::Capture log;
+  engine::SceneData::AddDocument("Tests/Reels_BareCell", R"({"objects": [{"name": "BareCell", "rect": {}}]})");
+  std::optional<nlohmann::json> doc = engine::Resources::LoadJson("Prefabs/Slot/Reels_111");
+  ASSERT_TRUE(doc);
+  (*doc)["objects"][0]["components"][0]["fields"]["_reelItem"] = "Tests/Reels_BareCell";
+  engine::SceneData::AddDocument("Tests/Reels_BadCell", doc->dump());
+  SlotReelControl* control = fx.Load("Tests/Reels_BadCell");
+  ASSERT_NE(control, nullptr);
+  EXPECT_TRUE(log.Contains("has no SlotReelItem image"));
+  EXPECT_FALSE(control->Ready());
+  engine::Transform* content = fx.Root()->transform().Find("Viewport/Content");
+  ASSERT_NE(content, nullptr);
+  fx.Frames(1);
+  EXPECT_EQ(content->ChildCount(), 0) << "no half-built reels remain";
 }
