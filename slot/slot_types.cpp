@@ -4,6 +4,7 @@
 #include "slot/engine/components/collect_treasure_control.h"
 #include "slot/engine/components/process_components.h"
 #include "slot/engine/flow_state_helpers.h"
+#include "slot/reels/reel_types.h"
 
 void RegisterSlotBasics() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -11,6 +12,7 @@ void RegisterSlotBasics() {
   components.Register<TimedProcessLayout>("TimedProcessLayout");
   components.Register<CollectTreasureControl>("CollectTreasureControl")
       .Op("ResetLevel", &CollectTreasureControl::ResetLevel);
+  RegisterSlotReelTypes();
 
   engine::BehaviourRegistry& behaviours = engine::BehaviourRegistry::Instance();
   behaviours.Register<SlotResetStateHelper>("SlotResetStateHelper");

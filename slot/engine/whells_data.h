@@ -31,6 +31,10 @@ struct WhellsData {
   std::vector<bool> pinning;
   /// The symbols whose award sprites show.
   std::vector<int32_t> awardspriteIndex;
+  /// The winning lines (indices into the machine's paylines) and how many reels each covers.
+  std::vector<int32_t> LinesID, LinesEnd;
+  /// Theme data.
+  std::vector<int32_t> powerReels;
   /// The win, in bets.
   double Odd = 0;
   /// The multiplier.
@@ -47,6 +51,9 @@ struct WhellsData {
     f.Read("logos", logos);
     f.Read("pinning", pinning);
     f.Read("awardspriteIndex", awardspriteIndex);
+    f.Read("LinesID", LinesID);
+    f.Read("LinesEnd", LinesEnd);
+    f.Read("powerReels", powerReels);
     f.Read("Odd", Odd);
     f.Read("MultiWild", MultiWild);
     f.Read("goldReels", goldReels);

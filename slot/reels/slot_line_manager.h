@@ -1,0 +1,90 @@
+#pragma once
+// Paylines: the configured line shapes, the grid of cell rectangles over the reels, and the drawing
+// of a winning line (frames around the winning stretch, a polyline through the rest) with pooled
+// line objects.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/fields.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/scene_data.h"
+
+class SlotReel;
+
+/// One reel of a payline: which rows (top first) the line passes.
+struct ReelData {
+  std::vector<bool> Cells;
+  ReelData() = default;
+  explicit ReelData(int cellCount) : Cells(static_cast<size_t>(cellCount > 0 ? cellCount : 0), false) {}
+  /// Reads the record from machine data.
+  void ReadFields(engine::Fields& f) { f.Read("Cells", Cells); }
+};
+
+/// One payline of a machine.
+struct LineShapeData {
+  int32_t LineID = 0, StartPoint = 0, EndPoint = 0;
+  std::vector<ReelData> Reels;
+  std::string ShapeSprite;
+  engine::Color FrameColor{1, 1, 1, 1}, LineColor{1, 1, 1, 1};
+  LineShapeData() = default;
+  explicit LineShapeData(std::vector<ReelData> reelDatas) : Reels(std::move(reelDatas)) {}
+  /// Reads the record from machine data; "Rows" ([row per reel]) is a short form of "Reels".
+  void ReadFields(engine::Fields& f);
+};
+
+/// A drawn polyline (a line renderer's data): points, closed loop, colours.
+class PaylineRenderer : public engine::Component {
+ public:
+  std::vector<engine::Vec3> points;
+  bool loop = false;
+  engine::Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 1};
+};
+
+/// The payline drawer of a reel set (reached through `instance`).
+class SlotLineManager : public engine::Component {
+ public:
+  /// The live manager.
+  static SlotLineManager* instance;
+
+  /// The machine's paylines (their number is their position).
+  std::vector<LineShapeData> _lines;
+  /// Parent of the grid cells and of the drawn lines.
+  engine::Handle<engine::GameObject> _lineManager, _lineParent;
+  /// The line template; its root's name is the pool key.
+  engine::TemplateRef _line;
+  /// World positions of the resting reels' cells, reel-major.
+  std::vector<engine::Vec3> _reelPos;
+  /// The grid cells, reel-major.
+  std::vector<engine::Handle<engine::GameObject>> _reelRect;
+  /// Corners of the frames of the line being drawn.
+  std::vector<engine::Vec3> _tempPos;
+
+  /// Fills `_reelPos` from each reel's landing group.
+  void InitReelPos(const std::vector<engine::Handle<SlotReel>>& reels);
+  /// Draws line `lineID` with its first `rectCount` reels framed.
+  void SetLine(int32_t lineID, int32_t rectCount);
+  /// Returns every drawn line to the pool.
+  void CloseLine();
+  /// Draws one polyline (opaque) from the pool.
+  void DrawLine(const std::vector<engine::Vec3>& posList, engine::Color color, bool ifloop);
+  /// The start point of the polyline after the frames.
+  engine::Vec3 GetLineStartPos(engine::Vec3 fisrtLinePoint) const;
+  /// The lines on show (active pooled line objects).
+  std::vector<PaylineRenderer*> ShownLines() const;
+  /// Builds the grid (also run when the manager starts).
+  void BuildGrid();
+
+  void ReadFields(engine::Fields& fields) override;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  std::vector<engine::Handle<PaylineRenderer>> drawn_;
+  bool built_ = false;
+};
