@@ -2,15 +2,10 @@
 
 #include "engine/physics2d.h"
 #include "engine/registry.h"
-#include "engine/ui/ui_types.h"
-#include "engine/ui/widget_types.h"
 #include "fish/fish_types.h"
 #include "framework/assets/content_types.h"
-#include "framework/events/event_sources.h"
 #include "framework/flow/boot_types.h"
-#include "framework/framework_types.h"
-#include "framework/ui/effect_components.h"
-#include "framework/ui/lists.h"
+#include "framework/ui/component_types.h"
 #include "framework/ui/ui_service_types.h"
 #include "lobby/lobby_types.h"
 #include "net/net_types.h"
@@ -19,14 +14,11 @@
 namespace varemo {
 
 void RegisterAllTypes() {
-  RegisterEngineUiTypes();
-  RegisterEngineWidgetTypes();
+  // The engine's widgets and the framework's whole component library (number widgets, gauges,
+  // paging, spawners, input relays, effects, lists) come first: later modules' types name them.
+  RegisterComponentLibraryTypes();
   engine::RegisterPhysics2DComponents(engine::ComponentRegistry::Instance());
-  RegisterFrameworkTypes();
   RegisterInterfaceServiceTypes();
-  RegisterEventSourceTypes();
-  RegisterEffectComponentTypes();
-  RegisterListTypes();
   RegisterContentTypes();
   RegisterBootTypes();
   RegisterNetTypes();
