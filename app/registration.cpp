@@ -11,6 +11,7 @@
 #include "framework/framework_types.h"
 #include "framework/ui/effect_components.h"
 #include "framework/ui/lists.h"
+#include "framework/ui/number_widgets.h"
 #include "framework/ui/ui_service_types.h"
 #include "lobby/lobby_types.h"
 #include "net/net_types.h"
@@ -27,6 +28,7 @@ void RegisterAllTypes() {
   RegisterEventSourceTypes();
   RegisterEffectComponentTypes();
   RegisterListTypes();
+  RegisterNumberWidgetTypes();  // the lobby tiles' jackpot tickers
   RegisterContentTypes();
   RegisterBootTypes();
   RegisterNetTypes();
