@@ -257,12 +257,27 @@ void GameSelect::OnUrl(const std::string& url) {
     return;
   }
   _isRegisit = true;
+  // A connection refused at its handshake reports no close: the same time-out ends the wait.
+  const uint64_t attempt = ++_urlRequest;
+  if (_urlTimeout) StopCoroutine(_urlTimeout);
+  if (socket->UseServer()) _urlTimeout = StartCoroutine(ConnectTimeout(attempt));
   socket->ConectToGameSocket(url, net::SocketEventCallback::Bind(this, &GameSelect::OnConnectToGameSuccess),
                              net::SocketEventCallback::Bind(this, &GameSelect::OnConnectToGameFail));
 }
 
+engine::Routine GameSelect::ConnectTimeout(uint64_t attempt) {
+  co_await engine::WaitForSecondsRealtime{_urlTimeoutSeconds};
+  if (attempt != _urlRequest || !_launching) co_return;
+  engine::log::Warning("[GameSelect] the game connection of game {} did not open within {} s", _gameID,
+                       _urlTimeoutSeconds);
+  engine::log::Warning("連接遊戲失敗");
+  FailLaunch("Lobby_GameStartFailed");
+}
+
 void GameSelect::OnConnectToGameSuccess() {
   if (!_launching) return;  // a later open of the game connection: this launch is over
+  if (_urlTimeout) StopCoroutine(_urlTimeout);
+  ++_urlRequest;  // whatever was still awaited for this launch is over
   if (_isFishGame) {
     Zolv::Varemo::GameFlow::LobbyState::GoToFishGame();
   } else {
@@ -311,6 +326,7 @@ void GameSelect::OnLobbyAtlasLoaded(bool loaded, std::shared_ptr<engine::ui::Spr
 }
 
 void GameSelect::OnConnectToGameFail() {
+  if (_urlTimeout) StopCoroutine(_urlTimeout);
   UIMaskController::CloseMask();
   engine::log::Warning("連接遊戲失敗");
   _launching = false;

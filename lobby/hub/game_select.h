@@ -12,7 +12,8 @@
 // additively, then the "Lobby" sprite atlas, and finally closes the input mask and tells the game
 // server that the game is ready. The mask never stays up: an address that does not come within
 // `_urlTimeoutSeconds`, an empty address, a failed connection or a game scene that cannot be
-// loaded close it with a message, and the tile can start again.
+// loaded close it with a message, and the tile can start again (a game connection that does not
+// open within the same time-out counts as failed).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -164,6 +165,7 @@ class GameSelect : public engine::Component, public IGameSelectTile {
   void StartJackpotTicker();
   engine::Routine JackpotTicker();
   engine::Routine UrlTimeout(uint64_t request);
+  engine::Routine ConnectTimeout(uint64_t attempt);
   void OnUrlReply(uint64_t request, const std::string& url);
   void OnGameSceneLoaded();
   void OnLobbyAtlasLoaded(bool loaded, std::shared_ptr<engine::ui::SpriteAtlas> atlas);

@@ -12,6 +12,7 @@
 
 #include "brand.pb.h"
 #include "engine/scene_data.h"
+#include "engine/ui/text.h"
 #include "engine/ui/event_system.h"
 #include "engine/world.h"
 #include "framework/account/player_account_data.h"
@@ -37,6 +38,13 @@ TEST_F(LobbyTourLaunchTest, TheSlotTileGoesFromItsClickToTheGameSceneAndTheInitO
   EXPECT_GE(tile->JackpotMoney(), 1500000) << "the ticker started from the tile's base value";
   const int atlasRefs = AssetsManager::Packages().RefCount("LobbyAtlas");
   testsupport::BusRecorder mask({"OpenMask"});
+  // The server's sample collect list reached the inbox badge at login: two gifts, one request.
+  ASSERT_TRUE(RunUntil(
+      [] {
+        engine::GameObject* badge = engine::Find("LobbyCanvas/BottomBar/ButtonInbox/Badge/Dot/Count");
+        return badge && badge->GetComponent<engine::ui::Text>()->text() == "3";
+      },
+      3));
 
   Start("GameSelect_111", "Gold");
   EXPECT_EQ(PlayerAccountData::CurrentCurrency(), "gcn");

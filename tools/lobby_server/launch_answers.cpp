@@ -52,8 +52,14 @@ std::optional<std::vector<AnswerFrame>> LaunchAnswer(const Script& script, uint3
     if (!script.refuseGameUrls.count(gameId)) resp->set_gameurl(gameUrlFor(gameId));
     return std::vector<AnswerFrame>{{main, sub, resp}};
   }
-  if (main == lbyproto::MAIL_MSG && sub == lbyproto::GET_MESSAGE_LIST)
+  if (main == lbyproto::MAIL_MSG && sub == lbyproto::GET_MESSAGE_LIST) {
+    // Only the collect list itself (type 1, ten a page, every kind); the gift histories are
+    // left to the script.
+    lbyproto::GetMessageReq req;
+    req.ParseFromString(payload);
+    if (req.type() != 1 || req.page_size() != 10 || req.kind() != lbyproto::DefaultKind) return std::nullopt;
     return std::vector<AnswerFrame>{{main, sub, SampleCollectList()}};
+  }
   return std::nullopt;
 }
 

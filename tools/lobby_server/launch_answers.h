@@ -1,7 +1,7 @@
 #pragma once
 // The local test server's built-in answers for the lobby's launch road and its inbox badge: the
 // game address (12, 0), refused (an empty address) or left unanswered for the games the script
-// names, and a sample collect list (4, 1).
+// names, and a sample collect list (4, 1) for the collect-list request (not the gift histories).
 #include <cstdint>
 #include <functional>
 #include <memory>
