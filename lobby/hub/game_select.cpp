@@ -219,9 +219,9 @@ void GameSelect::GameStartProcess() {
   _waitingUrl = true;
   if (_urlTimeout) StopCoroutine(_urlTimeout);
   _urlTimeout = StartCoroutine(UrlTimeout(request));
-  brand->Send_GetGameUrlRequest(
-      _gameID, net::BrandSocketHelper::SlotUrlCallback::Bound(
-                   this, [this, request](const std::string& url) { OnUrlReply(request, url); }));
+  brand->Send_GetGameUrlRequest(_gameID,
+                                net::BrandSocketHelper::SlotUrlCallback::Bound(
+                                    this, [this, request](const std::string& url) { OnUrlReply(request, url); }));
 }
 
 engine::Routine GameSelect::UrlTimeout(uint64_t request) {

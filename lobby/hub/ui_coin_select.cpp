@@ -120,7 +120,8 @@ void UICoinSelect::OnPressCheck() {
 
 void UICoinSelect::OnClickShop() {
   const std::string scene(SceneName::LobbyShop);
-  if (StackableUISystem::Preloaded(scene) == nullptr && !engine::packages::ContentPackages::Default().GetCatalog().Has(scene))
+  if (StackableUISystem::Preloaded(scene) == nullptr &&
+      !engine::packages::ContentPackages::Default().GetCatalog().Has(scene))
     engine::log::Warning("[UICoinSelect] the shop scene \"{}\" is not in this client; the shop cannot open", scene);
   else {
     auto data = std::make_shared<LobbyShopUIData>();

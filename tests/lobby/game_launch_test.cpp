@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/registration.h"
+#include "brand.pb.h"
 #include "engine/application.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -23,7 +24,6 @@
 #include "framework/assets/test_download.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/number_widgets.h"
-#include "brand.pb.h"
 #include "lobby/hub/game_select.h"
 #include "lobby/hub/ui_coin_select.h"
 #include "tools/lobby_server/script.h"

@@ -5,15 +5,15 @@
 // room's tile asks for no address and loads its own scene after the "FishGame" switch.
 #include <gtest/gtest.h>
 
-#include "support/bus_recorder.h"
 #include "launch_client.h"
+#include "support/bus_recorder.h"
 
 #include <string>
 
 #include "brand.pb.h"
 #include "engine/scene_data.h"
-#include "engine/ui/text.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
 #include "engine/world.h"
 #include "framework/account/player_account_data.h"
 #include "framework/assets/assets_manager.h"

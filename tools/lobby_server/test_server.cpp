@@ -642,7 +642,8 @@ bool TestServer::Core::Answer(SessionBase& s, const lbyproto::Head& head) {
 void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head) {
   const uint32_t main = head.mainid();
   const uint32_t sub = head.subid();
-  if (auto frames = LaunchAnswer(script, main, sub, head.msg().value(), [this](const std::string& id) { return GameUrlFor(id); })) {
+  if (auto frames = LaunchAnswer(script, main, sub, head.msg().value(),
+                                 [this](const std::string& id) { return GameUrlFor(id); })) {
     for (const AnswerFrame& f : *frames) SendTo(s, f.main, f.sub, f.payload.get());
   } else if (main == kMainPlayer && sub == lbyproto::PLAYER_ME) {
     lbyproto::PlayerMeRes me;
