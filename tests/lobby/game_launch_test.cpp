@@ -20,9 +20,11 @@
 #include "engine/resources.h"
 #include "engine/scene_data.h"
 #include "engine/ui/text.h"
+#include "engine/world.h"
 #include "framework/account/player_account_data.h"
 #include "framework/assets/test_download.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/flow/game_states.h"
 #include "framework/ui/number_widgets.h"
 #include "lobby/hub/game_select.h"
 #include "lobby/hub/ui_coin_select.h"
@@ -389,6 +391,26 @@ TEST_F(LaunchFaultTest, ARefusedAddressOrAFailedConnectionClosesTheMask) {
   EXPECT_FALSE(tile111()->Launching());
   EXPECT_GE(server->RefusedCount(), 1);
   ExpectNoTokenLogged();
+}
+
+}  // namespace
+
+namespace {
+
+// Offline play: the slot tile asks no server and reaches its game scene at once.
+class OfflineLaunchTest : public launchtest::LaunchClient {};
+
+TEST_F(OfflineLaunchTest, TheSlotTileStartsWithoutAnyServer) {
+  ASSERT_NE(engine::SceneData::LoadScene("StartUp"), nullptr);
+  ASSERT_TRUE(RunUntil([this] { return lobbies == 1 && engine::Find("LobbyCanvas") != nullptr; }, 30));
+  ASSERT_TRUE(RunUntil([] { return engine::Find("LogoCanvas") == nullptr; }, 5));
+  PlayerAccountData::UpdateBalance(100, 100);
+  Start("GameSelect_111", "Silver");
+  ASSERT_TRUE(RunUntil([this] { return log.Contains("[GameSelect] game 111 is ready"); }, 5));
+  EXPECT_TRUE(SlotGameState::IsInGame);
+  EXPECT_NE(engine::World::Current().FindScene("Slot_111"), nullptr);
+  EXPECT_EQ(engine::Find("CoinSelect/LaunchMask"), nullptr);
+  EXPECT_FALSE(log.Contains("no address for game"));
 }
 
 }  // namespace
