@@ -11,6 +11,7 @@
 #include "framework/utility/seam.h"
 #include "lobby/service_links.h"
 #include "net/seams.h"
+#include "slot/slot_config_link.h"
 #include "slot/slot_links.h"
 
 namespace varemo {
@@ -27,6 +28,7 @@ struct Wiring {
   MainGameSlotSceneGate slotSceneGate;
   LobbyNoticesLink lobbyNotices;
   SlotResultsLink slotResults;
+  SlotConfigLink slotConfigs;
 };
 
 Wiring& TheWiring() {
@@ -47,7 +49,8 @@ Required Seam() {
 
 const std::vector<Required>& RequiredList() {
   // Optional, and so not listed: net::FishConnection (this client has no fish game, and the
-  // connection layer then never judges a fish connection); PanelScenes and
+  // connection layer then never judges a fish connection); SlotConfigSelector (without it a
+  // lobby tile's machine configuration is not made current, with a warning); PanelScenes and
   // net::FrameworkServices (test replacements of calls the lower modules make directly).
   static const std::vector<Required> list = {
       Seam<flow::LobbyConnection>(), Seam<flow::LobbyScreens>(), Seam<InboxSource>(),
@@ -68,6 +71,8 @@ void ComposeClient() {
   // net <- lobby, net <- slot
   seam::Set<net::LobbyNotices>(&wiring.lobbyNotices);
   seam::Set<net::SlotResults>(&wiring.slotResults);
+  // framework <- slot (the lobby tiles' machine configurations)
+  seam::Set<SlotConfigSelector>(&wiring.slotConfigs);
   // The framework's own content services (the language packs, the settings path, the layout mode).
   InstallContentServices();
 }

@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "lobby/hub/game_select.h"
 #include "lobby/hub/lobby_config_loader.h"
+#include "lobby/hub/ui_coin_select.h"
 #include "lobby/hub/ui_lobby.h"
 #include "lobby/news/ui_scroll_msg.h"
 #include "lobby/vip/vip_level_up.h"
@@ -34,4 +35,10 @@ void RegisterLobbyBasics() {
   components.Register<GameSelect>("GameSelect")
       .Op("OnPressDownloadButton", &GameSelect::OnPressDownloadButton)
       .Op("OnPressStartButton", &GameSelect::OnPressStartButton);
+  components.Register<UICoinSelect>("UICoinSelect")
+      .Op("OnPressGold", &UICoinSelect::OnPressGold)
+      .Op("OnPressSilver", &UICoinSelect::OnPressSilver)
+      .Op("OnPressCheck", &UICoinSelect::OnPressCheck)
+      .Op("OnClickShop", &UICoinSelect::OnClickShop)
+      .Op("OnClickChoose", &UICoinSelect::OnClickChoose);
 }

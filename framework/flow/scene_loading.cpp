@@ -267,6 +267,25 @@ void SceneComponentHelper::LoadScene(std::function<void()> actOnLoaded) {
   });
 }
 
+void SceneComponentHelper::LoadScene(std::function<void()> actOnLoaded,
+                                     std::function<void(const std::string& reason)> actOnFailed) {
+  auto fail = [actOnFailed](const std::string& reason) {
+    if (actOnFailed) actOnFailed(reason);
+  };
+  if (LoadSceneHelper::Host() == nullptr) return fail("no scene loader");
+  const std::vector<std::string>& recorded = LoadSceneHelper::RecordedSceneNames();
+  if (std::find(recorded.begin(), recorded.end(), _sceneName) != recorded.end())
+    return fail("the scene is loaded already");
+  engine::Handle<SceneComponentHelper> self(this);
+  LoadSceneHelper::LoadAdditiveScene(
+      _sceneName, {},
+      [self, actOnLoaded] {
+        if (auto* s = self.Get()) s->_afterLoadScene.Invoke();
+        if (actOnLoaded) actOnLoaded();
+      },
+      fail);
+}
+
 void SceneComponentHelper::UnloadScene() { UnloadScene(_sceneName); }
 
 void SceneComponentHelper::UnloadScene(const std::string& sceneName) {

@@ -156,6 +156,9 @@ class SceneComponentHelper : public engine::Component {
   void LoadScene(const std::string& sceneName);
   /// Loads `_sceneName`; fires `_afterLoadScene`, then calls `actOnLoaded`.
   void LoadScene(std::function<void()> actOnLoaded);
+  /// As above; `actOnFailed` learns why when the scene cannot be loaded (no scene loader, the
+  /// scene loaded already, or its load failed), so a caller waiting for it is never left waiting.
+  void LoadScene(std::function<void()> actOnLoaded, std::function<void(const std::string& reason)> actOnFailed);
   /// Unloads `_sceneName` and logs "卸載" with the name.
   void UnloadScene();
   /// Unloads `sceneName` and logs "卸載" with the name.

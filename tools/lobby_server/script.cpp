@@ -176,6 +176,8 @@ std::optional<Script> Script::FromJson(std::string_view text, std::string* error
     s.slotSeed = root.value("slotSeed", s.slotSeed);
     if (root.contains("refuseBets")) s.refuseBets = root.at("refuseBets").get<std::set<int>>();
     if (root.contains("silentBets")) s.silentBets = root.at("silentBets").get<std::set<int>>();
+    if (root.contains("refuseGameUrls")) s.refuseGameUrls = root.at("refuseGameUrls").get<std::set<std::string>>();
+    if (root.contains("silentGameUrls")) s.silentGameUrls = root.at("silentGameUrls").get<std::set<std::string>>();
     if (root.contains("slotMachine")) {
       json config = root.at("slotMachine");
       if (config.is_string()) {
@@ -214,6 +216,7 @@ std::optional<Script> Script::FromJson(std::string_view text, std::string* error
         ReplyRule rule;
         rule.main = r.value("main", 0u);
         rule.sub = r.value("sub", 0u);
+        rule.afterMs = r.value("afterMs", int64_t{0});
         if (r.contains("frames")) {
           int k = 0;
           for (const json& f : r.at("frames")) {

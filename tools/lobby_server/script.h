@@ -36,6 +36,8 @@ struct ReplyRule {
   uint32_t main = 0;  ///< the request's main number
   uint32_t sub = 0;   ///< the request's sub number
   std::vector<ScriptedFrame> frames;
+  /// Milliseconds of the engine clock between the request and the reply ("afterMs"; 0: at once).
+  int64_t afterMs = 0;
 };
 
 /// A push sent a while after a connection opened.
@@ -70,6 +72,10 @@ struct Script {
   /// Replies by request pair; pairs not listed get the built-in answers (player record, shop
   /// list, game address) or nothing.
   std::vector<ReplyRule> replies;
+  /// Game IDs whose address request (12, 0) is answered with an empty address (a refusal).
+  std::set<std::string> refuseGameUrls;
+  /// Game IDs whose address request (12, 0) gets no answer.
+  std::set<std::string> silentGameUrls;
 
   // ---- slot table ----
   ConnectionScript game;

@@ -25,6 +25,7 @@
 #include "player.pb.h"
 #include "shop.pb.h"
 #include "slotgameproto.pb.h"
+#include "tools/lobby_server/launch_answers.h"
 
 namespace varemo::testserver {
 
@@ -43,7 +44,6 @@ constexpr uint32_t kMainGameStatus = lbyproto::GAME_STATUS;
 constexpr uint32_t kMainGameMsg = lbyproto::GAME_MSG;
 constexpr uint32_t kMainPlayer = lbyproto::MAIN_PLAYER;
 constexpr uint32_t kMainShop = lbyproto::MAIN_SHOP;
-constexpr uint32_t kMainBrand = lbyproto::MAIN_BRAND;
 constexpr uint32_t kMainPing = lbyproto::MAIN_PING;
 constexpr uint32_t kSubConnectConfig = lbyproto::CONNECT_CONFIG;
 constexpr uint32_t kSubSitDown = lbyproto::SITDOWN;
@@ -156,6 +156,13 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
   uint64_t sent = 0;
   std::string lastRefusal;
   SlotTable slots;
+  // Scripted replies held back by their rule's "afterMs", in the order they were made.
+  struct HeldReply {
+    int64_t due = 0;
+    std::weak_ptr<SessionBase> session;
+    std::vector<ScriptedFrame> frames;
+  };
+  std::vector<HeldReply> held;
 
   static int Index(Endpoint e) { return e == Endpoint::Lobby ? 0 : 1; }
   const ConnectionScript& ScriptOf(Endpoint e) const { return e == Endpoint::Lobby ? script.lobby : script.game; }
@@ -557,6 +564,16 @@ void TestServer::Core::OnOpen(SessionBase& s) {
 bool TestServer::Core::Check() {
   if (stopped) return false;
   const int64_t now = Now();
+  for (std::size_t i = 0; i < held.size();) {
+    if (now < held[i].due) {
+      ++i;
+      continue;
+    }
+    const HeldReply reply = held[i];
+    held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+    if (auto s = reply.session.lock(); s && s->open && !s->closed)
+      for (const ScriptedFrame& f : reply.frames) SendScripted(*s, f);
+  }
   for (auto& w : sessions) {
     auto s = w.lock();
     if (!s || !s->open || s->closed) continue;
@@ -612,7 +629,11 @@ bool TestServer::Core::Answer(SessionBase& s, const lbyproto::Head& head) {
   bool any = false;
   for (const ReplyRule& rule : script.replies) {
     if (rule.main != head.mainid() || rule.sub != head.subid()) continue;
-    for (const ScriptedFrame& f : rule.frames) SendScripted(s, f);
+    if (rule.afterMs > 0) {
+      held.push_back(HeldReply{Now() + rule.afterMs, s.weak_from_this(), rule.frames});
+    } else {
+      for (const ScriptedFrame& f : rule.frames) SendScripted(s, f);
+    }
     any = true;
   }
   return any;
@@ -621,7 +642,10 @@ bool TestServer::Core::Answer(SessionBase& s, const lbyproto::Head& head) {
 void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head) {
   const uint32_t main = head.mainid();
   const uint32_t sub = head.subid();
-  if (main == kMainPlayer && sub == lbyproto::PLAYER_ME) {
+  if (auto frames = LaunchAnswer(script, main, sub, head.msg().value(),
+                                 [this](const std::string& id) { return GameUrlFor(id); })) {
+    for (const AnswerFrame& f : *frames) SendTo(s, f.main, f.sub, f.payload.get());
+  } else if (main == kMainPlayer && sub == lbyproto::PLAYER_ME) {
     lbyproto::PlayerMeRes me;
     me.set_accountid("A10001");
     me.set_nickname("Tester");
@@ -640,12 +664,6 @@ void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head)
       item->set_price(std::to_string(i * 100) + ".00");
     }
     SendTo(s, main, sub, &list);
-  } else if (main == kMainBrand && sub == lbyproto::GAME_URL) {
-    lbyproto::GameUrlReq req;
-    req.ParseFromString(head.msg().value());
-    lbyproto::GameUrlResp resp;
-    resp.set_gameurl(GameUrlFor(req.gameid().empty() ? std::string("0") : req.gameid()));
-    SendTo(s, main, sub, &resp);
   } else if (main == kMainCommon && sub == kSubAccountUpd) {
     lbyproto::updAccountRes res;
     res.set_timestamp(Now());
