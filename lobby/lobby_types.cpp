@@ -5,6 +5,8 @@
 #include "lobby/hub/lobby_config_loader.h"
 #include "lobby/hub/ui_lobby.h"
 #include "lobby/news/ui_scroll_msg.h"
+#include "lobby/profile/profile_types.h"
+#include "lobby/settings/settings_types.h"
 #include "lobby/vip/vip_level_up.h"
 
 void RegisterLobbyBasics() {
@@ -34,4 +36,6 @@ void RegisterLobbyBasics() {
   components.Register<GameSelect>("GameSelect")
       .Op("OnPressDownloadButton", &GameSelect::OnPressDownloadButton)
       .Op("OnPressStartButton", &GameSelect::OnPressStartButton);
+  RegisterProfileTypes();
+  RegisterSettingsTypes();
 }

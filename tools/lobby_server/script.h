@@ -70,6 +70,8 @@ struct Script {
   /// Replies by request pair; pairs not listed get the built-in answers (player record, shop
   /// list, game address) or nothing.
   std::vector<ReplyRule> replies;
+  /// The resCode of the built-in answer to a player update (6, 3): 0 accepts, others refuse.
+  uint32_t playerUpdResCode = 0;
 
   // ---- slot table ----
   ConnectionScript game;
