@@ -36,7 +36,10 @@ using varemo::testserver::Endpoint;
 
 class LobbyTourProfileTest : public clienttest::InProcessClient {
  protected:
-  LobbyTourProfileTest() { UILobby::_isFristLoginIn = false; }  // no activity popup over the tour
+  LobbyTourProfileTest() {
+    UILobby::_isFristLoginIn = false;   // no activity popup over the tour
+    StackableUISystem::ClearPreload();  // panels cached by an earlier client of this process are gone
+  }
   ~LobbyTourProfileTest() override { UILobby::_isFristLoginIn = true; }
 
   static std::string TextAt(const std::string& path) {
