@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "lobby/profile/ui_player_info.h"
 #include "login.pb.h"
 #include "player.pb.h"
+#include "tools/lobby_server/profile_answers.h"
 #include "tools/lobby_server/test_server.h"
 
 namespace {
@@ -67,6 +69,23 @@ TEST(VipLevelProgress, BarValuesFollowTheLevelBoundsWithZeroAndEmptyRangesReplac
   r.set_nextvipsilver(50);
   EXPECT_FLOAT_EQ(VipLevelProgress::Gold(r), 0.5f);
   EXPECT_FLOAT_EQ(VipLevelProgress::Silver(r), 0.5f) << "silver reads its own three fields";
+}
+
+TEST(ProfileAnswers, ThePlayerUpdateIsAnsweredWithTheScriptsCode) {
+  std::string error;
+  std::optional<varemo::testserver::Script> script =
+      varemo::testserver::Script::FromJson(R"({"playerUpdResCode": 7})", &error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(varemo::testserver::Script::Default().playerUpdResCode, 0u) << "accepted unless scripted";
+  lbyproto::Head head;
+  head.set_mainid(6);
+  head.set_subid(3);
+  std::unique_ptr<google::protobuf::Message> answer = varemo::testserver::ProfileAnswer(*script, head);
+  auto* reply = dynamic_cast<lbyproto::PlayerUpdRes*>(answer.get());
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(reply->rescode(), 7u);
+  head.set_subid(0);
+  EXPECT_EQ(varemo::testserver::ProfileAnswer(*script, head), nullptr) << "the player record is not a profile answer";
 }
 
 // ---- the strip's two refreshes on a code-made strip -------------------------------------------
