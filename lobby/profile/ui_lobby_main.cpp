@@ -75,6 +75,17 @@ void UILobbyMain::UpdateUI() {
 }
 
 void UILobbyMain::SetEditingProfile(bool editing) {
+  if (editing && !_editingProfile) {
+    // A page opened afresh starts from the record: what was typed before leaving it is gone.
+    std::shared_ptr<lbyproto::PlayerMeRes> record = PlayerAccountData::PlayerInfo();
+    if (engine::ui::InputField* name = _nameEditorInput.Get()) {
+      name->readOnly = true;
+      if (record) name->SetTextWithoutNotify(record->nickname());
+    }
+    if (record) ShowAvatarChoice(record->avatar());
+  }
+  if (!editing)
+    if (engine::GameObject* tips = _objEditTips.Get()) tips->SetActive(false);
   _editingProfile = editing;
   if (engine::GameObject* page = _objEdit.Get()) page->SetActive(editing);
 }

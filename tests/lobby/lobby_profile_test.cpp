@@ -20,6 +20,7 @@
 #include "engine/ui/input.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "framework/account/player_account_data.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/framework_types.h"
@@ -299,6 +300,31 @@ TEST_F(ShippedProfileTest, ARefusedUpdatePutsTheShownRecordBackAndSaysSo) {
   EXPECT_EQ(TextAt("LobbyCanvas/TopBar/PlayerInfo/NickName"), "Tester");
   RunFor(0.2);
   EXPECT_EQ(panel->_iconIndex, 0) << "the avatar choice follows the restored avatar";
+}
+
+TEST_F(ShippedProfileTest, LeavingTheEditPageByTheBackKeyDropsWhatWasTypedAndChosen) {
+  OpenProfile(0);
+  const std::string page = "LobbyMainPanel/EditPage/Card/";
+  Click(card + "ButtonEdit");
+  Click(page + "ButtonEditName");
+  auto* name = engine::Find(page + "NameField")->GetComponent<engine::ui::InputField>();
+  name->Type("\b\b\b\b\b\bBob");
+  Click(page + "Avatars/Avatar_icon_D");
+  Click(page + "ButtonSave");
+  ASSERT_NE(engine::Find("LobbyMainPanel/EditPage/EditTips"), nullptr);
+  engine::ui::Input::PressBack();
+  RunFor(0.1);
+  ASSERT_EQ(engine::Find("LobbyMainPanel/EditPage"), nullptr);
+  EXPECT_TRUE(panel->IsOpening()) << "the back key only left the edit page";
+  Click(card + "ButtonEdit");
+  EXPECT_EQ(name->text(), "Tester");
+  EXPECT_TRUE(name->readOnly);
+  EXPECT_EQ(engine::Find("LobbyMainPanel/EditPage/EditTips"), nullptr) << "the confirmation note went with the page";
+  EXPECT_TRUE(engine::Find(page + "Avatars/Avatar_icon_A")->GetComponent<engine::ui::Toggle>()->isOn());
+  EXPECT_FALSE(engine::Find(page + "Avatars/Avatar_icon_D")->GetComponent<engine::ui::Toggle>()->isOn());
+  EXPECT_EQ(panel->_iconIndex, 0);
+  RunFor(0.3);
+  EXPECT_TRUE(server->ReceivedWith(Endpoint::Lobby, 1, 4).empty()) << "nothing was sent";
 }
 
 TEST_F(ShippedProfileTest, CancellingTheIntroductionEditorRightAfterOpeningShowsTheSavedOne) {
