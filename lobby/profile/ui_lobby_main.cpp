@@ -52,6 +52,12 @@ std::string PictureOf(engine::ui::Toggle& toggle) {
 
 net::SocketHelperCollector* Helpers() { return net::SocketHelperCollector::Instance.Get(); }
 
+// The nickname the requests carry: the record's, or the store's stand-by name (the one the
+// player strip shows) while the record has none, so that no request clears the name.
+std::string SentNickName(const lbyproto::PlayerMeRes& record) {
+  return record.nickname().empty() ? PlayerAccountData::NickName() : record.nickname();
+}
+
 }  // namespace
 
 // ---- statics and open data ------------------------------------------------------------------
@@ -270,7 +276,7 @@ void UILobbyMain::OnClickConfirmEdit() {
   // c. the account update, with the nickname the record now holds
   net::SocketHelperCollector* helpers = Helpers();
   if (net::LobbySocketHelper* lobby = helpers ? helpers->LobbyHelper.Get() : nullptr)
-    lobby->Send_UpdateAccount(std::to_string(_iconIndex), record->avatar(), record->nickname());
+    lobby->Send_UpdateAccount(std::to_string(_iconIndex), record->avatar(), SentNickName(*record));
   else engine::log::Warning("[UILobbyMain] no lobby helper: the account update is not sent");
   // d. the edit page hides
   if (auto* data = dynamic_cast<UILobbyMainData*>(RawData.get())) {
@@ -344,7 +350,7 @@ void UILobbyMain::SendUpdateInfo(const Edited& before) {
   req.set_accountid(record->accountid());
   req.set_avatar_url(record->avatar());
   req.set_introduce(record->introduce());
-  req.set_nickname(record->nickname());
+  req.set_nickname(SentNickName(*record));
   _pending.push_back(PendingUpdate{before, Read(*record)});
   player->Send_UpdatePlayerInfo(req,
                                 net::PlayerSocketHelper::PlayerUpdCallback::Bind(this, &UILobbyMain::OnPlayerUpdated));

@@ -9,7 +9,8 @@
 // the record held before; when the server refuses it (a non-zero resCode) the fields it changed
 // are put back, the panel and the player strips redraw and a toast says the profile was not
 // saved. An empty name field never clears the nickname: the record and both requests keep the
-// current one.
+// current one (the store's stand-by name, as the player strip shows it, while the record has
+// none).
 #include <cstdint>
 #include <deque>
 #include <string>

@@ -264,6 +264,30 @@ TEST_F(ShippedProfileTest, AnEmptyNameFieldKeepsTheNicknameInTheRecordAndInBothR
   EXPECT_EQ(name->text(), "Tester") << "the field shows the kept name again";
 }
 
+TEST_F(ShippedProfileTest, ARecordWithoutANameSendsTheStandByNameTheStripShows) {
+  varemo::testserver::Script script = varemo::testserver::Script::Default();
+  auto nameless = std::make_shared<lbyproto::PlayerMeRes>();
+  nameless->set_accountid("A10001");
+  script.replies.push_back(varemo::testserver::ReplyRule{6, 0, {varemo::testserver::ScriptedFrame{6, 0, nameless}}});
+  GoOnline(std::move(script));
+  BootToLobby();
+  ASSERT_TRUE(RunUntil([] { return engine::Find("LogoCanvas") == nullptr; }, 5));
+  const std::string standBy = PlayerAccountData::NickName();
+  ASSERT_EQ(standBy.rfind("TEST", 0), 0u);
+  EXPECT_EQ(TextAt("LobbyCanvas/TopBar/PlayerInfo/NickName"), standBy);
+  panel = dynamic_cast<UILobbyMain*>(StackableUISystem::Preloaded("Lobby_Main_V3"));
+  ASSERT_NE(panel, nullptr);
+  Click("LobbyCanvas/TopBar/ButtonMain");
+  Click(card + "ButtonEdit");
+  Click("LobbyMainPanel/EditPage/Card/ButtonSave");
+  Click("LobbyMainPanel/EditPage/EditTips/Box/ButtonConfirm");
+  ASSERT_TRUE(RunUntil([&] { return server->ReceivedWith(Endpoint::Lobby, 6, 3).size() == 1; }, 2));
+  lbyproto::updAccountReq account;
+  ASSERT_TRUE(account.ParseFromString(server->ReceivedWith(Endpoint::Lobby, 1, 4).at(0).payload));
+  EXPECT_EQ(account.nickname(), standBy);
+  EXPECT_EQ(Updates().at(0).nickname(), standBy);
+}
+
 TEST_F(ShippedProfileTest, ARefusedUpdatePutsTheShownRecordBackAndSaysSo) {
   OpenProfile(3);
   // The introduction: shown at once, put back when the server refuses.
