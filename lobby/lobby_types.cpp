@@ -6,6 +6,8 @@
 #include "lobby/hub/ui_coin_select.h"
 #include "lobby/hub/ui_lobby.h"
 #include "lobby/news/ui_scroll_msg.h"
+#include "lobby/profile/profile_types.h"
+#include "lobby/settings/settings_types.h"
 #include "lobby/vip/vip_level_up.h"
 
 void RegisterLobbyBasics() {
@@ -41,4 +43,6 @@ void RegisterLobbyBasics() {
       .Op("OnPressCheck", &UICoinSelect::OnPressCheck)
       .Op("OnClickShop", &UICoinSelect::OnClickShop)
       .Op("OnClickChoose", &UICoinSelect::OnClickChoose);
+  RegisterProfileTypes();
+  RegisterSettingsTypes();
 }

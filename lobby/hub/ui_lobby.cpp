@@ -13,7 +13,7 @@
 #include "framework/flow/scene_loading.h"
 #include "framework/ui/hint_node.h"
 #include "lobby/hub/game_select.h"
-#include "lobby/hub/ui_lobby_main.h"
+#include "lobby/profile/ui_lobby_main.h"
 #include "message.pb.h"
 #include "net/helpers/mailbox_socket_helper.h"
 #include "net/socket_helper_collector.h"

@@ -412,9 +412,16 @@ TEST_F(BootTest, SampleStateWaitsThreeSecondsBeforeItsWork) {
 // double: every state in order, the progress texts, and the live lobby.
 TEST_F(BootTest, OfflineBootRunsFromStartUpToTheLiveLobby) {
   doubles.recordAvailable = false;  // offline, nothing would answer a record request
+  // The shipped panel scenes carry lobby components, which this framework test cannot register:
+  // the preload gets stand-in panel scenes of the same names, each one frame after it is asked for.
+  doubles.HoldPanelLoads();
+  size_t panelsDone = 0;
   engine::log::Capture log;
   ASSERT_NE(engine::SceneData::LoadScene("StartUp"), nullptr);
-  for (int frame = 0; frame < 60 * 20 && loadingLobby == 0; ++frame) app.Tick();
+  for (int frame = 0; frame < 60 * 20 && loadingLobby == 0; ++frame) {
+    app.Tick();
+    for (; panelsDone < doubles.panelLoads.size(); ++panelsDone) doubles.CompletePanelLoad(panelsDone);
+  }
   ASSERT_EQ(loadingLobby, 1) << "the lobby did not open within 20 s";
 
   std::vector<std::string> order;

@@ -14,9 +14,9 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/framework_types.h"
 #include "lobby/hub/lobby_game.h"
-#include "lobby/hub/ui_lobby_main.h"
 #include "lobby/lobby_types.h"
 #include "lobby/news/ui_scroll_msg.h"
+#include "lobby/profile/ui_lobby_main.h"
 #include "lobby/service_links.h"
 #include "lobby/vip/vip_level_up.h"
 

@@ -76,6 +76,8 @@ struct Script {
   std::set<std::string> refuseGameUrls;
   /// Game IDs whose address request (12, 0) gets no answer.
   std::set<std::string> silentGameUrls;
+  /// The resCode of the built-in answer to a player update (6, 3): 0 accepts, others refuse.
+  uint32_t playerUpdResCode = 0;
 
   // ---- slot table ----
   ConnectionScript game;

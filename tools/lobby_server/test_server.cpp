@@ -26,6 +26,7 @@
 #include "shop.pb.h"
 #include "slotgameproto.pb.h"
 #include "tools/lobby_server/launch_answers.h"
+#include "tools/lobby_server/profile_answers.h"
 
 namespace varemo::testserver {
 
@@ -668,6 +669,8 @@ void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head)
     lbyproto::updAccountRes res;
     res.set_timestamp(Now());
     SendTo(s, main, sub, &res);
+  } else if (std::unique_ptr<google::protobuf::Message> answer = ProfileAnswer(script, head)) {
+    SendTo(s, main, sub, answer.get());
   }
 }
 
