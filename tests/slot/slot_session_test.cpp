@@ -14,6 +14,7 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/scene_loading.h"
+#include "framework/ui/dialogs.h"
 #include "net/client_socket.h"
 #include "net/socket_helper_collector.h"
 #include "net/socket_helpers.h"
@@ -207,6 +208,54 @@ TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASilentOne) {
   EXPECT_EQ(server->ReceivedWith(Endpoint::Game, 3, 0).size(), 4u);
   EXPECT_GT(Settlements(), settledFirst);
   EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), session->result->blance);
+}
+
+TEST_F(SlotSessionTest, UnansweredFeatureStepsAndLevelChangesFreeTheMachine) {
+  varemo::testserver::Script script = varemo::testserver::Script::Default();
+  script.silentBets = {0};
+  GoOnline(std::move(script));
+  BootToLobby();
+  OpenTable();
+  EnterMachine();
+  testsupport::BusRecorder bus({"OpenMask", "AleardyCanSpin"});
+
+  // Debug panels are for offline play only.
+  TriggerManager::Broadcast("SetDemoFreeGame", TriggerType::Trigger, "FG");
+  EXPECT_FALSE(session->demo.demofreegame);
+  EXPECT_TRUE(log.Contains("debug panels act only offline"));
+
+  // A feature step (a bet of 0 with the player's choice) that gets no answer.
+  bool timedOut = false, answered = false;
+  UIMaskController::OpenMask();  // a feature layout waits behind the mask
+  session->SendFeatureStep(
+      {0, 0, 5}, [&](const std::shared_ptr<BetResultData>&) { answered = true; }, [&] { timedOut = true; });
+  ASSERT_TRUE(RunUntil([this] { return server->ReceivedWith(Endpoint::Game, 3, 0).size() == 1; }, 2));
+  slotgameproto::CSPlayerBet sent;
+  ASSERT_TRUE(sent.ParseFromString(server->ReceivedWith(Endpoint::Game, 3, 0)[0].payload));
+  EXPECT_EQ(sent.bet(), 0);
+  EXPECT_EQ(std::vector<int32_t>(sent.conditions().begin(), sent.conditions().end()), (std::vector<int32_t>{0, 0, 5}));
+  RunFor(SlotGameManager::kFeatureReplyTimeout - 1);
+  EXPECT_FALSE(timedOut);
+  ASSERT_TRUE(RunUntil([&] { return timedOut; }, 2));
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(Toast(), "The game got no answer. Please try again.");
+  EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::UnTrigger) << "the mask is closed";
+  EXPECT_EQ(bus.Texts("AleardyCanSpin").size(), 1u) << "the spin button is free";
+
+  // A bet step into the next level asks the server, which does not answer.
+  server->SetSilent(Endpoint::Game, true);
+  const int levelsBefore = static_cast<int>(server->ReceivedWith(Endpoint::Game, 3, 3).size());
+  BetLadder* ladder = session->Ladder();
+  ASSERT_NE(ladder, nullptr);
+  while (BetLadder::GetLevelIDByBetAmound(ladder->betMoney) == 0) session->AddBetMoneyIndex();
+  EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::Trigger) << "the mask is open while the level is asked";
+  ASSERT_TRUE(
+      RunUntil([&] { return static_cast<int>(server->ReceivedWith(Endpoint::Game, 3, 3).size()) > levelsBefore; }, 2));
+  ASSERT_TRUE(RunUntil([&] { return bus.Of("OpenMask").back().type == TriggerType::UnTrigger; },
+                       BetLadder::kLevelReplyTimeout + 1));
+  EXPECT_EQ(Toast(), "The bet level could not be changed. Please try again.");
+  EXPECT_EQ(BetLadder::LevelID(), 0) << "the level the server knows";
+  server->SetSilent(Endpoint::Game, false);
 }
 
 TEST_F(SlotSessionTest, AStateToResumeWithAPendingFreeGameResumesIt) {
