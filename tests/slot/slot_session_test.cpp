@@ -13,12 +13,14 @@
 #include "framework/account/player_account_data.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
+#include "framework/flow/game_states.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/ui/dialogs.h"
 #include "net/client_socket.h"
 #include "net/socket_helper_collector.h"
 #include "net/socket_helpers.h"
 #include "slot/engine/components/base_free_game_layout.h"
+#include "slot/engine/components/slot_autoplay.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_process_manager.h"
@@ -150,6 +152,15 @@ TEST_F(SlotSessionTest, OfflineDemoSpinsAndAFreeGameRunThroughTheChain) {
   // The machine plays on after the feature.
   ASSERT_TRUE(SpinAndSettle());
   EXPECT_EQ(bus.Count("ClickSpin"), 5) << "every spin was asked for once";
+}
+
+TEST_F(SlotSessionTest, TheMachineCanBePlayedWithoutTheLobbysTap) {
+  EXPECT_FALSE(PlaySlotAfterLobby(999)) << "no such machine";
+  ASSERT_TRUE(PlaySlotAfterLobby(111));
+  BootToLobby();
+  ASSERT_TRUE(RunUntil([this] { return Settlements() >= 3; }, 60)) << "rounds follow each other by themselves";
+  EXPECT_TRUE(log.Contains("[varemo] playing machine 111 offline"));
+  EXPECT_TRUE(SlotGameState::IsInGame);
 }
 
 TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASilentOne) {
