@@ -154,6 +154,31 @@ TEST_F(SlotSessionTest, OfflineDemoSpinsAndAFreeGameRunThroughTheChain) {
   EXPECT_EQ(bus.Count("ClickSpin"), 5) << "every spin was asked for once";
 }
 
+TEST_F(SlotSessionTest, TotalsAndJackpotMetersFollowTheBus) {
+  BootToLobby();
+  EnterMachine();
+  testsupport::BusRecorder bus({"UpdateJpScore"});
+  for (const char* win : {"2.5", "-5", "x"})
+    TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, win);
+  for (const char* win : {"2.5", "-5"}) TriggerManager::Broadcast("UpdateTotalWinForBG", TriggerType::Trigger, win);
+  EXPECT_EQ(session->TotalWinForFG.ToString(), "2.5") << "only gains count in the free-game total";
+  EXPECT_EQ(session->TotalWinForBG.ToString(), "-2.5") << "the bonus total takes both signs";
+  TriggerManager::Broadcast("ResetTotalWinForFG", TriggerType::Trigger);
+  EXPECT_EQ(session->TotalWinForFG, engine::Decimal());
+
+  engine::Random::InitState(3);
+  for (int spin = 0; spin < 2; ++spin) ASSERT_TRUE(SpinAndSettle());
+  ASSERT_GE(bus.Count("UpdateJpScore"), 2);
+  const auto scores = bus.Of("UpdateJpScore");
+  const JPScore* meters = scores.back().object.As<JPScore>();
+  ASSERT_NE(meters, nullptr);
+  const auto stops = bus.Count("UpdateJpScore");
+  EXPECT_EQ(meters->Grand, engine::Decimal(50000 + 1000 * stops));
+  EXPECT_EQ(meters->Major, engine::Decimal(10000 + 500 * stops));
+  EXPECT_EQ(meters->Minor, engine::Decimal(5000));
+  EXPECT_EQ(meters->Mini, engine::Decimal(1000));
+}
+
 TEST_F(SlotSessionTest, TheMachineCanBePlayedWithoutTheLobbysTap) {
   EXPECT_FALSE(PlaySlotAfterLobby(999)) << "no such machine";
   ASSERT_TRUE(PlaySlotAfterLobby(111));
