@@ -2,7 +2,8 @@
 // scene loading after the flow's "SlotGame", its flow, session controller and result chain from
 // the shipped assets. Offline the spins come from the demo panels and a built-in free game runs
 // to its settlement; online they are bets on the local slot server, one of them refused and one
-// never answered; a state to resume that leaves a free game pending resumes it.
+// never answered; a state to resume that leaves a free game pending resumes it; the totals, the
+// jackpot meters and the treasure counter follow the bus; the machine plays on by itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,7 +155,7 @@ TEST_F(SlotSessionTest, OfflineDemoSpinsAndAFreeGameRunThroughTheChain) {
   EXPECT_EQ(bus.Count("ClickSpin"), 5) << "every spin was asked for once";
 }
 
-TEST_F(SlotSessionTest, TotalsAndJackpotMetersFollowTheBus) {
+TEST_F(SlotSessionTest, TotalsJackpotMetersAndTheTreasureFollowTheBus) {
   BootToLobby();
   EnterMachine();
   testsupport::BusRecorder bus({"UpdateJpScore"});
@@ -177,6 +178,14 @@ TEST_F(SlotSessionTest, TotalsAndJackpotMetersFollowTheBus) {
   EXPECT_EQ(meters->Major, engine::Decimal(10000 + 500 * stops));
   EXPECT_EQ(meters->Minor, engine::Decimal(5000));
   EXPECT_EQ(meters->Mini, engine::Decimal(1000));
+
+  // The scene's treasure counter: every third collection lifts it one level.
+  engine::GameObject* treasure = engine::Find("Treasure");
+  ASSERT_NE(treasure, nullptr);
+  auto* counter = treasure->GetComponent<engine::Animator>();
+  for (int i = 0; i < 3; ++i) TriggerManager::Broadcast("CollectTreasure", TriggerType::Trigger);
+  RunFor(0.1);
+  EXPECT_TRUE(counter->GetCurrentAnimatorStateInfo(0).IsName("Level1"));
 }
 
 TEST_F(SlotSessionTest, TheMachineCanBePlayedWithoutTheLobbysTap) {
