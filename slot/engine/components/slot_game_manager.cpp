@@ -480,7 +480,6 @@ void SlotGameManager::SendFeatureStep(std::vector<int32_t> conditions, FeatureRe
     if (onTimeout) onTimeout();
     return;
   }
-  ++featureNumber_;
   auto answered = std::make_shared<bool>(false);
   helper->Send_Bet(0,
                    net::SlotSocketHelper::BetCallback::Bound(

@@ -172,9 +172,8 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   std::shared_ptr<const SlotGameConfig> config_;
   std::shared_ptr<const BetResultData> spinResult_;  // this spin's server result (none for a local spin)
   std::vector<engine::ScopedConnection> bindings_;
-  uint64_t betNumber_ = 0;      // bets sent in this session
-  uint64_t answeredBet_ = 0;    // the last bet whose reply (or time-out) was handled
-  uint64_t featureNumber_ = 0;  // feature steps sent
+  uint64_t betNumber_ = 0;    // bets sent in this session
+  uint64_t answeredBet_ = 0;  // the last bet whose reply (or time-out) was handled
   bool isInstance_ = false;
   bool settlementPending_ = false;  // a feature's total is still to be replayed
 };
