@@ -208,7 +208,7 @@ void SlotGameManager::ClickSpin(const std::string&, const engine::Boxed&) {
   if (!mainGame || settlementPending_ || (chain && chain->IsRunning())) {
     // The flow entered its spin state anyway (nothing to spin now): send it back.
     engine::log::Info("ClickSpin outside the main game or while a round is presented; ignored");
-    SetFlowTrigger("SpinCancel");
+    CancelSpinState();
     return;
   }
   isSpining = true;
@@ -217,6 +217,7 @@ void SlotGameManager::ClickSpin(const std::string&, const engine::Boxed&) {
     flow->ResetTrigger("SettlementFinish");
     flow->ResetTrigger("ShowResult");
     flow->ResetTrigger("Stop");
+    flow->ResetTrigger("SpinCancel");
   }
   spinResult_.reset();
   if (!Online() || isTest) {
@@ -286,7 +287,13 @@ void SlotGameManager::OnBetTimeout(uint64_t number) {
 void SlotGameManager::GiveUpSpin() {
   isSpining = false;
   CloseMask();
-  SetFlowTrigger("SpinCancel");
+  CancelSpinState();
+}
+
+void SlotGameManager::CancelSpinState() {
+  // Only a flow waiting in its spin state is sent back; a cancel left set would end the next spin.
+  engine::Animator* flow = slotGameFlow.Get();
+  if (flow && flow->GetCurrentAnimatorStateInfo(0).IsName("Spin")) flow->SetTrigger("SpinCancel");
 }
 
 void SlotGameManager::LocalSpin() {

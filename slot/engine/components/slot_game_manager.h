@@ -157,6 +157,7 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   void OnBetRefused(const BetResultData& reply);
   void OnBetTimeout(uint64_t bet);
   void GiveUpSpin();
+  void CancelSpinState();
   void LocalSpin();
   void StartReels();
   void Reset();
