@@ -51,10 +51,12 @@ const char* ResultSound(uint32_t flag) {
   }
 }
 
-engine::Routine After(float seconds, bool realtime, std::function<void()> fn) {
-  if (realtime) co_await engine::WaitForSecondsRealtime{seconds};
-  else co_await engine::WaitForSeconds{seconds};
-  fn();
+// A routine that runs `fn` after `seconds` of real time.
+engine::Routine AfterRealtime(float seconds, std::function<void()> fn) {
+  return [](float wait, std::function<void()> action) -> engine::Routine {
+    co_await engine::WaitForSecondsRealtime{wait};
+    action();
+  }(seconds, std::move(fn));
 }
 
 }  // namespace
@@ -311,7 +313,7 @@ void SlotGameManager::StartReels() {
   if (autoSpin) TriggerManager::Broadcast("SetAutoNumber", TriggerType::Trigger);
   // Without a reel controller nobody else stops the reels: the stop comes as with auto-spin.
   if (autoSpin || &Reels() == &StandInReels::Instance())
-    StartCoroutine(::After(autoSpinTime, true, [this] { SetFlowTrigger("Stop"); }));
+    StartCoroutine(AfterRealtime(autoSpinTime, [this] { SetFlowTrigger("Stop"); }));
 }
 
 void SlotGameManager::Reset() {
@@ -329,36 +331,42 @@ void SlotGameManager::StopSpin(const std::string&, const engine::Boxed&) {
   }
   const float reelTime = Reels().StopSpin() * engine::Time::timeScale;
   engine::log::Info(">>> SlotGameManager.StopSpin().reelTime ： {}", reelTime);
-  StartCoroutine([](SlotGameManager* self, float t) -> engine::Routine {
-    co_await engine::WaitForSeconds{t};
-    TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, {}, engine::Boxed(self->demo.whellsData));
-    const float a = self->Reels().ShowGoldCollect();
-    float c = 0;
-    const int32_t machine = SlotUtility::CurrentMachine();
-    const std::shared_ptr<const BetResultData> spin = self->spinResult_;
-    if (spin && (machine == 113 || machine == 114 || machine == 118 || machine == 120)) {
-      const uint32_t f = spin->ProcessFlag & ~1u;
-      if (f == 2 || f == 16) {
-        c = self->Reels().ShowSpecialAni(SlotIconType::Scatter, 3.0f);
-      } else if (f == 4) {
-        TriggerManager::Broadcast("BonusGameWin", TriggerType::Trigger);
-        c = self->Reels().ShowSpecialAni(SlotIconType::Bonus, 2.0f);
-      }
-    }
-    const float d = self->Reels().ShowAwardEffectTime();
-    float delay = a + 0.1f + c + d;
-    if (spin && spin->MultiWild > 1.0) {
-      TriggerManager::Broadcast("ShowMultiWild", TriggerType::Trigger, fmt::format("{}", spin->MultiWild));
-      delay += 1.0f;
-    }
-    co_await engine::WaitForSeconds{delay};
-    self->HandOver();
-  }(this, reelTime));
+  StartCoroutine(Present(reelTime));
   // The jackpot meters grow with every stop of the main game.
   jpGrandNum += PlayerBet * engine::Decimal(1000);
   jpMajorNum += PlayerBet * engine::Decimal(500);
   jPScore = JPScore{engine::Decimal(5000), jpGrandNum, jpMajorNum, engine::Decimal(1000)};
   TriggerManager::Broadcast("UpdateJpScore", TriggerType::Trigger, {}, engine::Boxed(jPScore));
+}
+
+engine::Routine SlotGameManager::Present(float reelTime) {
+  co_await engine::WaitForSeconds{reelTime};
+  co_await engine::WaitForSeconds{PresentationDelay()};
+  HandOver();
+}
+
+float SlotGameManager::PresentationDelay() {
+  TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, {}, engine::Boxed(demo.whellsData));
+  const float a = Reels().ShowGoldCollect();
+  float c = 0;
+  const int32_t machine = SlotUtility::CurrentMachine();
+  const std::shared_ptr<const BetResultData> spin = spinResult_;
+  if (spin && (machine == 113 || machine == 114 || machine == 118 || machine == 120)) {
+    const uint32_t f = spin->ProcessFlag & ~1u;
+    if (f == 2 || f == 16) {
+      c = Reels().ShowSpecialAni(SlotIconType::Scatter, 3.0f);
+    } else if (f == 4) {
+      TriggerManager::Broadcast("BonusGameWin", TriggerType::Trigger);
+      c = Reels().ShowSpecialAni(SlotIconType::Bonus, 2.0f);
+    }
+  }
+  const float d = Reels().ShowAwardEffectTime();
+  float delay = a + 0.1f + c + d;
+  if (spin && spin->MultiWild > 1.0) {
+    TriggerManager::Broadcast("ShowMultiWild", TriggerType::Trigger, fmt::format("{}", spin->MultiWild));
+    delay += 1.0f;
+  }
+  return delay;
 }
 
 void SlotGameManager::HandOver() {
@@ -425,16 +433,22 @@ void SlotGameManager::OnBonusGameFinish(const engine::Decimal& totalWinInBG) {
 
 void SlotGameManager::StartSettlement(engine::Decimal win) {
   settlementPending_ = true;
-  StartCoroutine([](SlotGameManager* self, engine::Decimal total) -> engine::Routine {
-    co_await engine::WaitForSeconds{0.5f};
-    self->settlementPending_ = false;
-    const engine::Decimal odd = self->PlayerBet == engine::Decimal() ? total : total / self->PlayerBet;
-    self->demo.whellsData.Odd = odd.ToDouble();
-    self->demo.whellsData.resultProcessType = static_cast<uint32_t>(ResultProcessType::NormalWin);
-    self->resultProcessType = ResultProcessType::NormalWin;
-    if (SlotProcessManager* chain = SlotProcessManager::Instance())
-      chain->SetShowData(odd, ResultProcessType::NormalWin, true);
-  }(this, win));
+  StartCoroutine(Settle(std::move(win)));
+}
+
+engine::Routine SlotGameManager::Settle(engine::Decimal total) {
+  co_await engine::WaitForSeconds{0.5f};
+  ReplayTotal(total);
+}
+
+void SlotGameManager::ReplayTotal(const engine::Decimal& total) {
+  settlementPending_ = false;
+  const engine::Decimal odd = PlayerBet == engine::Decimal() ? total : total / PlayerBet;
+  demo.whellsData.Odd = odd.ToDouble();
+  demo.whellsData.resultProcessType = static_cast<uint32_t>(ResultProcessType::NormalWin);
+  resultProcessType = ResultProcessType::NormalWin;
+  if (SlotProcessManager* chain = SlotProcessManager::Instance())
+    chain->SetShowData(odd, ResultProcessType::NormalWin, true);
 }
 
 // ---- bet steps and levels ----
@@ -472,7 +486,7 @@ void SlotGameManager::UpdateJpInfo(double betMoney) {
 }
 
 void SlotGameManager::After(float seconds, std::function<void()> fn) {
-  StartCoroutine(::After(seconds, true, std::move(fn)));
+  StartCoroutine(AfterRealtime(seconds, std::move(fn)));
 }
 
 void SlotGameManager::ShowLevelTimeout() { Tell("Slot_LevelTimeout"); }

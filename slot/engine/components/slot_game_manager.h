@@ -22,6 +22,7 @@
 #include "engine/decimal.h"
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/routine.h"
 #include "slot/engine/bet_ladder.h"
 #include "slot/engine/bet_result_data.h"
 #include "slot/engine/demo_play.h"
@@ -165,6 +166,10 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   void OnTopUI(const std::string& s, const engine::Boxed& o);
   void StartSettlement(engine::Decimal win);
   void HandOver();
+  engine::Routine Present(float reelTime);
+  float PresentationDelay();
+  engine::Routine Settle(engine::Decimal total);
+  void ReplayTotal(const engine::Decimal& total);
   void Tell(const std::string& textKey, const std::string& argument = {});
   void SetFlowTrigger(const char* name);
   bool FlowFlag(const char* name);
