@@ -19,6 +19,7 @@
 #include "engine/scene_data.h"
 #include "engine/time.h"
 #include "lobby/service_links.h"
+#include "slot/engine/components/slot_autoplay.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   std::string prefs;
   std::string level = "info";
   std::string online;
+  int playSlot = 0;
   cli.add_option("--assets", assets, "folder of the data the client loads")->check(CLI::ExistingDirectory);
   cli.add_option("--seconds", seconds, "run this many seconds of game time, then quit (0: until the game quits)")
       ->check(CLI::Validator(
@@ -78,6 +80,9 @@ int main(int argc, char** argv) {
         return url.find("{0}") == std::string::npos ? std::string("the URL template has no {0} placeholder")
                                                     : std::string();
       });
+  cli.add_option("--play-slot", playSlot,
+                 "offline: once the lobby is open, enter this slot machine (111) and spin on by itself")
+      ->excludes("--online");
   CLI11_PARSE(cli, argc, argv);
 
   engine::log::SetConsoleLevel(level);
@@ -99,6 +104,7 @@ int main(int argc, char** argv) {
   if (!online.empty()) SetOnlineLobbyUrl(online);
   varemo::ComposeClient();
   if (!varemo::CheckSeams()) return 1;
+  if (playSlot != 0 && !PlaySlotAfterLobby(playSlot)) return 2;
 
   engine::ManualClock simulated;
   engine::Application app(fast ? static_cast<engine::ClockSource*>(&simulated) : nullptr);

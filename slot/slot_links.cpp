@@ -1,5 +1,6 @@
 #include "slot/slot_links.h"
 
+#include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
 
 std::shared_ptr<BetResultData> SlotResultsLink::ConvertBetResult(const slotgameproto::SCPlayerBetRes& reply) {
@@ -10,6 +11,13 @@ std::shared_ptr<BetResultData> SlotResultsLink::ConvertSceneData(const slotgamep
   return SlotUtility::ConvertToResultData(scene);
 }
 
-std::string SlotResultsLink::SlotProcessManagerName() { return std::string(); }
+std::string SlotResultsLink::SlotProcessManagerName() {
+  return SlotProcessManager::Instance() ? std::string("SlotProcessManager") : std::string();
+}
 
-void SlotResultsLink::RecoverSlotResult(const std::shared_ptr<BetResultData>&) {}
+void SlotResultsLink::RecoverSlotResult(const std::shared_ptr<BetResultData>& result) {
+  SlotProcessManager* chain = SlotProcessManager::Instance();
+  if (!chain || !result) return;
+  chain->SetInitCurResult(result);
+  chain->Recover(result);
+}

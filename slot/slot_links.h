@@ -13,9 +13,8 @@ class SlotResultsLink final : public net::SlotResults {
  public:
   std::shared_ptr<BetResultData> ConvertBetResult(const slotgameproto::SCPlayerBetRes& reply) override;
   std::shared_ptr<BetResultData> ConvertSceneData(const slotgameproto::GameSceneData& scene) override;
-  /// Empty: no slot scene in this client carries a result manager yet, so a resumed state waits
-  /// in the main-game helper (MainGameSocketHelper::Result) and is not recovered.
+  /// "SlotProcessManager" while a slot scene's result chain exists, else empty.
   std::string SlotProcessManagerName() override;
-  /// Nothing: called only while a result manager exists, and none does yet.
+  /// Makes the resumed state the chain's current result and resumes the features it leaves pending.
   void RecoverSlotResult(const std::shared_ptr<BetResultData>& result) override;
 };

@@ -1,8 +1,10 @@
 #include "slot/slot_types.h"
 
 #include "engine/registry.h"
+#include "slot/engine/components/base_free_game_layout.h"
 #include "slot/engine/components/collect_treasure_control.h"
 #include "slot/engine/components/process_components.h"
+#include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/flow_state_helpers.h"
 #include "slot/reels/reel_types.h"
 
@@ -13,8 +15,14 @@ void RegisterSlotBasics() {
   components.Register<CollectTreasureControl>("CollectTreasureControl")
       .Op("ResetLevel", &CollectTreasureControl::ResetLevel);
   RegisterSlotReelTypes();
+  components.Register<SlotGameManager>("SlotGameManager")
+      .Op("AddBetMoneyIndex", &SlotGameManager::AddBetMoneyIndex)
+      .Op("MinusBetMoneyIndex", &SlotGameManager::MinusBetMoneyIndex);
+  components.Register<BaseFreeGameLayoutObject>("BaseFreeGameLayoutObject")
+      .Op("StartFreeGame", &BaseFreeGameLayoutObject::StartFreeGame);
 
   engine::BehaviourRegistry& behaviours = engine::BehaviourRegistry::Instance();
   behaviours.Register<SlotResetStateHelper>("SlotResetStateHelper");
   behaviours.Register<SlotProcessHelper>("SlotProcessHelper");
+  behaviours.Register<SlotFreeGameStartHelper>("SlotFreeGameStartHelper");
 }

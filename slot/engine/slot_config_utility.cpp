@@ -48,6 +48,8 @@ const BetConfig* SlotUtility::CurrentBetConfig() {
   return State().bet.get();
 }
 
+std::shared_ptr<const SlotGameConfig> SlotUtility::CurrentSlotConfigShared() { return State().config; }
+
 int32_t SlotUtility::CurrentMachine() {
   if (State().config) return State().config->SlotGameID;
   return CurrentSlotGameID;

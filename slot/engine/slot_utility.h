@@ -23,6 +23,8 @@ class SlotHud {
   virtual ~SlotHud() = default;
   /// Shows or hides the back button (`SlotGameUI.SetBackButtonActive`).
   virtual void SetBackButtonActive(bool isActive) = 0;
+  /// The interface's turbo factor (1, or 2 in turbo): waits after a reel presentation are divided by it.
+  static inline float timeScale = 1;
 };
 
 /// The slot engine's static helpers.
@@ -43,6 +45,10 @@ class SlotUtility {
 
   /// The current configuration; none (with a warning) before one is set.
   static const SlotGameConfig* CurrentSlotConfig();
+  /// The current configuration as shared (none, without a warning, before one is set).
+  static std::shared_ptr<const SlotGameConfig> CurrentSlotConfigShared();
+  /// True once a configuration is current.
+  static bool HasCurrentSlotConfig() { return CurrentSlotConfigShared() != nullptr; }
   /// The current bet table; none (with a warning) before one is set.
   static const BetConfig* CurrentBetConfig();
   /// The machine number of the current configuration (else CurrentSlotGameID).

@@ -1,4 +1,4 @@
-// The result chain in a scene, by name from scene data, with machine 111's shipped configuration
+// The result chain in a scene, by name from scene data, with machine 112's shipped configuration
 // and layout templates: a winning free-game result runs the win displays and the free game, the
 // free game pushes and pops its mode, and the round ends with "SettlementFinish" on the flow.
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ TEST(ProcessScene, AFreeGameResultRunsTheMachinesLayoutsToTheRoundsEnd) {
   RegisterSlotBasics();
   GameModeStack::Clear();
   GameModeStack::AddGameState(CurrentSlotGameType::InMG);
-  SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(111)));
+  SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(112)));
   engine::SceneData::AddDocument("Tests/SlotChainScene", R"({"objects": [{"name": "SlotScene", "id": "flow",
       "components": [{"type": "Animator"}], "children": [
       {"name": "LayoutRoot", "id": "root"},

@@ -1,0 +1,73 @@
+#include "slot/engine/components/slot_autoplay.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/connection.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/routine.h"
+#include "framework/events/trigger_manager.h"
+#include "framework/flow/boot_states.h"
+#include "framework/flow/scene_loading.h"
+#include "slot/engine/components/slot_game_manager.h"
+#include "slot/engine/slot_utility.h"
+
+namespace {
+
+std::string MachineScene(int32_t machine) { return "Slot_" + std::to_string(machine); }
+
+// The bindings of the armed play; they live as long as the process.
+struct AutoPlay {
+  int32_t machine = 0;
+  engine::ScopedConnection lobbyLive;
+  engine::ScopedConnection ready;
+};
+
+AutoPlay& Play() {
+  static AutoPlay play;
+  return play;
+}
+
+// A second after the machine is ready, the next spin (a feature still running keeps the flow
+// away from its idle state, and the press waits for it there).
+void PressSpinSoon() {
+  SlotGameManager* session = SlotGameManager::Instance();
+  if (!session) return;
+  session->StartCoroutine([](SlotGameManager* s) -> engine::Routine {
+    co_await engine::WaitForSeconds{1};
+    if (engine::Animator* flow = s->slotGameFlow.Get()) flow->SetTrigger("Spin");
+  }(session));
+}
+
+void EnterMachine() {
+  AutoPlay& play = Play();
+  play.lobbyLive.Reset();
+  SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(play.machine)));
+  Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
+  engine::log::Info("[varemo] playing machine {} offline", play.machine);
+  LoadSceneHelper::LoadAdditiveScene(
+      MachineScene(play.machine), {},
+      [] {
+        Play().ready = TriggerManager::Connect(
+            "AleardyCanSpin", TriggerCallBack::From([](const std::string&, const engine::Boxed&) { PressSpinSoon(); }),
+            {});
+        PressSpinSoon();
+      },
+      [](const std::string& reason) { engine::log::Error("[varemo] the machine's scene did not load: {}", reason); });
+}
+
+}  // namespace
+
+bool PlaySlotAfterLobby(int32_t machine) {
+  if (!engine::Resources::Exists(SlotGameConfig::AssetPath(machine)) ||
+      !engine::Resources::Exists("Scenes/" + MachineScene(machine))) {
+    engine::log::Error("[varemo] machine {} has no configuration or no scene to play", machine);
+    return false;
+  }
+  AutoPlay& play = Play();
+  play.machine = machine;
+  play.lobbyLive = TriggerManager::Connect(
+      "LoadingLobby", TriggerCallBack::From([](const std::string&, const engine::Boxed&) { EnterMachine(); }), {});
+  return true;
+}

@@ -1,0 +1,527 @@
+#include "slot/engine/components/slot_game_manager.h"
+
+#include <charconv>
+#include <utility>
+
+#include "engine/fields.h"
+#include "engine/log.h"
+#include "engine/routine.h"
+#include "engine/time.h"
+#include "framework/account/coin_definition.h"
+#include "framework/account/player_account_data.h"
+#include "framework/events/trigger_manager.h"
+#include "framework/localisation/language.h"
+#include "framework/ui/dialogs.h"
+#include "net/client_socket.h"
+#include "net/helpers/slot_socket_helper.h"
+#include "net/socket_helper_collector.h"
+#include "slot/engine/game_mode_stack.h"
+#include "slot/engine/slot_process_manager.h"
+#include "slot/engine/slot_utility.h"
+#include "slotgameproto.pb.h"
+
+using Zolv::Varemo::DataStructure::PlayerAccountData;
+
+namespace {
+
+engine::Handle<SlotGameManager>& Live() {
+  static engine::Handle<SlotGameManager> live;
+  return live;
+}
+
+net::SlotSocketHelper* SlotHelper() {
+  net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();
+  return helpers ? helpers->SlotHelper.Get() : nullptr;
+}
+
+bool ParseDecimal(const std::string& text, engine::Decimal& out) { return engine::Decimal::TryParse(text, out); }
+
+// The result sound by feature bits.
+const char* ResultSound(uint32_t flag) {
+  switch (flag) {
+    case 2:
+    case 3: return "FreeGameWin";
+    case 4:
+    case 5: return "BonusGameWin";
+    case 8:
+    case 9: return "JacketPotWin";
+    case 16:
+    case 17: return "ScatterWin";
+    default: return "NormalGameWin";
+  }
+}
+
+// A routine that runs `fn` after `seconds` of real time.
+engine::Routine AfterRealtime(float seconds, std::function<void()> fn) {
+  return [](float wait, std::function<void()> action) -> engine::Routine {
+    co_await engine::WaitForSecondsRealtime{wait};
+    action();
+  }(seconds, std::move(fn));
+}
+
+}  // namespace
+
+float StandInReels::StopSpin() {
+  TriggerManager::Broadcast("ShowResult", TriggerType::Trigger);
+  return 0;
+}
+
+StandInReels& StandInReels::Instance() {
+  static StandInReels reels;
+  return reels;
+}
+
+SlotGameManager* SlotGameManager::Instance() { return Live().Get(); }
+
+void SlotGameManager::ReadFields(engine::Fields& fields) {
+  fields.Read("slotGameFlow", slotGameFlow);
+  fields.Read("SlotGameID", SlotGameID);
+  fields.Read("autoSpinTime", autoSpinTime);
+  fields.Read("reelControl", reelControl);
+  fields.Read("demoWhellsNumber", demoWhellsNumber);
+}
+
+void SlotGameManager::Awake() {
+  if (!Live()) {
+    GameModeStack::AddGameState(CurrentSlotGameType::InMG);
+    Live().Reset(this);
+    isInstance_ = true;
+  }
+  isTest = false;
+  // The lobby makes the machine's configuration current before the scene loads; a scene entered
+  // without it (or with another machine's) makes its own current, so the chain and the ladder
+  // of this scene read the right machine.
+  if (SlotGameID != 0 && (!SlotUtility::HasCurrentSlotConfig() || SlotUtility::CurrentMachine() != SlotGameID)) {
+    if (std::shared_ptr<SlotGameConfig> own = SlotGameConfig::Load(SlotGameConfig::AssetPath(SlotGameID))) {
+      engine::log::Info("SlotGameManager: machine {} made current by its scene", SlotGameID);
+      SlotUtility::SetCurrentSlotConfig(std::move(own));
+    }
+  }
+}
+
+void SlotGameManager::Start() {
+  config_ = SlotUtility::CurrentSlotConfigShared();
+  BindEvents();
+  BetLadder::SetGameLevel(0);
+  TriggerManager::Broadcast("UpdateUIPlayerInfoByLocalData", TriggerType::Trigger);
+  _balance = engine::Decimal::FromDouble(PlayerAccountData::CurrentCurrencyBalance());
+  ladder_ = std::make_unique<BetLadder>(config_ ? config_->BetConfig.get() : nullptr,
+                                        PlayerAccountData::CurrentCurrency(), this);
+  ladder_->Start();
+  demo.Load("SlotConfig/DemoWhells");
+  ProcessLayoutBase::AdoptResumedBet = [](double bet) {
+    SlotGameManager* live = Instance();
+    if (!live || !live->ladder_ || live->ladder_->betMoney != 0 || bet == 0) return;
+    live->ladder_->betMoney = bet;
+    live->ladder_->UpdateLevelByBetMoney();
+  };
+}
+
+void SlotGameManager::Update() {
+  // A state to resume that arrived for this table goes to the chain once it exists.
+  net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();
+  net::MainGameSocketHelper* mainGame = helpers ? helpers->MainGameHelper.Get() : nullptr;
+  if (mainGame && mainGame->canLoadScnene && mainGame->Result() && SlotProcessManager::Instance()) mainGame->InitData();
+}
+
+void SlotGameManager::OnDestroy() {
+  bindings_.clear();
+  if (isInstance_) {
+    isInstance_ = false;
+    Live().Reset(nullptr);
+    ProcessLayoutBase::AdoptResumedBet = nullptr;
+  }
+}
+
+void SlotGameManager::BindEvents() {
+  auto bind = [this](std::string_view id, auto&& fn) {
+    bindings_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bound(this, std::forward<decltype(fn)>(fn)), {}));
+  };
+  bind("ClickSpin", [this](const std::string& s, const engine::Boxed& o) { ClickSpin(s, o); });
+  bind("StopSpin", [this](const std::string& s, const engine::Boxed& o) { StopSpin(s, o); });
+  bind("FreeGameFinish", [this](const std::string&, const engine::Boxed&) { StartSettlement(TotalWinForFG); });
+  bind("BonusGameFinish", [this](const std::string&, const engine::Boxed&) { StartSettlement(TotalWinForBG); });
+  bind("UpdateTotalWin", [this](const std::string& s, const engine::Boxed&) {
+    engine::Decimal v;
+    if (ParseDecimal(s, v) && v > engine::Decimal()) TotalWin += v;
+  });
+  bind("UpdateTotalWinForFG", [this](const std::string& s, const engine::Boxed&) {
+    engine::Decimal v;
+    if (ParseDecimal(s, v) && v > engine::Decimal()) TotalWinForFG += v;
+    engine::log::Info("TotalWinForFG  : {} ", TotalWinForFG.ToString());
+  });
+  bind("UpdateTotalWinForBG", [this](const std::string& s, const engine::Boxed&) {
+    engine::Decimal v;
+    if (ParseDecimal(s, v)) TotalWinForBG += v;
+  });
+  bind("ResetTotalWinForFG", [this](const std::string&, const engine::Boxed&) { TotalWinForFG = engine::Decimal(); });
+  bind("ResetTotalWinForBG", [this](const std::string&, const engine::Boxed&) { TotalWinForBG = engine::Decimal(); });
+  bind("SetSlotConfig", [this](const std::string&, const engine::Boxed&) {
+    if (config_) SlotUtility::SetCurrentSlotConfig(config_);
+  });
+  bind("ShowResult", [this](const std::string& s, const engine::Boxed& o) { ShowResult(s, o); });
+  bind("SetDemoFreeGame", [this](const std::string& s, const engine::Boxed&) {
+    demo.SetDemoFreeGame(s, SlotUtility::CurrentMachine(), Online());
+  });
+  bind("SetDemoWhells", [this](const std::string& s, const engine::Boxed&) {
+    demo.SetDemoWhells(s.empty() ? demoWhellsNumber : s, SlotUtility::CurrentMachine(), Online());
+  });
+  bind("UpdateTopUI", [this](const std::string& s, const engine::Boxed& o) { OnTopUI(s, o); });
+}
+
+bool SlotGameManager::Online() const {
+  net::ClientSocket* socket = net::ClientSocket::Instance.Get();
+  return socket != nullptr && socket->UseServer();
+}
+
+SlotReels& SlotGameManager::Reels() {
+  if (engine::GameObject* object = reelControl.Get())
+    for (const auto& component : object->Components())
+      if (auto* reels = dynamic_cast<SlotReels*>(component.get())) return *reels;
+  return StandInReels::Instance();
+}
+
+void SlotGameManager::SetFlowTrigger(const char* name) {
+  if (engine::Animator* flow = slotGameFlow.Get()) flow->SetTrigger(name);
+}
+
+bool SlotGameManager::FlowFlag(const char* name) {
+  engine::Animator* flow = slotGameFlow.Get();
+  return flow && flow->HasParameter(name) && flow->GetBool(name);
+}
+
+void SlotGameManager::Tell(const std::string& textKey, const std::string& argument) {
+  Language* language = Language::Instance();
+  std::string text = language ? language->GetText(textKey) : textKey;
+  if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, argument);
+  engine::log::Info("[SlotGameManager] the player is told: {}", text);
+  KvetCore::HintSystem::Hint(KvetCore::HintType::Float, text);
+}
+
+// ---- the spin ----
+
+void SlotGameManager::ClickSpin(const std::string&, const engine::Boxed&) {
+  if (isSpining) {
+    engine::log::Info("ClickSpin while a spin is under way; ignored");
+    return;
+  }
+  SlotProcessManager* chain = SlotProcessManager::Instance();
+  const bool mainGame = GameModeStack::GetGameState() == CurrentSlotGameType::InMG;
+  if (!mainGame || settlementPending_ || (chain && chain->IsRunning())) {
+    // The flow entered its spin state anyway (nothing to spin now): send it back.
+    engine::log::Info("ClickSpin outside the main game or while a round is presented; ignored");
+    CancelSpinState();
+    return;
+  }
+  isSpining = true;
+  // Triggers left over from an earlier round would skip this round's states.
+  if (engine::Animator* flow = slotGameFlow.Get()) {
+    flow->ResetTrigger("SettlementFinish");
+    flow->ResetTrigger("ShowResult");
+    flow->ResetTrigger("Stop");
+    flow->ResetTrigger("SpinCancel");
+  }
+  spinResult_.reset();
+  if (!Online() || isTest) {
+    LocalSpin();
+    return;
+  }
+  net::SlotSocketHelper* helper = SlotHelper();
+  if (!helper || !ladder_) {
+    engine::log::Error("SlotGameManager: no slot connection helper or bet ladder; the spin is given up");
+    GiveUpSpin();
+    return;
+  }
+  if (chain) chain->SetHasGetResult(false);
+  const double bet = ladder_->betMoney;
+  engine::log::Info("betMoney :  {}", bet);
+  const uint64_t number = ++betNumber_;
+  helper->Send_Bet(
+      bet, net::SlotSocketHelper::BetCallback::Bound(
+               this, [this, number](const std::shared_ptr<BetResultData>& reply) { OnBetResult(number, reply); }));
+  After(kBetReplyTimeout, [this, number] { OnBetTimeout(number); });
+}
+
+void SlotGameManager::OnBetResult(uint64_t number, const std::shared_ptr<BetResultData>& reply) {
+  if (number != betNumber_ || answeredBet_ >= number) {
+    engine::log::Warning("A bet reply came after its time-out: its balance is shown, the spin is not played");
+    if (reply && reply->blance > 0) UpdateTopUI(engine::Decimal::FromDouble(reply->blance));
+    return;
+  }
+  answeredBet_ = number;
+  if (!reply) {
+    engine::log::Error("SlotGameManager: an empty bet reply; the spin is given up");
+    GiveUpSpin();
+    return;
+  }
+  if (reply->IsRefused()) {
+    OnBetRefused(*reply);
+    return;
+  }
+  result = reply;
+  spinResult_ = reply;
+  UpdateTopUI(_balance - engine::Decimal::FromDouble(ladder_ ? ladder_->betMoney : 0));
+  Reset();
+  winMoney = reply->WinMoney;
+  Reels().SetWhellData(*reply);
+  Reels().Spin();
+  StartReels();
+}
+
+void SlotGameManager::OnBetRefused(const BetResultData& reply) {
+  engine::log::Warning("The bet was refused by the server (errcode {}): nothing is played", reply.errcode);
+  if (reply.blance > 0) UpdateTopUI(engine::Decimal::FromDouble(reply.blance));
+  if (reply.errcode == static_cast<uint32_t>(slotgameproto::BALANCE_INSUFFICIENT)) Tell("Slot_BalanceInsufficient");
+  else Tell("Slot_BetRefused", std::to_string(reply.errcode));
+  if (FlowFlag("AutoSpin")) slotGameFlow->SetBool("AutoSpin", false);
+  GiveUpSpin();
+}
+
+void SlotGameManager::OnBetTimeout(uint64_t number) {
+  if (number != betNumber_ || answeredBet_ >= number) return;
+  answeredBet_ = number;
+  engine::log::Warning("The bet got no answer within {} s; the spin is given up", kBetReplyTimeout);
+  Tell("Slot_BetTimeout");
+  if (FlowFlag("AutoSpin")) slotGameFlow->SetBool("AutoSpin", false);
+  GiveUpSpin();
+}
+
+void SlotGameManager::GiveUpSpin() {
+  isSpining = false;
+  CloseMask();
+  CancelSpinState();
+}
+
+void SlotGameManager::CancelSpinState() {
+  // Only a flow waiting in its spin state is sent back; a cancel left set would end the next spin.
+  engine::Animator* flow = slotGameFlow.Get();
+  if (flow && flow->GetCurrentAnimatorStateInfo(0).IsName("Spin")) flow->SetTrigger("SpinCancel");
+}
+
+void SlotGameManager::LocalSpin() {
+  Reset();
+  WhellsData panel = demo.GetWhellData(SlotUtility::CurrentMachine());
+  demo.whellsData = panel;
+  if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetDemoData(panel);
+  Reels().SetWhellData(panel);
+  Reels().Spin();
+  StartReels();
+}
+
+void SlotGameManager::StartReels() {
+  const bool autoSpin = FlowFlag("AutoSpin");
+  if (autoSpin) TriggerManager::Broadcast("SetAutoNumber", TriggerType::Trigger);
+  // Without a reel controller nobody else stops the reels: the stop comes as with auto-spin.
+  if (autoSpin || &Reels() == &StandInReels::Instance())
+    StartCoroutine(AfterRealtime(autoSpinTime, [this] { SetFlowTrigger("Stop"); }));
+}
+
+void SlotGameManager::Reset() {
+  TotalWin = engine::Decimal();
+  TotalWinForFG = engine::Decimal();
+  TotalWinForBG = engine::Decimal();
+  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
+}
+
+void SlotGameManager::StopSpin(const std::string&, const engine::Boxed&) {
+  if (GameModeStack::GetGameState() != CurrentSlotGameType::InMG) return;
+  if (!isSpining) {
+    engine::log::Info("StopSpin without a spin under way; ignored");
+    return;
+  }
+  const float reelTime = Reels().StopSpin() * engine::Time::timeScale;
+  engine::log::Info(">>> SlotGameManager.StopSpin().reelTime ： {}", reelTime);
+  StartCoroutine(Present(reelTime));
+  // The jackpot meters grow with every stop of the main game.
+  jpGrandNum += PlayerBet * engine::Decimal(1000);
+  jpMajorNum += PlayerBet * engine::Decimal(500);
+  jPScore = JPScore{engine::Decimal(5000), jpGrandNum, jpMajorNum, engine::Decimal(1000)};
+  TriggerManager::Broadcast("UpdateJpScore", TriggerType::Trigger, {}, engine::Boxed(jPScore));
+}
+
+engine::Routine SlotGameManager::Present(float reelTime) {
+  co_await engine::WaitForSeconds{reelTime};
+  co_await engine::WaitForSeconds{PresentationDelay()};
+  HandOver();
+}
+
+float SlotGameManager::PresentationDelay() {
+  TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, {}, engine::Boxed(demo.whellsData));
+  const float a = Reels().ShowGoldCollect();
+  float c = 0;
+  const int32_t machine = SlotUtility::CurrentMachine();
+  const std::shared_ptr<const BetResultData> spin = spinResult_;
+  if (spin && (machine == 113 || machine == 114 || machine == 118 || machine == 120)) {
+    const uint32_t f = spin->ProcessFlag & ~1u;
+    if (f == 2 || f == 16) {
+      c = Reels().ShowSpecialAni(SlotIconType::Scatter, 3.0f);
+    } else if (f == 4) {
+      TriggerManager::Broadcast("BonusGameWin", TriggerType::Trigger);
+      c = Reels().ShowSpecialAni(SlotIconType::Bonus, 2.0f);
+    }
+  }
+  const float d = Reels().ShowAwardEffectTime();
+  float delay = a + 0.1f + c + d;
+  if (spin && spin->MultiWild > 1.0) {
+    TriggerManager::Broadcast("ShowMultiWild", TriggerType::Trigger, fmt::format("{}", spin->MultiWild));
+    delay += 1.0f;
+  }
+  return delay;
+}
+
+void SlotGameManager::HandOver() {
+  if (engine::Animator* flow = slotGameFlow.Get()) flow->ResetTrigger("SettlementFinish");
+  SetFlowTrigger("ShowResult");
+  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, winMoney.ToString());
+  SlotProcessManager* chain = SlotProcessManager::Instance();
+  std::shared_ptr<const BetResultData> spin = std::move(spinResult_);
+  if (chain && spin) {
+    // The win displays that show the server's balance come with the themes; until one has shown
+    // it, the round's end shows it (the same value again when one did).
+    const double balance = spin->blance;
+    if (balance > 0) chain->TriggerOnceOnProcessEnd([balance] { UpdateTopUI(engine::Decimal::FromDouble(balance)); });
+    chain->OnGetResult(spin);
+  } else if (chain && Online()) {
+    // A local spin while online (the debug switch): the flow's offline start does not run.
+    chain->OnGetResult(chain->DemoData());
+  }
+  winMoney = engine::Decimal();
+  resultProcessType = ResultProcessType::NormalWin;
+  isSpining = false;
+}
+
+void SlotGameManager::ShowResult(const std::string&, const engine::Boxed&) {
+  if (GameModeStack::GetGameState() != CurrentSlotGameType::InMG) return;
+  if (config_ && config_->GameType == SlotGameType::LineGame) Reels().ShowLineEffect();
+  else Reels().ShowAwardEffect();
+  if (result) TriggerManager::Broadcast(ResultSound(result->ProcessFlag), TriggerType::Trigger);
+}
+
+// ---- balance, totals, settlement ----
+
+void SlotGameManager::UpdateTopUI(const engine::Decimal& blance) {
+  TriggerManager::Broadcast("UpdateTopUI", TriggerType::Trigger, blance.ToString());
+}
+
+void SlotGameManager::OnTopUI(const std::string& s, const engine::Boxed&) {
+  double value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size()) {
+    engine::log::Warning("UpdateTopUI: \"{}\" is not an amount", s);
+    return;
+  }
+  engine::log::Info("balance:  {}", value);
+  if (value <= 0) return;
+  _balance = engine::Decimal::FromDouble(value);
+  if (PlayerAccountData::CurrentCurrency() == CoinDefinition::Gold) PlayerAccountData::UpdateGoldBalance(value);
+  else PlayerAccountData::UpdateSilverBalance(value);
+}
+
+void SlotGameManager::OnFreeGameFinish(const engine::Decimal& totalWinInFG) {
+  engine::log::Info("FreeGame Finish>>>{}", totalWinInFG.ToString());
+  if (totalWinInFG > engine::Decimal()) TotalWinForFG += totalWinInFG;
+  SetFlowTrigger("FreeGameEnd");
+  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+}
+
+void SlotGameManager::OnBonusGameFinish(const engine::Decimal& totalWinInBG) {
+  engine::log::Info("BonusGame Finish>>>{}", totalWinInBG.ToString());
+  if (totalWinInBG > engine::Decimal()) TotalWinForBG += totalWinInBG;
+  SetFlowTrigger("BonusGameEnd");
+  TriggerManager::Broadcast("BonusGameFinish", TriggerType::Trigger);
+}
+
+void SlotGameManager::StartSettlement(engine::Decimal win) {
+  settlementPending_ = true;
+  StartCoroutine(Settle(std::move(win)));
+}
+
+engine::Routine SlotGameManager::Settle(engine::Decimal total) {
+  co_await engine::WaitForSeconds{0.5f};
+  ReplayTotal(total);
+}
+
+void SlotGameManager::ReplayTotal(const engine::Decimal& total) {
+  settlementPending_ = false;
+  const engine::Decimal odd = PlayerBet == engine::Decimal() ? total : total / PlayerBet;
+  demo.whellsData.Odd = odd.ToDouble();
+  demo.whellsData.resultProcessType = static_cast<uint32_t>(ResultProcessType::NormalWin);
+  resultProcessType = ResultProcessType::NormalWin;
+  if (SlotProcessManager* chain = SlotProcessManager::Instance())
+    chain->SetShowData(odd, ResultProcessType::NormalWin, true);
+}
+
+// ---- bet steps and levels ----
+
+void SlotGameManager::AddBetMoneyIndex() {
+  if (isSpining || !ladder_) return;
+  ladder_->AddBetMoneyIndex();
+}
+
+void SlotGameManager::MinusBetMoneyIndex() {
+  if (isSpining || !ladder_) return;
+  ladder_->MinusBetMoneyIndex();
+}
+
+void SlotGameManager::SelectGameLevel(int32_t serverLevel, std::function<void()> onReply) {
+  net::SlotSocketHelper* helper = SlotHelper();
+  if (!helper) {
+    onReply();
+    return;
+  }
+  helper->Send_SelectGameLevel(serverLevel,
+                               net::SlotSocketHelper::SelectedCallback::Bound(this, [onReply] { onReply(); }));
+}
+
+void SlotGameManager::OpenMask() { UIMaskController::OpenMask(); }
+
+void SlotGameManager::CloseMask() { UIMaskController::CloseMask(); }
+
+void SlotGameManager::UpdateItemIcon(int32_t level) {
+  TriggerManager::Broadcast("UpdaetItemIcon", TriggerType::Trigger, {}, engine::Boxed(level));
+}
+
+void SlotGameManager::UpdateJpInfo(double betMoney) {
+  TriggerManager::Broadcast("UpdaetJpInfo", TriggerType::Trigger, {}, engine::Boxed(betMoney));
+}
+
+void SlotGameManager::After(float seconds, std::function<void()> fn) {
+  StartCoroutine(AfterRealtime(seconds, std::move(fn)));
+}
+
+void SlotGameManager::ShowLevelTimeout() { Tell("Slot_LevelTimeout"); }
+
+// ---- feature steps ----
+
+void SlotGameManager::SendFeatureStep(std::vector<int32_t> conditions, FeatureReply onReply,
+                                      std::function<void()> onTimeout) {
+  net::SlotSocketHelper* helper = SlotHelper();
+  if (!Online() || !helper) {
+    engine::log::Warning("SlotGameManager: a feature step needs the slot game connection; nothing is sent");
+    if (onTimeout) onTimeout();
+    return;
+  }
+  auto answered = std::make_shared<bool>(false);
+  helper->Send_Bet(0,
+                   net::SlotSocketHelper::BetCallback::Bound(
+                       this,
+                       [answered, onReply = std::move(onReply)](const std::shared_ptr<BetResultData>& reply) {
+                         if (*answered) {
+                           engine::log::Warning("A feature step answered after its time-out; ignored");
+                           return;
+                         }
+                         *answered = true;
+                         if (onReply) onReply(reply);
+                       }),
+                   conditions);
+  After(kFeatureReplyTimeout, [this, answered, onTimeout = std::move(onTimeout)] {
+    if (*answered) return;
+    *answered = true;
+    engine::log::Warning("A feature step got no answer within {} s; the machine is freed", kFeatureReplyTimeout);
+    isSpining = false;
+    CloseMask();
+    TriggerManager::Broadcast("AleardyCanSpin", TriggerType::Trigger);
+    Tell("Slot_FeatureTimeout");
+    if (onTimeout) onTimeout();
+  });
+}

@@ -1,0 +1,333 @@
+// Machine 111 as the shipped client plays it: the scene "Slot_111" loaded through the client's
+// scene loading after the flow's "SlotGame", its flow, session controller and result chain from
+// the shipped assets. Offline the spins come from the demo panels and a built-in free game runs
+// to its settlement; online they are bets on the local slot server, one of them refused and one
+// never answered; a state to resume that leaves a free game pending resumes it; the totals, the
+// jackpot meters and the treasure counter follow the bus; the machine plays on by itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/animator.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "framework/account/player_account_data.h"
+#include "framework/events/trigger_manager.h"
+#include "framework/flow/boot_states.h"
+#include "framework/flow/game_states.h"
+#include "framework/flow/scene_loading.h"
+#include "framework/ui/dialogs.h"
+#include "net/client_socket.h"
+#include "net/socket_helper_collector.h"
+#include "net/socket_helpers.h"
+#include "slot/engine/components/base_free_game_layout.h"
+#include "slot/engine/components/slot_autoplay.h"
+#include "slot/engine/components/slot_game_manager.h"
+#include "slot/engine/game_mode_stack.h"
+#include "slot/engine/slot_process_manager.h"
+#include "slot/engine/slot_utility.h"
+#include "support/bus_recorder.h"
+#include "support/in_process_client.h"
+
+namespace {
+
+using varemo::testserver::Endpoint;
+using Zolv::Varemo::DataStructure::PlayerAccountData;
+
+class SlotSessionTest : public clienttest::InProcessClient {
+ protected:
+  SlotSessionTest() {
+    GameModeStack::Clear();
+    SlotUtility::ClearCurrentSlotConfig();
+  }
+  ~SlotSessionTest() override {
+    app.reset();
+    GameModeStack::Clear();
+    SlotUtility::ClearCurrentSlotConfig();
+  }
+
+  /// Opens the game connection to the local server's table of machine 111 (the lobby's road).
+  void OpenTable() {
+    net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();
+    ASSERT_NE(helpers, nullptr);
+    std::string url;
+    helpers->BrandHelper->Send_GetGameUrlRequest(
+        111, net::BrandSocketHelper::SlotUrlCallback::From([&](const std::string& u) { url = u; }));
+    ASSERT_TRUE(RunUntil([&] { return !url.empty(); }, 5)) << "the game address came";
+    net::ClientSocket::Instance->ConectToGameSocket(url);
+    ASSERT_TRUE(RunUntil([helpers] { return helpers->MainGameHelper->IsSitDown(); }, 5)) << "seated at the table";
+  }
+
+  /// The lobby's launch: the configuration made current, the flow's "SlotGame", the scene.
+  void EnterMachine() {
+    SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(111)));
+    Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
+    LoadSceneHelper::LoadAdditiveScene("Slot_111");
+    ASSERT_TRUE(RunUntil([] { return SlotGameManager::Instance() && SlotProcessManager::Instance(); }, 10))
+        << "the machine scene loaded";
+    session = SlotGameManager::Instance();
+    flowAnimator = session->slotGameFlow.Get();
+    ASSERT_NE(flowAnimator, nullptr);
+    RunFor(0.1);
+  }
+
+  bool InState(const char* name) const { return flowAnimator->GetCurrentAnimatorStateInfo(0).IsName(name); }
+
+  /// True when the machine waits for the next spin: no spin, round, feature or replay under way.
+  bool Settled() const {
+    return InState("Idle") && !session->isSpining && !session->SettlementPending() &&
+           !SlotProcessManager::Instance()->IsRunning() && BaseFreeGameLayoutObject::Live() == nullptr &&
+           GameModeStack::GetGameState() == CurrentSlotGameType::InMG;
+  }
+
+  /// Presses spin and runs until the machine is settled again (a demo panel or a drawn spin may
+  /// start a free game); false when it is not within `seconds`.
+  bool SpinAndSettle(double seconds = 60) {
+    flowAnimator->SetTrigger("Spin");
+    RunFor(0.1);
+    return RunUntil([this] { return Settled(); }, seconds);
+  }
+
+  int Settlements() const { return log.Count(">>>SettlementFinish"); }
+
+  /// The text the toast shows now.
+  static std::string Toast() {
+    engine::GameObject* hint = engine::Find("CanvasTextHint");
+    if (!hint) return {};
+    auto* text = hint->GetComponentInChildren<engine::ui::Text>(true);
+    return text ? text->VisibleText() : std::string();
+  }
+
+  SlotGameManager* session = nullptr;
+  engine::Animator* flowAnimator = nullptr;
+};
+
+TEST_F(SlotSessionTest, OfflineDemoSpinsAndAFreeGameRunThroughTheChain) {
+  BootToLobby();
+  EnterMachine();
+  testsupport::BusRecorder bus({"ClickSpin", "StopSpin", "AleardyCanSpin", "FreeGameFinish", "UpdateTotalWinForFG"});
+  EXPECT_TRUE(InState("Idle"));
+  EXPECT_EQ(GameModeStack::States(), (std::vector<CurrentSlotGameType>{CurrentSlotGameType::InMG}));
+
+  std::vector<std::vector<int32_t>> panels;
+  for (const DemowhellsData& d : session->demo.demowhellsData)
+    if (d.GameID == 111)
+      for (const WhellsData& w : d.demowhells) panels.push_back(w.whell);
+  ASSERT_FALSE(panels.empty());
+  engine::Random::InitState(11);
+  for (int spin = 1; spin <= 3; ++spin) {
+    const int settled = Settlements();
+    ASSERT_TRUE(SpinAndSettle()) << "spin " << spin;
+    EXPECT_GT(Settlements(), settled) << "the round reached its end";
+    const auto played = SlotProcessManager::Instance()->GetCurentResult();
+    ASSERT_NE(played, nullptr);
+    EXPECT_NE(std::find(panels.begin(), panels.end(), played->Panel), panels.end()) << "a demo panel of 111";
+    EXPECT_DOUBLE_EQ(played->BetMoney, 1.0);
+  }
+  EXPECT_EQ(bus.Count("ClickSpin"), 3);
+  EXPECT_EQ(bus.Count("StopSpin"), 3);
+
+  // The tester's free-game panel: the generic free game plays its spins, ends and is settled.
+  const int settledBefore = Settlements();
+  const int freeGamesBefore = bus.Count("FreeGameFinish");
+  const size_t reportsBefore = bus.Texts("UpdateTotalWinForFG").size();
+  TriggerManager::Broadcast("SetDemoFreeGame", TriggerType::Trigger, "FG");
+  flowAnimator->SetTrigger("Spin");
+  ASSERT_TRUE(RunUntil([] { return BaseFreeGameLayoutObject::Live() != nullptr; }, 10));
+  EXPECT_EQ(GameModeStack::GetGameState(), CurrentSlotGameType::InFG);
+  EXPECT_EQ(session->FreeGameCount, 5) << "a local result carries no count: the template's";
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("FreeGameFinish") == freeGamesBefore + 1; }, 40))
+      << "the free game ended";
+  EXPECT_EQ(bus.Texts("UpdateTotalWinForFG").size() - reportsBefore, 5u) << "one report per free spin";
+  EXPECT_EQ(session->FreeGameCount, 0);
+  // The free game's round ends, then the settlement replays its total as a second round.
+  ASSERT_TRUE(RunUntil([&] { return Settlements() == settledBefore + 2 && Settled(); }, 20));
+  EXPECT_TRUE(log.Contains("Free game object Execute()"));
+  EXPECT_EQ(GameModeStack::States(), (std::vector<CurrentSlotGameType>{CurrentSlotGameType::InMG}));
+  EXPECT_EQ(BaseFreeGameLayoutObject::Live(), nullptr) << "the free game destroyed itself";
+  const auto replay = SlotProcessManager::Instance()->GetCurentResult();
+  ASSERT_NE(replay, nullptr);
+  EXPECT_TRUE(replay->OnlyHighPay) << "the settlement replayed the free game's total";
+  EXPECT_EQ(replay->WinMoney, session->TotalWinForFG);
+
+  // The machine plays on after the feature.
+  ASSERT_TRUE(SpinAndSettle());
+  EXPECT_EQ(bus.Count("ClickSpin"), 5) << "every spin was asked for once";
+}
+
+TEST_F(SlotSessionTest, TotalsJackpotMetersAndTheTreasureFollowTheBus) {
+  BootToLobby();
+  EnterMachine();
+  testsupport::BusRecorder bus({"UpdateJpScore"});
+  for (const char* win : {"2.5", "-5", "x"})
+    TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, win);
+  for (const char* win : {"2.5", "-5"}) TriggerManager::Broadcast("UpdateTotalWinForBG", TriggerType::Trigger, win);
+  EXPECT_EQ(session->TotalWinForFG.ToString(), "2.5") << "only gains count in the free-game total";
+  EXPECT_EQ(session->TotalWinForBG.ToString(), "-2.5") << "the bonus total takes both signs";
+  TriggerManager::Broadcast("ResetTotalWinForFG", TriggerType::Trigger);
+  EXPECT_EQ(session->TotalWinForFG, engine::Decimal());
+
+  engine::Random::InitState(3);
+  for (int spin = 0; spin < 2; ++spin) ASSERT_TRUE(SpinAndSettle());
+  ASSERT_GE(bus.Count("UpdateJpScore"), 2);
+  const auto scores = bus.Of("UpdateJpScore");
+  const JPScore* meters = scores.back().object.As<JPScore>();
+  ASSERT_NE(meters, nullptr);
+  const auto stops = bus.Count("UpdateJpScore");
+  EXPECT_EQ(meters->Grand, engine::Decimal(50000 + 1000 * stops));
+  EXPECT_EQ(meters->Major, engine::Decimal(10000 + 500 * stops));
+  EXPECT_EQ(meters->Minor, engine::Decimal(5000));
+  EXPECT_EQ(meters->Mini, engine::Decimal(1000));
+
+  // The scene's treasure counter: every third collection lifts it one level.
+  engine::GameObject* treasure = engine::Find("Treasure");
+  ASSERT_NE(treasure, nullptr);
+  auto* counter = treasure->GetComponent<engine::Animator>();
+  for (int i = 0; i < 3; ++i) TriggerManager::Broadcast("CollectTreasure", TriggerType::Trigger);
+  RunFor(0.1);
+  EXPECT_TRUE(counter->GetCurrentAnimatorStateInfo(0).IsName("Level1"));
+}
+
+TEST_F(SlotSessionTest, TheMachineCanBePlayedWithoutTheLobbysTap) {
+  EXPECT_FALSE(PlaySlotAfterLobby(999)) << "no such machine";
+  ASSERT_TRUE(PlaySlotAfterLobby(111));
+  BootToLobby();
+  ASSERT_TRUE(RunUntil([this] { return Settlements() >= 3; }, 60)) << "rounds follow each other by themselves";
+  EXPECT_TRUE(log.Contains("[varemo] playing machine 111 offline"));
+  EXPECT_TRUE(SlotGameState::IsInGame);
+}
+
+TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASilentOne) {
+  varemo::testserver::Script script = varemo::testserver::Script::Default();
+  std::string error;
+  script.slotMachine = varemo::testserver::SlotMachineDraw::FromJson(
+      *engine::Resources::LoadJson(SlotGameConfig::AssetPath(111)), &error);
+  ASSERT_TRUE(script.slotMachine) << error;
+  script.slotSeed = 7;
+  script.startBalance = 500;
+  script.refuseBets = {1};
+  script.silentBets = {2};
+  GoOnline(std::move(script));
+  BootToLobby();
+  OpenTable();
+  EnterMachine();
+  net::SocketHelperCollector::Instance->MainGameHelper->SendGameInitOver(false);
+  testsupport::BusRecorder bus({"OpenMask", "AleardyCanSpin"});
+  const double bet = session->BetMoneyNow();
+  ASSERT_GT(bet, 0);
+
+  // Bet 0: drawn by the server, played through the chain; the balance is the server's.
+  ASSERT_TRUE(SpinAndSettle()) << "the first bet";
+  EXPECT_EQ(server->ReceivedWith(Endpoint::Game, 3, 0).size(), 1u);
+  const int settledFirst = Settlements();
+  EXPECT_GE(settledFirst, 1);
+  ASSERT_NE(session->result, nullptr);
+  const double afterFirst = session->result->blance;
+  EXPECT_GT(afterFirst, 0);
+  EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), afterFirst);
+
+  // Bet 1: refused. Nothing is played, the balance stays the server's, the player is told.
+  const auto before = SlotProcessManager::Instance()->GetCurentResult();
+  ASSERT_TRUE(SpinAndSettle()) << "the refused bet";
+  EXPECT_EQ(server->ReceivedWith(Endpoint::Game, 3, 0).size(), 2u);
+  EXPECT_EQ(Settlements(), settledFirst) << "no round was played";
+  EXPECT_EQ(SlotProcessManager::Instance()->GetCurentResult(), before);
+  EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), afterFirst);
+  EXPECT_EQ(Toast(), "You do not have enough coins for this bet.");
+  EXPECT_TRUE(log.Contains("refused by the server (errcode 4)"));
+
+  // Bet 2: never answered. After the time-out the spin button and the mask are free, with a message.
+  flowAnimator->SetTrigger("Spin");
+  RunFor(SlotGameManager::kBetReplyTimeout - 1);
+  EXPECT_TRUE(session->isSpining) << "still waiting for the answer";
+  ASSERT_TRUE(RunUntil([this] { return InState("Idle") && !session->isSpining; }, 3));
+  EXPECT_EQ(Toast(), "The spin got no answer. Please try again.");
+  const auto masks = bus.Of("OpenMask");
+  ASSERT_FALSE(masks.empty());
+  EXPECT_EQ(masks.back().type, TriggerType::UnTrigger) << "the mask is closed";
+  EXPECT_GE(bus.Count("AleardyCanSpin"), 3) << "the spin button is free after every spin";
+  EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), afterFirst);
+
+  // Bet 3: the machine plays again.
+  ASSERT_TRUE(SpinAndSettle()) << "the bet after the silence";
+  EXPECT_EQ(server->ReceivedWith(Endpoint::Game, 3, 0).size(), 4u);
+  EXPECT_GT(Settlements(), settledFirst);
+  EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), session->result->blance);
+}
+
+TEST_F(SlotSessionTest, UnansweredFeatureStepsAndLevelChangesFreeTheMachine) {
+  varemo::testserver::Script script = varemo::testserver::Script::Default();
+  script.silentBets = {0};
+  GoOnline(std::move(script));
+  BootToLobby();
+  OpenTable();
+  EnterMachine();
+  testsupport::BusRecorder bus({"OpenMask", "AleardyCanSpin"});
+
+  // Debug panels are for offline play only.
+  TriggerManager::Broadcast("SetDemoFreeGame", TriggerType::Trigger, "FG");
+  EXPECT_FALSE(session->demo.demofreegame);
+  EXPECT_TRUE(log.Contains("debug panels act only offline"));
+
+  // A feature step (a bet of 0 with the player's choice) that gets no answer.
+  bool timedOut = false, answered = false;
+  UIMaskController::OpenMask();  // a feature layout waits behind the mask
+  session->SendFeatureStep(
+      {0, 0, 5}, [&](const std::shared_ptr<BetResultData>&) { answered = true; }, [&] { timedOut = true; });
+  ASSERT_TRUE(RunUntil([this] { return server->ReceivedWith(Endpoint::Game, 3, 0).size() == 1; }, 2));
+  slotgameproto::CSPlayerBet sent;
+  ASSERT_TRUE(sent.ParseFromString(server->ReceivedWith(Endpoint::Game, 3, 0)[0].payload));
+  EXPECT_EQ(sent.bet(), 0);
+  EXPECT_EQ(std::vector<int32_t>(sent.conditions().begin(), sent.conditions().end()), (std::vector<int32_t>{0, 0, 5}));
+  RunFor(SlotGameManager::kFeatureReplyTimeout - 1);
+  EXPECT_FALSE(timedOut);
+  ASSERT_TRUE(RunUntil([&] { return timedOut; }, 2));
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(Toast(), "The game got no answer. Please try again.");
+  EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::UnTrigger) << "the mask is closed";
+  EXPECT_EQ(bus.Texts("AleardyCanSpin").size(), 1u) << "the spin button is free";
+
+  // A bet step into the next level asks the server, which does not answer.
+  server->SetSilent(Endpoint::Game, true);
+  const int levelsBefore = static_cast<int>(server->ReceivedWith(Endpoint::Game, 3, 3).size());
+  BetLadder* ladder = session->Ladder();
+  ASSERT_NE(ladder, nullptr);
+  while (BetLadder::GetLevelIDByBetAmound(ladder->betMoney) == 0) session->AddBetMoneyIndex();
+  EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::Trigger) << "the mask is open while the level is asked";
+  ASSERT_TRUE(
+      RunUntil([&] { return static_cast<int>(server->ReceivedWith(Endpoint::Game, 3, 3).size()) > levelsBefore; }, 2));
+  ASSERT_TRUE(RunUntil([&] { return bus.Of("OpenMask").back().type == TriggerType::UnTrigger; },
+                       BetLadder::kLevelReplyTimeout + 1));
+  EXPECT_EQ(Toast(), "The bet level could not be changed. Please try again.");
+  EXPECT_EQ(BetLadder::LevelID(), 0) << "the level the server knows";
+  server->SetSilent(Endpoint::Game, false);
+}
+
+TEST_F(SlotSessionTest, AStateToResumeWithAPendingFreeGameResumesIt) {
+  varemo::testserver::Script script = varemo::testserver::Script::Default();
+  std::string error;
+  script.sceneData = varemo::testserver::MakeMessage(
+      "slotgameproto.GameSceneData",
+      R"({"bet":1,"RoundID":"R9","WinMoney":"0","gameTimes":[0,4],"Panel":[1,2,3,4,5,6,7,8,9,1,2,3,4,5,6]})", &error);
+  ASSERT_NE(script.sceneData, nullptr) << error;
+  GoOnline(std::move(script));
+  BootToLobby();
+  OpenTable();
+  EnterMachine();
+  net::SocketHelperCollector::Instance->MainGameHelper->SendGameInitOver(false);
+  ASSERT_TRUE(RunUntil([] { return BaseFreeGameLayoutObject::Live() != nullptr; }, 10)) << "the free game resumed";
+  EXPECT_TRUE(log.Contains("RECOVER>>進行斷線重連"));
+  EXPECT_TRUE(SlotUtility::isDisconnect);
+  EXPECT_EQ(GameModeStack::GetGameState(), CurrentSlotGameType::InFG);
+  EXPECT_EQ(session->FreeGameCount, 4) << "the resumed record's count";
+  EXPECT_EQ(SlotProcessManager::Instance()->GetCurentResult()->roundID, "R9");
+  ASSERT_TRUE(RunUntil(
+      [this] {
+        return InState("Idle") && GameModeStack::GetGameState() == CurrentSlotGameType::InMG &&
+               !SlotProcessManager::Instance()->IsRunning();
+      },
+      60))
+      << "the resumed free game played out and was settled";
+}
+
+}  // namespace
