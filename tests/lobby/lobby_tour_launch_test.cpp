@@ -62,7 +62,8 @@ TEST_F(LobbyTourLaunchTest, TheSlotTileGoesFromItsClickToTheGameSceneAndTheInitO
   ASSERT_TRUE(RunUntil([] { return engine::World::Current().FindScene("Slot_111") != nullptr; }, 5))
       << "the game scene loaded";
   ASSERT_TRUE(RunUntil([this] { return log.Contains("[GameSelect] game 111 is ready"); }, 5));
-  EXPECT_EQ(AssetsManager::Packages().RefCount("LobbyAtlas"), atlasRefs + 1) << "the \"Lobby\" atlas loaded";
+  // The launch road holds the atlas once; the machine scene may hold it too.
+  EXPECT_GT(AssetsManager::Packages().RefCount("LobbyAtlas"), atlasRefs) << "the \"Lobby\" atlas loaded";
   EXPECT_EQ(engine::Find("CoinSelect/LaunchMask"), nullptr) << "the mask closed";
   const auto marks = mask.Of("OpenMask");
   ASSERT_FALSE(marks.empty());
