@@ -4,6 +4,7 @@
 #include "lobby/hub/game_select.h"
 #include "lobby/hub/lobby_config_loader.h"
 #include "lobby/hub/ui_lobby.h"
+#include "lobby/news/news_types.h"
 #include "lobby/news/ui_scroll_msg.h"
 #include "lobby/vip/vip_level_up.h"
 
@@ -34,4 +35,5 @@ void RegisterLobbyBasics() {
   components.Register<GameSelect>("GameSelect")
       .Op("OnPressDownloadButton", &GameSelect::OnPressDownloadButton)
       .Op("OnPressStartButton", &GameSelect::OnPressStartButton);
+  RegisterNewsTypes();
 }

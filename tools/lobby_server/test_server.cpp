@@ -1,4 +1,5 @@
 #include "tools/lobby_server/test_server.h"
+#include "tools/lobby_server/advert_answers.h"
 
 #include <utility>  // before Asio: its C++20 headers use std::exchange without including it
 
@@ -651,6 +652,7 @@ void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head)
     res.set_timestamp(Now());
     SendTo(s, main, sub, &res);
   }
+  if (auto advert = AdvertAnswer(main, sub)) SendTo(s, main, sub, advert.get());
 }
 
 void TestServer::Core::AnswerGame(SessionBase& s, const lbyproto::Head& head) {
