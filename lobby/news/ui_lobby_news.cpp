@@ -50,7 +50,8 @@ void UILobbyNews::UpdateUI() {
   _currentSpriteIndex = 0;
   RebuildTabs();
   if (UIDragRecognizer* drag = _dragDetector.Get()) {
-    if (!_dragListener) _dragListener = engine::Callback<UIDragRecognizer::DragState>::Bind(this, &UILobbyNews::OnDragStateChange);
+    if (!_dragListener)
+      _dragListener = engine::Callback<UIDragRecognizer::DragState>::Bind(this, &UILobbyNews::OnDragStateChange);
     drag->OnDragStateChange.Remove(_dragListener);  // one subscription for the panel's life
     drag->OnDragStateChange.Add(_dragListener);
   }
@@ -79,12 +80,12 @@ void UILobbyNews::RebuildTabs() {
   HighLightTab* tabTemplate = _tabObj.Get();
   engine::GameObject* root = _tabRoot.Get();
   if (tabTemplate == nullptr || root == nullptr) {
-    if (!_eventDatas.empty()) engine::log::Error("[UILobbyNews] {}: the tab template or the tab root is not set", UIName());
+    if (!_eventDatas.empty())
+      engine::log::Error("[UILobbyNews] {}: the tab template or the tab root is not set", UIName());
     return;
   }
   engine::ui::ToggleGroup* group = root->GetComponent<engine::ui::ToggleGroup>();
-  const engine::Vec3 start =
-      _posTabStart.Get() ? _posTabStart.Get()->transform().localPosition : engine::Vec3{0, 0, 0};
+  const engine::Vec3 start = _posTabStart.Get() ? _posTabStart.Get()->transform().localPosition : engine::Vec3{0, 0, 0};
   Language* language = Language::Instance();
   for (size_t k = 0; k < _eventDatas.size(); ++k) {
     engine::GameObject* made = engine::Instantiate(tabTemplate->gameObject(), &root->transform(), false);

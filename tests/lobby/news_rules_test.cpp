@@ -267,9 +267,9 @@ TEST_F(CarouselTest, ASwipeGoesOnePageTheWayItMoved) {
     int to;
   };
   const Case cases[] = {
-      {0, 0.2f, 1},   {1, 0.3f, 2},   {2, 0.1f, 2},  // forward; none past the last page
-      {2, -0.2f, 1},  {1, -0.3f, 0},  {0, -0.1f, 0},  // back; none before the first
-      {1, 0.f, 0},    {0, 0.f, 0},                    // no movement counts as back
+      {0, 0.2f, 1},  {1, 0.3f, 2},  {2, 0.1f, 2},   // forward; none past the last page
+      {2, -0.2f, 1}, {1, -0.3f, 0}, {0, -0.1f, 0},  // back; none before the first
+      {1, 0.f, 0},   {0, 0.f, 0},                   // no movement counts as back
   };
   engine::ui::PointerEventData drag;
   for (const Case& c : cases) {
@@ -297,7 +297,8 @@ class NewsPanelTest : public ShippedAssetsTest {
     return loaded->Root(0)->GetComponent<UILobbyNews>();
   }
   static std::shared_ptr<LobbyEventUIData> Pages(int count, int32_t action = 2, const std::string& param = "") {
-    static const char* kPictures[] = {"Lobby/News_Welcome", "Lobby/News_Jackpot", "Lobby/News_Shop", "Lobby/Dot_Normal"};
+    static const char* kPictures[] = {"Lobby/News_Welcome", "Lobby/News_Jackpot", "Lobby/News_Shop",
+                                      "Lobby/Dot_Normal"};
     auto data = std::make_shared<LobbyEventUIData>();
     for (int i = 0; i < count; ++i) {
       LobbyEventUILayoutData page;
@@ -309,9 +310,7 @@ class NewsPanelTest : public ShippedAssetsTest {
     }
     return data;
   }
-  static std::string Shown(UILobbyNews* panel) {
-    return SpriteName(panel->_fliper.Get()->_imageCenter.Get());
-  }
+  static std::string Shown(UILobbyNews* panel) { return SpriteName(panel->_fliper.Get()->_imageCenter.Get()); }
   static std::vector<bool> TabStates(UILobbyNews* panel) {
     std::vector<bool> on;
     for (const auto& t : panel->_tabs) on.push_back(t.Get() && t.Get()->isOn());
@@ -389,8 +388,8 @@ TEST_F(NewsPanelTest, TabsStandOneStepApartAndReopeningStartsAfresh) {
     EXPECT_FLOAT_EQ(tab.localPosition.x, start.x);
     EXPECT_FLOAT_EQ(tab.localPosition.y, start.y + offsets[k]);
     EXPECT_EQ(tab.Parent(), &panel->_tabRoot.Get()->transform());
-    engine::GameObject* caption = tab.gameObject().transform().Find("Caption") ? &tab.Find("Caption")->gameObject()
-                                                                                : nullptr;
+    engine::GameObject* caption =
+        tab.gameObject().transform().Find("Caption") ? &tab.Find("Caption")->gameObject() : nullptr;
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->GetComponent<engine::ui::Text>()->text(), "Tab " + std::to_string(k));
   }
@@ -424,9 +423,9 @@ TEST_F(NewsPanelTest, AVerticalDragFlipsToTheNextOrThePreviousPage) {
     int page;
   };
   // Up brings the next page, down the previous; a drag that did not pass the threshold keeps it.
-  for (const Case& c : {Case{S::DragOverTriggerUp, 1}, Case{S::DragOverTriggerUp, 2}, Case{S::DragOverNoTrigger, 2},
-                        Case{S::DragOverTriggerUp, 0}, Case{S::DragOverTriggerDown, 2},
-                        Case{S::DragOverTriggerDown, 1}}) {
+  for (const Case& c :
+       {Case{S::DragOverTriggerUp, 1}, Case{S::DragOverTriggerUp, 2}, Case{S::DragOverNoTrigger, 2},
+        Case{S::DragOverTriggerUp, 0}, Case{S::DragOverTriggerDown, 2}, Case{S::DragOverTriggerDown, 1}}) {
     SCOPED_TRACE(static_cast<int>(c.state));
     panel->_dragDetector.Get()->OnDragStateChange.Invoke(c.state);
     RunTo(elapsed + 1);
@@ -463,9 +462,8 @@ TEST_F(NewsPanelTest, TappingThePictureRunsItsActionAndCloses) {
     EXPECT_EQ(bus.Texts("OnStartGame"), c.starts);
     if (c.line) EXPECT_TRUE(log.Contains(c.line)) << c.line;
     EXPECT_FALSE(panel->IsOpening()) << "the panel closed";
-    EXPECT_FALSE(panel->gameObject().ActiveSelf()) << "and is hidden";
-    engine::SceneData::UnloadScene("Lobby_Activity");
-    RunTo(elapsed + kFrame);
+    RunTo(elapsed + 2 * kFrame);
+    EXPECT_EQ(engine::World::Current().FindScene("Lobby_Activity"), nullptr) << "and its scene went";
   }
 }
 
@@ -476,8 +474,9 @@ TEST_F(NewsPanelTest, ThePanelIsNamedAfterTheSceneItLivesIn) {
   ASSERT_NE(activity, nullptr);
   EXPECT_EQ(news->UIName(), "Lobby_Event_V3");
   EXPECT_EQ(activity->UIName(), "Lobby_Activity");
-  EXPECT_FALSE(news->AllowDisable) << "the news scene is loaded for each opening and unloaded on closing";
-  EXPECT_TRUE(activity->AllowDisable) << "the activity scene stays in the panel cache";
+  // Both scenes are loaded for each opening and unloaded on closing, by the name of their own scene.
+  EXPECT_FALSE(news->AllowDisable);
+  EXPECT_FALSE(activity->AllowDisable);
 }
 
 }  // namespace
