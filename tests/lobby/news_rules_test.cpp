@@ -247,6 +247,32 @@ TEST_F(CarouselTest, PagesAdvanceEveryShowSecondsAndAgainAfterASwipe) {
   EXPECT_EQ(carousel->pageIndex, 1) << "one timer: the next change comes 5 s later";
 }
 
+TEST_F(CarouselTest, TheDesignerTableAloneBuildsPagesWithoutActions) {
+  ASSERT_NE(carousel, nullptr);
+  // An atlas load hands in the pictures by their sprite names first (then the list is asked for,
+  // which here, without a connection, sends nothing).
+  auto atlas = std::make_shared<engine::ui::SpriteAtlas>("Banners");
+  engine::ui::Sprite shop;
+  shop.name = "Banner_Shop";
+  shop.size = {10, 10};
+  atlas->Add(shop);
+  carousel->separateIcon[0].IconSprite = nullptr;
+  carousel->OnCompleted(atlas);
+  ASSERT_NE(carousel->separateIcon[0].IconSprite, nullptr);
+  EXPECT_EQ(carousel->separateIcon[0].IconSprite->atlas, "Banners");
+  EXPECT_EQ(carousel->separateIcon[1].IconSprite->atlas, "Lobby") << "names the atlas lacks keep their picture";
+
+  testsupport::BusRecorder bus({"OnStartGame"});
+  carousel->TestItemMark();
+  RunTo(elapsed + 2 * kFrame);
+  EXPECT_EQ(PagePictures(),
+            (std::vector<std::string>{"Banner_Shop", "Banner_Game_5", "Banner_Game_3", "Banner_Event"}));
+  EXPECT_EQ(carousel->pageCount, 4);
+  for (const auto& page : carousel->separateObjects) page.Get()->GetComponent<engine::ui::Button>()->Press();
+  EXPECT_EQ(bus.Count("OnStartGame"), 0);
+  EXPECT_FALSE(log.Contains(">>> 跳轉"));
+}
+
 TEST_F(CarouselTest, ANonPositivePeriodChangesNoPageByItself) {
   ASSERT_NE(carousel, nullptr);
   Reply(0, {Ad(1, "a"), Ad(2, "b")});
