@@ -55,11 +55,15 @@ void UILobbyNews::UpdateUI() {
     drag->OnDragStateChange.Remove(_dragListener);  // one subscription for the panel's life
     drag->OnDragStateChange.Add(_dragListener);
   }
-  if (!_tabs.empty())
-    if (engine::ui::Toggle* first = _tabs.front().Get()) {
-      first->SetIsOn(false);
-      first->SetIsOn(true);
-    }
+  if (_tabs.empty()) {
+    // No pages: no picture either, not the last opening's.
+    if (UIFlipPage* fliper = _fliper.Get()) fliper->UpdateSprites({nullptr, nullptr, nullptr});
+    return;
+  }
+  if (engine::ui::Toggle* first = _tabs.front().Get()) {
+    first->SetIsOn(false);
+    first->SetIsOn(true);
+  }
 }
 
 void UILobbyNews::RemoveTabListeners() {

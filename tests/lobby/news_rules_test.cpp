@@ -392,6 +392,7 @@ TEST_F(NewsPanelTest, OnePageStaysAndNoPagesDoNothing) {
   panel->OpenUI(Pages(0));
   RunTo(13);
   EXPECT_TRUE(panel->_tabs.empty());
+  EXPECT_EQ(Shown(panel), "<none>") << "no picture of the last opening";
   EXPECT_EQ(panel->_tabRoot.Get()->transform().ChildCount(), 1) << "only the first tab's position mark is left";
   RunTo(25);
   EXPECT_EQ(panel->CurrentSpriteIndex(), 0);
