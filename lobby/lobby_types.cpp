@@ -5,6 +5,7 @@
 #include "lobby/hub/lobby_config_loader.h"
 #include "lobby/hub/ui_coin_select.h"
 #include "lobby/hub/ui_lobby.h"
+#include "lobby/news/news_types.h"
 #include "lobby/news/ui_scroll_msg.h"
 #include "lobby/profile/profile_types.h"
 #include "lobby/settings/settings_types.h"
@@ -45,4 +46,5 @@ void RegisterLobbyBasics() {
       .Op("OnClickChoose", &UICoinSelect::OnClickChoose);
   RegisterProfileTypes();
   RegisterSettingsTypes();
+  RegisterNewsTypes();
 }

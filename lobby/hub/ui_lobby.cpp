@@ -122,7 +122,7 @@ void UILobby::OnCollectList(const lbyproto::GetMessageRsp& reply) {
 
 void UILobby::OnPressButtonNews() {
   engine::log::Info("按下News按鈕");
-  OpenPanel(SceneName::LobbyNews, std::make_shared<LobbyEventUIData>());
+  OpenPanel(SceneName::LobbyNews, TestNewsData);
 }
 
 void UILobby::OnPressButtonRank() {
@@ -157,7 +157,7 @@ void UILobby::OnPressTreasure() {
 
 void UILobby::OnPressActivity() {
   engine::log::Info("按下Activity按鈕");
-  OpenPanel(SceneName::LobbyActivity, std::make_shared<LobbyEventUIData>());
+  OpenPanel(SceneName::LobbyActivity, TestNewsData);
 }
 
 void UILobby::OnPressButtonShop(int32_t page) {
@@ -293,6 +293,7 @@ void UILobby::ReadFields(engine::Fields& fields) {
   fields.Read("_totalState", _totalState);
   fields.Read("GameSelectSort", GameSelectSort);
   fields.Read("GameSelectList", GameSelectList);
+  if (TestNewsData) fields.Read("TestNewsData", *TestNewsData);
   fields.Read("_adDelaySeconds", _adDelaySeconds);
 }
 

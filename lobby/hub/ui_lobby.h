@@ -24,6 +24,7 @@
 #include "engine/ui/slider.h"
 #include "framework/ui/lists.h"
 #include "framework/ui/stackable_ui.h"
+#include "lobby/news/lobby_event_data.h"
 
 namespace lbyproto {
 class GetMessageRsp;
@@ -76,9 +77,6 @@ class LobbyChatUIData : public StackableInfoBase {
 /// Open data of the VIP panel.
 class LobbyVipUIData : public StackableInfoBase {};
 
-/// Open data of the news and activity panels.
-class LobbyEventUIData : public StackableInfoBase {};
-
 /// Open data of the inbox panel: the collect list it shows.
 class LobbyInboxUIData : public StackableInfoBase {
  public:
@@ -119,6 +117,8 @@ class UILobby : public engine::Component {
   std::vector<int32_t> GameSelectSort;
   /// The tile catalogue.
   std::vector<GameSelectData> GameSelectList;
+  /// The designer-made news and activity pages handed to the news panel.
+  std::shared_ptr<LobbyEventUIData> TestNewsData = std::make_shared<LobbyEventUIData>();
   /// Delay before the first-run activity popup, in seconds of game time.
   float _adDelaySeconds = 1.f;
   /// The created tiles, one per built entry of GameSelectSort.

@@ -197,6 +197,7 @@ TEST(BootRun, OnlineRunOpensTheLobbyFetchesTheRecordAndKeepsTheHeartbeat) {
   EXPECT_TRUE(r.Has("從SERVER取PlayerME")) << r.output;
   EXPECT_TRUE(r.Has(">>>>取得GameServer帳戶資料")) << r.output;
   EXPECT_EQ(r.Count("[LobbyState] → LoadingLobby"), 1) << r.output;
+  EXPECT_TRUE(r.Has("[UIItemScroll] advert list shown: 4 pages, 5 s each")) << r.output;
   // A ping every 10 s, each answered: at 0, 10 and 20 s at least.
   EXPECT_GE(r.Count("<PingPong>:"), 3) << r.output;
   EXPECT_FALSE(r.Has("Lobby斷線")) << r.output;

@@ -1,4 +1,5 @@
 #include "tools/lobby_server/test_server.h"
+#include "tools/lobby_server/advert_answers.h"
 
 #include <utility>  // before Asio: its C++20 headers use std::exchange without including it
 
@@ -672,6 +673,7 @@ void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head)
   } else if (std::unique_ptr<google::protobuf::Message> answer = ProfileAnswer(script, head)) {
     SendTo(s, main, sub, answer.get());
   }
+  if (auto advert = AdvertAnswer(main, sub)) SendTo(s, main, sub, advert.get());
 }
 
 void TestServer::Core::AnswerGame(SessionBase& s, const lbyproto::Head& head) {
