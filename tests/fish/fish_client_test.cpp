@@ -11,6 +11,7 @@
 
 #include "brand.pb.h"
 #include "engine/time.h"
+#include "engine/ui/text.h"
 #include "fish/fish_launch.h"
 #include "fish/lobby/lobby_logic.h"
 #include "fish/lobby/player_data.h"
@@ -204,6 +205,55 @@ TEST_F(FishClientTest, BackToTheRoomLobbyOnTheOneConnectionAndBackToTheCasinoLob
   RunFor(3);
   EXPECT_EQ(engine::FindObjectOfType<Network>(), nullptr) << "the persistent fish object is gone";
   EXPECT_NE(engine::World::Current().FindScene("Lobby"), nullptr);
+}
+
+TEST_F(FishClientTest, OnlineTheBalanceIsTheAccountsSilverInWhite) {
+  GoOnlineWithFish();
+  EnterRoomLobbyOnline();
+  ASSERT_TRUE(RunUntil(
+      [] {
+        engine::GameObject* o = engine::Find("RoomLobby/Balance/GoldNumber");
+        return o && o->GetComponent<engine::ui::Text>()->text() == "500.00";
+      },
+      5))
+      << "the silver balance of the player record is shown";
+  const engine::Color white{1, 1, 1, 1};
+  EXPECT_EQ(engine::Find("RoomLobby/Balance/GoldNumber")->GetComponent<engine::ui::Text>()->color, white);
+  EXPECT_EQ(engine::Find("RoomLobby/Balance/GoldSymbol")->GetComponent<engine::ui::Text>()->color, white);
+}
+
+TEST_F(FishClientTest, AFreeLoginLoadsTheTableFiveSecondsLaterEvenWhenTheTourIsStopped) {
+  GoOnlineWithFish();
+  EnterRoomLobbyOnline();
+  testsupport::BusRecorder bus({"ShowMsg", "ChangeGameScene"});
+  fish_->Push(varemo::fishserver::Envelope(
+      "9FreeLogin", {{"Credit", 321.0}, {"SeatID", "2"}, {"freegameType", 2}, {"Wager", 1.0}, {"FreeWagerCount", 4}}));
+  ASSERT_TRUE(RunUntil([&] { return !bus.Tape().empty(); }, 5));
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"ShowMsg:T:ShowWait"}));
+  const double shown = engine::Time::time;
+  RunFor(1);
+  TriggerManager::Broadcast("StopTour", TriggerType::Trigger, "0");
+  EXPECT_TRUE(engine::FindObjectOfType<LobbyLogic>()->FreeLoginPending()) << "stopping the tour keeps the load";
+  ASSERT_TRUE(RunUntil([&] { return bus.Tape().size() == 2; }, 8));
+  EXPECT_EQ(bus.Tape()[1], "ChangeGameScene:T:Fish_Table");
+  EXPECT_NEAR(engine::Time::time - shown, 5.0, 0.2);
+  ASSERT_TRUE(RunUntilTable(1));
+  EXPECT_EQ(PlayerData::Instance()->SeatId, 2);
+  EXPECT_TRUE(log.Contains("[FishTable] table reached: hall -1, seat 2, credit 321.00 (online)"));
+}
+
+TEST_F(FishClientTest, TheFishServersLanguageNeverRestartsTheClient) {
+  GoOnlineWithFish();
+  EnterRoomLobbyOnline();
+  testsupport::BusRecorder bus({"ChangeLanguage", "LoadingLobby"});
+  fish_->Push(
+      varemo::fishserver::Envelope("8Msession", {{"Credit", 12.5}, {"Language", "zh"}, {"CurrencySymbol", "$"}}));
+  fish_->Push(varemo::fishserver::Envelope("9IntoLobby", {{"Credit", 13.5}, {"Language", "th"}}));
+  ASSERT_TRUE(RunUntil([&] { return log.Contains("names the language \"th\""); }, 5));
+  RunFor(2);
+  EXPECT_TRUE(bus.Tape().empty());
+  EXPECT_TRUE(FishGameState::IsInGame);
+  EXPECT_EQ(engine::Find("RoomLobby/Balance/GoldNumber")->GetComponent<engine::ui::Text>()->text(), "13.50");
 }
 
 }  // namespace
