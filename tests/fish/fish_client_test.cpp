@@ -15,6 +15,7 @@
 #include "fish/fish_launch.h"
 #include "fish/lobby/lobby_logic.h"
 #include "fish/lobby/player_data.h"
+#include "fish/lobby/transfer_gold.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
 #include "fish/table/table_arrival.h"
@@ -254,6 +255,53 @@ TEST_F(FishClientTest, TheFishServersLanguageNeverRestartsTheClient) {
   EXPECT_TRUE(bus.Tape().empty());
   EXPECT_TRUE(FishGameState::IsInGame);
   EXPECT_EQ(engine::Find("RoomLobby/Balance/GoldNumber")->GetComponent<engine::ui::Text>()->text(), "13.50");
+}
+
+TEST_F(FishClientTest, TheWalletPanelReadsTheWalletRefusesSmallAmountsAndTransfers) {
+  GoOnlineWithFish();
+  EnterRoomLobbyOnline();
+  TransferGold* panel = engine::FindObjectOfType<TransferGold>();
+  ASSERT_NE(panel, nullptr);
+  const auto label = [](const char* path) { return engine::Find(path)->GetComponent<engine::ui::Text>()->text(); };
+  PlayerData::Instance()->pavilion_id = 1;  // minimum bet 0.1: at least 2 to transfer
+  panel->OpenTransfer();
+  EXPECT_TRUE(panel->Shown());
+  EXPECT_FLOAT_EQ(panel->mingold, 2.f);
+  ASSERT_TRUE(RunUntil([&] { return panel->walletvalue == 500.f; }, 5)) << "the wallet answer is read";
+  EXPECT_EQ(label("RoomLobby/Wallet/Panel/AccountGold"), "500.00");
+
+  panel->Ontrans_GoldNum->SetText("1.5");
+  panel->OnTransferGoldconfirm();
+  EXPECT_NE(label("RoomLobby/Wallet/Panel/Hint").find("2.00"), std::string::npos) << "refused with the minimum";
+  EXPECT_EQ(panel->type, 1);
+  RunFor(0.2);
+  const auto transfers = [&] {
+    int n = 0;
+    for (const auto& r : fish_->Received()) n += r.command == "8Transfer";
+    return n;
+  };
+  EXPECT_EQ(transfers(), 0) << "the amount is not raised and sent";
+
+  panel->Ontrans_GoldNum->SetText("20.7");
+  panel->OnTransferGoldconfirm();
+  EXPECT_EQ(panel->type, 6);
+  EXPECT_TRUE(engine::Find("RoomLobby/Wallet/Panel/Loading") != nullptr);
+  ASSERT_TRUE(RunUntil([&] { return transfers() == 1; }, 5));
+  EXPECT_EQ(fish_->Received().back().record.value("Amount", 0.0), 20.0);
+  ASSERT_TRUE(RunUntil([&] { return panel->type == 5; }, 5)) << "the transfer answer shows success";
+  ASSERT_TRUE(RunUntil([&] { return !panel->Shown(); }, 5));
+  EXPECT_DOUBLE_EQ(fish_->wallet, 480.0);
+
+  // Without a connection the panel says so instead of showing progress.
+  fish_->Close();
+  ASSERT_TRUE(RunUntil([] { return !ZolvSocket::Instance()->HasConnection(); }, 5));
+  panel->OpenTransfer();
+  panel->walletvalue = 100;
+  panel->Ontrans_GoldNum->SetText("5");
+  panel->OnTransferGoldconfirm();
+  EXPECT_EQ(panel->type, 1);
+  EXPECT_EQ(label("RoomLobby/Wallet/Panel/Hint"),
+            "There is no connection to the fish server: nothing was transferred.");
 }
 
 }  // namespace
