@@ -206,6 +206,14 @@ TEST_F(FishClientTest, BackToTheRoomLobbyOnTheOneConnectionAndBackToTheCasinoLob
   RunFor(3);
   EXPECT_EQ(engine::FindObjectOfType<Network>(), nullptr) << "the persistent fish object is gone";
   EXPECT_NE(engine::World::Current().FindScene("Lobby"), nullptr);
+
+  // The fish game can be entered again: a new state machine and a new connection.
+  fish::EnterFishGame();
+  ASSERT_TRUE(RunUntil([] { return ZolvSocket::Instance() != nullptr && ZolvSocket::Instance()->IsOpen(); }, 20));
+  EXPECT_TRUE(FishGameState::IsInGame);
+  ASSERT_NE(Network::Instance(), nullptr);
+  EXPECT_EQ(Network::Instance()->CurrentState, State::ConnectToLobby);
+  EXPECT_EQ(engine::FindObjectsOfType<Network>().size(), 1u);
 }
 
 TEST_F(FishClientTest, OnlineTheBalanceIsTheAccountsSilverInWhite) {
