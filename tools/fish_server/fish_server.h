@@ -69,8 +69,11 @@ class FishServer {
   /// Robots seated at every hall's table (0 to 4), from seat 4 down.
   int robots = 0;
   /// The bet values of each hall (row h-1 for hall h).
-  std::vector<std::vector<double>> hallBets = {
-      {0.1, 0.2, 0.5, 1, 2}, {1, 2, 5, 10, 50}, {2, 5, 10, 50, 200}, {10, 20, 50, 100, 1000}, {50, 100, 500, 1000, 5000}};
+  std::vector<std::vector<double>> hallBets = {{0.1, 0.2, 0.5, 1, 2},
+                                               {1, 2, 5, 10, 50},
+                                               {2, 5, 10, 50, 200},
+                                               {10, 20, 50, 100, 1000},
+                                               {50, 100, 500, 1000, 5000}};
   /// The outside wallet's balance ("9GetWallet", "8Transfer").
   double wallet = 500.0;
   /// Seed of the drawn kills of "3Hit".
