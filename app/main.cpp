@@ -18,6 +18,8 @@
 #include "engine/resources.h"
 #include "engine/scene_data.h"
 #include "engine/time.h"
+#include "fish/fish_launch.h"
+#include "fish/net/network.h"
 #include "lobby/service_links.h"
 #include "slot/engine/components/slot_autoplay.h"
 
@@ -83,6 +85,16 @@ int main(int argc, char** argv) {
   cli.add_option("--play-slot", playSlot,
                  "offline: once the lobby is open, enter this slot machine (111) and spin on by itself")
       ->excludes("--online");
+  bool fishGame = false;
+  int fishHall = 1;
+  std::string fishServer;
+  cli.add_flag("--fish", fishGame,
+               "enter the fish game once the casino lobby is open: the room lobby opens and picks --fish-hall");
+  cli.add_option("--fish-hall", fishHall, "with --fish: the hall (1 to 5) picked in the room lobby; 0 picks none")
+      ->check(CLI::Range(0, 5));
+  cli.add_option("--fish-server", fishServer,
+                 "the fish server's ws:// or wss:// address, in place of the one the lobby server hands out (the "
+                 "token still comes from the lobby server)");
   CLI11_PARSE(cli, argc, argv);
 
   engine::log::SetConsoleLevel(level);
@@ -112,6 +124,8 @@ int main(int argc, char** argv) {
                     seconds > 0 ? fmt::format("{} s of game time", seconds) : std::string("until quit"),
                     online.empty() ? "offline" : "online");
 
+  if (!fishServer.empty()) Network::SetAddressOverride(fishServer);
+  if (fishGame) fish::EnterFishGameWhenLobbyOpens(fishHall);
   if (!engine::SceneData::LoadScene("StartUp")) {
     engine::log::Error("[varemo] the start-up scene could not be loaded from {}; nothing to run", assets);
     return 1;

@@ -177,6 +177,7 @@ void ZolvSocket::Receive(std::string_view frame) {
         engine::log::Info(">>> ErrorResultCode：{}", p.inner);
       }
       for (const auto& box : p.boxes) ShowMsg(box);
+      if (onRefused) onRefused(p.command);
       return;
     case fish::DecodedPackage::Kind::kAnswer: Relay(p.command, p.data); return;
   }

@@ -33,6 +33,8 @@ class ZolvSocket : public engine::Component {
   int64_t time_offset = 0;
   /// The session values the requests carry (filled by the connection state machine).
   fish::FishSession session;
+  /// Told of each refused answer (non-zero result) with its command word, after its boxes.
+  std::function<void(const std::string& command)> onRefused;
 
   /// Opens a ws or wss address; `socketOpen` is called when it is open. A held connection is
   /// replaced (its callbacks detached first).

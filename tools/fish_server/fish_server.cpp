@@ -9,7 +9,12 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <deque>
+#include <map>
+#include <random>
 
 #include "engine/log.h"
 #include "engine/net_io.h"
@@ -35,6 +40,8 @@ namespace {
 class SessionBase {
  public:
   virtual ~SessionBase() = default;
+  /// The connection's number, unique in this server.
+  int id = 0;
   virtual void Start() = 0;
   virtual void Send(std::string text) = 0;
   virtual void Close(int code) = 0;
@@ -51,10 +58,25 @@ struct FishServer::Core : std::enable_shared_from_this<Core> {
   std::vector<FishRequest> received;
   int live = 0;
   int bullets = 0;
+  int nextId = 0;
   bool stopped = false;
+  /// A seat's occupant ("robot" or the player's ID) and the connection that holds it.
+  struct SeatHolder {
+    std::string who;
+    int connection = 0;
+  };
+  /// The four seats of each hall's table.
+  std::map<int, std::vector<SeatHolder>> tables;
+  std::mt19937 draws{1};
+  uint32_t drawnSeed = 0;
+  bool seeded = false;
 
   void Accept();
-  std::vector<std::string> Answer(const std::string& frame);
+  /// The answers to one frame of connection `connection`; `close` asks for its closing.
+  std::vector<std::string> Answer(const std::string& frame, int connection, bool& close);
+  std::vector<SeatHolder>& TableOf(int hall);
+  void Release(int connection);
+  nlohmann::json BetForms() const;
 };
 
 namespace {
@@ -126,8 +148,13 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     }
     std::string text = beast::buffers_to_string(buffer_.data());
     buffer_.consume(n);
+    bool close = false;
     if (!core_->stopped)
-      for (auto& answer : core_->Answer(text)) Send(std::move(answer));
+      for (auto& answer : core_->Answer(text, id, close)) Send(std::move(answer));
+    if (close) {
+      Close(1000);
+      return;
+    }
     DoRead();
   }
   void DoWrite() {
@@ -151,6 +178,7 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     if (!open_) return;
     open_ = false;
     --core_->live;
+    if (!core_->stopped) core_->Release(id);
   }
 
   std::shared_ptr<FishServer::Core> core_;
@@ -173,13 +201,33 @@ void FishServer::Core::Accept() {
     if (core->tls) session = std::make_shared<Session<true>>(std::move(socket), core);
     else session = std::make_shared<Session<false>>(std::move(socket), core);
     std::erase_if(core->sessions, [](const std::weak_ptr<SessionBase>& w) { return w.expired(); });
+    session->id = ++core->nextId;
     core->sessions.push_back(session);
     session->Start();
     core->Accept();
   });
 }
 
-std::vector<std::string> FishServer::Core::Answer(const std::string& frame) {
+std::vector<FishServer::Core::SeatHolder>& FishServer::Core::TableOf(int hall) {
+  auto [it, fresh] = tables.try_emplace(hall, std::vector<SeatHolder>(4));
+  if (fresh && owner != nullptr)
+    for (int r = 0; r < owner->robots && r < 4; ++r) it->second[3 - r].who = "robot";
+  return it->second;
+}
+
+void FishServer::Core::Release(int connection) {
+  for (auto& [hall, seats] : tables)
+    for (auto& s : seats)
+      if (s.connection == connection && s.who != "robot") s = SeatHolder{};
+}
+
+nlohmann::json FishServer::Core::BetForms() const {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const auto& row : owner->hallBets) rows.push_back(row);
+  return rows;
+}
+
+std::vector<std::string> FishServer::Core::Answer(const std::string& frame, int connection, bool& close) {
   const std::size_t brace = frame.find('{');
   FishRequest req;
   req.command = frame.substr(0, brace);
@@ -187,10 +235,18 @@ std::vector<std::string> FishServer::Core::Answer(const std::string& frame) {
   if (brace != std::string::npos) req.record = nlohmann::json::parse(frame.substr(brace), nullptr, false);
   engine::log::Info("[FishServer] received \"{}\"", req.command);
   received.push_back(req);
-  if (owner->silent) return {};
+  if (owner->closeOn.count(req.command) != 0) {
+    engine::log::Info("[FishServer] closing the connection on \"{}\"", req.command);
+    close = true;
+    return {};
+  }
+  if (owner->silent || owner->silentCommands.count(req.command) != 0) return {};
 
-  if (auto r = owner->refusals.find(req.command); r != owner->refusals.end())
-    return {Envelope(req.command, {{"CMDType", req.command}, {"Data", ""}, {"Result", r->second}}, 1)};
+  const auto refuse = [&](int code) {
+    return std::vector<std::string>{
+        Envelope(req.command, {{"CMDType", req.command}, {"Data", ""}, {"Result", code}}, 1)};
+  };
+  if (auto r = owner->refusals.find(req.command); r != owner->refusals.end()) return refuse(r->second);
   if (auto s = owner->replies.find(req.command); s != owner->replies.end()) {
     std::vector<std::string> out;
     for (const auto& e : s->second) out.push_back(e.dump());
@@ -199,28 +255,147 @@ std::vector<std::string> FishServer::Core::Answer(const std::string& frame) {
   const auto field = [&](const char* key) {
     return req.record.is_object() ? req.record.value(key, nlohmann::json()) : nlohmann::json();
   };
-  if (req.command == "5Login") {
-    nlohmann::json pavilion = {
-        {"Betidlist", {1, 2, 3, 4, 5}}, {"BetForm", {0.1, 0.2, 0.5, 1.0, 2.0}}, {"Minscore", 0.1}, {"Maxscore", 2.0}};
+  const auto integer = [&](const char* key, int otherwise) {
+    const nlohmann::json v = field(key);
+    return v.is_number() ? static_cast<int>(v.get<double>()) : otherwise;
+  };
+  const auto number = [&](const char* key, double otherwise) {
+    const nlohmann::json v = field(key);
+    return v.is_number() ? v.get<double>() : otherwise;
+  };
+  const auto now = [] {
+    return static_cast<int64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+  };
+  const auto hallBetsOf = [&](int hall) -> const std::vector<double>& {
+    static const std::vector<double> kNone;
+    return hall >= 1 && hall <= static_cast<int>(owner->hallBets.size()) ? owner->hallBets[hall - 1] : kNone;
+  };
+  // Seats the connection at the hall's table; "" when it is full.
+  const auto takeSeat = [&](int hall) -> std::string {
+    if (!owner->seat.empty()) return owner->seat;
+    std::vector<SeatHolder>& seats = TableOf(hall);
+    for (std::size_t i = 0; i < seats.size(); ++i)
+      if (seats[i].connection == connection && seats[i].who != "robot") return std::to_string(i + 1);
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+      if (!seats[i].who.empty()) continue;
+      const nlohmann::json id = field("UserID");
+      seats[i] = SeatHolder{id.is_number() ? std::to_string(id.get<int64_t>()) : std::string("player"), connection};
+      return std::to_string(i + 1);
+    }
+    return {};
+  };
+  const auto tableJson = [&](int hall) {
+    nlohmann::json players = nlohmann::json::array();
+    const std::vector<SeatHolder>& seats = TableOf(hall);
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+      if (seats[i].who.empty()) continue;
+      players.push_back({{"SeatID", std::to_string(i + 1)},
+                         {"UserID", seats[i].who},
+                         {"Credit", std::to_string(static_cast<int64_t>(owner->credit))},
+                         {"BetIndex", "1"}});
+    }
+    return nlohmann::json{{"RoomID", std::to_string(hall)}, {"Players", players}, {"CurrentPlayer", players.size()}};
+  };
+  const auto pavilion = [&](int hall) {
+    const std::vector<double>& bets = hallBetsOf(hall);
+    nlohmann::json ids = nlohmann::json::array();
+    for (std::size_t i = 0; i < bets.size(); ++i) ids.push_back(static_cast<int>(i + 1));
+    return nlohmann::json{{"Betidlist", ids},
+                          {"BetForm", bets},
+                          {"Minscore", bets.empty() ? 0.0 : bets.front()},
+                          {"Maxscore", bets.empty() ? 0.0 : bets.back()}};
+  };
+
+  if (req.command == "5Login" || req.command == "9FreeLogin") {
+    const int hall = integer(req.command == "5Login" ? "Roomtype" : "RoomType", 0);
+    if (hall < 1 || hall > owner->halls || hallBetsOf(hall).empty()) return refuse(kNoSuchHall);
+    const std::string seat = takeSeat(hall);
+    if (seat.empty()) return refuse(kTableFull);
+    nlohmann::json data = {{"Credit", owner->credit},
+                           {"Pavilion", pavilion(hall)},
+                           {"SeatID", seat},
+                           {"Session", "fish-session"},
+                           {"Token", ""},
+                           {"CurrencySymbol", "$"},
+                           {"Table", tableJson(hall)}};
+    if (req.command == "9FreeLogin") {
+      data["freegameType"] = 2;
+      data["Wager"] = owner->freeWager;
+      data["FreeWagerCount"] = owner->freeGames;
+      data["FreeWagerRoomType"] = hall;
+    }
+    return {Envelope(req.command, data)};
+  }
+  if (req.command == "7Session" || req.command == "8Msession" || req.command == "9IntoLobby") {
     return {Envelope(req.command, {{"Credit", owner->credit},
-                                   {"Pavilion", pavilion},
-                                   {"SeatID", owner->seat},
                                    {"Session", "fish-session"},
-                                   {"Token", ""},
-                                   {"CurrencySymbol", "$"}})};
+                                   {"CurrencySymbol", "$"},
+                                   {"BetForm", BetForms()},
+                                   {"freegameType", 0},
+                                   {"FreeWagerCount", 0}})};
   }
   if (req.command == "9GetCredit")
     return {Envelope(req.command, {{"Credit", owner->credit}, {"Currency", field("Currency")}})};
+  if (req.command == "9TimeCheck")
+    return {Envelope(req.command, {{"ClientTime", integer("ClientTime", 0)}, {"ServerTime", now()}})};
+  if (req.command == "9GetWallet")
+    return {Envelope(req.command, {{"Credit", owner->wallet}, {"Currency", field("Currency")}})};
+  if (req.command == "8Transfer") {
+    const double amount = number("Amount", 0);
+    if (amount <= 0 || amount > owner->wallet)
+      return {Envelope(req.command, {{"Wallet", static_cast<int64_t>(owner->wallet)},
+                                     {"Credit", static_cast<int64_t>(owner->credit)},
+                                     {"Result", 1}})};
+    owner->wallet -= amount;
+    owner->credit += amount;
+    return {Envelope(req.command, {{"Wallet", static_cast<int64_t>(owner->wallet)},
+                                   {"Credit", static_cast<int64_t>(owner->credit)},
+                                   {"Result", 0}})};
+  }
   if (req.command == "3Bet") {
-    const nlohmann::json index = field("BetIndex");
-    const int bet = index.is_number_integer() ? index.get<int>() : 1;
-    static constexpr double kForms[] = {0.1, 0.2, 0.5, 1.0, 2.0};
-    const double amount = (bet >= 1 && bet <= 5) ? kForms[bet - 1] : kForms[0];
+    const int bet = integer("BetIndex", 1);
+    const std::vector<double>& bets = hallBetsOf(1);
+    const double amount = bet >= 1 && bet <= static_cast<int>(bets.size()) ? bets[bet - 1] : bets.front();
     owner->credit -= amount;
     return {Envelope(req.command, {{"SeatID", field("SeatID")},
                                    {"BulletID", "B" + std::to_string(++bullets)},
                                    {"Betindex", bet},
                                    {"Credit", owner->credit}})};
+  }
+  if (req.command == "3Hit") {
+    if (!seeded || drawnSeed != owner->seed) {
+      draws.seed(owner->seed);
+      drawnSeed = owner->seed;
+      seeded = true;
+    }
+    const bool kill = std::uniform_real_distribution<double>(0, 1)(draws) < owner->killChance;
+    const int odds = kill ? std::uniform_int_distribution<int>(2, 20)(draws) : 0;
+    const int bet = integer("BetIndex", 1);
+    const std::vector<double>& bets = hallBetsOf(1);
+    const double amount = bet >= 1 && bet <= static_cast<int>(bets.size()) ? bets[bet - 1] : bets.front();
+    const double win = std::round(odds * amount * 100.0) / 100.0;
+    owner->credit += win;
+    return {Envelope(req.command, {{"BulletID", field("BulletID")},
+                                   {"FishID", field("FishID")},
+                                   {"FishType", integer("TypeID", 0)},
+                                   {"SeatID", integer("SeatID", 0)},
+                                   {"Odds", odds},
+                                   {"Win", win},
+                                   {"TotalWin", win},
+                                   {"Credit", owner->credit},
+                                   {"ServerTime", now()}})};
+  }
+  if (req.command == "8SlipList") {
+    const nlohmann::json pageText = field("Page");
+    int page = 1;
+    if (pageText.is_string()) page = std::atoi(pageText.get<std::string>().c_str());
+    if (page < 1) page = 1;
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = (page - 1) * 10; i < owner->slips && i < page * 10; ++i)
+      list.push_back(
+          {{"ID", "slip-" + std::to_string(i + 1)}, {"Bet", 1.0}, {"Win", (i % 3) * 2.0}, {"Credit", owner->credit}});
+    return {Envelope(req.command, {{"CMDType", "8SlipList"}, {"BetSlipList", list}})};
   }
   return {};
 }
@@ -263,5 +438,11 @@ void FishServer::Close(int code) {
 
 const std::vector<FishRequest>& FishServer::Received() const { return core_->received; }
 int FishServer::LiveCount() const { return core_->live; }
+
+std::vector<std::string> FishServer::Table(int hall) const {
+  std::vector<std::string> out;
+  for (const auto& h : core_->TableOf(hall)) out.push_back(h.who);
+  return out;
+}
 
 }  // namespace varemo::fishserver

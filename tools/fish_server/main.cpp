@@ -21,6 +21,12 @@ int main(int argc, char** argv) {
   double credit = 1000.0;
   cli.add_option("--port", port, "port on 127.0.0.1 (0: any free port)");
   cli.add_option("--credit", credit, "the player's starting credit");
+  double wallet = 500.0;
+  int robots = 0;
+  uint32_t seed = 1;
+  cli.add_option("--wallet", wallet, "the outside wallet's balance");
+  cli.add_option("--robots", robots, "robots seated at every hall's table (from seat 4 down)")->check(CLI::Range(0, 4));
+  cli.add_option("--seed", seed, "seed of the hits' drawn kills");
   std::string certPath;
   std::string keyPath;
   auto* cert =
@@ -50,6 +56,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   server->credit = credit;
+  server->wallet = wallet;
+  server->robots = robots;
+  server->seed = seed;
   std::cout << "fish server URL: " << server->Url() << std::endl;
 
   bool stop = false;

@@ -1,0 +1,30 @@
+#include "fish/table/table_arrival.h"
+
+#include "engine/fields.h"
+#include "engine/format.h"
+#include "engine/log.h"
+#include "fish/lobby/player_data.h"
+#include "fish/net/network.h"
+#include "framework/events/trigger_manager.h"
+
+void FishTableArrival::ReadFields(engine::Fields& fields) { fields.Read("_lobbySceneName", _lobbySceneName); }
+
+void FishTableArrival::Start() {
+  ++reached;
+  const PlayerData* data = PlayerData::Instance();
+  if (data == nullptr) {
+    engine::log::Error("[FishTable] table reached without the player's table values");
+    return;
+  }
+  engine::log::Info("[FishTable] table reached: hall {}, seat {}, credit {} ({})", data->pavilion_id, data->SeatId,
+                    engine::Format(data->Credit, "N2"), Network::Online() ? "online" : "offline");
+}
+
+void FishTableArrival::LeaveTable() {
+  engine::log::Info("[FishTable] leaving the table for the room lobby");
+  Network* network = Network::Instance();
+  if (Network::Online() && network != nullptr) network->SetStatus(Network::NetworkState::BackToLobby);
+  const PlayerData* data = PlayerData::Instance();
+  TriggerManager::Broadcast("ShowLoadingPage", TriggerType::Trigger, std::to_string(data ? data->pavilion_id : 1));
+  TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, _lobbySceneName, engine::Boxed(true));
+}
