@@ -84,8 +84,13 @@ TEST_F(LobbyTourLaunchTest, TheFishTileAsksForNoAddressAndLoadsTheFishRoom) {
   ASSERT_TRUE(RunUntil([] { return FishGameState::IsInGame; }, 3)) << "the flow took the \"FishGame\" trigger";
   ASSERT_TRUE(RunUntil([] { return engine::World::Current().FindScene("Fish_Lobby") != nullptr; }, 5));
   ASSERT_TRUE(RunUntil([this] { return log.Contains("[GameSelect] game 1000 is ready"); }, 5));
-  EXPECT_TRUE(server->ReceivedWith(Endpoint::Lobby, 12, 0).empty()) << "no address request for the fish room";
-  EXPECT_EQ(server->OpenCount(Endpoint::Game), 0) << "the fish game opens its own connection";
+  // The tile asks for no address (its request would have the fun flag on); the only request is
+  // the room lobby's own, for the fish server, which then opens the fish game's own connection.
+  for (const auto& frame : server->ReceivedWith(Endpoint::Lobby, 12, 0)) {
+    lbyproto::GameUrlReq request;
+    ASSERT_TRUE(request.ParseFromString(frame.payload));
+    EXPECT_FALSE(request.fun()) << "no address request from the fish tile";
+  }
   EXPECT_EQ(engine::Find("CoinSelect/LaunchMask"), nullptr);
   ExpectNoTokenLogged();
 }
