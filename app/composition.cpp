@@ -8,6 +8,7 @@
 #include "framework/flow/boot_services.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/ui/hint_node.h"
+#include "fish/fish_links.h"
 #include "framework/utility/seam.h"
 #include "lobby/service_links.h"
 #include "net/seams.h"
@@ -29,6 +30,7 @@ struct Wiring {
   LobbyNoticesLink lobbyNotices;
   SlotResultsLink slotResults;
   SlotConfigLink slotConfigs;
+  FishConnectionLink fishConnection;
 };
 
 Wiring& TheWiring() {
@@ -48,13 +50,13 @@ Required Seam() {
 }
 
 const std::vector<Required>& RequiredList() {
-  // Optional, and so not listed: net::FishConnection (this client has no fish game, and the
-  // connection layer then never judges a fish connection); SlotConfigSelector (without it a
+  // Optional, and so not listed: SlotConfigSelector (without it a
   // lobby tile's machine configuration is not made current, with a warning); PanelScenes and
   // net::FrameworkServices (test replacements of calls the lower modules make directly).
   static const std::vector<Required> list = {
       Seam<flow::LobbyConnection>(), Seam<flow::LobbyScreens>(), Seam<InboxSource>(),
       Seam<SlotSceneGate>(),         Seam<net::LobbyNotices>(),  Seam<net::SlotResults>(),
+      Seam<net::FishConnection>(),
   };
   return list;
 }
@@ -71,6 +73,8 @@ void ComposeClient() {
   // net <- lobby, net <- slot
   seam::Set<net::LobbyNotices>(&wiring.lobbyNotices);
   seam::Set<net::SlotResults>(&wiring.slotResults);
+  // net <- fish (the fish game's own connection)
+  seam::Set<net::FishConnection>(&wiring.fishConnection);
   // framework <- slot (the lobby tiles' machine configurations)
   seam::Set<SlotConfigSelector>(&wiring.slotConfigs);
   // The framework's own content services (the language packs, the settings path, the layout mode).

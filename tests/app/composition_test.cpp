@@ -27,6 +27,7 @@
 #include "framework/localisation/language.h"
 #include "framework/native/desktop_sdk.h"
 #include "framework/ui/hint_node.h"
+#include "fish/fish_links.h"
 #include "framework/ui/stackable_ui.h"
 #include "framework/utility/seam.h"
 #include "lobby/news/ui_scroll_msg.h"
@@ -53,7 +54,8 @@ using ClientWiringTest = clienttest::InProcessClient;
 
 TEST_F(ClientWiringTest, EveryRequiredSeamIsFilled) {
   EXPECT_EQ(varemo::RequiredSeams(), (std::vector<std::string_view>{"LobbyConnection", "LobbyScreens", "InboxSource",
-                                                                    "SlotSceneGate", "LobbyNotices", "SlotResults"}));
+                                                                    "SlotSceneGate", "LobbyNotices", "SlotResults",
+                                                                    "FishConnection"}));
   EXPECT_TRUE(varemo::MissingSeams().empty());
   EXPECT_TRUE(varemo::CheckSeams());
   EXPECT_FALSE(log.Contains("is not set"));
@@ -64,6 +66,7 @@ TEST_F(ClientWiringTest, EveryRequiredSeamIsFilled) {
   EXPECT_NE(dynamic_cast<MainGameSlotSceneGate*>(seam::Get<SlotSceneGate>()), nullptr);
   EXPECT_NE(dynamic_cast<LobbyNoticesLink*>(seam::Get<net::LobbyNotices>()), nullptr);
   EXPECT_NE(seam::Get<net::SlotResults>(), nullptr);
+  EXPECT_NE(dynamic_cast<FishConnectionLink*>(seam::Get<net::FishConnection>()), nullptr);
 }
 
 TEST_F(ClientWiringTest, AMissingSeamRefusesTheStartAndNamesIt) {
@@ -78,6 +81,7 @@ TEST_F(ClientWiringTest, AMissingSeamRefusesTheStartAndNamesIt) {
       {"SlotSceneGate", [] { seam::Set<SlotSceneGate>(nullptr); }},
       {"LobbyNotices", [] { seam::Set<net::LobbyNotices>(nullptr); }},
       {"SlotResults", [] { seam::Set<net::SlotResults>(nullptr); }},
+      {"FishConnection", [] { seam::Set<net::FishConnection>(nullptr); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));

@@ -120,6 +120,23 @@ TEST_F(FishClientTest, FromTheCasinoLobbyToATableOnline) {
   }
 }
 
+TEST_F(FishClientTest, BackInFrontWithTheFishConnectionLostGoesBackToTheLogo) {
+  GoOnlineWithFish();
+  EnterRoomLobbyOnline();
+  const auto logoEntries = [this] { return log.Count("[GameFlow] → LogoState"); };
+  const int before = logoEntries();
+  app->SetFocused(false);
+  app->SetFocused(true);
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(logoEntries(), before) << "the fish connection is open: the client stays in the game";
+  fish_->Close();
+  ASSERT_TRUE(RunUntil([] { return ZolvSocket::Instance() == nullptr || !ZolvSocket::Instance()->IsOpen(); }, 10));
+  app->SetFocused(false);
+  app->SetFocused(true);
+  EXPECT_TRUE(RunUntil([&] { return logoEntries() == before + 1; }, 5))
+      << "the lobby connection asks the fish game whether its connection is open, and finds it lost";
+}
+
 TEST_F(FishClientTest, ARefusedLoginShowsItsBoxesAndAFurtherPickLogsInAgain) {
   GoOnlineWithFish();
   EnterRoomLobbyOnline();
