@@ -5,6 +5,7 @@
 #include "lobby/hub/lobby_config_loader.h"
 #include "lobby/hub/ui_lobby.h"
 #include "lobby/news/ui_scroll_msg.h"
+#include "lobby/rewards/reward_types.h"
 #include "lobby/vip/vip_level_up.h"
 
 void RegisterLobbyBasics() {
@@ -34,4 +35,5 @@ void RegisterLobbyBasics() {
   components.Register<GameSelect>("GameSelect")
       .Op("OnPressDownloadButton", &GameSelect::OnPressDownloadButton)
       .Op("OnPressStartButton", &GameSelect::OnPressStartButton);
+  RegisterRewardTypes();
 }
