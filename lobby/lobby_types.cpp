@@ -15,7 +15,8 @@ void RegisterLobbyBasics() {
       .Op("ANIM_SetBackgroundOff", &UIScrollMsg::ANIM_SetBackgroundOff);
   components.Register<VIPLevelUp>("VIPLevelUp")
       .Op("SetThisInstance", &VIPLevelUp::SetThisInstance)
-      .Op("CloseAllItems", &VIPLevelUp::CloseAllItems);
+      .Op("CloseAllItems", &VIPLevelUp::CloseAllItems)
+      .Op("OnClickButton", &VIPLevelUp::OnClickButton);
   components.Register<LevelUpSwitcher>("LevelUpSwitcher")
       .Op("SwitchToOverlay", &LevelUpSwitcher::SwitchToOverlay)
       .Op("SwitchToCamera", &LevelUpSwitcher::SwitchToCamera);

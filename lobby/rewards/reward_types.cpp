@@ -1,10 +1,19 @@
 #include "lobby/rewards/reward_types.h"
 
 #include "engine/registry.h"
+#include "framework/ui/number_widgets.h"
 #include "lobby/rewards/floating_coin.h"
+#include "lobby/vip/ui_lobby_vip.h"
+#include "lobby/vip/vip_level_up.h"
 
 void RegisterRewardTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
+  // The rolling numbers of the popups and panels (the widget library's number types).
+  if (components.Find("TextScrollNumber") == nullptr) RegisterNumberWidgetTypes();
   components.Register<FloatingCoin>("FloatingCoin").Op("Play", &FloatingCoin::Play);
   components.Register<FloatingCoinSystem>("FloatingCoinSystem");
+  components.Register<UILevelUp>("UILevelUp");
+  components.Register<UIVipObject>("UIVipObject");
+  components.Register<UILobbyVip_v2>("UILobbyVip_v2", "StackableUIBase").Op("InitVIPList", &UILobbyVip_v2::InitVIPList);
+  components.Register<UILobbyVip>("UILobbyVip", "StackableUIBase").Op("ToolsTest", &UILobbyVip::ToolsTest);
 }
