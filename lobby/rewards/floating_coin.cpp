@@ -125,7 +125,8 @@ void FloatingCoin::MoveParticles(ParticleSet& set, float frameSeconds) {
     p.velocity = {};
     p.SetAngularVelocity(0);
     const engine::Vec2 at = _curve.At(CoinCurve::ParticleTime(p.startLifetime, p.remainingLifetime, frameSeconds));
-    const engine::Vec3 point = world ? engine::Vec3{at.x, at.y, 0} : system->transform().InverseTransformPoint({at.x, at.y, 0});
+    const engine::Vec3 point =
+        world ? engine::Vec3{at.x, at.y, 0} : system->transform().InverseTransformPoint({at.x, at.y, 0});
     p.position.x = point.x;
     p.position.y = point.y;
   }
@@ -230,9 +231,8 @@ FloatingCoin* FloatingCoinSystem::Take(bool isGold, int32_t sortingOrder) {
   return coin;
 }
 
-void FloatingCoinSystem::Launch(FloatingCoin& coin, engine::Vec2 from, engine::Vec2 to, float scale,
-                                CoinMoveType type, bool bars, bool isGold, std::function<void()> onShowFinish,
-                                bool maskable) {
+void FloatingCoinSystem::Launch(FloatingCoin& coin, engine::Vec2 from, engine::Vec2 to, float scale, CoinMoveType type,
+                                bool bars, bool isGold, std::function<void()> onShowFinish, bool maskable) {
   ++_flying;
   if (bars) ++(isGold ? _goldBarFlights : _silverBarFlights);
   if (maskable) ++_maskedFlights;
@@ -293,8 +293,8 @@ void FloatingCoinSystem::RetrieveMoneyOrSkip(bool isGold, int32_t sortingOrder, 
   if (onDone) onDone();
 }
 
-void FloatingCoinSystem::ShowOrSkip(bool isGold, int32_t sortingOrder, engine::Vec2 from, engine::Vec2 to,
-                                    float scale, std::function<void()> onDone, bool maskable, CoinMoveType type) {
+void FloatingCoinSystem::ShowOrSkip(bool isGold, int32_t sortingOrder, engine::Vec2 from, engine::Vec2 to, float scale,
+                                    std::function<void()> onDone, bool maskable, CoinMoveType type) {
   if (FloatingCoinSystem* s = Instance()) {
     s->Show(isGold, sortingOrder, from, to, scale, std::move(onDone), maskable, type);
     return;

@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "framework/ui/number_widgets.h"
 #include "lobby/rewards/floating_coin.h"
+#include "lobby/shop/ui_lobby_shop.h"
 #include "lobby/vip/ui_lobby_vip.h"
 #include "lobby/vip/vip_level_up.h"
 
@@ -16,4 +17,13 @@ void RegisterRewardTypes() {
   components.Register<UIVipObject>("UIVipObject");
   components.Register<UILobbyVip_v2>("UILobbyVip_v2", "StackableUIBase").Op("InitVIPList", &UILobbyVip_v2::InitVIPList);
   components.Register<UILobbyVip>("UILobbyVip", "StackableUIBase").Op("ToolsTest", &UILobbyVip::ToolsTest);
+  components.Register<UIShopItem>("UIShopItem").Op("BuyFunction", &UIShopItem::BuyFunction);
+  components.Register<UIShopCollectBonus>("UIShopCollectBonus");
+  components.Register<UILobbyShop>("UILobbyShop", "StackableUIBase")
+      .Op("GetFreeCoin", &UILobbyShop::GetFreeCoin)
+      .Op("Navigate", &UILobbyShop::Navigate)
+      .Op("checkItemMark", &UILobbyShop::checkItemMark)
+      .Op("ArrowButton", &UILobbyShop::ArrowButton)
+      .Op("SetStapm", &UILobbyShop::SetStapm)
+      .Op("GetServerData", &UILobbyShop::GetServerData);
 }

@@ -149,7 +149,8 @@ engine::Routine VIPLevelUp::ShowBonus(double money) {
   if (engine::GameObject* o = _coinIcon.Get()) o->SetActive(true);
   if (engine::GameObject* o = _moneyFrame.Get()) o->SetActive(true);
   if (TextScrollNumber* n = _textMoney.Get())
-    n->ScrollNumber(engine::Decimal::FromDouble(money), engine::Decimal::FromDouble(0.64), /*isFloat=*/false, /*isFormat=*/true,
+    n->ScrollNumber(engine::Decimal::FromDouble(money), engine::Decimal::FromDouble(0.64), /*isFloat=*/false,
+                    /*isFormat=*/true,
                     /*canPlayAudio=*/true);
 }
 

@@ -49,12 +49,12 @@ TEST(CoinCurveTest, AParticleCrossesTheCurveOverItsWholeLifetime) {
     float start, remaining, frame, t;
   };
   const Case cases[] = {
-      {2.f, 2.f, 0.f, 0.f},        // just born
-      {2.f, 1.f, 0.f, 0.5f},       // half its life: half way, not at the target already
-      {2.f, 0.5f, 0.f, 0.75f},     // a long-lived particle keeps moving after one second
-      {2.f, 1.f, 0.5f, 0.75f},     // one frame ahead
-      {0.5f, 0.f, 0.1f, 1.f},      // clamped at the end
-      {0.f, 0.f, 0.f, 1.f},        // no lifetime: at the target
+      {2.f, 2.f, 0.f, 0.f},     // just born
+      {2.f, 1.f, 0.f, 0.5f},    // half its life: half way, not at the target already
+      {2.f, 0.5f, 0.f, 0.75f},  // a long-lived particle keeps moving after one second
+      {2.f, 1.f, 0.5f, 0.75f},  // one frame ahead
+      {0.5f, 0.f, 0.1f, 1.f},   // clamped at the end
+      {0.f, 0.f, 0.f, 1.f},     // no lifetime: at the target
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " / " + std::to_string(c.remaining));
@@ -72,7 +72,9 @@ class ShippedCoinFlightTest : public clienttest::InProcessClient {
   static bool Active(const char* name) {
     FloatingCoinSystem* s = FloatingCoinSystem::Instance();
     const std::string n = name;
-    engine::GameObject* o = n == "GoldBar" ? s->_moneyBar.Get() : n == "SilverBar" ? s->_moneyBarSilver.Get() : s->_mask.Get();
+    engine::GameObject* o = n == "GoldBar"     ? s->_moneyBar.Get()
+                            : n == "SilverBar" ? s->_moneyBarSilver.Get()
+                                               : s->_mask.Get();
     return o != nullptr && o->ActiveSelf();
   }
 };
@@ -82,9 +84,11 @@ TEST_F(ShippedCoinFlightTest, OverlappingFlightsKeepTheirBarsAndEachEndsOnce) {
   ASSERT_NE(service->_moneyBar.Get(), nullptr);
   EXPECT_FALSE(Active("GoldBar"));
   int goldDone = 0, silverDone = 0;
-  service->RetrieveMoney(true, 200, {0, 0}, 0.7f, [&] { ++goldDone; }, /*maskable=*/true);
+  service->RetrieveMoney(
+      true, 200, {0, 0}, 0.7f, [&] { ++goldDone; }, /*maskable=*/true);
   RunFor(0.3);
-  service->RetrieveMoney(false, 200, {100, 0}, 0.7f, [&] { ++silverDone; }, /*maskable=*/false);
+  service->RetrieveMoney(
+      false, 200, {100, 0}, 0.7f, [&] { ++silverDone; }, /*maskable=*/false);
   EXPECT_EQ(service->MadeCount(), 2) << "two flights in the air take two objects";
   EXPECT_TRUE(Active("GoldBar"));
   EXPECT_TRUE(Active("SilverBar"));
@@ -105,7 +109,8 @@ TEST_F(ShippedCoinFlightTest, OverlappingFlightsKeepTheirBarsAndEachEndsOnce) {
 
   // The next flight reuses a finished one.
   int again = 0;
-  service->Show(true, 200, {0, 0}, {50, 50}, 1.f, [&] { ++again; }, false, CoinMoveType::Left);
+  service->Show(
+      true, 200, {0, 0}, {50, 50}, 1.f, [&] { ++again; }, false, CoinMoveType::Left);
   EXPECT_EQ(service->MadeCount(), 2);
   EXPECT_FALSE(Active("GoldBar")) << "a point-to-point flight shows no bar";
   ASSERT_TRUE(RunUntil([&] { return again == 1; }, 5));
@@ -114,7 +119,8 @@ TEST_F(ShippedCoinFlightTest, OverlappingFlightsKeepTheirBarsAndEachEndsOnce) {
 TEST_F(ShippedCoinFlightTest, ParticlesSitOnTheCurveByTheirAge) {
   FloatingCoinSystem* service = FloatingCoinSystem::Instance();
   bool done = false;
-  service->Show(false, 200, {-300, -200}, {300, 250}, 0.5f, [&] { done = true; }, false, CoinMoveType::S);
+  service->Show(
+      false, 200, {-300, -200}, {300, 250}, 0.5f, [&] { done = true; }, false, CoinMoveType::S);
   engine::GameObject* flights = engine::Find("CoinFlightLayer/Flights");
   ASSERT_NE(flights, nullptr);
   ASSERT_EQ(flights->transform().ChildCount(), 1);
@@ -126,8 +132,8 @@ TEST_F(ShippedCoinFlightTest, ParticlesSitOnTheCurveByTheirAge) {
   for (int frame = 0; frame < 90 && !done; ++frame) {
     RunFor(clienttest::kFrame);
     for (const engine::effects::Particle& p : coins->Particles()) {
-      const engine::Vec2 expected = coin->Curve().At(
-          CoinCurve::ParticleTime(p.startLifetime, p.remainingLifetime, engine::Time::deltaTime));
+      const engine::Vec2 expected =
+          coin->Curve().At(CoinCurve::ParticleTime(p.startLifetime, p.remainingLifetime, engine::Time::deltaTime));
       EXPECT_NEAR(p.position.x, expected.x, 0.5f);
       EXPECT_NEAR(p.position.y, expected.y, 0.5f);
       ++checked;

@@ -11,15 +11,15 @@
 #include <string>
 
 #include "engine/ui/event_system.h"
+#include "engine/ui/input.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "framework/account/player_account_data.h"
 #include "framework/ui/stackable_ui.h"
 #include "lobby/rewards/floating_coin.h"
 #include "lobby/vip/ui_lobby_vip.h"
 #include "lobby/vip/vip_level_up.h"
-#include "engine/ui/input.h"
-#include "framework/account/player_account_data.h"
 #include "player.pb.h"
 #include "push.pb.h"
 
@@ -154,7 +154,7 @@ TEST(LobbyVipViewTest, PercentageKeepsTheRoundedFractionsPlaces) {
   };
   const Case cases[] = {
       {2500, 5000, "50.0", 0.5f}, {57, 100, "57.00", 0.57f}, {5000, 5000, "100", 1.f},
-      {1, 3, "33.00", 0.33f},     {0, 5000, "0", 0.f},        {10, 0, "0", 0.f},
+      {1, 3, "33.00", 0.33f},     {0, 5000, "0", 0.f},       {10, 0, "0", 0.f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -13,6 +13,7 @@
 
 #include <google/protobuf/message.h>
 
+#include "tools/lobby_server/reward_answers.h"
 #include "tools/lobby_server/slot_table.h"
 
 namespace varemo::testserver {
@@ -70,6 +71,8 @@ struct Script {
   /// Replies by request pair; pairs not listed get the built-in answers (player record, shop
   /// list, game address) or nothing.
   std::vector<ReplyRule> replies;
+  /// The built-in shop and free-coin answers ("rewards").
+  RewardScript rewards;
 
   // ---- slot table ----
   ConnectionScript game;

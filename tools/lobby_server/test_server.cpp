@@ -156,6 +156,7 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
   uint64_t sent = 0;
   std::string lastRefusal;
   SlotTable slots;
+  RewardAnswers rewards;
 
   static int Index(Endpoint e) { return e == Endpoint::Lobby ? 0 : 1; }
   const ConnectionScript& ScriptOf(Endpoint e) const { return e == Endpoint::Lobby ? script.lobby : script.game; }
@@ -621,6 +622,9 @@ bool TestServer::Core::Answer(SessionBase& s, const lbyproto::Head& head) {
 void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head) {
   const uint32_t main = head.mainid();
   const uint32_t sub = head.subid();
+  if (rewards.Answer(script.rewards, main, sub, head.msg().value(),
+                     [&](uint32_t m, uint32_t n, const google::protobuf::Message* p) { SendTo(s, m, n, p); }))
+    return;
   if (main == kMainPlayer && sub == lbyproto::PLAYER_ME) {
     lbyproto::PlayerMeRes me;
     me.set_accountid("A10001");
