@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "framework/ui/number_widgets.h"
 #include "lobby/rewards/floating_coin.h"
+#include "lobby/rewards/free_coin_ui.h"
 #include "lobby/shop/ui_lobby_shop.h"
 #include "lobby/vip/ui_lobby_vip.h"
 #include "lobby/vip/vip_level_up.h"
@@ -26,4 +27,10 @@ void RegisterRewardTypes() {
       .Op("ArrowButton", &UILobbyShop::ArrowButton)
       .Op("SetStapm", &UILobbyShop::SetStapm)
       .Op("GetServerData", &UILobbyShop::GetServerData);
+  components.Register<FreeCoinUI>("FreeCoinUI")
+      .Op("GetServer_FreeCoinInfo", &FreeCoinUI::GetServer_FreeCoinInfo)
+      .Op("OnClick", &FreeCoinUI::OnClick)
+      .Op("OnClickByWheel", &FreeCoinUI::OnClickByWheel)
+      .Op("Spin", &FreeCoinUI::Spin)
+      .Op("SetCoinFlying", &FreeCoinUI::SetCoinFlying);
 }
