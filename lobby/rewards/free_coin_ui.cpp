@@ -103,6 +103,9 @@ void FreeCoinUI::SetFreeCoinInfo(const lbyproto::FreeCoinInfo& info) {
   _serverData.GotCount = info.gotcnt();
   _serverData.RestTimeToNextAvailable = static_cast<float>(info.endseconds());
   SetData(_serverData);
+  // After a claim the balance changed on the server: the account store gets the fresh record.
+  if (!_recordDue) return;
+  _recordDue = false;
   net::SocketHelperCollector* helpers = Helpers();
   if (net::PlayerSocketHelper* player = helpers ? helpers->PlayerInfoHelper.Get() : nullptr)
     player->Send_GetPlayerInfo();
@@ -173,6 +176,7 @@ void FreeCoinUI::SetGetFreeCoinRes(const lbyproto::GetFreeCoinRes& res) {
     GetServer_FreeCoinInfo();
     return;
   }
+  _recordDue = true;
   const int32_t got = _currentInitData.GotCount;
   if (got < kDailyClaims) {
     _nextAvaliableTime = LocalNowMillis();

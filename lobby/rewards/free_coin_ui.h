@@ -63,7 +63,7 @@ class FreeCoinUI : public engine::Component {
   void Spin();
   void SetCoinFlying(bool flying) { _coinFlying = flying; }
 
-  /// Draws from a state reply and asks for the player record.
+  /// Draws from a state reply; after a granted claim also asks for the player record.
   void SetFreeCoinInfo(const lbyproto::FreeCoinInfo& info);
   /// Draws from a state.
   void SetData(const FreeCoinInitData& data);
@@ -104,4 +104,5 @@ class FreeCoinUI : public engine::Component {
   bool _coinFlying = false;
   bool _isReceived = false;
   bool _claimPending = false;
+  bool _recordDue = false;
 };
