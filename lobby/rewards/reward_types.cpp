@@ -4,6 +4,7 @@
 #include "framework/ui/number_widgets.h"
 #include "lobby/rewards/floating_coin.h"
 #include "lobby/rewards/free_coin_ui.h"
+#include "lobby/rewards/ui_lobby_login_gift.h"
 #include "lobby/shop/ui_lobby_shop.h"
 #include "lobby/vip/ui_lobby_vip.h"
 #include "lobby/vip/vip_level_up.h"
@@ -33,4 +34,8 @@ void RegisterRewardTypes() {
       .Op("OnClickByWheel", &FreeCoinUI::OnClickByWheel)
       .Op("Spin", &FreeCoinUI::Spin)
       .Op("SetCoinFlying", &FreeCoinUI::SetCoinFlying);
+  components.Register<UILobbyLoginGift>("UILobbyLoginGift", "StackableUIBase")
+      .Op("Init", &UILobbyLoginGift::Init)
+      .Op("CallCoin", &UILobbyLoginGift::CallCoin)
+      .Op("PlayWheel", &UILobbyLoginGift::PlayWheel);
 }
