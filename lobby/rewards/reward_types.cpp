@@ -2,6 +2,7 @@
 
 #include "engine/registry.h"
 #include "framework/ui/number_widgets.h"
+#include "lobby/chat/ui_lobby_chat.h"
 #include "lobby/rewards/floating_coin.h"
 #include "lobby/rewards/free_coin_ui.h"
 #include "lobby/rewards/ui_lobby_login_gift.h"
@@ -38,4 +39,12 @@ void RegisterRewardTypes() {
       .Op("Init", &UILobbyLoginGift::Init)
       .Op("CallCoin", &UILobbyLoginGift::CallCoin)
       .Op("PlayWheel", &UILobbyLoginGift::PlayWheel);
+  components.Register<NameItemToggle>("NameItemToggle");
+  components.Register<ChatMessageObj>("ChatMessageObj");
+  components.Register<UILobbyChat_v2>("UILobbyChat_v2", "StackableUIBase")
+      .Op("SendMessage", &UILobbyChat_v2::SendMessage)
+      .Op("ResettingFocusObject", &UILobbyChat_v2::ResettingFocusObject);
+  components.Register<UILobbyChat>("UILobbyChat", "StackableUIBase")
+      .Op("ClickButtonSend", &UILobbyChat::ClickButtonSend)
+      .Op("ClickButtonGift", &UILobbyChat::ClickButtonGift);
 }
