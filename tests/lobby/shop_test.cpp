@@ -45,6 +45,19 @@ TEST(ShopTextTest, CountdownsShowTheDaysAndPricesTheirShortestForm) {
   for (const Price& p : prices) EXPECT_EQ(ShopPriceText(p.price), p.text) << p.price;
 }
 
+TEST(RewardScriptTest, ScriptsChooseHowEachRewardRequestIsMet) {
+  std::string error;
+  auto script = varemo::testserver::Script::FromJson(
+      R"({"rewards": {"order": "silent", "shopBonus": "refuse", "freeCoinWaitSeconds": 3}})", &error);
+  ASSERT_TRUE(script.has_value()) << error;
+  EXPECT_EQ(script->rewards.order, RewardReply::Silent);
+  EXPECT_EQ(script->rewards.shopBonus, RewardReply::Refuse);
+  EXPECT_EQ(script->rewards.shopList, RewardReply::Answer);
+  EXPECT_EQ(script->rewards.freeCoinWaitSeconds, 3);
+  EXPECT_FALSE(varemo::testserver::Script::FromJson(R"({"rewards": {"order": "later"}})", &error).has_value());
+  EXPECT_NE(error.find("rewards.order"), std::string::npos) << error;
+}
+
 class ShippedShopTest : public clienttest::InProcessClient {
  protected:
   void Boot(varemo::testserver::Script script = varemo::testserver::Script::Default()) {
@@ -104,9 +117,10 @@ TEST_F(ShippedShopTest, ABuyHandsTheExactPayRequestToTheSdkAndTheChargeUpdatesTh
   lbyproto::PayoutReq req;
   req.ParseFromString(server->ReceivedWith(Endpoint::Lobby, 7, 2)[0].payload);
   EXPECT_EQ(req.buyid(), "item1");
+  // Silver VIP "vip12" and the nickname "Tester" of the server's player record, the SDK's
+  // player 10001 in zone "TW", and the login's first-login flag.
   const std::string expected = R"({"gameCoin":"item1","gameOrderId":"ORD100001","gameZoneId":"TW","level":12,)"
-                               R"("roleId":"10001","roleName":")" +
-                               PlayerAccountData::NickName() + R"(","vipLevel":"","isFirst":false})";
+                               R"("roleId":"10001","roleName":"Tester","vipLevel":"","isFirst":false})";
   EXPECT_EQ(Pays().back().args.at(0), expected);
   EXPECT_EQ(OpenMasks(), 0) << "the order closed the mask";
   EXPECT_FALSE(shop->PurchasePending());

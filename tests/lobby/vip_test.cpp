@@ -146,6 +146,36 @@ TEST_F(ShippedVipTest, TheHubsVipButtonOpensThePanelWithBothLaddersAndTheTable) 
   EXPECT_TRUE(RunUntil([&] { return !panel->IsOpening(); }, 1)) << "the back key closes it";
 }
 
+TEST_F(ShippedVipTest, TheOlderViewShowsALevelWithItsToggleIconsAndPercentage) {
+  engine::ui::PointerInput::ClickOn("LobbyCanvas/TopBar/ButtonVIP");
+  ASSERT_TRUE(RunUntil([] { return engine::Find("LobbyVipPanel") != nullptr; }, 3));
+  UILobbyVip* old = nullptr;
+  for (engine::GameObject* root : engine::Find("LobbyVipPanel")->scene()->RootObjects())
+    if (root->Name() == "LobbyVipOldPanel") old = root->GetComponent<UILobbyVip>();
+  ASSERT_NE(old, nullptr);
+  old->gameObject().SetActive(true);
+  RunFor(clienttest::kFrame);
+  int changes = 0;
+  old->_toggles.at(4).Get()->onValueChanged.AddListener([&] { ++changes; });
+  old->SetVIP(5, 2500, 5000);
+  EXPECT_TRUE(old->_toggles[4].Get()->isOn());
+  EXPECT_GE(changes, 1) << "switched off and on again, so its handlers run";
+  EXPECT_FLOAT_EQ(old->_perPointsBar.Get()->value(), 0.5f);
+  EXPECT_EQ(old->_perPoints.Get()->text(), "50.0%");
+  EXPECT_EQ(old->CurrentIconIndex(), 4);
+  EXPECT_EQ(old->NextIconIndex(), 5);
+  // Beyond the icons and toggles: no toggle, the icons clamp to the last one.
+  old->SetVIP(12, 1, 3);
+  EXPECT_EQ(old->CurrentIconIndex(), 9);
+  EXPECT_EQ(old->NextIconIndex(), 9);
+  old->SetVIP(0, 1, 0);
+  EXPECT_EQ(old->CurrentIconIndex(), 0);
+  EXPECT_EQ(old->_perPoints.Get()->text(), "0%") << "no threshold: nothing reached";
+  // From the account store (gold VIP3).
+  old->UpdateUI();
+  EXPECT_TRUE(old->_toggles[2].Get()->isOn());
+}
+
 TEST(LobbyVipViewTest, PercentageKeepsTheRoundedFractionsPlaces) {
   struct Case {
     float current, next;
