@@ -82,7 +82,6 @@ TEST_F(ShippedFreeCoinTest, FiveClaimsADayThenTheResetCountdownAndTheNewDay) {
     ASSERT_TRUE(RunUntil([&] { return Shown(coin); }, 4)) << "the coin face shows once the wait is over";
     EXPECT_FALSE(Shown("FreeCoinCorner/Corner/CountDown"));
     EXPECT_EQ(Markers(), claim - 1);
-    const double silver = Zolv::Varemo::DataStructure::PlayerAccountData::SilverCoin();
     engine::ui::PointerInput::ClickOn(coin);
     RunFor(clienttest::kFrame);
     corner->OnClick();  // a second press while the claim is pending
@@ -94,7 +93,6 @@ TEST_F(ShippedFreeCoinTest, FiveClaimsADayThenTheResetCountdownAndTheNewDay) {
     // The fresh player record brings the server's balance.
     ASSERT_TRUE(
         RunUntil([&] { return server->ReceivedWith(Endpoint::Lobby, 6, 0).size() >= static_cast<size_t>(claim); }, 2));
-    (void)silver;
     if (claim < 5) {
       ASSERT_TRUE(RunUntil([&] { return Shown("FreeCoinCorner/Corner/CountDown"); }, 1)) << "the wait's countdown";
       EXPECT_FALSE(Shown(coin));
