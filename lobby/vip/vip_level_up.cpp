@@ -7,6 +7,8 @@
 #include "engine/clock.h"
 #include "engine/fields.h"
 #include "engine/log.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
 #include "framework/account/player_account_data.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/dialogs.h"
@@ -34,6 +36,12 @@ void VIPLevelUp::ReadFields(engine::Fields& fields) {
   fields.Read("_animGold", _animGold);
   fields.Read("_animSilver", _animSilver);
   fields.Read("_coinIcon", _coinIcon);
+  fields.Read("_g1", _g1);
+  fields.Read("_g2", _g2);
+  fields.Read("_s1", _s1);
+  fields.Read("_s2", _s2);
+  fields.Read("_iconGold", _iconGold);
+  fields.Read("_iconSilver", _iconSilver);
   fields.Read("_textMoney", _textMoney);
   fields.Read("_openAnimDuration", _openAnimDuration);
   fields.Read("_closeDelaySeconds", _closeDelaySeconds);
@@ -132,6 +140,10 @@ void VIPLevelUp::OpenPanel(bool isGold, double money, const std::string& lv) {
   }
   if (engine::ui::Text* t = _textLv.Get()) t->gameObject().SetActive(true);
   if (TextScrollNumber* n = _textMoney.Get()) n->SetText(0);
+  for (engine::effects::SkeletonGraphic* g :
+       isGold ? std::initializer_list<engine::effects::SkeletonGraphic*>{_g1.Get(), _g2.Get()}
+              : std::initializer_list<engine::effects::SkeletonGraphic*>{_s1.Get(), _s2.Get()})
+    if (g != nullptr) g->Initialize(/*overwrite=*/true);
   if (engine::Animator* anim = (isGold ? _animGold : _animSilver).Get()) anim->SetTrigger("Start");
   TriggerManager::Broadcast("PauseBGM", TriggerType::Trigger);
   TriggerManager::Broadcast("Lobby_009", TriggerType::Trigger);
@@ -146,7 +158,12 @@ engine::Routine VIPLevelUp::ShowBonus(double money) {
     b->SetInteractable(true);
     b->gameObject().SetActive(true);
   }
-  if (engine::GameObject* o = _coinIcon.Get()) o->SetActive(true);
+  if (engine::GameObject* o = _coinIcon.Get()) {
+    const std::string& picture = _isGold ? _iconGold : _iconSilver;
+    if (engine::ui::Image* image = o->GetComponent<engine::ui::Image>(); image != nullptr && !picture.empty())
+      image->SetSprite(engine::ui::SpriteAtlasLibrary::FindSprite(picture));
+    o->SetActive(true);
+  }
   if (engine::GameObject* o = _moneyFrame.Get()) o->SetActive(true);
   if (TextScrollNumber* n = _textMoney.Get())
     n->ScrollNumber(engine::Decimal::FromDouble(money), engine::Decimal::FromDouble(0.64), /*isFloat=*/false,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/animator.h"
+#include "engine/effects/skeleton_animation.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -35,8 +36,12 @@ class VIPLevelUp : public engine::Component {
   engine::Handle<engine::GameObject> _objGold, _objSilver;
   /// Trigger "Start" of each presentation.
   engine::Handle<engine::Animator> _animGold, _animSilver;
-  /// The coin next to the bonus, also where the coin flight starts.
+  /// The gold pair and the silver pair of skeleton graphics, restarted on opening.
+  engine::Handle<engine::effects::SkeletonGraphic> _g1, _g2, _s1, _s2;
+  /// The coin next to the bonus (an image), also where the coin flight starts.
   engine::Handle<engine::GameObject> _coinIcon;
+  /// Its two pictures (sprite paths).
+  std::string _iconGold, _iconSilver;
   /// The bonus.
   engine::Handle<TextScrollNumber> _textMoney;
   /// Seconds of the opening before the bonus and the button show.

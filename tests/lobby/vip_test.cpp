@@ -11,8 +11,10 @@
 #include <string>
 
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "framework/account/player_account_data.h"
@@ -80,6 +82,9 @@ TEST_F(ShippedVipTest, ALevelUpPushOpensCountsUpFliesTheCoinsAndClosesWithTheMus
 
   // After the opening: the button shows and the bonus counts up to the sum.
   ASSERT_TRUE(RunUntil([&] { return Shown(root + "/Collect"); }, 2));
+  const auto* coinImage = engine::Find(root + "/CoinIcon")->GetComponent<engine::ui::Image>();
+  ASSERT_NE(coinImage->sprite(), nullptr);
+  EXPECT_EQ(coinImage->sprite()->name, "Icon_Gold") << "the gold coin beside a gold bonus";
   ASSERT_TRUE(RunUntil([&] { return Text(root + "/MoneyFrame/Money") == "350"; }, 2))
       << Text(root + "/MoneyFrame/Money");
 
