@@ -21,7 +21,8 @@ void RegisterRewardTypes() {
   components.Register<UILobbyVip_v2>("UILobbyVip_v2", "StackableUIBase").Op("InitVIPList", &UILobbyVip_v2::InitVIPList);
   components.Register<UILobbyVip>("UILobbyVip", "StackableUIBase").Op("ToolsTest", &UILobbyVip::ToolsTest);
   components.Register<UIShopItem>("UIShopItem").Op("BuyFunction", &UIShopItem::BuyFunction);
-  components.Register<UIShopCollectBonus>("UIShopCollectBonus");
+  components.Register<UIShopCollectBonus>("UIShopCollectBonus")
+      .Op("Collect", static_cast<void (UIShopCollectBonus::*)()>(&UIShopCollectBonus::Collect));
   components.Register<UILobbyShop>("UILobbyShop", "StackableUIBase")
       .Op("GetFreeCoin", &UILobbyShop::GetFreeCoin)
       .Op("Navigate", &UILobbyShop::Navigate)

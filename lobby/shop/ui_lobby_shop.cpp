@@ -184,6 +184,14 @@ void UIShopCollectBonus::Collect(std::function<void()> onCompleted) {
   TriggerManager::Broadcast("UpdateUIPlayerInfoByLocalData", TriggerType::Trigger);
 }
 
+void UIShopCollectBonus::Collect() {
+  _allowCollectTime = LocalNowMillis() + static_cast<int64_t>(std::llround(static_cast<double>(_duration) * 1000.0));
+  engine::Handle<UIShopCollectBonus> self(this);
+  Collect([self] {
+    if (UIShopCollectBonus* bonus = self.Get()) bonus->OnCollectFinish();
+  });
+}
+
 // ---- the panel -----------------------------------------------------------------------------
 
 void UILobbyShop::ReadFields(engine::Fields& fields) {

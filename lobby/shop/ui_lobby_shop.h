@@ -86,6 +86,8 @@ class UIShopCollectBonus : public engine::Component {
   void Init(float duration, double shopFreeCoin);
   /// Flies the silver bonus to the money bar; `onCompleted` when it has arrived.
   void Collect(std::function<void()> onCompleted);
+  /// Flies the bonus and starts the countdown again from `_duration` when it has arrived.
+  void Collect();
   /// Shows the countdown.
   void OnCollectFinish();
   void ReadFields(engine::Fields& fields) override;
