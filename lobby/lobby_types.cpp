@@ -9,6 +9,7 @@
 #include "lobby/news/ui_scroll_msg.h"
 #include "lobby/profile/profile_types.h"
 #include "lobby/settings/settings_types.h"
+#include "lobby/rewards/reward_types.h"
 #include "lobby/vip/vip_level_up.h"
 
 void RegisterLobbyBasics() {
@@ -18,7 +19,8 @@ void RegisterLobbyBasics() {
       .Op("ANIM_SetBackgroundOff", &UIScrollMsg::ANIM_SetBackgroundOff);
   components.Register<VIPLevelUp>("VIPLevelUp")
       .Op("SetThisInstance", &VIPLevelUp::SetThisInstance)
-      .Op("CloseAllItems", &VIPLevelUp::CloseAllItems);
+      .Op("CloseAllItems", &VIPLevelUp::CloseAllItems)
+      .Op("OnClickButton", &VIPLevelUp::OnClickButton);
   components.Register<LevelUpSwitcher>("LevelUpSwitcher")
       .Op("SwitchToOverlay", &LevelUpSwitcher::SwitchToOverlay)
       .Op("SwitchToCamera", &LevelUpSwitcher::SwitchToCamera);
@@ -47,4 +49,5 @@ void RegisterLobbyBasics() {
   RegisterProfileTypes();
   RegisterSettingsTypes();
   RegisterNewsTypes();
+  RegisterRewardTypes();
 }

@@ -78,6 +78,7 @@ void DesktopSdkSettings::ReadFields(engine::Fields& fields) {
   fields.Read("loginStatus", loginStatus);
   fields.Read("loginReply", loginReply);
   fields.Read("payStatus", payStatus);
+  fields.Read("payScript", payScript);
   fields.Read("deviceId", deviceId);
 }
 
@@ -132,7 +133,7 @@ std::string DesktopSdk::AnswerText(std::string_view type, int32_t status, const 
   nlohmann::ordered_json answer;
   answer["type"] = type;
   answer["status"] = status;
-  answer["Info"] = status == 1 ? "ok" : "failed";
+  answer["Info"] = status == 1 ? "ok" : (type == "sdkPay" && status == 2 ? "cancelled" : "failed");
   if (account != nullptr) {
     answer["mUserbean"] = {{"token", account->token},
                            {"userId", account->userId},
@@ -162,7 +163,12 @@ void DesktopSdk::Call(std::string_view method, const std::vector<std::string>& a
     LastSdk() = weak_from_this();
     Answer("initsdk", settings_.initStatus, nullptr);
   } else if (method == "sdkPay") {
-    Answer("sdkPay", settings_.payStatus, nullptr);
+    int32_t status = settings_.payStatus;
+    if (!settings_.payScript.empty()) {
+      status = settings_.payScript.front();
+      settings_.payScript.erase(settings_.payScript.begin());
+    }
+    Answer("sdkPay", status, nullptr);
   } else if (method == "bindZoon") {
     engine::log::Info("[DesktopSdk] zone bound");
   } else if (method == "sdkOpenUserCenter") {

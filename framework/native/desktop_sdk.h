@@ -65,8 +65,10 @@ struct DesktopSdkSettings {
   int32_t loginStatus = 1;
   /// How the login answer travels.
   LoginReply loginReply = LoginReply::Return;
-  /// Status of the "sdkPay" answer (1 = success).
+  /// Status of the "sdkPay" answer (1 = success, 0 = failure, 2 = cancelled by the player).
   int32_t payStatus = 1;
+  /// Statuses of the next "sdkPay" answers, used in turn before payStatus.
+  std::vector<int32_t> payScript;
   /// The device identifier; empty: the engine's identifier of this machine.
   std::string deviceId;
 

@@ -346,7 +346,8 @@ void NativeBridge::OpenLobbyConnection(std::string connectedText, std::string cl
 
 void NativeBridge::Buy(const std::string& payMoney) {
   _payData = payMoney;
-  engine::log::Info("PAY DATA:" + _payData);
+  // The request names the order, the player and their name: it is handed over, never logged.
+  engine::log::Info("PAY DATA: {} bytes handed to the SDK", _payData.size());
   OnBtnClickPay();
 }
 

@@ -8,8 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
+#include "engine/effects/skeleton_animation.h"
 #include "engine/handle.h"
+#include "engine/math.h"
 #include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "framework/ui/number_widgets.h"
 #include "push.pb.h"
 
 /// The level-up popup.
@@ -25,6 +32,30 @@ class VIPLevelUp : public engine::Component {
 
   /// Gathering delay in milliseconds (scene data).
   float _delayOnReceiveMilliseconds = 1000.f;
+  /// Gold and silver presentations.
+  engine::Handle<engine::GameObject> _objGold, _objSilver;
+  /// Trigger "Start" of each presentation.
+  engine::Handle<engine::Animator> _animGold, _animSilver;
+  /// The gold pair and the silver pair of skeleton graphics, restarted on opening.
+  engine::Handle<engine::effects::SkeletonGraphic> _g1, _g2, _s1, _s2;
+  /// The coin next to the bonus (an image), also where the coin flight starts.
+  engine::Handle<engine::GameObject> _coinIcon;
+  /// Its two pictures (sprite paths).
+  std::string _iconGold, _iconSilver;
+  /// The bonus.
+  engine::Handle<TextScrollNumber> _textMoney;
+  /// Seconds of the opening before the bonus and the button show.
+  float _openAnimDuration = 1.f;
+  /// Seconds between the coins' arrival and the popup closing.
+  float _closeDelaySeconds = 1.f;
+  /// The collect button.
+  engine::Handle<engine::ui::Button> _button;
+  /// Colours of the level texts per currency.
+  engine::Color _goldText{1, 0.85f, 0.3f, 1}, _silverText{0.85f, 0.88f, 0.95f, 1};
+  /// Level caption and level value.
+  engine::Handle<engine::ui::Text> _textLv, _textLvValue;
+  /// Frame of the bonus.
+  engine::Handle<engine::GameObject> _moneyFrame;
 
   /// Queues one level-up for display.
   void AddLvlUpNotify(const lbyproto::VipLvlUp& lvlUp);
@@ -32,6 +63,9 @@ class VIPLevelUp : public engine::Component {
   void OpenPanel(bool isGold, double money, const std::string& lv);
   /// Closes the popup; level-ups that came in meanwhile open a second one after the delay.
   void CloseAllItems();
+  /// The collect button: flies the bonus to the money bar, asks for the player record, then
+  /// closes the popup a moment later.
+  void OnClickButton();
   /// Scene entry point: this popup receives the pushes from now on.
   void SetThisInstance() { SetInstance(this); }
 
@@ -50,11 +84,15 @@ class VIPLevelUp : public engine::Component {
 
  protected:
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnDestroy() override;
 
  private:
   void GetAllData();
+  void HideItems();
+  engine::Routine ShowBonus(double money);
+  engine::Routine CloseLater();
 
   static inline engine::Handle<VIPLevelUp> _instance;
 
@@ -64,6 +102,26 @@ class VIPLevelUp : public engine::Component {
   int32_t _maxLvl = 0;
   LayoutType _state = LayoutType::Off;
   int64_t _showTime = 0;
+  engine::RoutineHandle _opening, _closing;
+};
+
+/// A simple level-up view (a scene object shown on request).
+class UILevelUp : public engine::Component {
+ public:
+  /// The live view, or null.
+  static UILevelUp* Instance() { return _instance.Get(); }
+  /// The object shown.
+  engine::Handle<engine::GameObject> _levelUpObj;
+  /// Shows the level-up object (the arguments are not shown).
+  void ShowLevelUp(const std::string& levelType, int32_t Level, int64_t money);
+  void ReadFields(engine::Fields& fields) override;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  static inline engine::Handle<UILevelUp> _instance;
 };
 
 /// Chooses which level-up popup receives the pushes (a persistent lobby object).

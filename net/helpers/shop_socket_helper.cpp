@@ -22,9 +22,11 @@ void ShopSocketHelper::Send_CollectFreeCoin(const FreeCoinCallback& callback) {
   Send();
 }
 
-void ShopSocketHelper::Send_GetOrderID(const std::string& buyID, const PayoutCallback& callback) {
+void ShopSocketHelper::Send_GetOrderID(const std::string& buyID, const PayoutCallback& callback,
+                                       const PayoutCallback& onRefused) {
   if (!UseServer()) return;
   _onGetPayout = callback;
+  _onPayoutRefused = onRefused;
   _buyID = buyID;
   SetSubID(lbyproto::SHOP_GAME_ORDER_ID);
   lbyproto::PayoutReq req;
@@ -47,6 +49,7 @@ void ShopSocketHelper::OnHelperBinaryReceive(Connection* /*from*/, const Receive
   if (const auto* order = frame.As<lbyproto::PayoutRsq>()) {
     if (order->rescode() != 0) {
       engine::log::Info("收到ORDERID CallBack: False");
+      if (_onPayoutRefused) _onPayoutRefused(*order);
       return;
     }
     engine::log::Info("收到ORDERID CallBack: SUCCESS");

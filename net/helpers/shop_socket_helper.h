@@ -22,8 +22,9 @@ class ShopSocketHelper : public SocketHelperBase {
   void Send_DataRequest(uint32_t subID, const ShopListCallback& callback);
   /// Collects the shop's free coins (7, 1); nothing offline.
   void Send_CollectFreeCoin(const FreeCoinCallback& callback);
-  /// Asks for a purchase order of an item (7, 2); answered only when the server accepts it.
-  void Send_GetOrderID(const std::string& buyID, const PayoutCallback& callback);
+  /// Asks for a purchase order of an item (7, 2); `callback` only when the server accepts it,
+  /// `onRefused` (optional) when it refuses.
+  void Send_GetOrderID(const std::string& buyID, const PayoutCallback& callback, const PayoutCallback& onRefused = {});
 
   /// The item of the last order request.
   const std::string& BuyID() const { return _buyID; }
@@ -36,6 +37,7 @@ class ShopSocketHelper : public SocketHelperBase {
   ShopListCallback _onCallback;
   FreeCoinCallback _onFreeCoinCallback;
   PayoutCallback _onGetPayout;
+  PayoutCallback _onPayoutRefused;
   std::string _buyID;
 };
 

@@ -460,6 +460,11 @@ TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
   engine::ui::PointerInput::ClickOn("LobbyCanvas/TopBar/ButtonShop");
   EXPECT_TRUE(RunUntil([&] { return log.Contains("按下Shop按鈕"); }, 1));
   EXPECT_FALSE(log.Contains("OnPressButtonShop")) << "the scene's call is made without an error line";
+  // The shop opened over the hub; the back key closes it again.
+  auto current = [] { return StackableUISystem::Instance() ? StackableUISystem::Instance()->CurrentUI() : nullptr; };
+  ASSERT_TRUE(RunUntil([&] { return current() != nullptr; }, 2)) << "the shop opened";
+  engine::ui::Input::PressBack();
+  ASSERT_TRUE(RunUntil([&] { return current() == nullptr; }, 2)) << "the back key closed the shop";
 
   // A click on the tile itself is its start press.
   GameSelect* first = hub->GameSelectButtonList[0].Btn.Get();

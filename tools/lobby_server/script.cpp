@@ -167,6 +167,7 @@ std::optional<Script> Script::FromJson(std::string_view text, std::string* error
   if (!ReadConnection(root, "game", s.game, error)) return std::nullopt;
   if (!ReadMessage(root, "login", "lbyproto.LoginRes", s.login, error)) return std::nullopt;
   if (!ReadMessage(root, "sceneData", "slotgameproto.GameSceneData", s.sceneData, error)) return std::nullopt;
+  if (root.contains("rewards") && !RewardScript::Read(root.at("rewards"), s.rewards, error)) return std::nullopt;
   try {
     if (root.contains("expect")) s.expect = root.at("expect").get<std::map<std::string, std::string>>();
     s.gameToken = root.value("gameToken", s.gameToken);

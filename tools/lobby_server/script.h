@@ -13,6 +13,7 @@
 
 #include <google/protobuf/message.h>
 
+#include "tools/lobby_server/reward_answers.h"
 #include "tools/lobby_server/slot_table.h"
 
 namespace varemo::testserver {
@@ -78,6 +79,8 @@ struct Script {
   std::set<std::string> silentGameUrls;
   /// The resCode of the built-in answer to a player update (6, 3): 0 accepts, others refuse.
   uint32_t playerUpdResCode = 0;
+  /// The built-in shop and free-coin answers ("rewards").
+  RewardScript rewards;
 
   // ---- slot table ----
   ConnectionScript game;

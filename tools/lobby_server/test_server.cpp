@@ -165,6 +165,7 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
     std::vector<ScriptedFrame> frames;
   };
   std::vector<HeldReply> held;
+  RewardAnswers rewards;
 
   static int Index(Endpoint e) { return e == Endpoint::Lobby ? 0 : 1; }
   const ConnectionScript& ScriptOf(Endpoint e) const { return e == Endpoint::Lobby ? script.lobby : script.game; }
@@ -644,6 +645,9 @@ bool TestServer::Core::Answer(SessionBase& s, const lbyproto::Head& head) {
 void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head) {
   const uint32_t main = head.mainid();
   const uint32_t sub = head.subid();
+  if (rewards.Answer(script.rewards, main, sub, head.msg().value(),
+                     [&](uint32_t m, uint32_t n, const google::protobuf::Message* p) { SendTo(s, m, n, p); }))
+    return;
   if (auto frames = LaunchAnswer(script, main, sub, head.msg().value(),
                                  [this](const std::string& id) { return GameUrlFor(id); })) {
     for (const AnswerFrame& f : *frames) SendTo(s, f.main, f.sub, f.payload.get());
@@ -656,16 +660,6 @@ void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head)
     me.set_viplvl("VIP3");
     me.set_vipsilver("vip12");
     SendTo(s, main, sub, &me);
-  } else if (main == kMainShop && sub == lbyproto::SHOP_LIST) {
-    lbyproto::ShopList list;
-    list.set_shopfreecoin(50);
-    for (int i = 1; i <= 3; ++i) {
-      lbyproto::ShopItem* item = list.add_list();
-      item->set_buyid("item" + std::to_string(i));
-      item->set_sortid(i);
-      item->set_price(std::to_string(i * 100) + ".00");
-    }
-    SendTo(s, main, sub, &list);
   } else if (main == kMainCommon && sub == kSubAccountUpd) {
     lbyproto::updAccountRes res;
     res.set_timestamp(Now());
