@@ -302,13 +302,15 @@ TEST_F(CoinChooserTest, TheCheckedCurrencyIsTheOneShownAndTheOneTheGameGets) {
   }
 }
 
-TEST_F(CoinChooserTest, TheShopButtonSaysWhenTheShopIsMissingAndLeavesTheChooserOpen) {
+TEST_F(CoinChooserTest, TheShopButtonOpensTheShopAndLeavesTheChooserOpen) {
   PlayerAccountData::UpdateBalance(0, 0);
   chooser->OpenPanel({});
   chooser->OnPressCheck();
   ASSERT_TRUE(Shown("Panel/NoMoney"));
   chooser->OnClickShop();
-  EXPECT_TRUE(log.Contains("the shop scene \"Lobby_Shop_V3\" is not in this client"));
+  for (int i = 0; i < 180 && engine::World::Current().FindScene("Lobby_Shop_V3") == nullptr; ++i) app.Tick(kFrame);
+  EXPECT_NE(engine::World::Current().FindScene("Lobby_Shop_V3"), nullptr) << "the shop panel's scene loaded";
+  EXPECT_FALSE(log.Contains("the shop cannot open"));
   EXPECT_FALSE(Shown("Panel/NoMoney"));
   EXPECT_TRUE(Shown("Panel"));
 }

@@ -45,7 +45,6 @@ constexpr uint32_t kMainCommon = lbyproto::COMMON;
 constexpr uint32_t kMainGameStatus = lbyproto::GAME_STATUS;
 constexpr uint32_t kMainGameMsg = lbyproto::GAME_MSG;
 constexpr uint32_t kMainPlayer = lbyproto::MAIN_PLAYER;
-constexpr uint32_t kMainShop = lbyproto::MAIN_SHOP;
 constexpr uint32_t kMainPing = lbyproto::MAIN_PING;
 constexpr uint32_t kSubConnectConfig = lbyproto::CONNECT_CONFIG;
 constexpr uint32_t kSubSitDown = lbyproto::SITDOWN;
