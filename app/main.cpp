@@ -18,6 +18,7 @@
 #include "engine/resources.h"
 #include "engine/scene_data.h"
 #include "engine/time.h"
+#include "engine/view/client_view.h"
 #include "lobby/service_links.h"
 
 namespace {
@@ -49,7 +50,7 @@ int RunSimulatedOnline(engine::Application& app, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"varemo: the social-casino game client (headless)"};
+  CLI::App cli{"varemo: the social-casino game client (headless, or in a window with --window)"};
   std::string assets = VAREMO_DEFAULT_ASSETS;
   double seconds = 0;
   bool fast = false;
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
         return url.find("{0}") == std::string::npos ? std::string("the URL template has no {0} placeholder")
                                                     : std::string();
       });
+  engine::view::ViewOptions view;
+  view.AddTo(cli);
   CLI11_PARSE(cli, argc, argv);
 
   engine::log::SetConsoleLevel(level);
@@ -106,11 +109,14 @@ int main(int argc, char** argv) {
                     seconds > 0 ? fmt::format("{} s of game time", seconds) : std::string("until quit"),
                     online.empty() ? "offline" : "online");
 
+  engine::view::ClientView clientView(view, assets);
+  if (!clientView.Open(app.world())) return 1;
   if (!engine::SceneData::LoadScene("StartUp")) {
     engine::log::Error("[varemo] the start-up scene could not be loaded from {}; nothing to run", assets);
     return 1;
   }
   int status = fast && !online.empty() ? RunSimulatedOnline(app, seconds) : app.Run(seconds);
+  if (const int viewStatus = clientView.Close(); status == 0) status = viewStatus;
   engine::log::Info("[varemo] stopped after {} frames, {:.2f} s of game time", engine::Time::frameCount,
                     engine::Time::time);
   engine::PlayerPrefs::Close();
