@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/physics2d.h"
 #include "engine/system_info.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
@@ -409,9 +410,11 @@ struct Painter::Impl {
       WorldShape s = WorldShape::Sprite(t.Position(), size, {}, image->VisibleColor());
       DrawShape(s, camera, sprite.get());
     }
-    if (WorldShapes::Empty()) return;
     shapes.clear();
-    if (!WorldShapes::Collect(o, shapes)) return;
+    if (WorldShapes::Empty() || !WorldShapes::Collect(o, shapes)) {
+      DrawColliders(o, camera);
+      return;
+    }
     for (const WorldShape& s : shapes) {
       std::shared_ptr<const ui::Sprite> sprite;
       if (s.kind == WorldShape::Kind::Sprite && !s.sprite.empty()) {
@@ -426,6 +429,44 @@ struct Painter::Impl {
         }
       }
       DrawShape(s, camera, sprite.get());
+    }
+  }
+
+  // Without a drawer of its own a world object shows its 2D colliders as outlines with its name.
+  void DrawColliders(GameObject& o, ui::Camera& camera) {
+    constexpr Color kOutline{0.45f, 0.9f, 1.f, 1.f};
+    Transform& t = o.transform();
+    const Vec3 scale = t.LossyScale();
+    for (const auto& comp : o.Components()) {
+      auto* collider = dynamic_cast<Collider2D*>(comp.get());
+      if (!collider || !collider->IsActiveAndEnabled()) continue;
+      const Vec3 centre = t.TransformPoint(Vec3(collider->Offset()));
+      if (auto* circle = dynamic_cast<CircleCollider2D*>(collider)) {
+        if (circle->Radius() <= 0) continue;
+        WorldShape shape = WorldShape::Circle(
+            centre, 2 * circle->Radius() * std::max(std::abs(scale.x), std::abs(scale.y)), kOutline, o.Name());
+        shape.filled = false;
+        DrawShape(shape, camera, nullptr);
+      } else if (auto* box = dynamic_cast<BoxCollider2D*>(collider)) {
+        WorldShape shape = WorldShape::Box(
+            centre, {box->Size().x * std::abs(scale.x), box->Size().y * std::abs(scale.y)}, kOutline, o.Name());
+        shape.filled = false;
+        DrawShape(shape, camera, nullptr);
+      } else if (auto* polygon = dynamic_cast<PolygonCollider2D*>(collider)) {
+        const auto& points = polygon->Points();
+        if (points.size() < 3) continue;
+        std::vector<SDL_FPoint> outline;
+        outline.reserve(points.size() + 1);
+        for (const Vec2& p : points)
+          outline.push_back(ToPicture(
+              ui::RectTransformUtility::WorldToScreenPoint(&camera, t.TransformPoint(Vec3(collider->Offset() + p)))));
+        outline.push_back(outline.front());
+        const SDL_Color c = ToSdl(kOutline);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderDrawLinesF(renderer, outline.data(), static_cast<int>(outline.size()));
+        ++stats.shapes;
+      }
     }
   }
 

@@ -6,7 +6,8 @@
 // What one frame shows, back to front:
 //   - world objects (outside every canvas), through the main camera: an image on a world object
 //     at its world position, sized by its sprite, and the shapes of the per-kind drawers
-//     (engine/view/world_shapes.h); nothing without a main camera;
+//     (engine/view/world_shapes.h); an object that no drawer takes shows its 2D colliders as
+//     outlines (circles, boxes, polygons) with its name; nothing without a main camera;
 //   - every active root canvas and its subtree, in the order the pointer hit test sees them from
 //     the other end: overlay canvases last, then by camera depth, sorting order (nested canvases
 //     with their effective order), root canvas order and the graphic's place in the tree

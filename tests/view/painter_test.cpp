@@ -1,14 +1,15 @@
 // The painter on small interface trees built here: what lies on top is what a click reaches
 // (canvas sorting orders, sibling order), masks clip, canvas groups fade, sprites show their
 // picture when a file holds it and a named box otherwise, texts follow their alignment and size,
-// and world objects are drawn through the main camera (images, and the shapes of per-kind
-// drawers).
+// and world objects are drawn through the main camera (images, the shapes of per-kind drawers,
+// collider outlines).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "engine/physics2d.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -205,6 +206,10 @@ TEST_F(PainterTest, WorldObjectsAreDrawnThroughTheMainCamera) {
   GameObject* fish = GameObject::Create("Fish");
   fish->transform().localPosition = {-3, 0, 0};
   fish->AddComponent<Marker>();
+  // A kind without a drawer: its collider's outline, a circle of radius 1 at y = 3.
+  GameObject* bullet = GameObject::Create("Bullet");
+  bullet->transform().localPosition = {0, 3, 0};
+  bullet->AddComponent<CircleCollider2D>()->SetRadius(1);
   app.Tick();
   painter.Paint();
   engine::view::WorldShapes::Unregister<Marker>();
@@ -213,6 +218,9 @@ TEST_F(PainterTest, WorldObjectsAreDrawnThroughTheMainCamera) {
   EXPECT_TRUE(IsColour(painter.Pixel(640 + 216 + 40, 360), kBackground)) << "half a unit wide each way";
   EXPECT_TRUE(IsColour(painter.Pixel(640 - 216, 360 + 60), {0, 255, 0})) << "the circle at x = -3";
   EXPECT_TRUE(IsColour(painter.Pixel(640 - 216 + 65, 360 + 65), kBackground)) << "outside the circle";
-  EXPECT_EQ(painter.Stats().shapes, 2);
+  const Rgb outline = painter.Pixel(640 + 72, 360 - 216);
+  EXPECT_TRUE(IsColour(outline, {115, 230, 255}, 40)) << "the collider's outline";
+  EXPECT_TRUE(IsColour(painter.Pixel(640 + 40, 360 - 216 + 30), kBackground)) << "an outline only";
+  EXPECT_EQ(painter.Stats().shapes, 3);
   EXPECT_EQ(painter.Stats().placeholders, 1);
 }
