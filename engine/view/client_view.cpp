@@ -27,6 +27,16 @@ bool ClientView::Open(World& world) {
     }
     log::Info("[view] input plan {}: {} steps", options_.input, plan_->Steps().size());
   }
+  if (!options_.screenshot.empty()) {
+    // Known before the run rather than after it: a screenshot into a folder that is not there.
+    const std::filesystem::path folder = std::filesystem::absolute(options_.screenshot).parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+      log::Error("[view] the screenshot {} cannot be written: the folder {} does not exist", options_.screenshot,
+                 folder.string());
+      return false;
+    }
+  }
   const int width = std::max(1, SystemInfo::ScreenWidth()), height = std::max(1, SystemInfo::ScreenHeight());
   if (options_.window || !options_.screenshot.empty()) {
     painter_ = std::make_unique<Painter>(width, height, assets_);

@@ -219,3 +219,27 @@ TEST(ClientView, APlanThatCannotBeReadStopsTheRunBeforeItStarts) {
       << r.output;
   EXPECT_FALSE(r.Has("[GameFlow] → ")) << "nothing ran";
 }
+
+TEST(ClientView, AWindowOrAScreenshotThatCannotBeHadFailsTheRun) {
+  // No such video driver: the window cannot open, and the run does not start.
+  RunResult r = RunClient("--fast --seconds 2 --window", "SDL_VIDEODRIVER=no-such-driver");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(r.Has("(SDL_VIDEODRIVER=offscreen runs the window without a display)")) << r.output;
+  EXPECT_FALSE(r.Has("[GameFlow] → ")) << "nothing ran";
+  // A screenshot into a folder that does not exist: refused before the run.
+  r = RunClient("--fast --seconds 2 --screenshot /nonexistent-folder/shot.png");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(
+      r.Has("[view] the screenshot /nonexistent-folder/shot.png cannot be written: the folder "
+            "/nonexistent-folder does not exist"))
+      << r.output;
+  EXPECT_FALSE(r.Has("[GameFlow] → ")) << "nothing ran";
+  // A screenshot onto a folder: the run goes on, then fails with the reason.
+  const fs::path folder = TempPath("folder");
+  fs::create_directories(folder);
+  r = RunClient("--fast --seconds 2 --screenshot " + folder.string());
+  fs::remove_all(folder);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(r.Has("[GameFlow] → ")) << r.output;
+  EXPECT_TRUE(r.Has("[view] the screenshot " + folder.string() + " cannot be written: ")) << r.output;
+}
