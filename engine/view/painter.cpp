@@ -382,8 +382,8 @@ struct Painter::Impl {
   }
 
   static Canvas* EnabledCanvas(const GameObject& o) {
-    for (Canvas* c : o.GetComponents<Canvas>())
-      if (c->Enabled()) return c;
+    for (const auto& comp : o.Components())
+      if (auto* c = dynamic_cast<Canvas*>(comp.get()); c && c->Enabled()) return c;
     return nullptr;
   }
 
@@ -400,8 +400,9 @@ struct Painter::Impl {
   // A world object's images and the shapes of its per-kind drawers.
   void DrawWorldObject(GameObject& o, ui::Camera& camera) {
     Transform& t = o.transform();
-    for (Image* image : o.GetComponents<Image>()) {
-      if (!image->IsActiveAndEnabled()) continue;
+    for (const auto& comp : o.Components()) {
+      auto* image = dynamic_cast<Image*>(comp.get());
+      if (!image || !image->IsActiveAndEnabled()) continue;
       const auto& sprite = image->sprite();
       const Vec3 scale = t.LossyScale();
       Vec2 size{std::abs(scale.x), std::abs(scale.y)};

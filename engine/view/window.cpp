@@ -65,6 +65,9 @@ struct Window::Impl {
 };
 
 Window::Window(int width, int height, const std::string& title) : impl_(std::make_unique<Impl>()) {
+  // The picture is copied into the window's own software framebuffer: no OpenGL is loaded just
+  // to show it (which the offscreen driver would otherwise do, through the system's EGL).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     impl_->error = std::string("cannot start SDL's video: ") + SDL_GetError();
     return;
