@@ -89,6 +89,7 @@ Window::~Window() {
 
 bool Window::Ok() const { return impl_->window != nullptr; }
 const std::string& Window::Error() const { return impl_->error; }
+SDL_Window* Window::Handle() const { return impl_->window; }
 
 void Window::Show(SDL_Surface* picture) {
   if (!impl_->window || !picture) return;

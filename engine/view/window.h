@@ -9,6 +9,7 @@
 #include <string>
 
 struct SDL_Surface;
+struct SDL_Window;
 
 namespace engine::view {
 
@@ -25,6 +26,8 @@ class Window {
   bool Ok() const;
   const std::string& Error() const;
 
+  /// The SDL window (tests resize it and send it events).
+  SDL_Window* Handle() const;
   /// Shows `picture`, scaled to fit the window.
   void Show(SDL_Surface* picture);
   /// Feeds the window events that arrived into the engine's input (pointer positions relative
