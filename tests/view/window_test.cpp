@@ -1,6 +1,6 @@
 // The window on SDL's offscreen driver: mouse presses at window points reach the engine's event
 // system at the screen point under them, also once the window is resized (the picture letterboxed
-// in it); Escape is the back key; closing the window ends the pumping.
+// in it); a move while pressed drags; Escape is the back key; closing the window ends the pumping.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -17,6 +17,19 @@
 namespace {
 
 using engine::ui::Input;
+
+// A drag handler that counts its drag events.
+class DragProbe : public engine::Component,
+                  public engine::ui::IBeginDragHandler,
+                  public engine::ui::IDragHandler,
+                  public engine::ui::IEndDragHandler {
+ public:
+  void OnBeginDrag(engine::ui::PointerEventData&) override { ++begins; }
+  void OnDrag(engine::ui::PointerEventData& e) override { moved = moved + e.delta; }
+  void OnEndDrag(engine::ui::PointerEventData&) override { ++ends; }
+  int begins = 0, ends = 0;
+  engine::Vec2 moved{};
+};
 using engine::ui::KeyCode;
 
 class WindowTest : public uitest::UiFixture {
@@ -36,18 +49,30 @@ class WindowTest : public uitest::UiFixture {
     UiFixture::TearDown();
   }
 
+  void Button(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(window->Handle());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  void Motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(window->Handle());
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
+
   // Shows a frame, then presses and releases the left button at a window point.
   void ClickAt(int x, int y) {
     window->Show(painter.Surface());
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = SDL_GetWindowID(window->Handle());
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = x;
-      e.button.y = y;
-      SDL_PushEvent(&e);
-    }
+    Button(SDL_MOUSEBUTTONDOWN, x, y);
+    Button(SDL_MOUSEBUTTONUP, x, y);
     EXPECT_TRUE(window->Pump(1280, 720, 1280, 720));
     app.Tick();
   }
@@ -72,6 +97,28 @@ TEST_F(WindowTest, ClicksReachTheButtonUnderThemAtAnyWindowSize) {
   EXPECT_EQ(clicks, 2) << "the button's centre, scaled and letterboxed";
   ClickAt(470, 180);
   EXPECT_EQ(clicks, 2) << "the same window point as the button's centre before the resize";
+}
+
+TEST_F(WindowTest, AMoveWhilePressedDragsWhatIsUnderThePress) {
+  engine::GameObject* list = Rect("List", engine::Find("Main"), {-300, 0}, {300, 300});
+  list->AddComponent<engine::ui::Image>();
+  auto* probe = list->AddComponent<DragProbe>();
+  app.Tick();
+  window->Show(painter.Surface());
+  Button(SDL_MOUSEBUTTONDOWN, 340, 360);
+  EXPECT_TRUE(window->Pump(1280, 720, 1280, 720));
+  app.Tick();
+  Motion(350, 330);
+  Motion(380, 300);  // the moves of one frame reach the engine as one
+  EXPECT_TRUE(window->Pump(1280, 720, 1280, 720));
+  app.Tick();
+  EXPECT_EQ(probe->begins, 1);
+  EXPECT_EQ(probe->moved, (engine::Vec2{40, 60})) << "screen y grows upward";
+  Button(SDL_MOUSEBUTTONUP, 380, 300);
+  EXPECT_TRUE(window->Pump(1280, 720, 1280, 720));
+  app.Tick();
+  EXPECT_EQ(probe->ends, 1);
+  EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(WindowTest, EscapeIsTheBackKeyAndClosingEndsThePump) {
