@@ -576,8 +576,10 @@ struct Painter::Impl {
       DrawImage(*image, item, color);
       return;
     }
+    // Any other graphic (a skeleton, say): its rectangle in its colour, named after its object.
     ++stats.placeholders;
     Fill(item.rect, color);
+    Label(item.graphic->gameObject().Name(), item.rect, color);
   }
 
   void DrawImage(Image& image, const Item& item, Color color) {

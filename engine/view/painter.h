@@ -15,11 +15,12 @@
 // Images draw their sprite's picture where a PNG for it exists under the assets root
 // ("Sprites/<Atlas>/<Sprite>.png", else "Sprites/<Sprite>.png"), tinted by the visible colour;
 // otherwise a rectangle filled in the visible colour with the sprite's name in small text.
-// Linear fills crop, sliced pictures keep their borders. Texts draw their visible text (mark-up
-// removed) with one font for every font name, at their font size times the canvas scale, in their
-// colour and alignment, wrapped at the rectangle's width unless they overflow. Masks clip their
-// subtree to their rectangle (a mask that hides its graphic draws nothing itself); canvas groups
-// fade through the visible colour. Rotated rectangles are drawn as their bounding boxes.
+// Linear fills crop, sliced pictures keep their borders (radial fills show whole). Other
+// graphics (a skeleton) show as a rectangle in their colour with their object's name. Texts draw their visible text
+// (mark-up removed) with one font for every font name, at their font size times the canvas scale, in their colour and
+// alignment, wrapped at the rectangle's width unless they overflow. Masks clip their subtree to their rectangle (a mask
+// that hides its graphic draws nothing itself); canvas groups fade through the visible colour. Rotated rectangles are
+// drawn as their bounding boxes.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
