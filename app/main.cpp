@@ -20,6 +20,7 @@
 #include "engine/time.h"
 #include "fish/fish_launch.h"
 #include "fish/net/network.h"
+#include "engine/view/client_view.h"
 #include "lobby/service_links.h"
 #include "slot/engine/components/slot_autoplay.h"
 
@@ -52,7 +53,7 @@ int RunSimulatedOnline(engine::Application& app, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"varemo: the social-casino game client (headless)"};
+  CLI::App cli{"varemo: the social-casino game client (headless, or in a window with --window)"};
   std::string assets = VAREMO_DEFAULT_ASSETS;
   double seconds = 0;
   bool fast = false;
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
   cli.add_option("--fish-server", fishServer,
                  "the fish server's ws:// or wss:// address, in place of the one the lobby server hands out (the "
                  "token still comes from the lobby server)");
+  engine::view::ViewOptions view;
+  view.AddTo(cli);
   CLI11_PARSE(cli, argc, argv);
 
   engine::log::SetConsoleLevel(level);
@@ -126,11 +129,14 @@ int main(int argc, char** argv) {
 
   if (!fishServer.empty()) Network::SetAddressOverride(fishServer);
   if (fishGame) fish::EnterFishGameWhenLobbyOpens(fishHall);
+  engine::view::ClientView clientView(view, assets);
+  if (!clientView.Open(app.world())) return 1;
   if (!engine::SceneData::LoadScene("StartUp")) {
     engine::log::Error("[varemo] the start-up scene could not be loaded from {}; nothing to run", assets);
     return 1;
   }
   int status = fast && !online.empty() ? RunSimulatedOnline(app, seconds) : app.Run(seconds);
+  if (const int viewStatus = clientView.Close(); status == 0) status = viewStatus;
   engine::log::Info("[varemo] stopped after {} frames, {:.2f} s of game time", engine::Time::frameCount,
                     engine::Time::time);
   engine::PlayerPrefs::Close();

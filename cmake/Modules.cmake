@@ -1,10 +1,14 @@
-# varemo_module(NAME DIR <dir> DEPS <targets...>)
+# varemo_module(NAME DIR <dir> [EXCLUDE <subdirs...>] DEPS <targets...>)
 # Makes the static library varemo_NAME from every .cpp below DIR (picked up when files are
-# added, no list to keep). A folder with no sources yet becomes an interface library so that
-# the modules above it link the same way.
+# added, no list to keep), leaving out the EXCLUDE folders below DIR (libraries of their own). A
+# folder with no sources yet becomes an interface library so that the modules above it link the
+# same way.
 function(varemo_module name)
-  cmake_parse_arguments(M "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${M_DIR}/*.cpp)
+  foreach(sub ${M_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${M_DIR}/${sub}/")
+  endforeach()
   if(srcs)
     add_library(varemo_${name} STATIC ${srcs})
     target_include_directories(varemo_${name} PUBLIC ${CMAKE_SOURCE_DIR})

@@ -7,6 +7,10 @@ tests/, bench/ and fuzz/ may include anything and are not checked. An include is
 its first path component ("lobby/rank/rank_data.h" is in lobby); a generated schema header
 ("login.pb.h") is in proto. Includes in angle brackets are system or library headers.
 
+The desktop view (engine/view/, its own library on SDL) is linked by the executable only: no
+file of a module outside engine/view/ and app/ may include it, except its SDL-free hook for
+drawing world objects (engine/view/world_shapes.h).
+
 Usage: scripts/check_layers.py [ROOT]   (default: the repository holding this script)
 Prints one line per offending include and exits 1 when there is any, else exits 0.
 """
@@ -18,6 +22,8 @@ MODULES = ["engine", "proto", "framework", "net", "lobby", "slot", "fish", "app"
 RANK = {name: i for i, name in enumerate(MODULES)}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc", ".ipp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+VIEW = "engine/view/"
+VIEW_HOOKS = {"engine/view/world_shapes.h"}
 
 
 def included_module(path):
@@ -46,10 +52,14 @@ def check(root):
                         if not match:
                             continue
                         target = included_module(match.group(1))
+                        relative = os.path.relpath(file_path, root)
                         if target is not None and RANK[target] > RANK[module]:
-                            relative = os.path.relpath(file_path, root)
                             problems.append(f"{relative}:{number}: {module} includes the higher module "
                                             f"{target} (\"{match.group(1)}\")")
+                        elif (match.group(1).startswith(VIEW) and match.group(1) not in VIEW_HOOKS and
+                              module != "app" and not relative.replace(os.sep, "/").startswith(VIEW)):
+                            problems.append(f"{relative}:{number}: {module} includes the desktop view "
+                                            f"(\"{match.group(1)}\"), which only the executable links")
     return problems
 
 
@@ -59,7 +69,7 @@ def main():
     for line in problems:
         print(line)
     if problems:
-        print(f"check_layers: {len(problems)} include(s) of a higher module "
+        print(f"check_layers: {len(problems)} include(s) of a higher module or of the desktop view "
               f"(order: {' < '.join(MODULES)})", file=sys.stderr)
         return 1
     print("check_layers: every include points down or sideways")

@@ -1,0 +1,799 @@
+#include "engine/view/painter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/physics2d.h"
+#include "engine/system_info.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+#include "engine/view/world_shapes.h"
+#include "engine/world.h"
+
+#ifndef VAREMO_VIEW_FONT
+#define VAREMO_VIEW_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#endif
+
+namespace engine::view {
+namespace {
+
+namespace fs = std::filesystem;
+using ui::Canvas;
+using ui::Graphic;
+using ui::Image;
+using ui::Text;
+
+constexpr SDL_Color kBackground{24, 24, 32, 255};
+// Font size of the names written on placeholders and world shapes.
+constexpr int kSmallText = 11;
+// Text pictures not drawn for this many frames are dropped.
+constexpr uint64_t kTextKeepFrames = 120;
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+SDL_Color ToSdl(Color c) { return SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+// Black or white, whichever reads better on `c`.
+Color Contrast(Color c) {
+  const float luminance = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  return luminance > 0.55f ? Color{0, 0, 0, c.a} : Color{1, 1, 1, c.a};
+}
+
+bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) { return SDL_IntersectRect(&a, &b, &out); }
+
+SDL_Rect Outer(const SDL_FRect& r) {
+  const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+  const int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// One graphic to draw, with the order the hit test gives it (larger draws later, on top).
+struct Item {
+  int mode;
+  float cameraDepth;
+  int order;
+  int root;
+  int depth;
+  Graphic* graphic;
+  SDL_FRect rect;
+  SDL_Rect clip;
+  float scale;  // picture pixels per unit of the graphic's rectangle
+  auto Key() const { return std::tie(mode, cameraDepth, order, root, depth); }
+};
+
+}  // namespace
+
+struct Painter::Impl {
+  int width = 0, height = 0;
+  fs::path root;
+  fs::path fontFile;
+  std::string error;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool ttf = false;
+  PaintStats stats;
+  uint64_t frame = 0;
+
+  // Fonts by pixel size and style.
+  std::unordered_map<int, TTF_Font*> fonts;
+  // Rendered texts (white, tinted when drawn) by size, style, wrap width, alignment and text.
+  struct TextPicture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    uint64_t used = 0;
+  };
+  std::unordered_map<std::string, TextPicture> texts;
+  std::string key;
+  // Sprite pictures by "atlas/sprite"; a null texture remembers that there is no file.
+  struct Picture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  std::unordered_map<std::string, Picture> pictures;
+
+  std::vector<Item> items;
+  std::vector<Canvas*> roots;
+  std::vector<WorldShape> shapes;
+  SDL_Rect current_clip{};
+  bool clip_set = false;
+  // Screen to picture.
+  float sx = 1, sy = 1, screen_h = 0;
+
+  ~Impl() {
+    for (auto& [k, t] : texts)
+      if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [k, p] : pictures)
+      if (p.texture) SDL_DestroyTexture(p.texture);
+    for (auto& [k, f] : fonts)
+      if (f) TTF_CloseFont(f);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    if (ttf) TTF_Quit();
+  }
+
+  // ---- set-up ----------------------------------------------------------------------------
+
+  bool Open(int w, int h) {
+    width = std::max(1, w);
+    height = std::max(1, h);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (!surface) return Fail(std::string("cannot make the picture: ") + SDL_GetError());
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) return Fail(std::string("cannot make the software renderer: ") + SDL_GetError());
+    if (TTF_Init() != 0) return Fail(std::string("cannot start the font library: ") + TTF_GetError());
+    ttf = true;
+    if (!Font(kSmallText, 0)) return Fail("cannot open the font " + fontFile.string() + ": " + TTF_GetError());
+    Clear();
+    return true;
+  }
+
+  bool Fail(std::string why) {
+    error = std::move(why);
+    return false;
+  }
+
+  TTF_Font* Font(int px, int style) {
+    const int k = px * 4 + style;
+    auto it = fonts.find(k);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fontFile.c_str(), px);
+    if (f) {
+      int s = TTF_STYLE_NORMAL;
+      if (style & 1) s |= TTF_STYLE_BOLD;
+      if (style & 2) s |= TTF_STYLE_ITALIC;
+      TTF_SetFontStyle(f, s);
+      TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    }
+    fonts.emplace(k, f);
+    return f;
+  }
+
+  // ---- primitives ------------------------------------------------------------------------
+
+  void Clear() {
+    SetClip(nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, kBackground.r, kBackground.g, kBackground.b, 255);
+    SDL_RenderClear(renderer);
+  }
+
+  void SetClip(const SDL_Rect* clip) {
+    if (!clip) {
+      if (clip_set) SDL_RenderSetClipRect(renderer, nullptr);
+      clip_set = false;
+      return;
+    }
+    if (clip_set && SDL_RectEquals(clip, &current_clip)) return;
+    current_clip = *clip;
+    clip_set = true;
+    SDL_RenderSetClipRect(renderer, clip);
+  }
+
+  void Fill(const SDL_FRect& r, Color c) {
+    const SDL_Color s = ToSdl(c);
+    if (s.a == 0) return;
+    SDL_SetRenderDrawBlendMode(renderer, s.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, s.r, s.g, s.b, s.a);
+    SDL_RenderFillRectF(renderer, &r);
+  }
+
+  void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, Color c) {
+    const SDL_Color s = ToSdl(c);
+    if (s.a == 0 || dst.w <= 0 || dst.h <= 0) return;
+    SDL_SetTextureColorMod(texture, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(texture, s.a);
+    SDL_RenderCopyF(renderer, texture, src, &dst);
+  }
+
+  // A filled or outlined circle.
+  void Circle(float cx, float cy, float radius, Color c, bool filled) {
+    const SDL_Color s = ToSdl(c);
+    if (s.a == 0 || radius <= 0) return;
+    SDL_SetRenderDrawBlendMode(renderer, s.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, s.r, s.g, s.b, s.a);
+    if (filled) {
+      const int rows = static_cast<int>(std::ceil(radius));
+      for (int dy = -rows; dy <= rows; ++dy) {
+        const float y = static_cast<float>(dy);
+        const float half = std::sqrt(std::max(0.f, radius * radius - y * y));
+        SDL_FRect row{cx - half, cy + y, 2 * half, 1};
+        SDL_RenderFillRectF(renderer, &row);
+      }
+      return;
+    }
+    constexpr int kSegments = 32;
+    SDL_FPoint points[kSegments + 1];
+    for (int i = 0; i <= kSegments; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / kSegments;
+      points[i] = SDL_FPoint{cx + radius * std::cos(a), cy + radius * std::sin(a)};
+    }
+    SDL_RenderDrawLinesF(renderer, points, kSegments + 1);
+  }
+
+  // The white picture of a text; nullptr when nothing can be drawn.
+  const TextPicture* TextOf(const std::string& text, int px, int style, int wrap, int align) {
+    key.clear();
+    key.append(std::to_string(px)).append("|").append(std::to_string(style)).append("|");
+    key.append(std::to_string(wrap)).append("|").append(std::to_string(align)).append("|").append(text);
+    auto it = texts.find(key);
+    if (it == texts.end()) {
+      TextPicture made;
+      if (TTF_Font* font = Font(px, style)) {
+        TTF_SetFontWrappedAlign(font, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                      : align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                   : TTF_WRAPPED_ALIGN_RIGHT);
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                            static_cast<Uint32>(std::max(0, wrap)))) {
+          made.texture = SDL_CreateTextureFromSurface(renderer, s);
+          made.w = s->w;
+          made.h = s->h;
+          SDL_FreeSurface(s);
+          if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+        }
+      }
+      it = texts.emplace(key, made).first;
+    }
+    it->second.used = frame;
+    return it->second.texture ? &it->second : nullptr;
+  }
+
+  // Draws `text` inside `box` at the alignment (column 0..2, row 0..2), offset by (dx, dy).
+  void DrawText(const std::string& text, int px, int style, int wrap, int column, int row, const SDL_FRect& box,
+                Color c, float dx = 0, float dy = 0) {
+    const TextPicture* t = TextOf(text, px, style, wrap, column);
+    if (!t) return;
+    const float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
+    float x = column == 0 ? box.x : column == 1 ? box.x + (box.w - w) / 2 : box.x + box.w - w;
+    float y = row == 0 ? box.y : row == 1 ? box.y + (box.h - h) / 2 : box.y + box.h - h;
+    SDL_FRect dst{std::round(x + dx), std::round(y + dy), w, h};
+    Copy(t->texture, nullptr, dst, c);
+  }
+
+  // A small name in the middle of a rectangle, in the colour that reads on `under`, cut at the
+  // rectangle's edges.
+  void Label(const std::string& text, const SDL_FRect& box, Color under) {
+    if (text.empty() || box.w < 8 || box.h < 8) return;
+    const SDL_Rect before = clip_set ? current_clip : SDL_Rect{0, 0, width, height};
+    SDL_Rect inside;
+    if (!Intersect(before, Outer(box), inside)) return;
+    const bool hadClip = clip_set;
+    SetClip(&inside);
+    DrawText(text, kSmallText, 0, 0, 1, 1, box, Contrast(under));
+    if (hadClip) SetClip(&before);
+    else SetClip(nullptr);
+  }
+
+  // The picture of a sprite, or nullptr when no file holds it.
+  const Picture* PictureOf(const std::string& atlas, const std::string& name) {
+    key.assign(atlas).append("/").append(name);
+    auto it = pictures.find(key);
+    if (it == pictures.end()) {
+      Picture p;
+      std::error_code ec;
+      for (const fs::path& file : {root / "Sprites" / atlas / (name + ".png"), root / "Sprites" / (name + ".png")}) {
+        if (atlas.empty() && file == root / "Sprites" / atlas / (name + ".png")) continue;
+        if (!fs::is_regular_file(file, ec)) continue;
+        if (SDL_Surface* s = IMG_Load(file.c_str())) {
+          p.texture = SDL_CreateTextureFromSurface(renderer, s);
+          p.w = s->w;
+          p.h = s->h;
+          SDL_FreeSurface(s);
+          if (p.texture) {
+            SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+            break;
+          }
+        }
+      }
+      it = pictures.emplace(key, p).first;
+    }
+    return it->second.texture ? &it->second : nullptr;
+  }
+
+  // ---- placing ---------------------------------------------------------------------------
+
+  SDL_FPoint ToPicture(Vec2 screen) const { return SDL_FPoint{screen.x * sx, (screen_h - screen.y) * sy}; }
+
+  // The bounding box in the picture of an interface object's rectangle, and its pixels per unit.
+  bool RectOf(Transform& t, const ui::Camera* camera, SDL_FRect& out, float& scale) const {
+    Vec3 corners[4];
+    ui::RectTransformUtility::GetWorldCorners(t, corners);
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) p[i] = ToPicture(ui::RectTransformUtility::WorldToScreenPoint(camera, corners[i]));
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const SDL_FPoint& q : p) {
+      x0 = std::min(x0, q.x);
+      x1 = std::max(x1, q.x);
+      y0 = std::min(y0, q.y);
+      y1 = std::max(y1, q.y);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return false;
+    out = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+    const ui::Rect local = ui::RectTransformUtility::GetRect(t);
+    const float sideH = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y);
+    const float sideW = std::hypot(p[3].x - p[0].x, p[3].y - p[0].y);
+    if (local.height > 1e-4f) scale = sideH / local.height;
+    else if (local.width > 1e-4f) scale = sideW / local.width;
+    else scale = 1.f;
+    return true;
+  }
+
+  // ---- the frame -------------------------------------------------------------------------
+
+  void Paint() {
+    ++frame;
+    stats = {};
+    Clear();
+    if (!World::Exists()) return Finish();
+    World& world = World::Current();
+    screen_h = static_cast<float>(std::max(1, SystemInfo::ScreenHeight()));
+    sx = static_cast<float>(width) / static_cast<float>(std::max(1, SystemInfo::ScreenWidth()));
+    sy = static_cast<float>(height) / screen_h;
+
+    // World objects first (behind every canvas); the walk also finds the root canvases.
+    roots.clear();
+    ui::Camera* main = ui::Camera::Main();
+    auto walkScene = [&](Scene* scene) {
+      if (!scene) return;
+      for (GameObject* o : scene->RootObjects()) WalkWorld(*o, main);
+    };
+    for (Scene* scene : world.LoadedScenes()) walkScene(scene);
+    walkScene(world.PersistentScene());
+
+    // Then every canvas's graphics, bottom first.
+    items.clear();
+    const SDL_Rect whole{0, 0, width, height};
+    for (int ri = 0; ri < static_cast<int>(roots.size()); ++ri) {
+      Canvas* canvas = roots[ri];
+      ui::Camera* camera = canvas->EventCamera();
+      ui::RectTransformUtility::SyncTree(canvas->gameObject());
+      int depth = 0;
+      const int mode = canvas->renderMode == ui::RenderMode::ScreenSpaceOverlay ? 1 : 0;
+      const float camDepth = camera ? camera->depth : 0.f;
+      Collect(canvas->gameObject(), canvas, camera, whole, mode, camDepth, ri, depth);
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.Key() < b.Key(); });
+    for (const Item& item : items) Draw(item);
+    Finish();
+  }
+
+  void Finish() {
+    SetClip(nullptr);
+    SDL_RenderPresent(renderer);
+    if (frame % kTextKeepFrames == 0)
+      std::erase_if(texts, [this](auto& entry) {
+        if (frame - entry.second.used < kTextKeepFrames) return false;
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+        return true;
+      });
+  }
+
+  static Canvas* EnabledCanvas(const GameObject& o) {
+    for (const auto& comp : o.Components())
+      if (auto* c = dynamic_cast<Canvas*>(comp.get()); c && c->Enabled()) return c;
+    return nullptr;
+  }
+
+  void WalkWorld(GameObject& o, ui::Camera* camera) {
+    if (!o.ActiveInHierarchy()) return;
+    if (Canvas* c = EnabledCanvas(o)) {
+      if (c->IsRootCanvas()) roots.push_back(c);
+      return;
+    }
+    if (camera && !o.transform().IsRect()) DrawWorldObject(o, *camera);
+    for (int i = 0; i < o.ChildCount(); ++i) WalkWorld(*o.Child(i), camera);
+  }
+
+  // A world object's images and the shapes of its per-kind drawers.
+  void DrawWorldObject(GameObject& o, ui::Camera& camera) {
+    Transform& t = o.transform();
+    for (const auto& comp : o.Components()) {
+      auto* image = dynamic_cast<Image*>(comp.get());
+      if (!image || !image->IsActiveAndEnabled()) continue;
+      const auto& sprite = image->sprite();
+      const Vec3 scale = t.LossyScale();
+      Vec2 size{std::abs(scale.x), std::abs(scale.y)};
+      if (sprite && sprite->pixelsPerUnit > 0)
+        size = {sprite->size.x / sprite->pixelsPerUnit * size.x, sprite->size.y / sprite->pixelsPerUnit * size.y};
+      WorldShape s = WorldShape::Sprite(t.Position(), size, {}, image->VisibleColor());
+      DrawShape(s, camera, sprite.get());
+    }
+    shapes.clear();
+    if (WorldShapes::Empty() || !WorldShapes::Collect(o, shapes)) {
+      DrawColliders(o, camera);
+      return;
+    }
+    for (const WorldShape& s : shapes) {
+      std::shared_ptr<const ui::Sprite> sprite;
+      if (s.kind == WorldShape::Kind::Sprite && !s.sprite.empty()) {
+        sprite = ui::SpriteAtlasLibrary::FindSprite(s.sprite);
+        if (!sprite) {
+          // An unknown sprite still shows as a named box.
+          auto named = std::make_shared<ui::Sprite>();
+          const size_t slash = s.sprite.find('/');
+          named->name = slash == std::string::npos ? s.sprite : s.sprite.substr(slash + 1);
+          named->atlas = slash == std::string::npos ? std::string() : s.sprite.substr(0, slash);
+          sprite = std::move(named);
+        }
+      }
+      DrawShape(s, camera, sprite.get());
+    }
+  }
+
+  // Without a drawer of its own a world object shows its 2D colliders as outlines with its name.
+  void DrawColliders(GameObject& o, ui::Camera& camera) {
+    constexpr Color kOutline{0.45f, 0.9f, 1.f, 1.f};
+    Transform& t = o.transform();
+    const Vec3 scale = t.LossyScale();
+    for (const auto& comp : o.Components()) {
+      auto* collider = dynamic_cast<Collider2D*>(comp.get());
+      if (!collider || !collider->IsActiveAndEnabled()) continue;
+      const Vec3 centre = t.TransformPoint(Vec3(collider->Offset()));
+      if (auto* circle = dynamic_cast<CircleCollider2D*>(collider)) {
+        if (circle->Radius() <= 0) continue;
+        WorldShape shape = WorldShape::Circle(
+            centre, 2 * circle->Radius() * std::max(std::abs(scale.x), std::abs(scale.y)), kOutline, o.Name());
+        shape.filled = false;
+        DrawShape(shape, camera, nullptr);
+      } else if (auto* box = dynamic_cast<BoxCollider2D*>(collider)) {
+        WorldShape shape = WorldShape::Box(
+            centre, {box->Size().x * std::abs(scale.x), box->Size().y * std::abs(scale.y)}, kOutline, o.Name());
+        shape.filled = false;
+        DrawShape(shape, camera, nullptr);
+      } else if (auto* polygon = dynamic_cast<PolygonCollider2D*>(collider)) {
+        const auto& points = polygon->Points();
+        if (points.size() < 3) continue;
+        std::vector<SDL_FPoint> outline;
+        outline.reserve(points.size() + 1);
+        for (const Vec2& p : points)
+          outline.push_back(ToPicture(
+              ui::RectTransformUtility::WorldToScreenPoint(&camera, t.TransformPoint(Vec3(collider->Offset() + p)))));
+        outline.push_back(outline.front());
+        const SDL_Color c = ToSdl(kOutline);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderDrawLinesF(renderer, outline.data(), static_cast<int>(outline.size()));
+        ++stats.shapes;
+      }
+    }
+  }
+
+  void DrawShape(const WorldShape& s, ui::Camera& camera, const ui::Sprite* sprite) {
+    const Vec3 right = camera.transform().Right() * (s.size.x / 2);
+    const Vec3 up = camera.transform().Up() * (s.size.y / 2);
+    const SDL_FPoint c = ToPicture(ui::RectTransformUtility::WorldToScreenPoint(&camera, s.center));
+    const SDL_FPoint r = ToPicture(ui::RectTransformUtility::WorldToScreenPoint(&camera, s.center + right));
+    const SDL_FPoint u = ToPicture(ui::RectTransformUtility::WorldToScreenPoint(&camera, s.center + up));
+    const float halfW = std::hypot(r.x - c.x, r.y - c.y), halfH = std::hypot(u.x - c.x, u.y - c.y);
+    if (!std::isfinite(halfW) || !std::isfinite(halfH)) return;
+    const SDL_FRect box{c.x - halfW, c.y - halfH, 2 * halfW, 2 * halfH};
+    if (box.x > width || box.y > height || box.x + box.w < 0 || box.y + box.h < 0) return;
+    ++stats.shapes;
+    switch (s.kind) {
+      case WorldShape::Kind::Circle:
+        Circle(c.x, c.y, halfW, s.color, s.filled);
+        Label(s.label, box, s.filled ? s.color : Color{0, 0, 0, 1});
+        return;
+      case WorldShape::Kind::Box:
+        if (s.filled) {
+          Fill(box, s.color);
+        } else {
+          const SDL_Color col = ToSdl(s.color);
+          SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+          SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
+          SDL_RenderDrawRectF(renderer, &box);
+        }
+        Label(s.label, box, s.filled ? s.color : Color{0, 0, 0, 1});
+        return;
+      case WorldShape::Kind::Sprite:
+        DrawSprite(sprite, box, box, s.color, 0.f);
+        Label(s.label, box, s.color);
+        return;
+    }
+  }
+
+  // Collects the graphics of an interface object and its subtree.
+  void Collect(GameObject& o, Canvas* canvas, ui::Camera* camera, const SDL_Rect& clip, int mode, float camDepth,
+               int root, int& depth) {
+    if (!o.ActiveInHierarchy()) return;
+    if (Canvas* own = EnabledCanvas(o)) canvas = own;
+    Transform& t = o.transform();
+    SDL_FRect rect{};
+    float scale = 1.f;
+    bool placed = false;
+    bool hideOwn = false;
+    for (const auto& comp : o.Components()) {
+      if (auto* mask = dynamic_cast<ui::Mask*>(comp.get());
+          mask && mask->IsActiveAndEnabled() && !mask->showMaskGraphic)
+        hideOwn = true;
+    }
+    for (const auto& comp : o.Components()) {
+      auto* g = dynamic_cast<Graphic*>(comp.get());
+      if (!g) continue;
+      const int d = depth++;
+      if (!g->IsActiveAndEnabled() || hideOwn) continue;
+      if (!placed) {
+        if (!RectOf(t, camera, rect, scale)) break;
+        placed = true;
+      }
+      Item item{mode,
+                camDepth,
+                canvas->EffectiveSortingOrder(),
+                root,
+                d,
+                g,
+                rect,
+                g->maskable ? clip : SDL_Rect{0, 0, width, height},
+                scale};
+      items.push_back(item);
+    }
+    // Masks clip what is below them.
+    SDL_Rect inner = clip;
+    for (const auto& comp : o.Components()) {
+      const bool clips = (dynamic_cast<ui::Mask*>(comp.get()) || dynamic_cast<ui::RectMask2D*>(comp.get())) &&
+                         comp->IsActiveAndEnabled();
+      if (!clips || !t.IsRect()) continue;
+      SDL_FRect r{};
+      float unused = 1.f;
+      if (!placed && RectOf(t, camera, r, unused)) {
+        rect = r;
+        placed = true;
+      }
+      if (placed) {
+        SDL_Rect m = Outer(rect);
+        if (!Intersect(inner, m, inner)) inner = SDL_Rect{0, 0, 0, 0};
+      }
+    }
+    for (int i = 0; i < o.ChildCount(); ++i) Collect(*o.Child(i), canvas, camera, inner, mode, camDepth, root, depth);
+  }
+
+  void Draw(const Item& item) {
+    SDL_Rect box = Outer(item.rect);
+    SDL_Rect visible;
+    if (item.clip.w <= 0 || item.clip.h <= 0) return;
+    if (auto* text = dynamic_cast<Text*>(item.graphic)) {
+      SetClip(&item.clip);
+      DrawLabel(*text, item);
+      return;
+    }
+    if (!Intersect(box, item.clip, visible)) return;
+    SetClip(&item.clip);
+    const Color color = item.graphic->VisibleColor();
+    if (auto* image = dynamic_cast<Image*>(item.graphic)) {
+      DrawImage(*image, item, color);
+      return;
+    }
+    // Any other graphic (a skeleton, say): its rectangle in its colour, named after its object.
+    ++stats.placeholders;
+    Fill(item.rect, color);
+    Label(item.graphic->gameObject().Name(), item.rect, color);
+  }
+
+  void DrawImage(Image& image, const Item& item, Color color) {
+    const auto& sprite = image.sprite();
+    SDL_FRect area = item.rect;
+    // Linear fills show a part of the rectangle (and of the picture).
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;  // picture part, v from the top
+    if (image.type == ui::ImageType::Filled) {
+      const float f = image.fillAmount();
+      if (f <= 0) return;
+      if (image.fillMethod == ui::FillMethod::Horizontal) {
+        if (image.fillOrigin == 1) {
+          area.x += area.w * (1 - f);
+          u0 = 1 - f;
+        } else {
+          u1 = f;
+        }
+        area.w *= f;
+      } else if (image.fillMethod == ui::FillMethod::Vertical) {
+        if (image.fillOrigin == 1) {  // from the top
+          v1 = f;
+        } else {
+          area.y += area.h * (1 - f);
+          v0 = 1 - f;
+        }
+        area.h *= f;
+      }
+    }
+    if (sprite) {
+      const Canvas* canvas = image.canvas();
+      const float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.f;
+      const float borderScale = (canvas ? canvas->referencePixelsPerUnit : 100.f) / ppu * item.scale;
+      const bool sliced = image.type == ui::ImageType::Sliced || image.type == ui::ImageType::Tiled;
+      DrawSprite(sprite.get(), item.rect, area, color, sliced ? borderScale : 0.f, u0, u1, v0, v1,
+                 image.preserveAspect);
+    } else {
+      ++stats.placeholders;
+      Fill(area, color);
+    }
+  }
+
+  // Draws a sprite's picture over `area` (the part u0..u1, v0..v1 of it), with nine-slice
+  // borders when `borderScale` > 0; without a picture, a filled box with the sprite's name.
+  // Returns true when the picture was drawn.
+  bool DrawSprite(const ui::Sprite* sprite, const SDL_FRect& full, const SDL_FRect& area, Color color,
+                  float borderScale, float u0 = 0, float u1 = 1, float v0 = 0, float v1 = 1,
+                  bool preserveAspect = false) {
+    const Picture* p = sprite ? PictureOf(sprite->atlas, sprite->name) : nullptr;
+    if (!p) {
+      ++stats.placeholders;
+      Fill(area, color);
+      if (sprite) Label(sprite->name, full, color);
+      return false;
+    }
+    ++stats.pictures;
+    const float pw = static_cast<float>(p->w), ph = static_cast<float>(p->h);
+    const float* border = sprite->border;
+    const bool hasBorder = borderScale > 0 && (border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0);
+    if (!hasBorder) {
+      SDL_FRect dst = area;
+      if (preserveAspect && pw > 0 && ph > 0 && area.w > 0 && area.h > 0) {
+        const float k = std::min(area.w / (pw * (u1 - u0)), area.h / (ph * (v1 - v0)));
+        dst.w = pw * (u1 - u0) * k;
+        dst.h = ph * (v1 - v0) * k;
+        dst.x = area.x + (area.w - dst.w) / 2;
+        dst.y = area.y + (area.h - dst.h) / 2;
+      }
+      SDL_Rect src{static_cast<int>(u0 * pw), static_cast<int>(v0 * ph), std::max(1, static_cast<int>((u1 - u0) * pw)),
+                   std::max(1, static_cast<int>((v1 - v0) * ph))};
+      Copy(p->texture, &src, dst, color);
+      return true;
+    }
+    // Nine slices: borders in picture pixels (the sprite's size may differ from the file's).
+    const float kx = sprite->size.x > 0 ? pw / sprite->size.x : 1.f;
+    const float ky = sprite->size.y > 0 ? ph / sprite->size.y : 1.f;
+    const float sl = border[0] * kx, sb = border[1] * ky, sr = border[2] * kx, st = border[3] * ky;
+    float dl = border[0] * borderScale, db = border[1] * borderScale, dr = border[2] * borderScale,
+          dt = border[3] * borderScale;
+    if (dl + dr > full.w && dl + dr > 0) {
+      const float k = full.w / (dl + dr);
+      dl *= k;
+      dr *= k;
+    }
+    if (dt + db > full.h && dt + db > 0) {
+      const float k = full.h / (dt + db);
+      dt *= k;
+      db *= k;
+    }
+    const float sxs[4] = {0, sl, pw - sr, pw};
+    const float sys[4] = {0, st, ph - sb, ph};
+    const float dxs[4] = {full.x, full.x + dl, full.x + full.w - dr, full.x + full.w};
+    const float dys[4] = {full.y, full.y + dt, full.y + full.h - db, full.y + full.h};
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) {
+        SDL_Rect src{static_cast<int>(sxs[col]), static_cast<int>(sys[row]), static_cast<int>(sxs[col + 1] - sxs[col]),
+                     static_cast<int>(sys[row + 1] - sys[row])};
+        SDL_FRect dst{dxs[col], dys[row], dxs[col + 1] - dxs[col], dys[row + 1] - dys[row]};
+        if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+        // A fill crops the slices to the filled part.
+        SDL_FRect cut;
+        if (!SDL_IntersectFRect(&dst, &area, &cut)) continue;
+        if (cut.w != dst.w || cut.h != dst.h) {
+          const float fx = static_cast<float>(src.w) / dst.w, fy = static_cast<float>(src.h) / dst.h;
+          src = SDL_Rect{src.x + static_cast<int>((cut.x - dst.x) * fx), src.y + static_cast<int>((cut.y - dst.y) * fy),
+                         std::max(1, static_cast<int>(cut.w * fx)), std::max(1, static_cast<int>(cut.h * fy))};
+          dst = cut;
+        }
+        Copy(p->texture, &src, dst, color);
+      }
+    return true;
+  }
+
+  void DrawLabel(Text& text, const Item& item) {
+    const std::string shown = text.VisibleText();
+    if (shown.empty()) return;
+    const Color color = text.VisibleColor();
+    if (Byte(color.a) == 0) return;
+    const int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * item.scale));
+    if (px < 3) return;
+    const int size = std::min(px, 400);
+    const int style = static_cast<int>(text.fontStyle) & 3;
+    const int anchor = static_cast<int>(text.alignment);
+    const int column = anchor % 3, row = anchor / 3;
+    const int wrap = text.horizontalOverflow == ui::HorizontalWrapMode::Wrap && item.rect.w >= 1
+                         ? static_cast<int>(std::ceil(item.rect.w))
+                         : 0;
+    ++stats.texts;
+    // Drop shadows and outlines on the label's object: copies of the text behind it.
+    for (const auto& comp : text.gameObject().Components()) {
+      auto* shadow = dynamic_cast<ui::Shadow*>(comp.get());
+      if (!shadow || !shadow->IsActive()) continue;
+      Color c = shadow->effectColor;
+      if (shadow->useGraphicAlpha) c.a *= color.a;
+      const float ox = shadow->effectDistance.x * item.scale, oy = -shadow->effectDistance.y * item.scale;
+      if (dynamic_cast<ui::Outline*>(shadow)) {
+        for (auto [fx, fy] : {std::pair{1.f, 1.f}, {-1.f, 1.f}, {1.f, -1.f}, {-1.f, -1.f}})
+          DrawText(shown, size, style, wrap, column, row, item.rect, c, ox * fx, oy * fy);
+      } else {
+        DrawText(shown, size, style, wrap, column, row, item.rect, c, ox, oy);
+      }
+    }
+    DrawText(shown, size, style, wrap, column, row, item.rect, color);
+  }
+};
+
+Painter::Painter(int width, int height, fs::path assetsRoot, fs::path fontFile) : impl_(std::make_unique<Impl>()) {
+  impl_->root = std::move(assetsRoot);
+  if (fontFile.empty()) {
+    const char* env = std::getenv("VAREMO_FONT");
+    fontFile = env && *env ? fs::path(env) : fs::path(VAREMO_VIEW_FONT);
+  }
+  impl_->fontFile = std::move(fontFile);
+  impl_->Open(width, height);
+}
+
+Painter::~Painter() = default;
+
+bool Painter::Ok() const { return impl_->error.empty(); }
+const std::string& Painter::Error() const { return impl_->error; }
+void Painter::Paint() {
+  if (Ok()) impl_->Paint();
+}
+const PaintStats& Painter::Stats() const { return impl_->stats; }
+int Painter::Width() const { return impl_->width; }
+int Painter::Height() const { return impl_->height; }
+SDL_Surface* Painter::Surface() const { return impl_->surface; }
+
+Rgb Painter::Pixel(int x, int y) const {
+  SDL_Surface* s = impl_->surface;
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {};
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+  Uint32 value = reinterpret_cast<const Uint32*>(row)[x];
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  Rgb out;
+  SDL_GetRGB(value, s->format, &out.r, &out.g, &out.b);
+  return out;
+}
+
+std::optional<Picture> ReadPng(const fs::path& file, std::string* error) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) {
+    if (error) *error = IMG_GetError();
+    return std::nullopt;
+  }
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgb) {
+    if (error) *error = SDL_GetError();
+    return std::nullopt;
+  }
+  Picture p;
+  p.width = rgb->w;
+  p.height = rgb->h;
+  p.pixels.resize(static_cast<size_t>(p.width) * p.height);
+  for (int y = 0; y < p.height; ++y) {
+    const auto* row = static_cast<const uint8_t*>(rgb->pixels) + static_cast<ptrdiff_t>(y) * rgb->pitch;
+    for (int x = 0; x < p.width; ++x)
+      p.pixels[static_cast<size_t>(y) * p.width + x] = {row[3 * x], row[3 * x + 1], row[3 * x + 2]};
+  }
+  SDL_FreeSurface(rgb);
+  return p;
+}
+
+bool Painter::SavePng(const fs::path& file, std::string* error) const {
+  if (!impl_->surface) {
+    if (error) *error = impl_->error;
+    return false;
+  }
+  if (IMG_SavePNG(impl_->surface, file.c_str()) != 0) {
+    if (error) *error = IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine::view

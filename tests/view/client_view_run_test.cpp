@@ -1,0 +1,245 @@
+// The built client with its view, run as a user runs it: the offline boot to the lobby drawn
+// offscreen and checked pixel by pixel against the lobby's own layout, the lobby disconnect
+// pop-up answered by an input plan against the local test server's close mode, a window run that
+// logs the same flow as a headless one, and a plan that cannot be read.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/client_run.h"
+#include "engine/object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/view/painter.h"
+#include "support/in_process_client.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clienttest::RunResult;
+using engine::view::Rgb;
+
+constexpr Rgb kBackground{24, 24, 32};
+constexpr const char* kToken = "2b7e151628aed2a6abf7158809cf4f3c";
+
+fs::path TempPath(const std::string& name) {
+  return fs::temp_directory_path() / ("varemo-view-run-" + std::to_string(::getpid()) + "-" + name);
+}
+
+fs::path WriteFile(const std::string& name, const std::string& text) {
+  fs::path path = TempPath(name);
+  std::ofstream(path) << text;
+  return path;
+}
+
+// Runs the client with `args` and `env` in front, with its own preferences, bounded in time.
+RunResult RunClient(const std::string& args, const std::string& env = {}) {
+  const fs::path prefs = TempPath("prefs.json");
+  RunResult r = clienttest::RunCommand(env + " timeout 300 " + VAREMO_BINARY + " --assets " + VAREMO_ASSETS_DIR +
+                                       " --prefs " + prefs.string() + " " + args);
+  fs::remove(prefs);
+  return r;
+}
+
+// The log lines that tell the flow: without the time stamps, the view's own lines and the
+// wall-clock timings.
+std::vector<std::string> FlowLines(const RunResult& r) {
+  std::vector<std::string> lines;
+  for (const std::string& line : r.Lines()) {
+    if (line.find("[view]") != std::string::npos || line.find("〔計時器〕") != std::string::npos) continue;
+    const size_t space = line.find(' ');
+    lines.push_back(space == std::string::npos ? line : line.substr(space + 1));
+  }
+  return lines;
+}
+
+bool Near(Rgb a, Rgb b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+Rgb Bytes(engine::Color c) {
+  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+  return Rgb{byte(c.r), byte(c.g), byte(c.b)};
+}
+
+// A rectangle of the picture, from the top left corner.
+struct Box {
+  int x0, y0, x1, y1;
+  int Area() const { return std::max(0, x1 - x0) * std::max(0, y1 - y0); }
+};
+
+// The picture rectangle of an interface object, from the engine's own layout.
+Box PictureBoxOf(engine::GameObject& o, int height) {
+  engine::Vec3 corners[4];
+  engine::ui::RectTransformUtility::GetWorldCorners(o.transform(), corners);
+  const engine::ui::Camera* camera = engine::ui::RectTransformUtility::EventCameraOf(o);
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const engine::Vec3& c : corners) {
+    const engine::Vec2 s = engine::ui::RectTransformUtility::WorldToScreenPoint(camera, c);
+    x0 = std::min(x0, s.x);
+    x1 = std::max(x1, s.x);
+    y0 = std::min(y0, static_cast<float>(height) - s.y);
+    y1 = std::max(y1, static_cast<float>(height) - s.y);
+  }
+  return Box{static_cast<int>(std::ceil(x0)), static_cast<int>(std::ceil(y0)), static_cast<int>(x1),
+             static_cast<int>(y1)};
+}
+
+int CountIn(const engine::view::Picture& p, Box b, Rgb colour, int tolerance) {
+  int n = 0;
+  for (int y = std::max(0, b.y0); y < std::min(p.height, b.y1); ++y)
+    for (int x = std::max(0, b.x0); x < std::min(p.width, b.x1); ++x) n += Near(p.At(x, y), colour, tolerance);
+  return n;
+}
+
+// The lobby as the executable draws it offscreen, against the layout of the same lobby booted here.
+class LobbyScreenshot : public clienttest::InProcessClient {};
+
+}  // namespace
+
+TEST_F(LobbyScreenshot, TheLobbyButtonLabelsAreDrawnWhereTheirRectanglesAre) {
+  const fs::path shot = TempPath("lobby.png");
+  RunResult r = RunClient("--fast --seconds 20 --window --screenshot " + shot.string(), "SDL_VIDEODRIVER=offscreen");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.Count("[LobbyState] → LoadingLobby"), 1) << r.output;
+  EXPECT_TRUE(r.Has("[view] screenshot " + shot.string())) << r.output;
+  std::string error;
+  auto picture = engine::view::ReadPng(shot, &error);
+  fs::remove(shot);
+  ASSERT_TRUE(picture) << error;
+  ASSERT_EQ(picture->width, 1280);
+  ASSERT_EQ(picture->height, 720);
+
+  // Not blank: many colours, and much more than the background.
+  std::set<uint32_t> colours;
+  int background = 0;
+  for (const Rgb& p : picture->pixels) {
+    colours.insert(p.r << 16 | p.g << 8 | p.b);
+    background += p == kBackground;
+  }
+  EXPECT_GT(colours.size(), 20u);
+  EXPECT_LT(background, static_cast<int>(picture->pixels.size() * 9 / 10));
+
+  BootToLobby();
+  // The lobby scene loads after the flow's "LoadingLobby".
+  ASSERT_TRUE(RunUntil([] { return engine::Find("LobbyCanvas/BottomBar") != nullptr; }, 10));
+  RunFor(1);
+  const char* labels[] = {"LobbyCanvas/TopBar/ButtonMain/Label",    "LobbyCanvas/TopBar/ButtonVIP/Label",
+                          "LobbyCanvas/TopBar/ButtonShop/Label",    "LobbyCanvas/BottomBar/ButtonInbox/Label",
+                          "LobbyCanvas/BottomBar/ButtonRank/Label", "LobbyCanvas/BottomBar/ButtonTreasure/Label"};
+  for (const char* path : labels) {
+    engine::GameObject* o = engine::Find(path);
+    ASSERT_NE(o, nullptr) << path;
+    auto* text = o->GetComponent<engine::ui::Text>();
+    ASSERT_NE(text, nullptr) << path;
+    ASSERT_FALSE(text->VisibleText().empty()) << path;
+    const Rgb ink = Bytes(text->VisibleColor());
+    const Box box = PictureBoxOf(*o, 720);
+    ASSERT_GT(box.Area(), 100) << path;
+    // The letters: pixels in the label's colour, with the button's face between them.
+    const int inked = CountIn(*picture, box, ink, 40);
+    EXPECT_GT(inked, 30) << path << " \"" << text->VisibleText() << "\" is not drawn in its rectangle";
+    EXPECT_LT(inked, box.Area() * 6 / 10) << path << ": its rectangle is filled, not lettered";
+  }
+  // Between the VIP and the shop buttons the lobby shows its plain background.
+  auto* backdrop = engine::Find("LobbyCanvas/Background")->GetComponent<engine::ui::Image>();
+  ASSERT_NE(backdrop, nullptr);
+  const Rgb plain = Bytes(backdrop->VisibleColor());
+  const Box vip = PictureBoxOf(*engine::Find("LobbyCanvas/TopBar/ButtonVIP"), 720);
+  const Box shop = PictureBoxOf(*engine::Find("LobbyCanvas/TopBar/ButtonShop"), 720);
+  ASSERT_LT(vip.x1 + 40, shop.x0);
+  const Box gap{vip.x1 + 20, vip.y0, shop.x0 - 20, vip.y1};
+  EXPECT_EQ(CountIn(*picture, gap, plain, 1), gap.Area());
+}
+
+TEST(ClientView, TheDisconnectPopUpIsAnsweredByAnInputPlan) {
+  // The server closes every lobby connection 1.5 s after it opened; the client judges the lobby
+  // lost, opens the pop-up, the plan presses its button, and the flow logs in again from the logo.
+  const fs::path script = WriteFile("script.json", R"({"lobby": {"closeAfterMs": 1500}})");
+  const fs::path plan = WriteFile("plan.json", R"([
+    {"wait": "DialogCanvas/PopUpPanel/Panel", "timeout": 110},
+    {"click": "DialogCanvas/PopUpPanel/Panel/Button"},
+    {"waitGone": "DialogCanvas/PopUpPanel/Panel", "timeout": 10}
+  ])");
+  const fs::path sdk = WriteFile("sdk.json", std::string(R"({"account": {"token": ")") + kToken +
+                                                 R"(", "userId": 10001, "userName": "desktop%player", )"
+                                                 R"("country": "TW", "ip": "127.0.0.1"}})");
+  const fs::path serverLog = TempPath("server.log");
+  const fs::path prefs = TempPath("prefs.json");
+  const std::string cmd =
+      "(" + std::string(VAREMO_TEST_SERVER_BINARY) + " --port 0 --script " + script.string() + " > " +
+      serverLog.string() + " 2>&1 & server=$!; for i in $(seq 200); do grep -q 'lobby URL template' " +
+      serverLog.string() + " && break; sleep 0.05; done; url=$(sed -n 's/^lobby URL template: //p' " +
+      serverLog.string() + "); VAREMO_DESKTOP_SDK=" + sdk.string() + " timeout 300 " + VAREMO_BINARY + " --assets " +
+      VAREMO_ASSETS_DIR + " --prefs " + prefs.string() + " --fast --seconds 130 --online \"$url\" --input " +
+      plan.string() + "; status=$?; kill $server; wait $server; exit $status)";
+  RunResult r = clienttest::RunCommand(cmd);
+  for (const fs::path& p : {script, plan, sdk, serverLog, prefs}) fs::remove(p);
+
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(r.Has("[input] step 1/3: \"DialogCanvas/PopUpPanel/Panel\" is active")) << r.output;
+  EXPECT_TRUE(r.Has("[input] step 2/3: click-on DialogCanvas/PopUpPanel/Panel/Button")) << r.output;
+  EXPECT_TRUE(r.Has("[input] step 3/3: \"DialogCanvas/PopUpPanel/Panel\" is gone")) << r.output;
+  // Back to the logo, and the second login reaches the lobby after it.
+  const size_t logo = r.output.find("=================回到LOGO畫面=================");
+  ASSERT_NE(logo, std::string::npos) << r.output;
+  EXPECT_GT(logo, r.output.find("[input] step 2/3")) << "the pop-up's button took the flow back";
+  EXPECT_NE(r.output.find("[LobbyState] → LoadingLobby", logo), std::string::npos) << r.output;
+  EXPECT_GE(r.Count("[LobbyState] → LoadingLobby"), 2) << r.output;
+  EXPECT_FALSE(r.Has(kToken)) << "the session token reached the output";
+}
+
+TEST(ClientView, AWindowRunLogsTheSameFlowAsAHeadlessRun) {
+  RunResult headless = RunClient("--fast --seconds 15");
+  RunResult windowed = RunClient("--fast --seconds 15 --window", "SDL_VIDEODRIVER=offscreen");
+  ASSERT_EQ(headless.status, 0) << headless.output;
+  ASSERT_EQ(windowed.status, 0) << windowed.output;
+  EXPECT_TRUE(windowed.Has("[view] window 1280x720")) << windowed.output;
+  EXPECT_FALSE(headless.Has("[view]")) << "a plain run starts no view";
+  EXPECT_EQ(FlowLines(headless), FlowLines(windowed));
+  EXPECT_EQ(windowed.Count("[LobbyState] → LoadingLobby"), 1);
+}
+
+TEST(ClientView, APlanThatCannotBeReadStopsTheRunBeforeItStarts) {
+  const fs::path plan = WriteFile("bad-plan.json", R"([{"click": "Lobby/Ok"}, {"wait": 3}])");
+  RunResult r = RunClient("--fast --seconds 5 --input " + plan.string());
+  fs::remove(plan);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(r.Has("[view] the input plan " + plan.string() +
+                    " is refused: step 2: \"wait\" needs an object path without spaces"))
+      << r.output;
+  EXPECT_FALSE(r.Has("[GameFlow] → ")) << "nothing ran";
+}
+
+TEST(ClientView, AWindowOrAScreenshotThatCannotBeHadFailsTheRun) {
+  // No such video driver: the window cannot open, and the run does not start.
+  RunResult r = RunClient("--fast --seconds 2 --window", "SDL_VIDEODRIVER=no-such-driver");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(r.Has("(SDL_VIDEODRIVER=offscreen runs the window without a display)")) << r.output;
+  EXPECT_FALSE(r.Has("[GameFlow] → ")) << "nothing ran";
+  // A screenshot into a folder that does not exist: refused before the run.
+  r = RunClient("--fast --seconds 2 --screenshot /nonexistent-folder/shot.png");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(
+      r.Has("[view] the screenshot /nonexistent-folder/shot.png cannot be written: the folder "
+            "/nonexistent-folder does not exist"))
+      << r.output;
+  EXPECT_FALSE(r.Has("[GameFlow] → ")) << "nothing ran";
+  // A screenshot onto a folder: the run goes on, then fails with the reason.
+  const fs::path folder = TempPath("folder");
+  fs::create_directories(folder);
+  r = RunClient("--fast --seconds 2 --screenshot " + folder.string());
+  fs::remove_all(folder);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(r.Has("[GameFlow] → ")) << r.output;
+  EXPECT_TRUE(r.Has("[view] the screenshot " + folder.string() + " cannot be written: ")) << r.output;
+}

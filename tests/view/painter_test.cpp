@@ -1,0 +1,226 @@
+// The painter on small interface trees built here: what lies on top is what a click reaches
+// (canvas sorting orders, sibling order), masks clip, canvas groups fade, sprites show their
+// picture when a file holds it and a named box otherwise, texts follow their alignment and size,
+// and world objects are drawn through the main camera (images, the shapes of per-kind drawers,
+// collider outlines).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/physics2d.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+#include "engine/ui_test_util.h"
+#include "engine/view/painter.h"
+#include "engine/view/world_shapes.h"
+
+using namespace engine;
+using namespace engine::ui;
+using engine::view::Painter;
+using engine::view::Rgb;
+
+namespace {
+
+constexpr Rgb kBackground{24, 24, 32};
+
+// A component of a kind the view does not know: drawn by its registered drawer.
+class Marker : public Component {
+ public:
+  int kind = 7;
+};
+
+bool Near(Rgb a, Rgb b, int tolerance = 3) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+::testing::AssertionResult IsColour(Rgb got, Rgb want, int tolerance = 3) {
+  if (Near(got, want, tolerance)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
+                                       << "), expected (" << int(want.r) << ", " << int(want.g) << ", " << int(want.b)
+                                       << ")";
+}
+
+class PainterTest : public uitest::UiFixture {
+ protected:
+  // A picture of the 1280 x 720 screen, its sprite pictures under the test data.
+  Painter painter{1280, 720, VAREMO_TEST_DATA_DIR};
+
+  // The picture pixel at a canvas-centred position (overlay canvas at scale 1).
+  Rgb At(Vec2 fromCentre) const {
+    const Vec2 s = Screen(fromCentre);
+    return painter.Pixel(static_cast<int>(s.x), 720 - static_cast<int>(s.y) - 1);
+  }
+
+  Image* Box(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size, Color color) {
+    auto* image = Rect(name, parent, pos, size)->AddComponent<Image>();
+    image->color = color;
+    return image;
+  }
+
+  // White pixels in a picture rectangle (x, y from the top left).
+  int WhiteIn(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const Rgb p = painter.Pixel(x, y);
+        if (p.r > 200 && p.g > 200 && p.b > 200) ++n;
+      }
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST_F(PainterTest, WhatLiesOnTopIsWhatAClickReaches) {
+  ASSERT_TRUE(painter.Ok()) << painter.Error();
+  // A canvas made later but sorted lower, one sorted higher, and siblings in tree order.
+  GameObject* high = Canvas("High", 5);
+  GameObject* low = Canvas("Low", 0);
+  Box("Red", high, {0, 0}, {200, 200}, {1, 0, 0, 1});
+  Box("Blue", low, {0, 0}, {400, 400}, {0, 0, 1, 1});
+  Box("Under", low, {300, 0}, {200, 200}, {1, 1, 0, 1});
+  Box("Over", low, {350, 0}, {200, 200}, {0, 1, 0, 1});
+  app.Tick();
+  painter.Paint();
+
+  struct Case {
+    Vec2 at;
+    Rgb colour;
+    const char* hit;
+  };
+  for (const Case& c :
+       {Case{{0, 0}, {255, 0, 0}, "Red"}, Case{{150, 150}, {0, 0, 255}, "Blue"}, Case{{230, 0}, {255, 255, 0}, "Under"},
+        Case{{300, 0}, {0, 255, 0}, "Over"}, Case{{-500, 300}, kBackground, nullptr}}) {
+    EXPECT_TRUE(IsColour(At(c.at), c.colour)) << c.at.x << ", " << c.at.y;
+    GameObject* top = events->RaycastTop(Screen(c.at));
+    EXPECT_EQ(top ? top->Name() : std::string("nothing"), c.hit ? c.hit : "nothing");
+  }
+}
+
+TEST_F(PainterTest, MasksClipAndCanvasGroupsFade) {
+  GameObject* canvas = Canvas("Main");
+  // A mask showing its own grey graphic, and one hiding it; each with a larger child.
+  Image* shown = Box("Shown", canvas, {-300, 0}, {100, 100}, {0.5f, 0.5f, 0.5f, 1});
+  shown->gameObject().AddComponent<Mask>();
+  Box("Inside", &shown->gameObject(), {20, 0}, {100, 300}, {0, 1, 0, 1});
+  Image* hidden = Box("Hidden", canvas, {0, 0}, {100, 100}, {0.5f, 0.5f, 0.5f, 1});
+  hidden->gameObject().AddComponent<Mask>()->showMaskGraphic = false;
+  Box("Inside", &hidden->gameObject(), {0, 0}, {50, 50}, {0, 1, 0, 1});
+  // A half-faded white box.
+  Image* faded = Box("Faded", canvas, {300, 0}, {100, 100}, {1, 1, 1, 1});
+  faded->gameObject().AddComponent<CanvasGroup>()->alpha = 0.5f;
+  app.Tick();
+  painter.Paint();
+
+  EXPECT_TRUE(IsColour(At({-300, 0}), {0, 255, 0})) << "the child inside its mask";
+  EXPECT_TRUE(IsColour(At({-300, 100}), kBackground)) << "the child beyond its mask is cut";
+  EXPECT_TRUE(IsColour(At({-345, 0}), {128, 128, 128})) << "the mask's own graphic";
+  EXPECT_TRUE(IsColour(At({0, 0}), {0, 255, 0}));
+  EXPECT_TRUE(IsColour(At({40, 40}), kBackground)) << "a mask that hides its graphic draws nothing itself";
+  EXPECT_TRUE(IsColour(At({300, 0}), {140, 140, 144}, 4)) << "half of white over the background";
+}
+
+TEST_F(PainterTest, SpritesShowTheirPictureOrANamedBox) {
+  auto atlas = std::make_shared<SpriteAtlas>("Test");
+  atlas->Add(Sprite{.name = "Quarters", .size = {4, 4}});
+  atlas->Add(Sprite{.name = "Missing", .size = {4, 4}});
+  SpriteAtlasLibrary::Register(atlas);
+  GameObject* canvas = Canvas("Main");
+  Image* picture = Box("Picture", canvas, {-200, 0}, {200, 200}, {1, 1, 1, 1});
+  picture->SetSprite(atlas->GetSprite("Quarters"));
+  Image* named = Box("Named", canvas, {200, 0}, {200, 200}, {0, 0, 1, 1});
+  named->SetSprite(atlas->GetSprite("Missing"));
+  // A horizontal fill shows its left part only.
+  Image* filled = Box("Filled", canvas, {-200, -250}, {200, 100}, {1, 1, 1, 1});
+  filled->SetSprite(atlas->GetSprite("Quarters"));
+  filled->type = ImageType::Filled;
+  filled->fillMethod = FillMethod::Horizontal;
+  filled->SetFillAmount(0.5f);
+  app.Tick();
+  painter.Paint();
+
+  // The picture's quarters: red top left, green top right, blue bottom left, white bottom right.
+  EXPECT_TRUE(IsColour(At({-250, 50}), {255, 0, 0}));
+  EXPECT_TRUE(IsColour(At({-150, 50}), {0, 255, 0}));
+  EXPECT_TRUE(IsColour(At({-250, -50}), {0, 0, 255}));
+  EXPECT_TRUE(IsColour(At({-150, -50}), {255, 255, 255}));
+  // No file: the box in the image's colour with the sprite's name written across its middle.
+  EXPECT_TRUE(IsColour(At({200, 80}), {0, 0, 255}));
+  EXPECT_GT(WhiteIn(840 - 100, 360 - 10, 840 + 100, 360 + 10), 20) << "the name \"Missing\"";
+  EXPECT_TRUE(IsColour(At({-250, -270}), {0, 0, 255})) << "the filled part";
+  EXPECT_TRUE(IsColour(At({-150, -270}), kBackground)) << "beyond the fill";
+  EXPECT_EQ(painter.Stats().pictures, 2);
+  EXPECT_EQ(painter.Stats().placeholders, 1);
+  SpriteAtlasLibrary::Release("Test");
+}
+
+TEST_F(PainterTest, TextsFollowTheirAlignmentAndSize) {
+  GameObject* canvas = Canvas("Main");
+  auto label = [&](const std::string& name, Vec2 pos, TextAnchor alignment, int size) {
+    auto* t = Rect(name, canvas, pos, {400, 200})->AddComponent<Text>();
+    t->SetText("<b>Hello</b>");
+    t->alignment = alignment;
+    t->fontSize = size;
+    return t;
+  };
+  label("TopLeft", {-300, 0}, TextAnchor::UpperLeft, 30);
+  label("BottomRight", {300, 0}, TextAnchor::LowerRight, 30);
+  label("Small", {-300, -250}, TextAnchor::MiddleCenter, 12);
+  label("Large", {300, -250}, TextAnchor::MiddleCenter, 48);
+  app.Tick();
+  painter.Paint();
+
+  // Picture rectangles of the two 400 x 200 labels: x 140..540 and 740..1140, y 260..460.
+  EXPECT_GT(WhiteIn(140, 260, 340, 360), 40) << "upper left holds the text";
+  EXPECT_EQ(WhiteIn(340, 360, 540, 460), 0) << "lower right of an upper-left label is empty";
+  EXPECT_GT(WhiteIn(940, 360, 1140, 460), 40) << "lower right holds the text";
+  EXPECT_EQ(WhiteIn(740, 260, 940, 360), 0);
+  EXPECT_GT(WhiteIn(740, 510, 1140, 710), 4 * WhiteIn(140, 510, 540, 710)) << "a larger font covers more";
+  EXPECT_GT(WhiteIn(140, 510, 540, 710), 0);
+  EXPECT_EQ(painter.Stats().texts, 4);
+}
+
+TEST_F(PainterTest, WorldObjectsAreDrawnThroughTheMainCamera) {
+  // An orthographic camera 10 units high over the 1280 x 720 screen: 72 pixels a unit.
+  GameObject* cam = GameObject::Create("Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().localPosition = {0, 0, -10};
+  cam->AddComponent<ui::Camera>()->orthographicSize = 5;
+  // An image on a world object: one unit square (100 pixels at 100 pixels a unit) at x = 3.
+  GameObject* sprite = GameObject::Create("Coin");
+  sprite->transform().localPosition = {3, 0, 0};
+  auto* image = sprite->AddComponent<Image>();
+  image->color = {1, 0.5f, 0, 1};
+  image->SetSprite(std::make_shared<Sprite>(Sprite{.name = "Coin", .size = {100, 100}}));
+  // A kind with its own drawer: a circle of diameter 2 at x = -3, labelled with its kind.
+  engine::view::WorldShapes::Register<Marker>([](Marker& m, std::vector<engine::view::WorldShape>& out) {
+    out.push_back(
+        engine::view::WorldShape::Circle(m.transform().Position(), 2.f, {0, 1, 0, 1}, std::to_string(m.kind)));
+  });
+  GameObject* fish = GameObject::Create("Fish");
+  fish->transform().localPosition = {-3, 0, 0};
+  fish->AddComponent<Marker>();
+  // A kind without a drawer: its collider's outline, a circle of radius 1 at y = 3.
+  GameObject* bullet = GameObject::Create("Bullet");
+  bullet->transform().localPosition = {0, 3, 0};
+  bullet->AddComponent<CircleCollider2D>()->SetRadius(1);
+  app.Tick();
+  painter.Paint();
+  engine::view::WorldShapes::Unregister<Marker>();
+
+  EXPECT_TRUE(IsColour(painter.Pixel(640 + 216, 360 + 20), {255, 128, 0})) << "the image at x = 3";
+  EXPECT_TRUE(IsColour(painter.Pixel(640 + 216 + 40, 360), kBackground)) << "half a unit wide each way";
+  EXPECT_TRUE(IsColour(painter.Pixel(640 - 216, 360 + 60), {0, 255, 0})) << "the circle at x = -3";
+  EXPECT_TRUE(IsColour(painter.Pixel(640 - 216 + 65, 360 + 65), kBackground)) << "outside the circle";
+  const Rgb outline = painter.Pixel(640 + 72, 360 - 216);
+  EXPECT_TRUE(IsColour(outline, {115, 230, 255}, 40)) << "the collider's outline";
+  EXPECT_TRUE(IsColour(painter.Pixel(640 + 40, 360 - 216 + 30), kBackground)) << "an outline only";
+  EXPECT_EQ(painter.Stats().shapes, 3);
+  EXPECT_EQ(painter.Stats().placeholders, 1);
+}
