@@ -108,7 +108,14 @@ class LobbyScreenshot : public clienttest::InProcessClient {};
 
 TEST_F(LobbyScreenshot, TheLobbyButtonLabelsAreDrawnWhereTheirRectanglesAre) {
   const fs::path shot = TempPath("lobby.png");
-  RunResult r = RunClient("--fast --seconds 20 --window --screenshot " + shot.string(), "SDL_VIDEODRIVER=offscreen");
+  // The lobby opens its first-run activity pop-up over the lobby; the plan closes it with the back key.
+  const fs::path plan = WriteFile("close_popup.json", R"([
+    {"wait": "LobbyActivityPanel", "timeout": 20},
+    {"after": 0.5, "back": true},
+    {"waitGone": "LobbyActivityPanel", "timeout": 5}
+  ])");
+  RunResult r = RunClient("--fast --seconds 20 --window --input " + plan.string() + " --screenshot " + shot.string(),
+                          "SDL_VIDEODRIVER=offscreen");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.Count("[LobbyState] → LoadingLobby"), 1) << r.output;
   EXPECT_TRUE(r.Has("[view] screenshot " + shot.string())) << r.output;
@@ -150,14 +157,13 @@ TEST_F(LobbyScreenshot, TheLobbyButtonLabelsAreDrawnWhereTheirRectanglesAre) {
     EXPECT_GT(inked, 30) << path << " \"" << text->VisibleText() << "\" is not drawn in its rectangle";
     EXPECT_LT(inked, box.Area() * 6 / 10) << path << ": its rectangle is filled, not lettered";
   }
-  // Between the VIP and the shop buttons the lobby shows its plain background.
+  // Right of the bottom bar's last button the lobby shows its plain background.
   auto* backdrop = engine::Find("LobbyCanvas/Background")->GetComponent<engine::ui::Image>();
   ASSERT_NE(backdrop, nullptr);
   const Rgb plain = Bytes(backdrop->VisibleColor());
-  const Box vip = PictureBoxOf(*engine::Find("LobbyCanvas/TopBar/ButtonVIP"), 720);
-  const Box shop = PictureBoxOf(*engine::Find("LobbyCanvas/TopBar/ButtonShop"), 720);
-  ASSERT_LT(vip.x1 + 40, shop.x0);
-  const Box gap{vip.x1 + 20, vip.y0, shop.x0 - 20, vip.y1};
+  const Box last = PictureBoxOf(*engine::Find("LobbyCanvas/BottomBar/ButtonTreasure"), 720);
+  ASSERT_LT(last.x1 + 60, picture->width);
+  const Box gap{last.x1 + 20, last.y0, picture->width - 20, last.y1};
   EXPECT_EQ(CountIn(*picture, gap, plain, 1), gap.Area());
 }
 
