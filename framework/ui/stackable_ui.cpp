@@ -202,7 +202,10 @@ void StackableUISystem::PreloadStackableUI(const std::string& additiveSceneName,
           return;
         }
         panel->Hide();
-        _preloadedScenes().try_emplace(additiveSceneName, panel);
+        // A live panel already cached for this name stays; one whose scene is gone is replaced
+        // (otherwise the name would never be preloaded again, for example by a later client run).
+        auto& cached = _preloadedScenes()[additiveSceneName];
+        if (!cached) cached = panel;
         if (onLoaded) onLoaded();
       },
       onFailed);

@@ -7,6 +7,7 @@
 
 #include "engine/scene_data.h"
 #include "engine/ui/canvas.h"
+#include "engine/world.h"
 #include "framework/flow/game_flow.h"
 #include "ui_services_fixture.h"
 
@@ -182,4 +183,15 @@ TEST_F(StackTest, APanelWhoseSceneUnloadsAtOnceStillHandsBackToThePanelBelow) {
   EXPECT_EQ(unloads, 1);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(Top(), Panel("UIStackSample_A"));
+}
+
+TEST_F(StackTest, APreloadWhoseSceneWentIsCachedAgainByTheNextPreload) {
+  Preload("UIStackSample_A");
+  SimpleStackablePanel* first = Panel("UIStackSample_A");
+  ASSERT_NE(first, nullptr);
+  engine::World::Current().UnloadScene(engine::World::Current().FindScene("UIStackSample_A"));
+  app.Tick();
+  EXPECT_EQ(Panel("UIStackSample_A"), nullptr) << "the cached panel went with its scene";
+  Preload("UIStackSample_A");
+  EXPECT_NE(Panel("UIStackSample_A"), nullptr) << "the new preload is cached in place of the gone one";
 }
