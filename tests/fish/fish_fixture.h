@@ -3,7 +3,9 @@
 // scene-loading relay; broadcasts are recorded with support/bus_recorder.h.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fish/fish_types.h"
@@ -26,6 +28,15 @@ class FishTest : public FrameworkTest {
   void TickSeconds(double seconds) {
     const int frames = static_cast<int>(seconds * 60.0 + 0.5);
     for (int i = 0; i < frames; ++i) app.Tick();
+  }
+  /// Ticks (with real pauses for the loopback I/O) until `done` or about three seconds.
+  template <class F>
+  bool Until(F done) {
+    for (int i = 0; i < 600 && !done(); ++i) {
+      app.Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
   }
 };
 

@@ -23,15 +23,6 @@ class FishLoopbackTest : public FishTest {
     socket_ = engine::GameObject::Create("ZolvSocket")->AddComponent<ZolvSocket>();
     app.Tick();
   }
-  /// Ticks (with real pauses for the loopback I/O) until `done` or about three seconds.
-  template <class F>
-  bool Until(F done) {
-    for (int i = 0; i < 600 && !done(); ++i) {
-      app.Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-  }
   void ConnectOpen() {
     bool open = false;
     socket_->Connect(server_.Url(), [&] { open = true; });
@@ -108,14 +99,6 @@ class FishLoopbackTlsTest : public FishTest {
     app.Tick();
   }
   ~FishLoopbackTlsTest() override { engine::WebSocket::SetCaFile(""); }
-  template <class F>
-  bool Until(F done) {
-    for (int i = 0; i < 600 && !done(); ++i) {
-      app.Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-  }
   nettest::TestPki ca_;
   varemo::fishserver::FishServer server_{0, nettest::TestPki::ServerContext(ca_.Issue({"IP:127.0.0.1"}))};
   ZolvSocket* socket_;

@@ -30,14 +30,6 @@ class NetworkTest : public FishTest {
     network_ = object->AddComponent<Network>();
     app.Tick();
   }
-  template <class F>
-  bool Until(F done) {
-    for (int i = 0; i < 600 && !done(); ++i) {
-      app.Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-  }
   void Answer(const char* command, const std::string& json) {
     TriggerManager::Broadcast(command, TriggerType::Trigger, json);
   }
