@@ -185,10 +185,12 @@ TEST(BootRun, AOneMegabyteTokenBootsToTheLobbyAndIsNeverPrinted) {
 TEST(BootRun, OnlineRunOpensTheLobbyFetchesTheRecordAndKeepsTheHeartbeat) {
   ServerProcess server;
   ASSERT_FALSE(server.UrlTemplate().empty()) << "the local test server did not start: " << server.Stop();
-  fs::path sdk = SdkSettingsWithToken();
+  // The README's command: the made-up account shipped for the local test server.
+  const fs::path sdk = fs::path(VAREMO_ASSETS_DIR) / ".." / "tools" / "lobby_server" / "desktop-account.json";
+  ASSERT_TRUE(fs::exists(sdk));
   RunResult r =
       RunClient("--fast --seconds 30 --online '" + server.UrlTemplate() + "'", "VAREMO_DESKTOP_SDK=" + sdk.string());
-  fs::remove(sdk);
+  EXPECT_FALSE(r.Has("local-test-token")) << "the session token reached the output";
   const std::string serverOutput = server.Stop();
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(EnteredStates(r), kBootOrder) << r.output;
