@@ -267,8 +267,11 @@ void PlayerAccountData::GetAvatar(const std::string& avatar, engine::ui::Image* 
   engine::Handle<GameFlow::GameFlow> host(flow);
   engine::Handle<engine::ui::Image> target(img);
   auto op = engine::packages::ContentPackages::Default().LoadAssetAsync(std::string(kAvatarAtlasKey), "SpriteAtlas");
-  op->OnCompleted([op, host, target, sprite](engine::AsyncOperation&) {
+  // The callback reads the operation it is handed: holding `op` in it would tie the two in a
+  // cycle that outlives a load which never completes.
+  op->OnCompleted([host, target, sprite](engine::AsyncOperation& done) {
     if (host.Get() == nullptr) return;  // the host went: the load's callback goes with it
+    auto* op = static_cast<engine::packages::AssetOperation*>(&done);
     std::string error;
     std::optional<nlohmann::json> data =
         op->Succeeded() && op->RawAsset() ? engine::packages::ParseAssetJson(*op->RawAsset(), error) : std::nullopt;

@@ -72,7 +72,9 @@ void StartUpState::RequestAtlas(const std::string& tag,
                                 std::function<void(std::shared_ptr<engine::ui::SpriteAtlas>)> callback) {
   engine::log::Info("【SPRITE ATLAS MANAGER】要求" + tag);
   auto op = AssetsManager::Packages().LoadAssetAsync(tag);
-  op->OnCompleted([op, tag, callback = std::move(callback)](engine::AsyncOperation&) {
+  // The callback reads the operation it is handed (holding `op` in it would make a cycle).
+  op->OnCompleted([tag, callback = std::move(callback)](engine::AsyncOperation& done) {
+    auto* op = static_cast<engine::packages::AssetOperation*>(&done);
     if (!op->Succeeded() || op->RawAsset() == nullptr) {
       engine::log::Error("【SPRITE ATLAS MANAGER】{} failed to load: {}", tag, op->Error());
       return;
