@@ -27,8 +27,8 @@ class SlotReels {
   virtual float ShowSpecialAni(SlotIconType /*type*/, float seconds) { return seconds; }
   /// Seconds of the award effect.
   virtual float ShowAwardEffectTime() { return 0; }
-  /// The line wins of a line game.
-  virtual void ShowLineEffect() {}
+  /// The line wins of a line game; the number of lines shown.
+  virtual float ShowLineEffect() { return 0; }
   /// The award effect of a way game.
   virtual void ShowAwardEffect() {}
 };

@@ -19,6 +19,7 @@
 #include "engine/scene_data.h"
 #include "slot/engine/bet_result_data.h"
 #include "slot/engine/slot_game_config.h"
+#include "slot/engine/slot_reels.h"
 #include "slot/engine/whells_data.h"
 #include "slot/reels/call_game_handler.h"
 #include "slot/reels/reel_data.h"
@@ -26,8 +27,8 @@
 
 class SlotReel;
 
-/// The reel controller.
-class SlotReelControl : public engine::Component {
+/// The reel controller; the session drives it through SlotReels.
+class SlotReelControl : public engine::Component, public SlotReels {
  public:
   /// A row of a group and its drawing weight.
   struct SortData {
@@ -104,13 +105,13 @@ class SlotReelControl : public engine::Component {
   /// True once the reels and the timing lists fit the machine.
   bool Ready() const { return ready_; }
   /// Final panel from a server (or local) result: the arrays are copied.
-  void SetWhellData(const BetResultData& betResult);
+  void SetWhellData(const BetResultData& betResult) override;
   /// Final panel from a local panel.
-  void SetWhellData(const WhellsData& whellsData);
+  void SetWhellData(const WhellsData& whellsData) override;
   /// Clears the last spin, then starts the reels one by one.
-  void Spin();
+  void Spin() override;
   /// Schedules every reel's landing; the seconds until the presentation may start.
-  float StopSpin();
+  float StopSpin() override;
   /// Clears the last spin's display and bookkeeping.
   void ResetWhell();
   void InitReelList(std::vector<engine::Handle<SlotReel>> list) { reelList = std::move(list); }
@@ -147,15 +148,15 @@ class SlotReelControl : public engine::Component {
 
   // ---- win presentation ----
   /// Way and any games: Wilds first, then the others, the effect layer and the win effects.
-  void ShowAwardEffect();
+  void ShowAwardEffect() override;
   /// Line games: the cells' "Win", then the winning lines one after another; the number of lines.
-  float ShowLineEffect();
+  float ShowLineEffect() override;
   /// Flies the gold cells' coins to the treasure; the seconds it takes.
-  float ShowGoldCollect();
+  float ShowGoldCollect() override;
   /// "Win" on every scatter (or bonus) cell; returns `delaytime`.
-  float ShowSpecialAni(SlotIconType type, float delaytime);
+  float ShowSpecialAni(SlotIconType type, float delaytime) override;
   /// 5 when a winning Wild shows in machine 112, else 0.
-  float ShowAwardEffectTime();
+  float ShowAwardEffectTime() override;
   bool IsAwards() const { return !awardImage.empty(); }
   /// Pins the queued cells (once per cell).
   void PinningObjects();

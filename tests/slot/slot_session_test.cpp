@@ -133,7 +133,8 @@ TEST_F(SlotSessionTest, OfflineDemoSpinsAndAFreeGameRunThroughTheChain) {
   const size_t reportsBefore = bus.Texts("UpdateTotalWinForFG").size();
   TriggerManager::Broadcast("SetDemoFreeGame", TriggerType::Trigger, "FG");
   flowAnimator->SetTrigger("Spin");
-  ASSERT_TRUE(RunUntil([] { return BaseFreeGameLayoutObject::Live() != nullptr; }, 10));
+  // The reels land (2.9 s) and fly the Wilds' coins to the treasure (3 s each) before the chain runs.
+  ASSERT_TRUE(RunUntil([] { return BaseFreeGameLayoutObject::Live() != nullptr; }, 30));
   EXPECT_EQ(GameModeStack::GetGameState(), CurrentSlotGameType::InFG);
   EXPECT_EQ(session->FreeGameCount, 5) << "a local result carries no count: the template's";
   ASSERT_TRUE(RunUntil([&] { return bus.Count("FreeGameFinish") == freeGamesBefore + 1; }, 40))
@@ -158,7 +159,7 @@ TEST_F(SlotSessionTest, OfflineDemoSpinsAndAFreeGameRunThroughTheChain) {
 TEST_F(SlotSessionTest, TotalsJackpotMetersAndTheTreasureFollowTheBus) {
   BootToLobby();
   EnterMachine();
-  testsupport::BusRecorder bus({"UpdateJpScore"});
+  testsupport::BusRecorder bus({"UpdateJpScore", "CollectTreasure"});
   for (const char* win : {"2.5", "-5", "x"})
     TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, win);
   for (const char* win : {"2.5", "-5"}) TriggerManager::Broadcast("UpdateTotalWinForBG", TriggerType::Trigger, win);
@@ -183,16 +184,21 @@ TEST_F(SlotSessionTest, TotalsJackpotMetersAndTheTreasureFollowTheBus) {
   engine::GameObject* treasure = engine::Find("Treasure");
   ASSERT_NE(treasure, nullptr);
   auto* counter = treasure->GetComponent<engine::Animator>();
+  // The scene's reels already flew one coin per Wild of the spins.
+  const int fromSpins = bus.Count("CollectTreasure");
+  const auto level = [](int collections) { return "Level" + std::to_string(std::min(3, collections / 3)); };
+  EXPECT_TRUE(counter->GetCurrentAnimatorStateInfo(0).IsName(level(fromSpins))) << fromSpins << " collections";
   for (int i = 0; i < 3; ++i) TriggerManager::Broadcast("CollectTreasure", TriggerType::Trigger);
   RunFor(0.1);
-  EXPECT_TRUE(counter->GetCurrentAnimatorStateInfo(0).IsName("Level1"));
+  EXPECT_TRUE(counter->GetCurrentAnimatorStateInfo(0).IsName(level(fromSpins + 3)));
 }
 
 TEST_F(SlotSessionTest, TheMachineCanBePlayedWithoutTheLobbysTap) {
   EXPECT_FALSE(PlaySlotAfterLobby(999)) << "no such machine";
   ASSERT_TRUE(PlaySlotAfterLobby(111));
   BootToLobby();
-  ASSERT_TRUE(RunUntil([this] { return Settlements() >= 3; }, 60)) << "rounds follow each other by themselves";
+  // A round of the scene's reels takes up to some 25 s of game time (anticipation, 3 s per Wild's coin).
+  ASSERT_TRUE(RunUntil([this] { return Settlements() >= 3; }, 150)) << "rounds follow each other by themselves";
   EXPECT_TRUE(log.Contains("[varemo] playing machine 111 offline"));
   EXPECT_TRUE(SlotGameState::IsInGame);
 }

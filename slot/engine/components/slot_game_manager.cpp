@@ -1,5 +1,7 @@
 #include "slot/engine/components/slot_game_manager.h"
 
+#include <fmt/ranges.h>
+
 #include <charconv>
 #include <utility>
 
@@ -18,6 +20,8 @@
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/reels/slot_reel_control.h"
+#include "slot/reels/slot_reel_manager.h"
 #include "slotgameproto.pb.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
@@ -214,6 +218,9 @@ void SlotGameManager::ClickSpin(const std::string&, const engine::Boxed&) {
     return;
   }
   isSpining = true;
+  // The scene's reels label cash cells by the bet and divide their stop waits by the turbo factor.
+  if (auto* reels = dynamic_cast<SlotReelControl*>(&Reels())) reels->betMoney = BetMoneyNow();
+  SlotReelControl::timeScale = SlotHud::timeScale;
   // Triggers left over from an earlier round would skip this round's states.
   if (engine::Animator* flow = slotGameFlow.Get()) {
     flow->ResetTrigger("SettlementFinish");
@@ -303,7 +310,8 @@ void SlotGameManager::LocalSpin() {
   WhellsData panel = demo.GetWhellData(SlotUtility::CurrentMachine());
   demo.whellsData = panel;
   if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetDemoData(panel);
-  Reels().SetWhellData(panel);
+  // As a result record the reels find the local panel's wins themselves (a demo panel lists none).
+  Reels().SetWhellData(*DemoSpinSource::ToResult(panel));
   Reels().Spin();
   StartReels();
 }
@@ -311,8 +319,9 @@ void SlotGameManager::LocalSpin() {
 void SlotGameManager::StartReels() {
   const bool autoSpin = FlowFlag("AutoSpin");
   if (autoSpin) TriggerManager::Broadcast("SetAutoNumber", TriggerType::Trigger);
-  // Without a reel controller nobody else stops the reels: the stop comes as with auto-spin.
-  if (autoSpin || &Reels() == &StandInReels::Instance())
+  // Without a reel controller or an interface nobody else stops the reels: the stop comes as with
+  // auto-spin.
+  if (autoSpin || &Reels() == &StandInReels::Instance() || SlotUtility::Hud == nullptr)
     StartCoroutine(AfterRealtime(autoSpinTime, [this] { SetFlowTrigger("Stop"); }));
 }
 
@@ -375,6 +384,13 @@ void SlotGameManager::HandOver() {
   TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, winMoney.ToString());
   SlotProcessManager* chain = SlotProcessManager::Instance();
   std::shared_ptr<const BetResultData> spin = std::move(spinResult_);
+  {
+    // One line per spin: what the reels show, what it won, and the balance shown.
+    const std::vector<int32_t>& panel = spin ? spin->Panel : demo.whellsData.whell;
+    const engine::Decimal won = spin ? winMoney : engine::Decimal::FromDouble(demo.whellsData.Odd);
+    engine::log::Info("[SlotGameManager] spin result: panel [{}] won {} balance {}", fmt::join(panel, " "),
+                      won.ToString(), _balance.ToString());
+  }
   if (chain && spin) {
     // The win displays that show the server's balance come with the themes; until one has shown
     // it, the round's end shows it (the same value again when one did).
@@ -471,6 +487,10 @@ void SlotGameManager::SelectGameLevel(int32_t serverLevel, std::function<void()>
   }
   helper->Send_SelectGameLevel(serverLevel,
                                net::SlotSocketHelper::SelectedCallback::Bound(this, [onReply] { onReply(); }));
+}
+
+void SlotGameManager::UpdateGroupToDefault() {
+  if (SlotReelManager::instance) SlotReelManager::instance->UpdateGroupToDefault();
 }
 
 void SlotGameManager::OpenMask() { UIMaskController::OpenMask(); }

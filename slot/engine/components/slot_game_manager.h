@@ -139,6 +139,8 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   void SelectGameLevel(int32_t serverLevel, std::function<void()> onReply) override;
   void OpenMask() override;
   void CloseMask() override;
+  /// Redraws the scene's reels with the new level's pictures.
+  void UpdateGroupToDefault() override;
   void UpdateItemIcon(int32_t level) override;
   void UpdateJpInfo(double betMoney) override;
   void After(float seconds, std::function<void()> fn) override;

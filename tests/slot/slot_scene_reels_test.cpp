@@ -1,0 +1,161 @@
+// Machine 111's scene with its real reels, as the shipped client enters it offline: the reel set
+// built from the configuration when the scene wakes, the session's spin starting the reels on the
+// demo panel, the stop landing them one after another, the panel written onto the cells, the win
+// lines drawn and the wins presented, and the round handed to the chain.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/animator.h"
+#include "engine/time.h"
+#include "framework/events/trigger_manager.h"
+#include "framework/flow/boot_states.h"
+#include "framework/flow/game_states.h"
+#include "framework/flow/scene_loading.h"
+#include "slot/engine/components/slot_game_manager.h"
+#include "slot/engine/game_mode_stack.h"
+#include "slot/engine/slot_process_manager.h"
+#include "slot/engine/slot_utility.h"
+#include "slot/reels/slot_line_manager.h"
+#include "slot/reels/slot_reel.h"
+#include "slot/reels/slot_reel_control.h"
+#include "slot/reels/slot_reel_manager.h"
+#include "support/bus_recorder.h"
+#include "support/in_process_client.h"
+
+namespace {
+
+class SlotSceneReelsTest : public clienttest::InProcessClient {
+ protected:
+  SlotSceneReelsTest() {
+    GameModeStack::Clear();
+    SlotUtility::ClearCurrentSlotConfig();
+  }
+  ~SlotSceneReelsTest() override {
+    app.reset();
+    GameModeStack::Clear();
+    SlotUtility::ClearCurrentSlotConfig();
+  }
+
+  /// The lobby's launch of machine 111: its configuration current, the flow's "SlotGame", the scene.
+  void EnterMachine() {
+    SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(111)));
+    Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
+    LoadSceneHelper::LoadAdditiveScene("Slot_111");
+    ASSERT_TRUE(RunUntil([] { return SlotGameManager::Instance() && SlotProcessManager::Instance(); }, 10));
+    session = SlotGameManager::Instance();
+    flow = session->slotGameFlow.Get();
+    ASSERT_NE(flow, nullptr);
+    RunFor(0.1);
+  }
+
+  bool Settled() const {
+    return flow->GetCurrentAnimatorStateInfo(0).IsName("Idle") && !session->isSpining &&
+           !SlotProcessManager::Instance()->IsRunning();
+  }
+
+  SlotGameManager* session = nullptr;
+  engine::Animator* flow = nullptr;
+};
+
+// The symbol picture each cell of the resting reels shows (row-major, as a panel is written).
+std::vector<std::string> ShownSprites(const SlotReelControl& control) {
+  const size_t reels = control.reelList.size();
+  std::vector<std::string> out;
+  for (size_t r = 0; r < reels; ++r) {
+    ImageGroup* group = control.reelList[r]->GetTargetImageGroupForTurns();
+    if (out.empty()) out.resize(reels * static_cast<size_t>(group->Count()));
+    for (int i = 0; i < group->Count(); ++i) {
+      auto* image = group->_group[static_cast<size_t>(i)].Get();
+      out[r + reels * static_cast<size_t>(i)] = image && image->sprite() ? image->sprite()->name : "";
+    }
+  }
+  return out;
+}
+
+TEST_F(SlotSceneReelsTest, AnOfflineSpinPlaysOnTheSceneReels) {
+  BootToLobby();
+  EnterMachine();
+
+  // The scene's reel set: five reels of three cells, built from the configuration, driven by the session.
+  engine::GameObject* reelSet = engine::Find("Reels_111");
+  ASSERT_NE(reelSet, nullptr);
+  auto* control = reelSet->GetComponent<SlotReelControl>();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(dynamic_cast<SlotReelControl*>(&session->Reels()), control);
+  EXPECT_EQ(SlotReelControl::Main(), control);
+  EXPECT_EQ(SlotReelManager::instance, reelSet->GetComponent<SlotReelManager>());
+  ASSERT_TRUE(control->Ready());
+  ASSERT_EQ(control->reelList.size(), 5u);
+  for (auto& reel : control->reelList) {
+    ASSERT_TRUE(reel);
+    EXPECT_EQ(reel->_imageGroup.size(), 3u);
+    EXPECT_EQ(reel->_reelType, ReelType::Stop);
+  }
+
+  // The tester's panel 2 of machine 111 wins on a line.
+  testsupport::BusRecorder bus({"ClickSpin", "StopSpin", "ShowResult", "OnPinning", "AwardLineSFX", "ShowAwardEffect"});
+  TriggerManager::Broadcast("SetDemoWhells", TriggerType::Trigger, "2");
+  const int settledBefore = log.Count(">>>SettlementFinish");
+  flow->SetTrigger("Spin");
+  RunFor(0.7);  // the reels start 0.1 s apart
+  ASSERT_EQ(bus.Count("ClickSpin"), 1);
+  EXPECT_TRUE(session->isSpining);
+  for (auto& reel : control->reelList) EXPECT_EQ(reel->_reelType, ReelType::Rolling) << "the reels spin";
+  const WhellsData panel = session->demo.whellsData;
+  ASSERT_EQ(panel.whell.size(), 15u);
+  EXPECT_DOUBLE_EQ(control->betMoney, session->BetMoneyNow()) << "the reels know the bet";
+  EXPECT_EQ(bus.Count("StopSpin"), 0) << "nobody stopped yet";
+
+  // Without an interface the session stops the reels after its auto-spin time; they land in turn.
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("StopSpin") == 1; }, session->autoSpinTime + 0.2));
+  const double stopAt = engine::Time::time;
+  std::vector<double> landed(5, -1);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (size_t r = 0; r < 5; ++r)
+          if (landed[r] < 0 && control->reelList[r]->_reelType == ReelType::Stop) landed[r] = engine::Time::time - stopAt;
+        return bus.Count("ShowResult") == 1;
+      },
+      5));
+  for (size_t r = 0; r < 5; ++r) {
+    EXPECT_GE(landed[r], 0) << "reel " << r << " landed";
+    // The configured stop times: 0.5 s for the first reel, 0.3 s more for each further one.
+    EXPECT_NEAR(landed[r], control->ReelStopTimeList[r], 0.35) << "reel " << r;
+    if (r > 0) EXPECT_GT(landed[r], landed[r - 1]) << "reel " << r << " lands after its left neighbour";
+  }
+  RunFor(0.05);
+  EXPECT_EQ(bus.Count("OnPinning"), 1);
+
+  // What each cell shows at the end is the panel that was played.
+  std::vector<std::string> expected;
+  for (int32_t symbol : panel.whell) expected.push_back(SlotUtility::GetIconData(0, symbol)->IconName);
+  EXPECT_EQ(ShownSprites(*control), expected);
+
+  // The line game draws its winning lines and presents the winning cells.
+  EXPECT_FALSE(control->linesID.empty()) << "the local panel's wins were found";
+  EXPECT_FALSE(control->awardImage.empty());
+  EXPECT_EQ(bus.Count("ShowAwardEffect"), 1);
+  EXPECT_GE(bus.Count("AwardLineSFX"), 1);
+  ASSERT_NE(SlotLineManager::instance, nullptr);
+  EXPECT_FALSE(SlotLineManager::instance->ShownLines().empty()) << "a win line is on show";
+
+  // The round reaches the chain and its end; the machine is ready for the next spin.
+  ASSERT_TRUE(RunUntil([&] { return log.Count(">>>SettlementFinish") > settledBefore && Settled(); }, 30));
+  const auto played = SlotProcessManager::Instance()->GetCurentResult();
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(played->Panel, panel.whell);
+  std::string shown;
+  for (int32_t symbol : panel.whell) shown += (shown.empty() ? "" : " ") + std::to_string(symbol);
+  EXPECT_TRUE(log.Contains("[SlotGameManager] spin result: panel [" + shown + "]")) << "the spin is logged";
+
+  // A second spin clears the first spin's wins and plays again.
+  flow->SetTrigger("Spin");
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("ShowResult") == 2; }, 10));
+  std::vector<std::string> second;
+  for (int32_t symbol : session->demo.whellsData.whell) second.push_back(SlotUtility::GetIconData(0, symbol)->IconName);
+  EXPECT_EQ(ShownSprites(*control), second);
+  ASSERT_TRUE(RunUntil([&] { return Settled(); }, 60));
+}
+
+}  // namespace
