@@ -1,0 +1,12 @@
+#include "slot/session/session_types.h"
+
+#include "engine/registry.h"
+#include "slot/session/slot_layers.h"
+
+void RegisterSlotSessionTypes() {
+  engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
+  components.Register<LayerManager>("LayerManager");
+  components.Register<LayerHandler>("LayerHandler").Op("SetOrder", &LayerHandler::SetOrder);
+  components.Register<LayerHelper>("LayerHelper").Op("AttachToLayer", &LayerHelper::AttachToLayer);
+  components.Register<SlotUIManager>("SlotUIManager");
+}
