@@ -1,6 +1,7 @@
 #include "slot/session/session_types.h"
 
 #include "engine/registry.h"
+#include "slot/session/slot_big_win.h"
 #include "slot/session/slot_layers.h"
 
 void RegisterSlotSessionTypes() {
@@ -9,4 +10,6 @@ void RegisterSlotSessionTypes() {
   components.Register<LayerHandler>("LayerHandler").Op("SetOrder", &LayerHandler::SetOrder);
   components.Register<LayerHelper>("LayerHelper").Op("AttachToLayer", &LayerHelper::AttachToLayer);
   components.Register<SlotUIManager>("SlotUIManager");
+  components.Register<SlotBigWin>("SlotBigWin");
+  components.Register<SlotJackPotUI>("SlotJackPotUI");
 }
