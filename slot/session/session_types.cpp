@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "slot/session/slot_big_win.h"
 #include "slot/session/slot_layers.h"
+#include "slot/session/ui_slot_bet_level.h"
 
 void RegisterSlotSessionTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -12,4 +13,9 @@ void RegisterSlotSessionTypes() {
   components.Register<SlotUIManager>("SlotUIManager");
   components.Register<SlotBigWin>("SlotBigWin");
   components.Register<SlotJackPotUI>("SlotJackPotUI");
+  components.Register<UISlotBetLevelData>("UISlotBetLevelData");
+  components.Register<UISlotBetLevel>("UISlotBetLevel")
+      .Op("CloseBetLevelPanel", &UISlotBetLevel::CloseBetLevelPanel)
+      .Op("OpenBetLevelPanel", &UISlotBetLevel::OpenBetLevelPanel);
+  components.Register<UISlotBetLevelForPirates>("UISlotBetLevelForPirates", "UISlotBetLevel");
 }
