@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "slot/session/slot_big_win.h"
 #include "slot/session/slot_layers.h"
+#include "slot/session/slot_logos.h"
 #include "slot/session/ui_slot_bet_level.h"
 
 void RegisterSlotSessionTypes() {
@@ -13,6 +14,11 @@ void RegisterSlotSessionTypes() {
   components.Register<SlotUIManager>("SlotUIManager");
   components.Register<SlotBigWin>("SlotBigWin");
   components.Register<SlotJackPotUI>("SlotJackPotUI");
+  components.Register<PanelLogo>("PanelLogo").Op("OpenIcon", &PanelLogo::OpenIcon).Op("HideLogo", &PanelLogo::HideLogo);
+  components.Register<PanelLogoManager>("PanelLogoManager")
+      .Op("ClearLogoData", &PanelLogoManager::ClearLogoData)
+      .Op("HideAllLogo", &PanelLogoManager::HideAllLogo);
+  components.Register<SlideshowDisplayer>("SlideshowDisplayer");
   components.Register<UISlotBetLevelData>("UISlotBetLevelData");
   components.Register<UISlotBetLevel>("UISlotBetLevel")
       .Op("CloseBetLevelPanel", &UISlotBetLevel::CloseBetLevelPanel)

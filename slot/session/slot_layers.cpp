@@ -120,8 +120,8 @@ void LayerHandler::Start() {
         engine::log::Warning("LayerHandler on {}: no LayerManager in the scene", gameObject().Name());
       }
   }
-  const SlotGameConfig* config = SlotUtility::CurrentSlotConfig();
-  const float reels = config ? config->Cell_Reel.y : 5.f;
+  const SlotGameConfig* config = SlotUtility::HasCurrentSlotConfig() ? SlotUtility::CurrentSlotConfig() : nullptr;
+  const float reels = config ? config->Cell_Reel.y : 5.f;  // no machine current: the common 5 reels
   _baseCenter = static_cast<int32_t>(reels * static_cast<float>(SlotLayerConfig::Instance().LayerCountPerReel)) / 2;
   _reelCount = static_cast<int32_t>(reels);
   SetOrder();
