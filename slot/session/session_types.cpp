@@ -2,6 +2,7 @@
 
 #include "engine/registry.h"
 #include "slot/session/slot_big_win.h"
+#include "slot/session/slot_free_game.h"
 #include "slot/session/slot_layers.h"
 #include "slot/session/slot_logos.h"
 #include "slot/session/ui_slot_bet_level.h"
@@ -19,6 +20,9 @@ void RegisterSlotSessionTypes() {
       .Op("ClearLogoData", &PanelLogoManager::ClearLogoData)
       .Op("HideAllLogo", &PanelLogoManager::HideAllLogo);
   components.Register<SlideshowDisplayer>("SlideshowDisplayer");
+  components.Register<SlotFreeGameSystem::SlotFreeGame>("SlotFreeGame")
+      .Op("FreeSpin", &SlotFreeGameSystem::SlotFreeGame::FreeSpin)
+      .Op("StopFreeSpin", &SlotFreeGameSystem::SlotFreeGame::StopFreeSpin);
   components.Register<UISlotBetLevelData>("UISlotBetLevelData");
   components.Register<UISlotBetLevel>("UISlotBetLevel")
       .Op("CloseBetLevelPanel", &UISlotBetLevel::CloseBetLevelPanel)
