@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "slot/session/slot_big_win.h"
 #include "slot/session/slot_free_game.h"
+#include "slot/session/slot_jp_game.h"
 #include "slot/session/slot_layers.h"
 #include "slot/session/slot_logos.h"
 #include "slot/session/ui_slot_bet_level.h"
@@ -23,6 +24,12 @@ void RegisterSlotSessionTypes() {
   components.Register<SlotFreeGameSystem::SlotFreeGame>("SlotFreeGame")
       .Op("FreeSpin", &SlotFreeGameSystem::SlotFreeGame::FreeSpin)
       .Op("StopFreeSpin", &SlotFreeGameSystem::SlotFreeGame::StopFreeSpin);
+  components.Register<JPGameCard>("JPGameCard")
+      .Op("SelectCard", &JPGameCard::SelectCard)
+      .Op("ShowCard", &JPGameCard::ShowCard)
+      .Op("ShowShine", &JPGameCard::ShowShine)
+      .Op("CloseBtn", &JPGameCard::CloseBtn);
+  components.Register<SlotJPGame>("SlotJPGame");
   components.Register<UISlotBetLevelData>("UISlotBetLevelData");
   components.Register<UISlotBetLevel>("UISlotBetLevel")
       .Op("CloseBetLevelPanel", &UISlotBetLevel::CloseBetLevelPanel)
