@@ -12,7 +12,12 @@
 #include "engine/ui/text.h"
 #include "session_fixture.h"
 #include "slot/session/slot_jp_game.h"
+#include "framework/flow/boot_states.h"
+#include "framework/flow/scene_loading.h"
+#include "slot/engine/game_mode_stack.h"
+#include "slot/engine/slot_process_manager.h"
 #include "support/bus_recorder.h"
+#include "support/in_process_client.h"
 
 namespace {
 
@@ -106,6 +111,45 @@ TEST_F(SlotJPGameTest, BoardWithTwoCardsOfAKindIsRefused) {
   Run(2.0 / 60.0);
   EXPECT_TRUE(log.Contains("can never end the pick"));
   EXPECT_FALSE(panel);
+}
+
+class SlotJPGameOnlineTest : public clienttest::InProcessClient {
+ protected:
+  SlotJPGameOnlineTest() {
+    GameModeStack::Clear();
+    SlotUtility::ClearCurrentSlotConfig();
+  }
+  ~SlotJPGameOnlineTest() override {
+    app.reset();
+    GameModeStack::Clear();
+    SlotUtility::ClearCurrentSlotConfig();
+  }
+};
+
+TEST_F(SlotJPGameOnlineTest, ClientPricedPrizeIsNotPaidOnline) {
+  GoOnline();
+  BootToLobby();
+  SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(111)));
+  Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
+  LoadSceneHelper::LoadAdditiveScene("Slot_111");
+  ASSERT_TRUE(RunUntil([] { return SlotGameManager::Instance() && SlotProcessManager::Instance(); }, 10));
+  ASSERT_TRUE(SlotGameManager::Instance()->Online());
+  testsupport::BusRecorder bus({"UpdateTotalWin"});
+  engine::GameObject* made = engine::Instantiate(engine::TemplateRef("Prefabs/Slot/SlotJPGame"));
+  ASSERT_NE(made, nullptr);
+  engine::Handle<engine::GameObject> panel(made);
+  auto* game = made->GetComponent<SlotJPGame>();
+  RunFor(0.05);
+  TriggerManager::Broadcast("ShowJPItem", TriggerType::Trigger);
+  int picked = 0;
+  for (const auto& card : game->allCards)
+    if (card->ID() == 0 && picked < 3) {
+      card->cardButton->Press();
+      ++picked;
+    }
+  ASSERT_TRUE(RunUntil([&] { return !panel; }, 15)) << "the pick ended";
+  EXPECT_EQ(bus.Count("UpdateTotalWin"), 0);
+  EXPECT_TRUE(log.Contains("MINI won; the server's result pays it"));
 }
 
 }  // namespace
