@@ -6,8 +6,10 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input.h"
 #include "engine/world.h"
 #include "framework/ui/ui_fields.h"
+#include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_utility.h"
 
 namespace {
@@ -124,6 +126,13 @@ void LayerHandler::Start() {
   const float reels = config ? config->Cell_Reel.y : 5.f;  // no machine current: the common 5 reels
   _baseCenter = static_cast<int32_t>(reels * static_cast<float>(SlotLayerConfig::Instance().LayerCountPerReel)) / 2;
   _reelCount = static_cast<int32_t>(reels);
+  SetOrder();
+}
+
+void LayerHandler::Update() {
+  if (!engine::ui::Input::GetKeyDown(engine::ui::KeyCode::O)) return;
+  SlotGameManager* session = SlotGameManager::Instance();
+  if (session && session->Online()) return;
   SetOrder();
 }
 

@@ -98,6 +98,8 @@ class LayerHandler : public engine::Component {
 
  protected:
   void Start() override;
+  /// The tester's key O recomputes the order (offline only).
+  void Update() override;
 
  private:
   int32_t order_ = 0;
@@ -132,7 +134,8 @@ class LayerManager : public engine::Component {
   void OnDestroy() override;
 
  private:
-  void Attach(SlotLayerType type, int32_t gameOrderIndex, engine::Handle<engine::GameObject> obj, bool worldPositionStays);
+  void Attach(SlotLayerType type, int32_t gameOrderIndex, engine::Handle<engine::GameObject> obj,
+              bool worldPositionStays);
   // _l1 .. _l12: per layer, machine block to root.
   std::array<std::map<int32_t, engine::Handle<engine::GameObject>>, 12> layers_;
 };

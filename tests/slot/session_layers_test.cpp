@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/input.h"
 #include "session_fixture.h"
 #include "slot/session/slot_layers.h"
 
@@ -118,6 +119,22 @@ TEST_F(SlotSkinTest, FirstRootStaysAndAnAttachmentWithoutRootIsReported) {
   EXPECT_TRUE(log.Contains("no root of layer L06_Center for game order index 7"));
   ASSERT_NE(second->transform().Parent(), nullptr);
   EXPECT_EQ(second->transform().Parent()->gameObject().Name(), "Layer_Top300");
+}
+
+TEST_F(SlotSkinTest, TesterKeyRecomputesTheOrderOffline) {
+  UseMachine(111);
+  engine::GameObject* skin = Make("Prefabs/Slot/SlotSkin_111");
+  ASSERT_NE(skin, nullptr);
+  Run(1.0 / 60.0);
+  auto* handler = FindIn(skin, "Layer_Center")->GetComponent<LayerHandler>();
+  handler->GameOrderIndex = 2;  // a plain field write: nothing recomputes by itself
+  Run(2.0 / 60.0);
+  EXPECT_EQ(handler->Order(), 75);
+  engine::ui::Input::KeyDown(engine::ui::KeyCode::O);
+  Run(2.0 / 60.0);
+  engine::ui::Input::KeyUp(engine::ui::KeyCode::O);
+  EXPECT_EQ(handler->Order(), 125);
+  EXPECT_EQ(handler->gameObject().GetComponent<engine::ui::Canvas>()->sortingOrder, 125);
 }
 
 TEST_F(SlotSkinTest, MachineWithCentreFramePutsItOnTheCentreLayer) {
