@@ -54,12 +54,14 @@ void SlotFreeGame::Start() {
 
 void SlotFreeGame::Init() {
   engine::Handle<SlotFreeGame> self(this);
-  if (ButtonFreeSpin) ButtonFreeSpin->onClick.AddListener([self] {
-    if (self) self->FreeSpin();
-  });
-  if (ButtonStopFreeSpin) ButtonStopFreeSpin->onClick.AddListener([self] {
-    if (self) self->StopFreeSpin();
-  });
+  if (ButtonFreeSpin)
+    ButtonFreeSpin->onClick.AddListener([self] {
+      if (self) self->FreeSpin();
+    });
+  if (ButtonStopFreeSpin)
+    ButtonStopFreeSpin->onClick.AddListener([self] {
+      if (self) self->StopFreeSpin();
+    });
   playerBet = engine::Decimal(1);
   if (textCount) textCount->SetText(std::to_string(FreeGameCount));
 }

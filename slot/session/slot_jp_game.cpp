@@ -154,9 +154,10 @@ void SlotJPGame::Start() {
       }
       card->InitCard(kind, KindSprite(cardSprites, kind), false);
       engine::Handle<JPGameCard> cardHandle(card);
-      if (card->cardButton) card->cardButton->onClick.AddListener([self, cardHandle] {
-        if (self && cardHandle) self->OnCardPicked(*cardHandle.Get());
-      });
+      if (card->cardButton)
+        card->cardButton->onClick.AddListener([self, cardHandle] {
+          if (self && cardHandle) self->OnCardPicked(*cardHandle.Get());
+        });
       allCards.push_back(cardHandle);
       cardObjs.push_back(made);
     }

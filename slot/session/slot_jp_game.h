@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "engine/animator.h"
+#include "engine/connection.h"
 #include "engine/decimal.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene_data.h"
-#include "engine/connection.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"

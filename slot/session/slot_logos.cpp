@@ -65,8 +65,8 @@ void PanelLogoManager::Start() {
   for (const auto& logo : _logos) {
     if (!logo) continue;
     if (!_idToLogo.emplace(logo->ID(), logo).second)
-      engine::log::Error("PanelLogoManager on {}: logo id {} is used twice; the second is left out", gameObject().Name(),
-                         logo->ID());
+      engine::log::Error("PanelLogoManager on {}: logo id {} is used twice; the second is left out",
+                         gameObject().Name(), logo->ID());
   }
 }
 
@@ -172,7 +172,8 @@ void SlideshowDisplayer::Layout(const std::vector<int32_t>& ids) {
       image->transform().SetParent(&root->transform(), false);
       image->transform().SetAsLastSibling();
       const SlotGameIconData* icon = SlotUtility::GetIconData(_gameLevel, ids[i]);
-      if (auto* picture = image->GetComponent<engine::ui::Image>()) picture->SetSprite(SlotReelManager::SymbolSprite(icon));
+      if (auto* picture = image->GetComponent<engine::ui::Image>())
+        picture->SetSprite(SlotReelManager::SymbolSprite(icon));
       image->SetActive(true);
     }
     if (i + 1 == ids.size()) break;

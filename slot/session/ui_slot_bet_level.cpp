@@ -92,26 +92,30 @@ void UISlotBetLevel::WireWidgets() {
   if (wired_) return;
   wired_ = true;
   engine::Handle<UISlotBetLevel> self(this);
-  if (buttonClose) buttonClose->onClick.AddListener([self] {
-    if (self) self->CloseBetLevelPanel();
-  });
+  if (buttonClose)
+    buttonClose->onClick.AddListener([self] {
+      if (self) self->CloseBetLevelPanel();
+    });
   for (int i = 0; i < 5; ++i) {
     const auto level = static_cast<Level>(i);
-    if (toggle_Level[i]) toggle_Level[i]->onValueChanged.AddListener([self, level](const nlohmann::json& on) {
-      if (self && on.is_boolean() && on.get<bool>()) self->SelectLevel(level);
-    });
-    if (toggle_Level_Stop[i]) toggle_Level_Stop[i]->onValueChanged.AddListener([self, level, i](const nlohmann::json& on) {
-      if (!self || !on.is_boolean() || !on.get<bool>()) return;
-      if (self->toggle_Level[i]) self->toggle_Level[i]->SetIsOn(true);
-      self->SelectLevel(level);
-      self->StopAllCoroutines();
-    });
+    if (toggle_Level[i])
+      toggle_Level[i]->onValueChanged.AddListener([self, level](const nlohmann::json& on) {
+        if (self && on.is_boolean() && on.get<bool>()) self->SelectLevel(level);
+      });
+    if (toggle_Level_Stop[i])
+      toggle_Level_Stop[i]->onValueChanged.AddListener([self, level, i](const nlohmann::json& on) {
+        if (!self || !on.is_boolean() || !on.get<bool>()) return;
+        if (self->toggle_Level[i]) self->toggle_Level[i]->SetIsOn(true);
+        self->SelectLevel(level);
+        self->StopAllCoroutines();
+      });
   }
 }
 
 void UISlotBetLevel::OnEnable() {
   if (!itemIcon_) {
-    itemIcon_ = TriggerManager::Connect("UpdaetItemIcon", TriggerCallBack::Bind(this, &UISlotBetLevel::UpdaetItemIcon), {});
+    itemIcon_ =
+        TriggerManager::Connect("UpdaetItemIcon", TriggerCallBack::Bind(this, &UISlotBetLevel::UpdaetItemIcon), {});
   }
   OnPanelOpen();
   SlotGameManager* session = SlotGameManager::Instance();

@@ -30,7 +30,8 @@ TEST(DemoFreeGameWait, ByTheWinsSize) {
   };
   // clang-format on
   for (const Case& c : cases)
-    EXPECT_FLOAT_EQ(SettleWait(engine::Decimal::FromDouble(c.win), engine::Decimal::FromDouble(c.bet)), c.wait) << c.win;
+    EXPECT_FLOAT_EQ(SettleWait(engine::Decimal::FromDouble(c.win), engine::Decimal::FromDouble(c.bet)), c.wait)
+        << c.win;
 }
 
 class DemoFreeGameTest : public clienttest::InProcessClient {

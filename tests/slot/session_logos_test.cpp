@@ -31,10 +31,10 @@ TEST_F(SlotLogosTest, ColumnLogosFollowTheData) {
   PanelLogoManager::OpenLogoByColumeIfAny(2);
   EXPECT_TRUE(shown().empty()) << "no data yet";
   std::vector<double> data(15, 0);
-  data[2] = 5;    // row 0, reel 2
-  data[7] = 0;    // row 1, reel 2
-  data[12] = 1;   // row 2, reel 2
-  data[3] = 9;    // reel 3: not stopped yet
+  data[2] = 5;   // row 0, reel 2
+  data[7] = 0;   // row 1, reel 2
+  data[12] = 1;  // row 2, reel 2
+  data[3] = 9;   // reel 3: not stopped yet
   manager->SetData(data);
   PanelLogoManager::OpenLogoByColumeIfAny(2);
   EXPECT_EQ(shown(), (std::vector<int>{2, 12}));
