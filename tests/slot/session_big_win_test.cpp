@@ -128,4 +128,16 @@ TEST_F(SlotBigWinTest, JackpotMetersFollowTheBetOnly) {
   TriggerManager::Broadcast("UpdaetJpInfo", TriggerType::Trigger, {}, engine::Boxed(1.0));  // unbound: nothing
 }
 
+TEST_F(SlotBigWinTest, SessionSpawnersReachEachPanel) {
+  UseMachine(111);
+  engine::GameObject* spawners = Make("Prefabs/Slot/SlotSessionSpawners");
+  ASSERT_NE(spawners, nullptr);
+  TriggerManager::Broadcast("SlotBigWin", TriggerType::Trigger, {}, engine::Boxed(SlotBigWinData{10, 1, 10, 20}));
+  TriggerManager::Broadcast("SlotJPGame", TriggerType::Trigger);
+  TriggerManager::Broadcast("SlotDemoFreeGame", TriggerType::Trigger);
+  EXPECT_NE(FindIn(spawners, "SlotBigWin"), nullptr);
+  EXPECT_NE(FindIn(spawners, "SlotJPGame"), nullptr);
+  EXPECT_NE(FindIn(spawners, "SlotFreeGame"), nullptr);
+}
+
 }  // namespace
