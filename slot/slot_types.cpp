@@ -7,6 +7,7 @@
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/flow_state_helpers.h"
 #include "slot/reels/reel_types.h"
+#include "slot/session/session_types.h"
 
 void RegisterSlotBasics() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -15,6 +16,7 @@ void RegisterSlotBasics() {
   components.Register<CollectTreasureControl>("CollectTreasureControl")
       .Op("ResetLevel", &CollectTreasureControl::ResetLevel);
   RegisterSlotReelTypes();
+  RegisterSlotSessionTypes();
   components.Register<SlotGameManager>("SlotGameManager")
       .Op("AddBetMoneyIndex", &SlotGameManager::AddBetMoneyIndex)
       .Op("MinusBetMoneyIndex", &SlotGameManager::MinusBetMoneyIndex);
