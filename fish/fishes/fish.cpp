@@ -399,7 +399,8 @@ void Posto2D::LateUpdate() {
   // Depth 0 (or behind the camera) keeps the last size instead of dividing by zero.
   if (world.z > 1e-3f) proportion = 40.f / world.z;
   if (auto* box = fish2d->GetComponent<engine::BoxCollider2D>()) {
-    box->SetSize({bodySize.x * proportion * zoom, bodySize.y * proportion * zoom});
+    const engine::Vec2 size{bodySize.x * proportion * zoom, bodySize.y * proportion * zoom};
+    if (!(box->Size() == size)) box->SetSize(size);  // an unchanged shape keeps its world shape
   }
 }
 
