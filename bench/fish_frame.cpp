@@ -1,7 +1,7 @@
 // One frame of a fish table: 300 fish in 60 groups of five swimming the shipped paths with their
 // canvas proxies, 100 bullets bouncing across the canvas, every bullet touching a proxy reporting
 // the hit to the local result simulation, whose answer the registry applies (target: at most
-// 0.3 ms per frame on one core). Logging off.
+// 0.3 ms per frame on one core). The table is the shipped fish layer template. Logging off.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "engine/physics2d.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
+#include "engine/scene_data.h"
 #include "fish/fish_types.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/fish_table_port.h"
@@ -108,13 +109,10 @@ void BM_FishTable300Fish100Bullets(benchmark::State& state) {
   engine::Application app(&clock);
   BenchTable table(clock);
   SetFishTablePort(&table);
-  engine::GameObject* root = engine::GameObject::Create("FishTable");
-  auto* registry = engine::GameObject::Create("FishManager", &root->transform())->AddComponent<FishManager>();
-  registry->FishPool = engine::GameObject::Create("FishPool", &root->transform());
-  engine::GameObject* canvas = engine::GameObject::Create("FishPool_2D", &root->transform());
-  registry->FishPool_2D = canvas;
-  registry->FishRoot.emplace_back(engine::GameObject::Create("FishRoot", &root->transform()));
-  auto* sim = engine::GameObject::Create("Simulation_Control", &root->transform())->AddComponent<Simulation_Control>();
+  engine::GameObject* root = engine::Instantiate(engine::TemplateRef("FishGame/FishTable/FishLayer"));
+  auto* registry = root->GetComponent<FishManager>();
+  engine::GameObject* canvas = registry->FishPool_2D.Get();
+  auto* sim = root->GetComponent<Simulation_Control>();
   sim->RTP = 0;  // hits are answered and applied, the fish stay for the next frame
   app.Tick();
   const int64_t now = table.Timestamp();

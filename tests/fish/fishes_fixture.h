@@ -12,6 +12,7 @@
 #include "engine/clock.h"
 #include "engine/random.h"
 #include "engine/resources.h"
+#include "engine/scene_data.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/fish_table_port.h"
@@ -104,25 +105,25 @@ class TestTable : public FishTablePort {
   engine::ManualClock& clock_;
 };
 
-/// A table scene's fish objects: the registry with its roots and pools, the spawner and the
-/// simulation, as components of the scene.
+/// A table's fish layer from its shipped template (registry with its roots and pools, spawner,
+/// simulation), seeded, on the test's table port.
 class FishesTest : public FishTest {
  protected:
   FishesTest() : table(clock) {
     varemo::RegisterAllTypes();
     engine::Random::InitState(7);
     SetFishTablePort(&table);
-    engine::GameObject* root = engine::GameObject::Create("FishTable");
-    for (int i = 0; i < 3; ++i) {
-      roots.push_back(engine::GameObject::Create("FishRoot" + std::to_string(i), &root->transform()));
-    }
-    pool = engine::GameObject::Create("FishPool", &root->transform());
-    pool2D = engine::GameObject::Create("FishPool_2D", &root->transform());
-    registryObj = engine::GameObject::Create("FishManager", &root->transform());
-    registry = registryObj->AddComponent<FishManager>();
-    for (auto* r : roots) registry->FishRoot.emplace_back(r);
-    registry->FishPool = pool;
-    registry->FishPool_2D = pool2D;
+    layer = engine::InstantiateInactive(engine::TemplateRef("FishGame/FishTable/FishLayer"));
+    EXPECT_NE(layer, nullptr);
+    for (int i = 0; i < 3; ++i) roots.push_back(&layer->transform().Find("FishRoot" + std::to_string(i))->gameObject());
+    pool = &layer->transform().Find("FishPool")->gameObject();
+    pool2D = &layer->transform().Find("FishPool_2D")->gameObject();
+    registry = layer->GetComponent<FishManager>();
+    spawner = layer->GetComponent<Simulation_Fish>();
+    sim = layer->GetComponent<Simulation_Control>();
+    spawner->seed = 11;
+    sim->seed = 5;
+    layer->SetActive(true);
     app.Tick();
   }
   ~FishesTest() override { SetFishTablePort(nullptr); }
@@ -162,8 +163,10 @@ class FishesTest : public FishTest {
   std::vector<engine::GameObject*> roots;
   engine::GameObject* pool = nullptr;
   engine::GameObject* pool2D = nullptr;
-  engine::GameObject* registryObj = nullptr;
+  engine::GameObject* layer = nullptr;
   FishManager* registry = nullptr;
+  Simulation_Fish* spawner = nullptr;
+  Simulation_Control* sim = nullptr;
 };
 
 }  // namespace fishtest

@@ -259,12 +259,12 @@ TEST_F(FishRegistryTest, TheHistoryKeepsFiveHundredEntriesWithTwentyFourHourUtcT
 TEST_F(FishRegistryTest, PreSpawnWarmsThePoolsAndReportsProgressToOne) {
   registry->FishPrefabs = {{10001, 3}, {30001, 1}, {10002, 0}};
   BusRecorder bus({"LoadingScreenProgessUpdate", "StartSpawnFish", "ShowLoadingScreen", "DestroyMsg"});
-  registry->PreSpawn();
-  TickSeconds(20);
+  registry->PreSpawn();  // the warming runs at once, before the spawner's first tick
   EXPECT_EQ(registry->fish_Pool[10001].size(), 1u);
   EXPECT_EQ(registry->fish_Pool[30001].size(), 1u);
   EXPECT_EQ(registry->fish_Pool[10002].size(), 0u);
   EXPECT_EQ(bus.Count("StartSpawnFish"), 1);
+  TickSeconds(20);
   auto progress = bus.Of("LoadingScreenProgessUpdate");
   ASSERT_EQ(progress.size(), 73u);
   EXPECT_EQ(engine::ToInt32(progress.front().object), 0);

@@ -16,14 +16,6 @@ using testsupport::BusRecorder;
 
 class FishSimulationTest : public FishesTest {
  protected:
-  FishSimulationTest() {
-    engine::GameObject* o = engine::GameObject::Create("Simulation_Control");
-    o->SetActive(false);
-    sim = o->AddComponent<Simulation_Control>();
-    sim->seed = 5;
-    o->SetActive(true);
-    app.Tick();
-  }
   fish::HitDataRequest HitOn(const std::string& fishId, int seat = 2, int bet = 1) {
     fish::HitDataRequest h;
     h.SeatID = seat;
@@ -46,7 +38,6 @@ class FishSimulationTest : public FishesTest {
     ADD_FAILURE() << "never killed";
     return {};
   }
-  Simulation_Control* sim = nullptr;
   int nextId_ = 1000;
 };
 
@@ -165,15 +156,7 @@ TEST_F(FishSimulationTest, TheAlwaysKillingShotsPayByTheirOwnRules) {
 // Ten minutes of an offline table: the spawner fills it, two robot seats fire at the fish on
 // screen four times a second through the simulation, the registry applies the answers.
 TEST_F(FishSimulationTest, TenMinutesOfRobotsAddUpAndLeakNothing) {
-  engine::GameObject* s = engine::GameObject::Create("Simulation_Fish");
-  s->SetActive(false);
-  auto* spawner = s->AddComponent<Simulation_Fish>();
-  spawner->fish_wave_text = "FishGame/FishWave/FishWave_Sample";
-  spawner->seed = 3;
-  s->SetActive(true);
-  app.Tick();  // the spawner starts listening
-  registry->FishPrefabs = {{10001, 1}, {10002, 1}, {10003, 1}, {10004, 1}, {20003, 1}, {30001, 1}};
-  registry->PreSpawn();
+  registry->PreSpawn();  // warms the pools as the template lists them and starts the spawner
   double wins = 0, bets = 0;
   int kills = 0;
   auto onHit = TriggerManager::Connect(

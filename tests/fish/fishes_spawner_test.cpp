@@ -15,21 +15,11 @@ using testsupport::BusRecorder;
 
 class FishSpawnerTest : public FishesTest {
  protected:
-  FishSpawnerTest() {
-    engine::GameObject* o = engine::GameObject::Create("Simulation_Fish");
-    o->SetActive(false);
-    spawner = o->AddComponent<Simulation_Fish>();
-    spawner->fish_wave_text = "FishGame/FishWave/FishWave_Sample";
-    spawner->seed = 11;
-    o->SetActive(true);
-    app.Tick();
-  }
   std::vector<std::shared_ptr<FishData>> Records(const BusRecorder& bus) const {
     std::vector<std::shared_ptr<FishData>> out;
     for (const auto& e : bus.Of("8FishData")) out.push_back(e.object.Shared<FishData>());
     return out;
   }
-  Simulation_Fish* spawner = nullptr;
 };
 
 TEST_F(FishSpawnerTest, TheFirstTickFillsThePreSpawnPoolInThePastAndReservesPaths) {
