@@ -217,13 +217,18 @@ void FishManager::spawnFishGroup(Group_info groupinfo) {
         odds.push_back(0);
       }
     }
-    createFish(fish, &obj->Child(i)->transform(), d.FishID, d.TypeID, odds, group, i);
+    PlaceFish(fish, &obj->Child(i)->transform(), d, odds, group, i, groupinfo.SpawnPoolName);
   }
   if (group->childCount <= 0) group->OnDie();
 }
 
 void FishManager::createFish(Fish*, engine::Transform*, const std::string&, int32_t, const std::vector<int32_t>&,
                              FishGroup*, int32_t, FishHPBar*, bool) {}
+
+void FishManager::PlaceFish(Fish* fish, engine::Transform* slot, const FishModelData& d,
+                            const std::vector<int32_t>& odds, FishGroup* group, int32_t index, const std::string&) {
+  createFish(fish, slot, d.FishID, d.TypeID, odds, group, index);
+}
 
 void FishManager::createFish(Fish* cfish, engine::Transform* parent, const std::string& fishid, int32_t typeId,
                              const std::vector<int32_t>& odds, FishGroup* group, int32_t index) {

@@ -104,6 +104,14 @@ class FishManager : public engine::Component {
                   const std::string& rountId);
   double BetValue(int32_t betIndex);
   engine::Routine PreSpawnRoutine();
+
+ protected:
+  /// Sets up one pulled fish in its slot: the plain registry registers it; the HP-bar registry
+  /// gives it a bar first.
+  virtual void PlaceFish(Fish* fish, engine::Transform* slot, const FishModelData& d, const std::vector<int32_t>& odds,
+                         FishGroup* group, int32_t index, const std::string& poolName);
+
+ private:
   std::vector<Delayed> delayed_;
   std::vector<engine::ScopedConnection> events_;
 };

@@ -105,3 +105,8 @@ std::string DefaultGroupTemplate(int32_t formationId);
 /// The shipped path of a path id ("FishGame/FishPath/<id>"), read once; nullptr after the same line.
 const engine::Path* DefaultPath(int32_t pathId);
 }  // namespace fishes
+
+namespace fishes {
+/// The shipped fish template of a type on the HP-bar table: "FishGame/FishF3/<id>", or empty.
+std::string DefaultFishF3Template(int32_t typeId);
+}  // namespace fishes

@@ -150,6 +150,7 @@ std::string Existing(const std::string& folder, int32_t id) {
 }  // namespace
 
 std::string DefaultFishTemplate(int32_t typeId) { return Existing("FishGame/Fish/", typeId); }
+std::string DefaultFishF3Template(int32_t typeId) { return Existing("FishGame/FishF3/", typeId); }
 std::string DefaultGroupTemplate(int32_t formationId) { return Existing("FishGame/FishGroup/", formationId); }
 
 const engine::Path* DefaultPath(int32_t pathId) {

@@ -88,7 +88,9 @@ class TestTable : public FishTablePort {
   }
   float GetSenceValue(int32_t hall) override { return hall == 1 ? 0.1f : 0.f; }
   const engine::Path* GetPath(int32_t id) override { return fishes::DefaultPath(id); }
-  std::string FishTemplate(int32_t id) override { return fishes::DefaultFishTemplate(id); }
+  std::string FishTemplate(int32_t id) override {
+    return hpBars ? fishes::DefaultFishF3Template(id) : fishes::DefaultFishTemplate(id);
+  }
   std::string GroupTemplate(int32_t id) override { return fishes::DefaultGroupTemplate(id); }
   engine::Vec3 WorldToCanvasPoint(engine::Vec3 w) const override { return {w.x - 640.f, w.y - 360.f, 0}; }
   engine::Vec2 CanvasHalfSize() const override { return half; }
@@ -97,7 +99,7 @@ class TestTable : public FishTablePort {
 
   fishes::ThemeRecords theme;
   std::map<int32_t, std::unique_ptr<TestSeat>> seats;
-  bool online = false, reverse = false, bonusOpen = false;
+  bool online = false, reverse = false, bonusOpen = false, hpBars = false;
   int64_t offset = 0;
   engine::Vec2 half{640, 360};
 
@@ -109,11 +111,14 @@ class TestTable : public FishTablePort {
 /// simulation), seeded, on the test's table port.
 class FishesTest : public FishTest {
  protected:
-  FishesTest() : table(clock) {
+  FishesTest() : FishesTest("FishGame/FishTable/FishLayer", false) {}
+  /// The fish layer of another template (the HP-bar table's, with its fish templates).
+  FishesTest(const char* layerTemplate, bool hpBars) : table(clock) {
     varemo::RegisterAllTypes();
     engine::Random::InitState(7);
+    table.hpBars = hpBars;
     SetFishTablePort(&table);
-    layer = engine::InstantiateInactive(engine::TemplateRef("FishGame/FishTable/FishLayer"));
+    layer = engine::InstantiateInactive(engine::TemplateRef(layerTemplate));
     EXPECT_NE(layer, nullptr);
     for (int i = 0; i < 3; ++i) roots.push_back(&layer->transform().Find("FishRoot" + std::to_string(i))->gameObject());
     pool = &layer->transform().Find("FishPool")->gameObject();
