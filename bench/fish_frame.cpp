@@ -138,7 +138,8 @@ void BM_FishTable300Fish100Bullets(benchmark::State& state) {
   if (registry->fish_dic.size() != 300) state.SkipWithError("the table does not hold 300 fish");
   for (auto _ : state) app.Tick();
   state.counters["fish"] = static_cast<double>(registry->fish_dic.size());
-  state.counters["hits"] = benchmark::Counter(static_cast<double>(sim->transaction_count), benchmark::Counter::kAvgIterations);
+  state.counters["hits"] =
+      benchmark::Counter(static_cast<double>(sim->transaction_count), benchmark::Counter::kAvgIterations);
   SetFishTablePort(nullptr);
 }
 // 2,000 frames: 33 s of table time, within the life of every group.

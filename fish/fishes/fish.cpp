@@ -76,7 +76,8 @@ void Fish::init(const std::string&, int32_t, std::vector<int32_t>, FishGroup*, i
 
 void Fish::SetFish2D(engine::GameObject* fish2D) {
   Fish2D = engine::Handle<engine::GameObject>(fish2D);
-  FishCollider2D = engine::Handle<engine::BoxCollider2D>(fish2D ? fish2D->GetComponent<engine::BoxCollider2D>() : nullptr);
+  FishCollider2D =
+      engine::Handle<engine::BoxCollider2D>(fish2D ? fish2D->GetComponent<engine::BoxCollider2D>() : nullptr);
   if (fish2D) fish2D->SetActive(true);
 }
 
@@ -236,9 +237,8 @@ void FishGroup::Update() {
   const bool rev = GetFishTablePort() && GetFishTablePort()->IsReverse();
   time = t;
   transform().localPosition = SamplePathPoint(*path, t, rev);
-  transform().localRotation =
-      engine::Quat::Slerp(transform().localRotation, HeadingRotation(SamplePathDirection(*path, t, rev)),
-                          std::min(dt * 3.f, 1.f));
+  transform().localRotation = engine::Quat::Slerp(
+      transform().localRotation, HeadingRotation(SamplePathDirection(*path, t, rev)), std::min(dt * 3.f, 1.f));
   const float pull = std::min(dt, 1.f);
   for (int i = 0; i < gameObject().ChildCount(); ++i) {
     engine::GameObject* slot = gameObject().Child(i);
@@ -250,8 +250,8 @@ void FishGroup::Update() {
 
 void FishGroup::ClearStep(float dt) {
   transform().localPosition = engine::Vec3::MoveTowards(transform().localPosition, clearPos, 0.5f * dt * 60.f);
-  const bool all = Simulation_Fish::Instance &&
-                   Simulation_Fish::Instance->fishspawnstate == FishSpawnState::ChangeSceneFishWave;
+  const bool all =
+      Simulation_Fish::Instance && Simulation_Fish::Instance->fishspawnstate == FishSpawnState::ChangeSceneFishWave;
   std::vector<engine::Handle<Fish>> snapshot = childComponent;
   for (auto& f : snapshot) {
     if (!f) continue;
@@ -308,8 +308,9 @@ void Fish2DCollider::init(Fish* f) {
 }
 
 void Fish2DCollider::Start() {
-  bonus_ = TriggerManager::Connect("SetBonusGameStatus", TriggerCallBack::Bind(this, &Fish2DCollider::SetBonusGameStatus),
-                                   TriggerCallBack::Bind(this, &Fish2DCollider::SetBonusGameStatus));
+  bonus_ =
+      TriggerManager::Connect("SetBonusGameStatus", TriggerCallBack::Bind(this, &Fish2DCollider::SetBonusGameStatus),
+                              TriggerCallBack::Bind(this, &Fish2DCollider::SetBonusGameStatus));
 }
 
 void Fish2DCollider::ApplyMarker() {

@@ -68,8 +68,8 @@ class Fish : public engine::Component {
   /// Prepares a pooled fish for a new life.
   void init(const std::string& uid, int32_t typeId, std::vector<int32_t> odd, FishGroup* group, int32_t index);
   /// The HP-bar variant's set-up; a plain fish does nothing here.
-  virtual void init(const std::string& uid, int32_t typeId, std::vector<int32_t> odd, FishGroup* group,
-                    int32_t index, FishHPBar* hpBar, bool showHpBar);
+  virtual void init(const std::string& uid, int32_t typeId, std::vector<int32_t> odd, FishGroup* group, int32_t index,
+                    FishHPBar* hpBar, bool showHpBar);
   /// Attaches the proxy.
   void SetFish2D(engine::GameObject* fish2D);
   /// Applies a kill by a seat: coins, credit, death.

@@ -55,7 +55,9 @@ void FishHPBar::init(float hp, Fish* f) {
   const bool freeSpin = ZolvGame::IsFreeSpinFish(type);
   Frame = freeSpin ? 2 : (odds < 700 ? 1 : 0);
   const engine::Vec3 scale = freeSpin ? (type == 20005 ? SpecialFishScale_Turntable : SpecialFishScale)
-                                      : (odds >= 500 ? KingFishScale : odds >= 100 ? BigFishScale : NormalFishScale);
+                                      : (odds >= 500   ? KingFishScale
+                                         : odds >= 100 ? BigFishScale
+                                                       : NormalFishScale);
   if (HpObj) HpObj->transform().localScale = scale;
   SetAlpha(1, false);
   lowHp = false;

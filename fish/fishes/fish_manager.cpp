@@ -70,11 +70,13 @@ void FishManager::Awake() { instance = this; }
 
 void FishManager::Start() {
   using M = void (FishManager::*)(const std::string&, const engine::Boxed&);
-  const std::pair<const char*, M> binds[] = {
-      {"3Hit", &FishManager::_3Hit},           {"7FreeHit", &FishManager::_7FreeHit},
-      {"8FishData", &FishManager::_8Fishdata}, {"8FreeSpin", &FishManager::_8FreeSpin},
-      {"8BonusHit", &FishManager::_8BonusHit}, {"8MustKill", &FishManager::_8MustKill},
-      {"ReleasePath", &FishManager::ReleasePath}};
+  const std::pair<const char*, M> binds[] = {{"3Hit", &FishManager::_3Hit},
+                                             {"7FreeHit", &FishManager::_7FreeHit},
+                                             {"8FishData", &FishManager::_8Fishdata},
+                                             {"8FreeSpin", &FishManager::_8FreeSpin},
+                                             {"8BonusHit", &FishManager::_8BonusHit},
+                                             {"8MustKill", &FishManager::_8MustKill},
+                                             {"ReleasePath", &FishManager::ReleasePath}};
   for (const auto& [id, m] : binds) events_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bind(this, m), {}));
 }
 
@@ -118,7 +120,8 @@ void FishManager::Update() {
         }
       }
       for (size_t i = fish_spawn_array.size(); i-- > 0;) {
-        if (fish_spawn_array[i].IsSpawnd) fish_spawn_array.erase(fish_spawn_array.begin() + static_cast<std::ptrdiff_t>(i));
+        if (fish_spawn_array[i].IsSpawnd)
+          fish_spawn_array.erase(fish_spawn_array.begin() + static_cast<std::ptrdiff_t>(i));
       }
     }
   }
@@ -438,8 +441,7 @@ void FishManager::_3Hit(const std::string& text, const engine::Boxed&) {
         msg->ConnonIndex = 2;
         Fire("SpawnDrillSign", engine::Boxed(msg));
         break;
-      default:
-        engine::log::Info(">>> FishManager _3Hit() extraBonusGamemsg.FreeType：{}", r.GetSkill);
+      default: engine::log::Info(">>> FishManager _3Hit() extraBonusGamemsg.FreeType：{}", r.GetSkill);
     }
   }
   if (r.BonusType >= 1) {

@@ -174,15 +174,12 @@ void Simulation_Fish::updateFishSpawnState() {
       Fire("ShowFishWave");
       fishWaveUpdate();
       break;
-    case FishSpawnState::ChangeSceneFishWave:
-      fishWaveUpdate();
-      break;
+    case FishSpawnState::ChangeSceneFishWave: fishWaveUpdate(); break;
     case FishSpawnState::PoolFish:
       poolUpdate();
       IsFristCreate = false;
       break;
-    case FishSpawnState::BossPoolFish:
-      break;
+    case FishSpawnState::BossPoolFish: break;
     case FishSpawnState::WaitFinish:
       if (table->CurrentTimeMillis() >= wait_finish_time) {
         fishspawnstate = next_fish_spawn_state;

@@ -67,8 +67,8 @@ TEST_F(FishPathTest, AKillSendsTheCoinMessageAndAGrandPrizeFromOddsOneHundred) {
     bool grand;
   };
   int id = 100;
-  for (const Case c : {Case{2.5, 2, false}, Case{3.5, 4, false}, Case{25, 10, false}, Case{99.99, 10, false},
-                       Case{100, 10, true}}) {
+  for (const Case c :
+       {Case{2.5, 2, false}, Case{3.5, 4, false}, Case{25, 10, false}, Case{99.99, 10, false}, Case{100, 10, true}}) {
     const std::string fishId = std::to_string(++id);
     Queue(5, 4, Now(), Now() + 36, {fishId});
     app.Tick();

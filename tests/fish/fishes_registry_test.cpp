@@ -236,7 +236,7 @@ TEST_F(FishRegistryTest, FreeHitsAndSkillHits) {
   EXPECT_TRUE(registry->GetFishData("3")->IsDead);
   ASSERT_EQ(bus.Count("SaveOneShootReward"), 1);
   EXPECT_DOUBLE_EQ(engine::ToDouble(bus.events[0].object), 40);
-  EXPECT_EQ(registry->hit_history.size(), 1u);  // a robot's shot has no history here
+  EXPECT_EQ(registry->hit_history.size(), 1u);                                // a robot's shot has no history here
   TriggerManager::Broadcast("8MustKill", TriggerType::Trigger, "{not json");  // logged, nothing
 }
 

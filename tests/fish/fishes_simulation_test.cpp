@@ -159,17 +159,15 @@ TEST_F(FishSimulationTest, TenMinutesOfRobotsAddUpAndLeakNothing) {
   registry->PreSpawn();  // warms the pools as the template lists them and starts the spawner
   double wins = 0, bets = 0;
   int kills = 0;
-  auto onHit = TriggerManager::Connect(
-      "3Hit",
-      TriggerCallBack::From([&](const std::string& text, const engine::Boxed&) {
-        auto r = fish::FromJson<fish::HitDataResponse>(text);
-        wins += r->Win + (r->BonusWin && !r->BonusWin->empty() ? r->BonusWin->front() : 0);
-        kills += r->Win > 0 ? 1 : 0;
-      }),
-      {});
-  auto onBet = TriggerManager::Connect("3Bet",
-                                       TriggerCallBack::From([&](const std::string&, const engine::Boxed&) { bets += 1; }),
-                                       {});
+  auto onHit =
+      TriggerManager::Connect("3Hit", TriggerCallBack::From([&](const std::string& text, const engine::Boxed&) {
+                                auto r = fish::FromJson<fish::HitDataResponse>(text);
+                                wins += r->Win + (r->BonusWin && !r->BonusWin->empty() ? r->BonusWin->front() : 0);
+                                kills += r->Win > 0 ? 1 : 0;
+                              }),
+                              {});
+  auto onBet = TriggerManager::Connect(
+      "3Bet", TriggerCallBack::From([&](const std::string&, const engine::Boxed&) { bets += 1; }), {});
   const double start = table.Seat(2).credit + table.Seat(3).credit;
   size_t maxObjects = 0, maxFish = 0;
   for (int step = 0; step < 600 * 4; ++step) {

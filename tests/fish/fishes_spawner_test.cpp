@@ -71,16 +71,15 @@ TEST_F(FishSpawnerTest, TheFirstTickFillsThePreSpawnPoolInThePastAndReservesPath
 }
 
 TEST_F(FishSpawnerTest, EveryFourHundredTwentySecondsAWaveClearsWaitsPlaysAndWaits) {
-  BusRecorder bus({"8FishData", "StartFishWave", "ui_logo_fish_wave", "ChangeScene", "ClearSceneFish",
-                   "ShowFishWave"});
+  BusRecorder bus({"8FishData", "StartFishWave", "ui_logo_fish_wave", "ChangeScene", "ClearSceneFish", "ShowFishWave"});
   TriggerManager::Broadcast("StartSpawnFish", TriggerType::Trigger);
   TickSeconds(419.9);
   EXPECT_EQ(bus.Count("StartFishWave"), 0);
   bus.Clear();
   TickSeconds(0.2);
   // The spawner hears "StartFishWave" first (it bound first) and sends the three in order.
-  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"ui_logo_fish_wave:T:", "ChangeScene:T:", "ClearSceneFish:T:",
-                                                  "StartFishWave:T:"}));
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{
+                            "ui_logo_fish_wave:T:", "ChangeScene:T:", "ClearSceneFish:T:", "StartFishWave:T:"}));
   EXPECT_EQ(spawner->fishspawnstate, FishSpawnState::WaitFinish);
   EXPECT_TRUE(registry->fish_spawn_array.empty());
   // A scene change during the wave's wait is ignored.
