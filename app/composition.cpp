@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "fish/fish_links.h"
 #include "framework/assets/content_types.h"
 #include "framework/flow/boot_services.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/ui/hint_node.h"
-#include "fish/fish_links.h"
 #include "framework/utility/seam.h"
 #include "lobby/service_links.h"
 #include "net/seams.h"
@@ -54,9 +54,8 @@ const std::vector<Required>& RequiredList() {
   // lobby tile's machine configuration is not made current, with a warning); PanelScenes and
   // net::FrameworkServices (test replacements of calls the lower modules make directly).
   static const std::vector<Required> list = {
-      Seam<flow::LobbyConnection>(), Seam<flow::LobbyScreens>(), Seam<InboxSource>(),
-      Seam<SlotSceneGate>(),         Seam<net::LobbyNotices>(),  Seam<net::SlotResults>(),
-      Seam<net::FishConnection>(),
+      Seam<flow::LobbyConnection>(), Seam<flow::LobbyScreens>(), Seam<InboxSource>(),         Seam<SlotSceneGate>(),
+      Seam<net::LobbyNotices>(),     Seam<net::SlotResults>(),   Seam<net::FishConnection>(),
   };
   return list;
 }

@@ -18,9 +18,9 @@
 #include "engine/resources.h"
 #include "engine/scene_data.h"
 #include "engine/time.h"
+#include "engine/view/client_view.h"
 #include "fish/fish_launch.h"
 #include "fish/net/network.h"
-#include "engine/view/client_view.h"
 #include "lobby/service_links.h"
 #include "slot/engine/components/slot_autoplay.h"
 

@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "fish/fish_global.h"
 #include "fish/fish_launch.h"
+#include "fish/fishes/fish.h"
 #include "fish/lobby/lobby_logic.h"
 #include "fish/lobby/player_data.h"
 #include "fish/lobby/transfer_gold.h"
@@ -34,4 +35,5 @@ void RegisterFishTypes() {
   components.Register<FishTableArrival>("FishTableArrival").Op("LeaveTable", &FishTableArrival::LeaveTable);
   components.Register<FishEntryShortcut>("FishEntryShortcut");
   components.Register<FishLobbyReturn>("FishLobbyReturn");
+  RegisterFishesTypes();
 }

@@ -8,8 +8,8 @@
 #include "lobby/news/news_types.h"
 #include "lobby/news/ui_scroll_msg.h"
 #include "lobby/profile/profile_types.h"
-#include "lobby/settings/settings_types.h"
 #include "lobby/rewards/reward_types.h"
+#include "lobby/settings/settings_types.h"
 #include "lobby/vip/vip_level_up.h"
 
 void RegisterLobbyBasics() {

@@ -13,6 +13,7 @@
 #include "engine/scene_data.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "framework/ui/fly_coin_msg.h"
 #include "slot/engine/slot_enums.h"
 
 /// The motion state of a reel.
@@ -126,18 +127,6 @@ struct ImageItem {
   int32_t _imageIndex = 0;
   /// The symbol extends over several rows.
   bool IsExtend = false;
-};
-
-/// A coin flight: from a gold cell to the treasure (the extra of "CollectTreasure").
-struct FlyCoinMsg {
-  engine::Vec3 Pos{};
-  engine::Vec3 TargetPos{};
-  double Odds = 0;
-  double Win = 0;
-  bool IsLocal = false;
-  int32_t CoinCount = 0;
-  int32_t FreegameType = 0;
-  float BombDelayTime = 0;
 };
 
 namespace engine {

@@ -20,6 +20,7 @@
 #include "engine/resources.h"
 #include "engine/scene_data.h"
 #include "engine/world.h"
+#include "fish/fish_links.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_services.h"
@@ -27,7 +28,6 @@
 #include "framework/localisation/language.h"
 #include "framework/native/desktop_sdk.h"
 #include "framework/ui/hint_node.h"
-#include "fish/fish_links.h"
 #include "framework/ui/stackable_ui.h"
 #include "framework/utility/seam.h"
 #include "lobby/news/ui_scroll_msg.h"
@@ -53,9 +53,9 @@ constexpr double kFrame = 1.0 / 60.0;
 using ClientWiringTest = clienttest::InProcessClient;
 
 TEST_F(ClientWiringTest, EveryRequiredSeamIsFilled) {
-  EXPECT_EQ(varemo::RequiredSeams(), (std::vector<std::string_view>{"LobbyConnection", "LobbyScreens", "InboxSource",
-                                                                    "SlotSceneGate", "LobbyNotices", "SlotResults",
-                                                                    "FishConnection"}));
+  EXPECT_EQ(varemo::RequiredSeams(),
+            (std::vector<std::string_view>{"LobbyConnection", "LobbyScreens", "InboxSource", "SlotSceneGate",
+                                           "LobbyNotices", "SlotResults", "FishConnection"}));
   EXPECT_TRUE(varemo::MissingSeams().empty());
   EXPECT_TRUE(varemo::CheckSeams());
   EXPECT_FALSE(log.Contains("is not set"));

@@ -114,7 +114,8 @@ TEST_F(SlotSceneReelsTest, AnOfflineSpinPlaysOnTheSceneReels) {
   ASSERT_TRUE(RunUntil(
       [&] {
         for (size_t r = 0; r < 5; ++r)
-          if (landed[r] < 0 && control->reelList[r]->_reelType == ReelType::Stop) landed[r] = engine::Time::time - stopAt;
+          if (landed[r] < 0 && control->reelList[r]->_reelType == ReelType::Stop)
+            landed[r] = engine::Time::time - stopAt;
         return bus.Count("ShowResult") == 1;
       },
       5));

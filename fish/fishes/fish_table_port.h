@@ -1,0 +1,112 @@
+#pragma once
+// What the fish on paths, the registry, the spawner and the local result simulation need of
+// the table they swim at: its clock and hall, its seats, its theme, paths and templates, and its
+// canvas projection. The table controller implements `FishTablePort` and hands it in with
+// SetFishTablePort; while none is set the fish game's own parts do nothing (they log once).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/math.h"
+#include "fish/fishes/fish_theme.h"
+#include "fish/net/fish_records.h"
+
+namespace engine {
+class Path;
+class GameObject;
+}  // namespace engine
+
+/// One seat at the table as the fish game sees it.
+class FishSeatPort {
+ public:
+  virtual ~FishSeatPort() = default;
+  /// The seat's id.
+  virtual int32_t SeatID() const = 0;
+  /// True for the local player's seat.
+  virtual bool IsLocal() const = 0;
+  /// True for a robot seat.
+  virtual bool IsBot() const = 0;
+  /// True while the seat plays with its auto-cannons.
+  virtual bool IsAutoCannons() const = 0;
+  /// The seat's shot mode (5 to 8 are the free-shot and lottery modes).
+  virtual int32_t FireType() const = 0;
+  /// The seat's credit.
+  virtual double Credit() const = 0;
+  /// Sets the seat's credit (never below 0).
+  virtual void SetCredit(double credit) = 0;
+  /// The seat's bet position.
+  virtual int32_t BetIndex() const = 0;
+  /// Applies the credit of a kill (online local seat: the answer's credit; else adds the win).
+  virtual void updateCreditByKill(const fish::HitDataResponse& kill) = 0;
+  /// Adds an offline bonus win.
+  virtual void updateOfflineCredit(double win) = 0;
+  /// Killing-shot energy of a normal hit.
+  virtual void UpdateOneShoot(const fish::HitDataResponse& hit) = 0;
+  /// World position of the seat's coin icon.
+  virtual engine::Vec3 GoldIconPosition() const = 0;
+  /// Name of the seat's object.
+  virtual std::string SeatName() const = 0;
+};
+
+/// The table the fish swim at.
+class FishTablePort {
+ public:
+  virtual ~FishTablePort() = default;
+  /// The table clock: whole Unix seconds, refreshed every frame.
+  virtual int64_t Timestamp() const = 0;
+  /// The table's UTC time in milliseconds (the spawner's waits).
+  virtual int64_t CurrentTimeMillis() const = 0;
+  /// True when the table plays against the fish server.
+  virtual bool Online() const = 0;
+  /// Server time minus client time in seconds (online only).
+  virtual int64_t TimeOffset() const = 0;
+  /// The table's reverse flag (the view turned for the seats across).
+  virtual bool IsReverse() const = 0;
+  /// The 1-based hall.
+  virtual int32_t PavilionId() const = 0;
+  /// The player's hall mode (index of the mode group lists).
+  virtual int32_t PavilionMode() const = 0;
+  /// True while a bonus game is open at the table.
+  virtual bool IsBonusGameOpen() const = 0;
+  /// The seat with that id, or nullptr.
+  virtual FishSeatPort* GetSeat(int32_t seatId) = 0;
+  /// The local player's seat, or nullptr.
+  virtual FishSeatPort* GetLocalSeat() = 0;
+  /// The theme records (owned by the configuration).
+  virtual fishes::ThemeRecords& Theme() = 0;
+  /// Money value of a bet id; nullopt (after a log line) when there is none.
+  virtual std::optional<double> GetBetNum(int32_t betId) = 0;
+  /// Coin value of a hall (0 outside 1..5).
+  virtual float GetSenceValue(int32_t hall) = 0;
+  /// The path of a path id, or nullptr (after ">>> Not find Id : <id>").
+  virtual const engine::Path* GetPath(int32_t pathId) = 0;
+  /// Template resource of a fish type, or empty (after ">>> Not find Id : <id>").
+  virtual std::string FishTemplate(int32_t typeId) = 0;
+  /// Template resource of a group formation, or empty.
+  virtual std::string GroupTemplate(int32_t formationId) = 0;
+  /// Maps a 3D point to the centred table canvas (1280 x 720).
+  virtual engine::Vec3 WorldToCanvasPoint(engine::Vec3 world) const = 0;
+  /// Half width and height of the visible canvas.
+  virtual engine::Vec2 CanvasHalfSize() const = 0;
+  /// Shows the price mark of a fish type beside its proxy.
+  virtual void SetMarkPriceIcon(int32_t /*typeId*/, engine::GameObject* /*proxy*/) {}
+};
+
+/// The table port in use, or nullptr.
+FishTablePort* GetFishTablePort();
+/// Hands in the table port (not owned; nullptr to clear).
+void SetFishTablePort(FishTablePort* port);
+
+namespace fishes {
+/// The shipped fish template of a type: "FishGame/Fish/<id>", or empty after ">>> Not find Id : <id>".
+std::string DefaultFishTemplate(int32_t typeId);
+/// The shipped group template of a formation: "FishGame/FishGroup/<id>", or empty after the same line.
+std::string DefaultGroupTemplate(int32_t formationId);
+/// The shipped path of a path id ("FishGame/FishPath/<id>"), read once; nullptr after the same line.
+const engine::Path* DefaultPath(int32_t pathId);
+}  // namespace fishes
+
+namespace fishes {
+/// The shipped fish template of a type on the HP-bar table: "FishGame/FishF3/<id>", or empty.
+std::string DefaultFishF3Template(int32_t typeId);
+}  // namespace fishes

@@ -1,0 +1,100 @@
+// The HP-bar table on its shipped layer and fish templates: the bet rule, the bar's drain, hidden
+// bars of a wave, the bonus rule of special fish, and the bar's end with its fish.
+#include <gtest/gtest.h>
+
+#include "fish/fishes/fish_f3.h"
+#include "fishes_fixture.h"
+
+namespace fishtest {
+namespace {
+
+class FishHPBarTest : public FishesTest {
+ protected:
+  FishHPBarTest() : FishesTest("FishGame/FishTable/FishLayerF3", true) {}
+  FishF3* Spawn(int32_t group, const std::string& id, const std::string& poolName = "small") {
+    Queue(group, 4, Now(), Now() + 40, {id}, poolName);
+    app.Tick();
+    return dynamic_cast<FishF3*>(registry->GetFishData(id));
+  }
+};
+
+TEST_F(FishHPBarTest, AFishIsHittableOnlyWhileItIsWorthMoreThanTheBet) {
+  FishF3* f = Spawn(4, "1");  // 30001: 150 x 0.1 = 15
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->HPBar);
+  EXPECT_FLOAT_EQ(f->betvalue, 15);
+  struct Case {
+    int32_t betIndex;
+    int32_t fireType;
+    bool hittable;
+  };
+  for (const Case c : {Case{4, 0, true}, Case{5, 0, false}, Case{5, 6, true}, Case{6, 0, false}}) {
+    table.Seat(1).betIndex = c.betIndex;
+    table.Seat(1).fireType = c.fireType;
+    TriggerManager::Broadcast("CheckHitStatus", TriggerType::Trigger, "false");
+    EXPECT_EQ(f->CanHit, c.hittable) << c.betIndex << " " << c.fireType;
+    EXPECT_FLOAT_EQ(f->HPBar->Alpha, c.hittable ? 1.f : 0.25f);
+  }
+}
+
+TEST_F(FishHPBarTest, TheBarDrainsByBetOverValueAndNeverEmpties) {
+  FishF3* f = Spawn(4, "1");
+  ASSERT_NE(f, nullptr);
+  FishHPBar* bar = f->HPBar.Get();
+  std::vector<float> values;
+  int lowAt = -1;
+  for (int i = 0; i < 12; ++i) {
+    f->Hit(1.5, false);
+    values.push_back(bar->HPValue);
+    if (lowAt < 0 && bar->lowHp) lowAt = i;
+  }
+  EXPECT_NEAR(values[0], 0.9f, 1e-5);
+  EXPECT_NEAR(values[1], 0.8f, 1e-5);
+  EXPECT_FLOAT_EQ(values.back(), 0.03f);
+  EXPECT_EQ(lowAt, 8);  // 0.1: the first value below 0.15
+  EXPECT_EQ(bar->Frame, 3);
+  // A fish without value loses nothing instead of dividing by zero.
+  bar->HP = 0;
+  bar->HPValue = 1;
+  bar->hit(5);
+  EXPECT_FLOAT_EQ(bar->HPValue, 1);
+}
+
+TEST_F(FishHPBarTest, WaveFishHideTheirBarsAndBarsGoWithTheirFish) {
+  FishF3* f = Spawn(4, "1", "fish_wave");
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->HPBar && f->HPBar->HpObj);
+  EXPECT_FALSE(f->HPBar->HpObj->ActiveSelf());
+  FishF3* g = Spawn(5, "2");
+  ASSERT_TRUE(g->HPBar && g->HPBar->HpObj);
+  EXPECT_TRUE(g->HPBar->HpObj->ActiveSelf());
+  engine::GameObject* hpRoot = &layer->transform().Find("HPRoot")->gameObject();
+  EXPECT_EQ(hpRoot->ChildCount(), 2);
+  g->OnDie();
+  app.Tick();
+  EXPECT_EQ(hpRoot->ChildCount(), 1);
+  EXPECT_FALSE(g->HPBar);
+}
+
+TEST_F(FishHPBarTest, ABonusGameLeavesOnlyTypeTwentyThousandFiveHittable) {
+  FishF3* f = Spawn(6, "1");  // 20003, a free-spin fish
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->isSpecial);
+  TriggerManager::Broadcast("SetBonusGameStatus", TriggerType::Trigger, "TRUE");
+  EXPECT_FALSE(f->CanHit);
+  EXPECT_FLOAT_EQ(f->HPBar->Alpha, 0.25f);
+  TriggerManager::Broadcast("CheckHitStatus", TriggerType::Trigger, "maybe");  // logged, ignored
+  EXPECT_FALSE(f->CanHit);
+  TriggerManager::Broadcast("SetBonusGameStatus", TriggerType::UnTrigger, "false");
+  EXPECT_TRUE(f->CanHit);
+  f->TypeID = 20005;
+  f->SetHitStatus_Special(true);
+  EXPECT_TRUE(f->CanHit);
+  // Free-spin fish lose their fixed share per hit.
+  f->HPBar->HPValue = 1;
+  f->Hit(100, false);
+  EXPECT_NEAR(f->HPBar->HPValue, 1 - 0.0051f, 1e-6);
+}
+
+}  // namespace
+}  // namespace fishtest
