@@ -7,6 +7,7 @@
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/flow_state_helpers.h"
 #include "slot/reels/reel_types.h"
+#include "slot/themes/theme_types.h"
 
 void RegisterSlotBasics() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -20,6 +21,7 @@ void RegisterSlotBasics() {
       .Op("MinusBetMoneyIndex", &SlotGameManager::MinusBetMoneyIndex);
   components.Register<BaseFreeGameLayoutObject>("BaseFreeGameLayoutObject")
       .Op("StartFreeGame", &BaseFreeGameLayoutObject::StartFreeGame);
+  RegisterSlotThemeTypes();
 
   engine::BehaviourRegistry& behaviours = engine::BehaviourRegistry::Instance();
   behaviours.Register<SlotResetStateHelper>("SlotResetStateHelper");

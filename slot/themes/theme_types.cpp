@@ -1,0 +1,18 @@
+#include "slot/themes/theme_types.h"
+
+#include "engine/registry.h"
+#include "slot/themes/fafafa/fa_win_layouts.h"
+#include "slot/themes/jack/jack_win_layouts.h"
+#include "slot/themes/sherlock/sherlock_free_game.h"
+
+void RegisterSlotThemeTypes() {
+  engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
+  components.Register<FaHighPayProcessLayout>("FaHighPayProcessLayout")
+      .Op("skipScroll", &FaHighPayProcessLayout::skipScroll);
+  components.Register<FaLowPayProcessLayout>("FaLowPayProcessLayout");
+  components.Register<FaBonusGameProcessLayout>("FaBonusGameProcessLayout");
+  components.Register<JackScatterWinGameProcessLayout>("JackScatterWinGameProcessLayout");
+  components.Register<JackWinGameProcessLayout>("JackWinGameProcessLayout");
+  components.Register<SherlockFreeGameProcessLayout>("SherlockFreeGameProcessLayout")
+      .Op("StartFreeGame", &SherlockFreeGameProcessLayout::StartFreeGame);
+}
