@@ -3,7 +3,9 @@
 #include "engine/registry.h"
 #include "slot/themes/fafafa/fa_win_layouts.h"
 #include "slot/themes/jack/jack_win_layouts.h"
+#include "slot/themes/pirates/pirates_free_game.h"
 #include "slot/themes/sherlock/sherlock_free_game.h"
+#include "slot/themes/zeus/zeus_free_game.h"
 
 void RegisterSlotThemeTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -15,4 +17,8 @@ void RegisterSlotThemeTypes() {
   components.Register<JackWinGameProcessLayout>("JackWinGameProcessLayout");
   components.Register<SherlockFreeGameProcessLayout>("SherlockFreeGameProcessLayout")
       .Op("StartFreeGame", &SherlockFreeGameProcessLayout::StartFreeGame);
+  components.Register<ZeusFreeGameProcessLayout>("ZeusFreeGameProcessLayout")
+      .Op("StartFreeGame", &ZeusFreeGameProcessLayout::StartFreeGame);
+  components.Register<PiratesFreeGameProcessLayout>("PiratesFreeGameProcessLayout")
+      .Op("OnClickFreeGame", &PiratesFreeGameProcessLayout::OnClickFreeGame);
 }

@@ -4,12 +4,17 @@
 
 #include "engine/random.h"
 #include "engine/ui/text.h"
+#include "engine/ui/selectable.h"
+#include "slot/themes/pirates/pirates_free_game.h"
 #include "slot/themes/sherlock/sherlock_free_game.h"
+#include "slot/themes/zeus/zeus_free_game.h"
 #include "themes_kit.h"
 
 namespace {
 
 constexpr int32_t kSherlock = 210;
+constexpr int32_t kZeus = 205;
+constexpr int32_t kPirates = 211;
 constexpr uint32_t kFreeSpinWin = 3;  // a line win that starts the free game
 
 class ThemesFreeGames : public themekit::ThemeMachine {
@@ -64,6 +69,62 @@ TEST_F(ThemesFreeGames, ASherlockRetriggerAddsTheTemplatesCountOnceAndContinuesA
   EXPECT_EQ(session->FreeGameCount, left + 8) << "8 more, not 16";
   EXPECT_TRUE(continued);
   ASSERT_TRUE(StepUntil("FreeGameFinish", 120));
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+}
+
+TEST_F(ThemesFreeGames, ZeusStartsAfterThreeSecondsRetriggersByItsCountAndEndsWithItsCue) {
+  EnterMachine(kZeus);
+  Play(DemoResult(kFreeSpinWin));
+  ASSERT_TRUE(RunUntil([] { return Live<ZeusFreeGameProcessLayout>("ZeusFreeGame") != nullptr; }, 5));
+  auto* layout = Live<ZeusFreeGameProcessLayout>("ZeusFreeGame");
+  RunFor(0.1);
+  EXPECT_EQ(session->FreeGameCount, 10);
+  EXPECT_EQ(bus->Texts("UpdateTotalWinUI"), (std::vector<std::string>{"-1"})) << "the shown win is cleared";
+  RunFor(2.5);
+  EXPECT_EQ(bus->Count("AutoFreeSpin"), 0);
+  EXPECT_TRUE(layout->buttonStart->ActiveSelf());
+  RunFor(1);
+  EXPECT_FALSE(layout->buttonStart->ActiveSelf()) << "3 s after the entry the spins start";
+  EXPECT_TRUE(layout->freeGameUI->ActiveSelf());
+  ASSERT_TRUE(StepUntil("AutoFreeSpin", 10));
+  // A retrigger: the template's count again, the chain goes on at once.
+  bool continued = false;
+  SlotResultProcessHandlerBase* freeGame = SlotProcessManager::Instance()->GetProcess(2);
+  freeGame->CheckResult(kFreeSpinWin);
+  const int left = session->FreeGameCount;
+  freeGame->ExecuteProcess(DemoResult(kFreeSpinWin), [&] { continued = true; });
+  EXPECT_EQ(session->FreeGameCount, left + 10);
+  EXPECT_TRUE(continued);
+  ASSERT_TRUE(StepUntil("FreeGameFinish", 200));
+  EXPECT_EQ(bus->Count("slot005_001"), 1);
+  std::vector<std::string> fg = bus->Texts("UpdateTotalWinForFG");
+  EXPECT_EQ(fg.size(), 20u) << "one report per spin: 10 granted, 10 retriggered";
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+}
+
+TEST_F(ThemesFreeGames, PiratesPickAddsItsCountOnceAndARetriggerAddsFive) {
+  EnterMachine(kPirates);
+  Play(DemoResult(kFreeSpinWin));
+  ASSERT_TRUE(RunUntil([] { return Live<PiratesFreeGameProcessLayout>("PiratesFreeGame") != nullptr; }, 5));
+  RunFor(0.1);
+  EXPECT_EQ(session->FreeGameCount, 0) << "the count waits for the pick";
+  engine::GameObject* eight = engine::Find("Spins8");
+  engine::GameObject* ten = engine::Find("Spins10");
+  ASSERT_NE(eight, nullptr);
+  ASSERT_NE(ten, nullptr);
+  eight->GetComponent<engine::ui::Button>()->Press();
+  ten->GetComponent<engine::ui::Button>()->Press();
+  EXPECT_EQ(session->FreeGameCount, 8) << "a second pick is ignored";
+  EXPECT_EQ(bus->Count("AutoFreeSpin"), 0);
+  ASSERT_TRUE(StepUntil("AutoFreeSpin", 5));
+  bool continued = false;
+  SlotResultProcessHandlerBase* freeGame = SlotProcessManager::Instance()->GetProcess(2);
+  freeGame->CheckResult(kFreeSpinWin);
+  const int left = session->FreeGameCount;
+  freeGame->ExecuteProcess(DemoResult(kFreeSpinWin), [&] { continued = true; });
+  EXPECT_EQ(session->FreeGameCount, left + 5) << "5 whatever the template says";
+  EXPECT_TRUE(continued);
+  ASSERT_TRUE(StepUntil("FreeGameFinish", 200));
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
 }
 
