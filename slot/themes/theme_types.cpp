@@ -1,6 +1,7 @@
 #include "slot/themes/theme_types.h"
 
 #include "engine/registry.h"
+#include "slot/themes/egypt/egypt_free_game.h"
 #include "slot/themes/fafafa/fa_win_layouts.h"
 #include "slot/themes/jack/jack_win_layouts.h"
 #include "slot/themes/pirates/pirates_free_game.h"
@@ -19,6 +20,8 @@ void RegisterSlotThemeTypes() {
       .Op("StartFreeGame", &SherlockFreeGameProcessLayout::StartFreeGame);
   components.Register<ZeusFreeGameProcessLayout>("ZeusFreeGameProcessLayout")
       .Op("StartFreeGame", &ZeusFreeGameProcessLayout::StartFreeGame);
+  components.Register<EgyptFreeGameProcessLayout>("EgyptFreeGameProcessLayout")
+      .Op("StartFreeGame", &EgyptFreeGameProcessLayout::StartFreeGame);
   components.Register<PiratesFreeGameProcessLayout>("PiratesFreeGameProcessLayout")
       .Op("OnClickFreeGame", &PiratesFreeGameProcessLayout::OnClickFreeGame);
 }

@@ -2,9 +2,12 @@
 // retrigger rules and the feature's total reaching the session once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/random.h"
 #include "engine/ui/text.h"
 #include "engine/ui/selectable.h"
+#include "slot/themes/egypt/egypt_free_game.h"
 #include "slot/themes/pirates/pirates_free_game.h"
 #include "slot/themes/sherlock/sherlock_free_game.h"
 #include "slot/themes/zeus/zeus_free_game.h"
@@ -15,6 +18,7 @@ namespace {
 constexpr int32_t kSherlock = 210;
 constexpr int32_t kZeus = 205;
 constexpr int32_t kPirates = 211;
+constexpr int32_t kEgypt = 212;
 constexpr uint32_t kFreeSpinWin = 3;  // a line win that starts the free game
 
 class ThemesFreeGames : public themekit::ThemeMachine {
@@ -126,6 +130,43 @@ TEST_F(ThemesFreeGames, PiratesPickAddsItsCountOnceAndARetriggerAddsFive) {
   EXPECT_TRUE(continued);
   ASSERT_TRUE(StepUntil("FreeGameFinish", 200));
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+}
+
+TEST_F(ThemesFreeGames, EgyptFollowsTheRepliesCountAndShowsTheRepliesOwnPanel) {
+  EnterMachine(kEgypt);
+  Play(DemoResult(kFreeSpinWin));
+  ASSERT_TRUE(RunUntil([] { return Live<EgyptFreeGameProcessLayout>("EgyptFreeGame") != nullptr; }, 5));
+  RunFor(0.1);
+  EXPECT_EQ(session->FreeGameCount, 8) << "a local result carries no count: the template's";
+  RunFor(4.5);
+  EXPECT_EQ(bus->Count("AutoFreeSpin"), 0) << "the spins start 5 s after the entry";
+  ASSERT_TRUE(StepUntil("AutoFreeSpin", 5));
+  // A retrigger adds the result's FGTimes and the chain goes on at once.
+  auto retrigger = DemoResult(kFreeSpinWin);
+  retrigger->FGTimes = 4;
+  bool continued = false;
+  SlotResultProcessHandlerBase* freeGame = SlotProcessManager::Instance()->GetProcess(2);
+  freeGame->CheckResult(kFreeSpinWin);
+  const int before = session->FreeGameCount;
+  freeGame->ExecuteProcess(retrigger, [&] { continued = true; });
+  EXPECT_EQ(session->FreeGameCount, before + 4);
+  EXPECT_TRUE(continued);
+  ASSERT_TRUE(StepUntil("FreeGameFinish", 200));
+  const std::vector<WhellsData> panels = DemoPanels();
+  const auto icons = bus->Of("ShowAwardIcon");
+  const auto wins = bus->Texts("UpdateTotalWinForFG");
+  ASSERT_FALSE(icons.empty());
+  ASSERT_EQ(icons.size(), wins.size());
+  for (size_t i = 0; i < icons.size(); ++i) {
+    const WhellsData* shown = icons[i].object.As<WhellsData>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(std::any_of(panels.begin(), panels.end(), [&](const WhellsData& p) { return p.whell == shown->whell; }))
+        << "the award icons are those of the spin's own panel";
+    EXPECT_EQ(engine::Decimal::FromDouble(shown->Odd).ToString(), wins[i]) << "and its win";
+  }
+  EXPECT_TRUE(engine::Find("SettleMent") == nullptr || engine::Find("SettleMent")->ActiveSelf());
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+  EXPECT_EQ(session->FreeGameCount, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "slot/engine/components/slot_game_manager.h"
+#include "slot/engine/demo_play.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_utility.h"
 
@@ -59,6 +60,36 @@ void ReleaseFeatureMode(CurrentSlotGameType pushed) {
   if (GameModeStack::GetGameState() == pushed) GameModeStack::RemoveGameStatePeek();
   else GameModeStack::Remove(pushed);
   GameModeStack::ReturnToTopMode();
+}
+
+}  // namespace themes
+
+namespace themes {
+
+void RequestFeatureStep(std::vector<int32_t> conditions, int32_t offlineFGTimes,
+                        std::function<void(std::shared_ptr<const BetResultData>)> onReply) {
+  SlotGameManager* session = SlotGameManager::Instance();
+  if (session && session->Online()) {
+    session->SendFeatureStep(std::move(conditions),
+                             [onReply](const std::shared_ptr<BetResultData>& reply) { onReply(reply); });
+    return;
+  }
+  std::shared_ptr<BetResultData> local =
+      DemoSpinSource::ToResult(session ? session->demo.GetWhellData(SlotUtility::CurrentMachine()) : WhellsData{});
+  local->FGTimes = offlineFGTimes;
+  // The local panel plays as a plain spin of the feature.
+  local->ProcessFlag &= ~static_cast<uint32_t>(ResultProcessType::FreeSpinWin);
+  onReply(local);
+}
+
+WhellsData PanelOf(const BetResultData& result) {
+  WhellsData panel;
+  panel.whell = result.Panel;
+  panel.award = result.award;
+  panel.logos = result.Logos;
+  panel.Odd = result.WinMoney.ToDouble();
+  panel.resultProcessType = result.ProcessFlag;
+  return panel;
 }
 
 }  // namespace themes

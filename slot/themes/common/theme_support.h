@@ -38,3 +38,21 @@ void SetBackButtonShown(bool shown);
 void ReleaseFeatureMode(CurrentSlotGameType pushed);
 
 }  // namespace themes
+
+#include <memory>
+#include <vector>
+
+#include "slot/engine/bet_result_data.h"
+#include "slot/engine/whells_data.h"
+
+namespace themes {
+
+/// Asks the slot game server for one feature step (a bet of 0 with `conditions`) and hands the
+/// reply to `onReply`. Offline the step is played from the machine's demo panels: a local result
+/// whose free-spin count is `offlineFGTimes`.
+void RequestFeatureStep(std::vector<int32_t> conditions, int32_t offlineFGTimes,
+                        std::function<void(std::shared_ptr<const BetResultData>)> onReply);
+/// The panel record of a server result (symbols, awards, logos, win), as the award icons show it.
+WhellsData PanelOf(const BetResultData& result);
+
+}  // namespace themes
