@@ -2,6 +2,8 @@
 
 #include "engine/registry.h"
 #include "slot/themes/egypt/egypt_free_game.h"
+#include "slot/themes/fafafa/fa_free_game.h"
+#include "slot/themes/fafafa/fa_scatter_choice.h"
 #include "slot/themes/fafafa/fa_win_layouts.h"
 #include "slot/themes/jack/jack_win_layouts.h"
 #include "slot/themes/pirates/pirates_free_game.h"
@@ -12,6 +14,10 @@ void RegisterSlotThemeTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
   components.Register<FaHighPayProcessLayout>("FaHighPayProcessLayout")
       .Op("skipScroll", &FaHighPayProcessLayout::skipScroll);
+  components.Register<FaFreeGameProcessLayout>("FaFreeGameProcessLayout");
+  components.Register<FaScatterGameProcessLayout>("FaScatterGameProcessLayout")
+      .Op("OnClickAnyGame", &FaScatterGameProcessLayout::OnClickAnyGame)
+      .Op("OnClickHiFG", &FaScatterGameProcessLayout::OnClickHiFG);
   components.Register<FaLowPayProcessLayout>("FaLowPayProcessLayout");
   components.Register<FaBonusGameProcessLayout>("FaBonusGameProcessLayout");
   components.Register<JackScatterWinGameProcessLayout>("JackScatterWinGameProcessLayout");
