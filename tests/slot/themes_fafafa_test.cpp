@@ -98,3 +98,46 @@ TEST_F(ThemesFafafa, ARetriggerReplacesTheSeedInsteadOfAddingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+slotgameproto::SCPlayerBetRes Reply(uint32_t flag, std::vector<int32_t> times, const char* win) {
+  slotgameproto::SCPlayerBetRes reply;
+  reply.set_processflag(flag);
+  reply.set_winmoney(win);
+  reply.set_balance("900");
+  for (int32_t cell : {13, 3, 13, 7, 2, 13, 11, 13, 3, 8, 11, 13, 13, 3, 13}) reply.add_panel(cell);
+  for (int32_t t : times) reply.add_gametimes(t);
+  return reply;
+}
+
+TEST_F(ThemesFafafa, OnlineTheChoiceIsOneRequestAndTheFirstHighSpinSendsNone) {
+  std::vector<slotgameproto::SCPlayerBetRes> replies;
+  replies.push_back(Reply(16, {}, "0"));         // the spin: a scatter
+  replies.push_back(Reply(1, {0, 0, 8}, "2"));   // the choice: the first high free spin
+  for (int32_t left = 6; left >= 0; --left) replies.push_back(Reply(1, {0, 0, left}, "1"));
+  EnterOnline(kFafafa, std::move(replies));
+  flow->SetTrigger("Spin");
+  ASSERT_TRUE(RunUntil([] { return Live<FaScatterGameProcessLayout>("FaScatterChoice") != nullptr; }, 10));
+  RunFor(0.2);
+  auto* choice = Live<FaScatterGameProcessLayout>("FaScatterChoice");
+  choice->buttonHiFG->Press();
+  choice->buttonHiFG->Press();
+  choice->buttonAnyGame->Press();
+  ASSERT_TRUE(RunUntil([] { return Live<FaFreeGameProcessLayout>("FaHighFreeGame") != nullptr; }, 10));
+  std::vector<slotgameproto::CSPlayerBet> bets = Bets();
+  ASSERT_EQ(bets.size(), 2u) << "the spin and one choice";
+  EXPECT_EQ(std::vector<int32_t>(bets[1].conditions().begin(), bets[1].conditions().end()),
+            (std::vector<int32_t>{0, 0, 2}));
+  EXPECT_EQ(bets[1].bet(), 0);
+  EXPECT_EQ(session->FreeGameCount, 8);
+  ASSERT_TRUE(StepUntil("UpdateTotalWinForFG", 20, 2)) << "the seed, then the first spin's win";
+  EXPECT_EQ(Bets().size(), 2u) << "the first high free spin plays the choice's reply";
+  ASSERT_TRUE(StepUntil("FreeGameFinish", 200));
+  EXPECT_EQ(Bets().size(), 9u) << "seven further spins, one request each";
+  for (size_t i = 2; i < Bets().size(); ++i) EXPECT_EQ(Bets()[i].conditions_size(), 0);
+  EXPECT_TRUE(log.Contains("Fafafa free game total: 9")) << "2 + 7 × 1";
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+}
+
+}  // namespace

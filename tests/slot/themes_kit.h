@@ -18,6 +18,10 @@
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "net/client_socket.h"
+#include "net/socket_helper_collector.h"
+#include "net/socket_helpers.h"
+#include "slotgameproto.pb.h"
 #include "support/bus_recorder.h"
 #include "support/in_process_client.h"
 
@@ -46,6 +50,42 @@ class ThemeMachine : public clienttest::InProcessClient {
   /// Boots to the lobby and enters machine `machine` as the lobby's launch does.
   void EnterMachine(int32_t machine, std::vector<std::string> events = DefaultEvents()) {
     BootToLobby();
+    EnterBooted(machine, std::move(events));
+  }
+
+  /// Online: plays against the local server answering the machine's bets with `replies` in turn;
+  /// boots, sits down at machine `machine`'s table and enters the machine.
+  void EnterOnline(int32_t machine, std::vector<slotgameproto::SCPlayerBetRes> replies,
+                   std::vector<std::string> events = DefaultEvents()) {
+    varemo::testserver::Script script = varemo::testserver::Script::Default();
+    for (auto& reply : replies) script.bets.push_back(std::make_shared<slotgameproto::SCPlayerBetRes>(std::move(reply)));
+    GoOnline(std::move(script));
+    BootToLobby();
+    net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();
+    ASSERT_NE(helpers, nullptr);
+    std::string url;
+    helpers->BrandHelper->Send_GetGameUrlRequest(
+        machine, net::BrandSocketHelper::SlotUrlCallback::From([&](const std::string& u) { url = u; }));
+    ASSERT_TRUE(RunUntil([&] { return !url.empty(); }, 5)) << "the game address came";
+    net::ClientSocket::Instance->ConectToGameSocket(url);
+    ASSERT_TRUE(RunUntil([helpers] { return helpers->MainGameHelper->IsSitDown(); }, 5)) << "seated at the table";
+    EnterBooted(machine, std::move(events));
+    helpers->MainGameHelper->SendGameInitOver(false);
+    RunFor(0.2);
+  }
+
+  /// The feature-step and spin requests the server received, in order.
+  std::vector<slotgameproto::CSPlayerBet> Bets() const {
+    std::vector<slotgameproto::CSPlayerBet> bets;
+    for (const auto& frame : server->ReceivedWith(varemo::testserver::Endpoint::Game, 3, 0)) {
+      bets.emplace_back();
+      bets.back().ParseFromString(frame.payload);
+    }
+    return bets;
+  }
+
+  /// Enters machine `machine` from the open lobby.
+  void EnterBooted(int32_t machine, std::vector<std::string> events) {
     SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(machine)));
     ASSERT_NE(SlotUtility::CurrentSlotConfigShared(), nullptr) << "machine " << machine << " has a configuration";
     Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
