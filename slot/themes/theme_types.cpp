@@ -1,6 +1,7 @@
 #include "slot/themes/theme_types.h"
 
 #include "engine/registry.h"
+#include "slot/themes/dragon/dragon_layouts.h"
 #include "slot/themes/egypt/egypt_free_game.h"
 #include "slot/themes/fafafa/fa_free_game.h"
 #include "slot/themes/fafafa/fa_scatter_choice.h"
@@ -26,6 +27,12 @@ void RegisterSlotThemeTypes() {
       .Op("StartFreeGame", &SherlockFreeGameProcessLayout::StartFreeGame);
   components.Register<ZeusFreeGameProcessLayout>("ZeusFreeGameProcessLayout")
       .Op("StartFreeGame", &ZeusFreeGameProcessLayout::StartFreeGame);
+  components.Register<DragonFreeGameProcessLayout>("DragonFreeGameProcessLayout")
+      .Op("OnClickFreeGame", &DragonFreeGameProcessLayout::OnClickFreeGame)
+      .Op("StartFreeGame", &DragonFreeGameProcessLayout::StartFreeGame);
+  components.Register<DragonFreeGameSelectProcessLayout>("DragonFreeGameSelectProcessLayout")
+      .Op("OnClickFreeGame", &DragonFreeGameSelectProcessLayout::OnClickFreeGame);
+  components.Register<DragonMultiWildProcesLayout>("DragonMultiWildProcesLayout");
   components.Register<EgyptFreeGameProcessLayout>("EgyptFreeGameProcessLayout")
       .Op("StartFreeGame", &EgyptFreeGameProcessLayout::StartFreeGame);
   components.Register<PiratesFreeGameProcessLayout>("PiratesFreeGameProcessLayout")
