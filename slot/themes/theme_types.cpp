@@ -9,6 +9,7 @@
 #include "slot/themes/jack/jack_win_layouts.h"
 #include "slot/themes/pirates/pirates_free_game.h"
 #include "slot/themes/sherlock/sherlock_free_game.h"
+#include "slot/themes/tigerlion/tigerlion_scatter_game.h"
 #include "slot/themes/zeus/zeus_free_game.h"
 
 void RegisterSlotThemeTypes() {
@@ -25,6 +26,8 @@ void RegisterSlotThemeTypes() {
   components.Register<JackWinGameProcessLayout>("JackWinGameProcessLayout");
   components.Register<SherlockFreeGameProcessLayout>("SherlockFreeGameProcessLayout")
       .Op("StartFreeGame", &SherlockFreeGameProcessLayout::StartFreeGame);
+  components.Register<TigerLionScatterGameProcessLayout>("TigerLionScatterGameProcessLayout")
+      .Op("ClickSpin", &TigerLionScatterGameProcessLayout::ClickSpin);
   components.Register<ZeusFreeGameProcessLayout>("ZeusFreeGameProcessLayout")
       .Op("StartFreeGame", &ZeusFreeGameProcessLayout::StartFreeGame);
   components.Register<DragonFreeGameProcessLayout>("DragonFreeGameProcessLayout")
