@@ -7,6 +7,7 @@
 #include "slot/themes/fafafa/fa_scatter_choice.h"
 #include "slot/themes/fafafa/fa_win_layouts.h"
 #include "slot/themes/jack/jack_win_layouts.h"
+#include "slot/themes/jtw/jtw_free_game.h"
 #include "slot/themes/pirates/pirates_free_game.h"
 #include "slot/themes/sherlock/sherlock_free_game.h"
 #include "slot/themes/tigerlion/tigerlion_scatter_game.h"
@@ -38,6 +39,9 @@ void RegisterSlotThemeTypes() {
   components.Register<DragonMultiWildProcesLayout>("DragonMultiWildProcesLayout");
   components.Register<EgyptFreeGameProcessLayout>("EgyptFreeGameProcessLayout")
       .Op("StartFreeGame", &EgyptFreeGameProcessLayout::StartFreeGame);
+  components.Register<JTWFGLineGroup>("JTWFGLineGroup");
+  components.Register<JTWFreeGameProcessLayout>("JTWFreeGameProcessLayout")
+      .Op("OnProcessEnd", &JTWFreeGameProcessLayout::OnProcessEnd);
   components.Register<PiratesFreeGameProcessLayout>("PiratesFreeGameProcessLayout")
       .Op("OnClickFreeGame", &PiratesFreeGameProcessLayout::OnClickFreeGame);
 }
