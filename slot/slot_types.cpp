@@ -8,6 +8,7 @@
 #include "slot/engine/flow_state_helpers.h"
 #include "slot/reels/reel_types.h"
 #include "slot/session/session_types.h"
+#include "slot/themes/theme_types.h"
 
 void RegisterSlotBasics() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -22,6 +23,7 @@ void RegisterSlotBasics() {
       .Op("MinusBetMoneyIndex", &SlotGameManager::MinusBetMoneyIndex);
   components.Register<BaseFreeGameLayoutObject>("BaseFreeGameLayoutObject")
       .Op("StartFreeGame", &BaseFreeGameLayoutObject::StartFreeGame);
+  RegisterSlotThemeTypes();
 
   engine::BehaviourRegistry& behaviours = engine::BehaviourRegistry::Instance();
   behaviours.Register<SlotResetStateHelper>("SlotResetStateHelper");

@@ -1,0 +1,123 @@
+#pragma once
+// The JTW free game: designer spins in order, each followed by a hit game on the spin's panel:
+// monsters (icons 2-5) join four piles kept across spins, each hero (icon 1) strikes the highest
+// pile and collects its money; too many monsters lose the game, an empty set of piles ends it; the
+// end panel's button hands control back to the chain. Every delayed step runs on the layout, so
+// none runs once it is destroyed.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/boxed.h"
+#include "engine/connection.h"
+#include "engine/decimal.h"
+#include "engine/handle.h"
+#include "engine/object.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "slot/engine/components/process_components.h"
+#include "slot/engine/whells_data.h"
+
+/// One pile of monsters ("JTWFGLineGroup").
+class JTWFGLineGroup : public engine::Component {
+ public:
+  /// The money label.
+  engine::Handle<engine::ui::Text> _text;
+  /// Label and money per pile size (first entry: one monster).
+  std::vector<std::string> _collectMoneyLevel;
+  std::vector<int32_t> _winMoney;
+  /// Monsters in the pile.
+  int32_t Count = 0;
+
+  /// A monster joins the pile.
+  void AddElement();
+  /// The money of the pile as it stands (the list clamped to its length).
+  float GetCurrentMoney() const;
+  /// The pile is emptied.
+  void RemoveElements();
+  /// Shows the label of the pile's size.
+  void CheckNum();
+  void ReadFields(engine::Fields& fields) override;
+};
+
+/// The JTW free game ("JTWFreeGameProcessLayout" in templates).
+class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
+ public:
+  bool isAuto = true;
+  float autoDelayTime = 1;
+  /// Spins granted on entry and on each retrigger.
+  int32_t FreeGameCount = 10;
+  /// The spin outcomes, played in order and wrapping.
+  std::vector<WhellsData> demowhells;
+  engine::Handle<engine::GameObject> reelControl;
+  /// The start panel, the end panel with its amount and button.
+  engine::Handle<engine::GameObject> _startPanel;
+  engine::Handle<engine::GameObject> _slotEndPanel;
+  engine::Handle<engine::ui::Text> _endNumber;
+  engine::Handle<engine::ui::Button> _endButton;
+  /// The four piles (monster icons 5, 4, 3, 2).
+  engine::Handle<JTWFGLineGroup> _h5, _h4, _h3, _h2;
+  /// Seconds after a strike before its report, and after the last strike before the next spin.
+  float DelayAfterVSEnd = 1;
+  /// Monsters in all piles at which the hero loses.
+  int32_t _loseCount = 8;
+  /// Pauses after a monster and after a strike (ms).
+  double _monsterEnqueneMillisecond = 300;
+  double _gukoHitMillisecond = 1000;
+
+  /// The free game's total: designer wins and collected pile money.
+  engine::Decimal _totalWinInFG;
+  engine::Decimal WinNumber;
+  int32_t _currentDemoIndex = 0;
+  bool _allowHit = false;
+  /// Spins started (shown on the spin button).
+  int32_t _freeGameCount = 0;
+
+  /// Cells in visit order: reel by reel, top row first.
+  static constexpr int32_t kOrderByReel[15] = {0, 5, 10, 1, 6, 11, 2, 7, 12, 3, 8, 13, 4, 9, 14};
+
+  void Init() override;
+  void Execute(std::shared_ptr<const BetResultData> result, std::function<void()> onFinish) override;
+  void OnProcessDestroy() override;
+  void StartFreeGame();
+  void AutoFreeSpin(const std::string& s, const engine::Boxed& o);
+  void FreeSpin();
+  void StopFreeSpin();
+  void ShowResult(const std::string& s, const engine::Boxed& o);
+  /// The hit game on a panel (one icon per cell, row-major).
+  void StartHitGame(const std::vector<int32_t>& panelIcons);
+  /// One hit-game step.
+  void HitProcess();
+  /// After a monster: the hero loses at `_loseCount`, the game ends with empty piles.
+  bool CheckFGGameFinish();
+  /// The end panel.
+  void GameEnd();
+  /// The end panel's button.
+  void OnProcessEnd();
+  /// The settlement when the count runs out.
+  void SettleMent();
+
+  void ReadFields(engine::Fields& fields) override;
+
+ protected:
+  void Start() override;
+
+ private:
+  struct IconInfoPair {
+    int32_t PanelPositionIndex;
+    int32_t IconID;
+  };
+  JTWFGLineGroup* PileOf(int32_t icon) const;
+  int32_t Monsters() const;
+  void NextStepAfter(double milliseconds);
+  std::function<void()> _onFinish;
+  std::vector<engine::ScopedConnection> bindings_;
+  std::deque<IconInfoPair> _monstersOnPanel, _gokuOnPanel;
+  WhellsData whellsData_;
+  engine::Decimal currentOdd_;
+  uint64_t step_ = 0;
+  bool spinning_ = false;
+  bool ended_ = false;
+};

@@ -1,0 +1,129 @@
+#include "slot/themes/sherlock/sherlock_free_game.h"
+
+#include <utility>
+
+#include "engine/fields.h"
+#include "engine/log.h"
+#include "framework/events/trigger_manager.h"
+#include "slot/engine/components/slot_game_manager.h"
+#include "slot/engine/slot_process_manager.h"
+#include "slot/themes/common/designer_spins.h"
+#include "slot/themes/common/layout_bindings.h"
+#include "slot/themes/common/theme_support.h"
+
+void SherlockFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
+  fields.Read("isAuto", isAuto);
+  fields.Read("autoDelayTime", autoDelayTime);
+  fields.Read("FreeGameCount", FreeGameCount);
+  fields.Read("FreeSpinCountText", FreeSpinCountText);
+  fields.Read("reelControl", reelControl);
+  fields.Read("demowhells", demowhells);
+}
+
+void SherlockFreeGameProcessLayout::Init() {
+  themes::FeatureLog("FG Object Init");
+  playerBet = engine::Decimal(1);
+  mainAnimator.Reset(themes::SlotFlow());
+}
+
+void SherlockFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> /*result*/,
+                                            std::function<void()> onFinish) {
+  themes::FeatureLog("FG Object Execute");
+  int32_t& count = themes::FreeGameCount();
+  if (count > 0) {
+    // A retrigger: the template's count once more, and the chain goes on at once.
+    count += FreeGameCount;
+    ShowCount();
+    if (onFinish) onFinish();
+    return;
+  }
+  _onFinish = std::move(onFinish);
+  count += FreeGameCount;
+  ShowCount();
+  // Into the flow's free-game states.
+  themes::FlowTrigger("SettlementFinish");
+  themes::FlowTrigger("StartFreeGame");
+}
+
+void SherlockFreeGameProcessLayout::Start() {
+  themes::BindEvent(bindings_, this, "AutoFreeSpin", &SherlockFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, "ShowResult", &SherlockFreeGameProcessLayout::ShowResult);
+  if (themes::FreeGameCount() <= 0) themes::FreeGameCount() += FreeGameCount;
+  ShowCount();
+  if (isAuto)
+    themes::Later(*this, 2, [] {
+      if (themes::FlowInState("ResetUI")) themes::FlowTrigger("SettlementFinish");
+      themes::FlowTrigger("FreeSpin");
+    });
+}
+
+void SherlockFreeGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
+
+void SherlockFreeGameProcessLayout::StartFreeGame() {
+  themes::SetBackButtonShown(false);
+  if (isAuto) themes::Later(*this, 1, [] { themes::FlowTrigger("FreeSpin"); });
+}
+
+void SherlockFreeGameProcessLayout::AutoFreeSpin(const std::string&, const engine::Boxed&) {
+  if (themes::FreeGameCount() <= 0) {
+    engine::log::Info(">>>>>Settlement");
+    SettleMent();
+  } else {
+    engine::log::Info(">>>>>FreeSpin");
+    FreeSpin();
+  }
+}
+
+void SherlockFreeGameProcessLayout::FreeSpin() {
+  if (ended_ || spinning_) return;
+  SlotReels& reels = themes::ReelsOf(reelControl.Get());
+  reels.Spin();
+  whellsData = themes::RandomEntry(demowhells, "SherlockFreeGameProcessLayout");
+  WinNumber = themes::DesignerWin(playerBet, whellsData);
+  if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetDemoData(whellsData);
+  reels.SetWhellData(whellsData);
+  int32_t& count = themes::FreeGameCount();
+  count -= 1;
+  if (themes::AddsSpin(whellsData)) count += 1;
+  ShowCount();
+  spinning_ = true;
+  if (isAuto) themes::Later(*this, autoDelayTime, [this] { StopFreeSpin(); });
+}
+
+void SherlockFreeGameProcessLayout::StopFreeSpin() { themes::ReelsOf(reelControl.Get()).StopSpin(); }
+
+void SherlockFreeGameProcessLayout::ShowResult(const std::string&, const engine::Boxed&) {
+  if (!spinning_) return;  // the reels stopped for someone else
+  spinning_ = false;
+  TriggerManager::Broadcast("StopSpin", TriggerType::Trigger);
+  themes::ReelsOf(reelControl.Get()).ShowAwardEffect();
+  TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, "", engine::Boxed(whellsData));
+  themes::Later(*this, 2 / themes::TimeScale(), [this] {
+    // The spin's win reaches the round total only; the feature's total goes to the session once,
+    // at the end.
+    TriggerManager::Broadcast("UpdateTotalWin", TriggerType::Trigger, WinNumber.ToString());
+    TotalWin += WinNumber;
+    WinNumber = engine::Decimal();
+    themes::FlowTrigger("ShowResult");
+    if (isAuto)
+      themes::Later(*this, autoDelayTime / themes::TimeScale(), [] {
+        if (themes::FreeGameCount() >= 0) themes::FlowTrigger("FreeSpin");
+      });
+  });
+}
+
+void SherlockFreeGameProcessLayout::SettleMent() {
+  if (ended_) return;
+  ended_ = true;
+  engine::log::Info("TotalWin{}", TotalWin.ToString());
+  if (SlotGameManager* session = SlotGameManager::Instance()) session->OnFreeGameFinish(TotalWin);
+  else TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  themes::SetBackButtonShown(true);
+  std::function<void()> finish = std::move(_onFinish);
+  if (finish) finish();
+  engine::Destroy(&gameObject());
+}
+
+void SherlockFreeGameProcessLayout::ShowCount() {
+  if (engine::ui::Text* text = FreeSpinCountText.Get()) text->SetText(std::to_string(themes::FreeGameCount()));
+}

@@ -1,0 +1,137 @@
+#include "slot/themes/zeus/zeus_free_game.h"
+
+#include <utility>
+
+#include "engine/fields.h"
+#include "engine/log.h"
+#include "framework/events/trigger_manager.h"
+#include "slot/engine/slot_process_manager.h"
+#include "slot/themes/common/designer_spins.h"
+#include "slot/themes/common/layout_bindings.h"
+#include "slot/themes/common/theme_support.h"
+
+void ZeusFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
+  fields.Read("isAuto", isAuto);
+  fields.Read("autoDelayTime", autoDelayTime);
+  fields.Read("FreeGameCount", FreeGameCount);
+  fields.Read("textCount", textCount);
+  fields.Read("buttonStart", buttonStart);
+  fields.Read("freeGameUI", freeGameUI);
+  fields.Read("reelControl", reelControl);
+  fields.Read("demowhells", demowhells);
+}
+
+void ZeusFreeGameProcessLayout::Init() {
+  themes::FeatureLog("FG Object Init");
+  playerBet = engine::Decimal(1);
+  // The triggering panel's lines are shown again as the free game opens.
+  themes::Later(*this, 1.1f, [this] { themes::ReelsOf(reelControl.Get()).ShowLineEffect(); });
+}
+
+void ZeusFreeGameProcessLayout::Start() {
+  themes::BindEvent(bindings_, this, "AutoFreeSpin", &ZeusFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, "SetFreeGameWheels", &ZeusFreeGameProcessLayout::SetFreeGameWheels);
+  themes::BindEvent(bindings_, this, "ReCallFreeSpin", &ZeusFreeGameProcessLayout::ReStartFreeGame);
+  themes::BindEvent(bindings_, this, "ShowResult", &ZeusFreeGameProcessLayout::ShowResult);
+  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
+}
+
+void ZeusFreeGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
+
+void ZeusFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> /*result*/,
+                                        std::function<void()> onFinish) {
+  themes::FeatureLog("FG Object Execute");
+  int32_t& count = themes::FreeGameCount();
+  const bool first = count <= 0;
+  count += FreeGameCount;
+  ShowCount();
+  if (!first) {
+    if (onFinish) onFinish();
+    return;
+  }
+  _onFinish = std::move(onFinish);
+  themes::Later(*this, 3, [this] {
+    themes::FlowTrigger("SettlementFinish");
+    StartFreeGame();
+  });
+}
+
+void ZeusFreeGameProcessLayout::StartFreeGame() {
+  themes::SetBackButtonShown(false);
+  if (engine::GameObject* start = buttonStart.Get()) start->SetActive(false);
+  if (engine::GameObject* ui = freeGameUI.Get()) ui->SetActive(true);
+  themes::FlowTrigger("StartFreeGame");
+  if (isAuto) themes::Later(*this, 2, [] { themes::FlowTrigger("FreeSpin"); });
+}
+
+void ZeusFreeGameProcessLayout::AutoFreeSpin(const std::string&, const engine::Boxed&) {
+  if (themes::FreeGameCount() <= 0) SettleMent();
+  else FreeSpin();
+}
+
+void ZeusFreeGameProcessLayout::SetFreeGameWheels(const std::string&, const engine::Boxed& o) {
+  if (const WhellsData* wheel = o.As<WhellsData>()) themes::ReelsOf(reelControl.Get()).SetWhellData(*wheel);
+}
+
+void ZeusFreeGameProcessLayout::ReStartFreeGame(const std::string&, const engine::Boxed&) {
+  if (ended_) return;
+  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, TotalWin.ToString());
+  if (isAuto) themes::Later(*this, 1, [] { themes::FlowTrigger("FreeSpin"); });
+}
+
+void ZeusFreeGameProcessLayout::FreeSpin() {
+  if (ended_ || spinning_) return;
+  SlotReels& reels = themes::ReelsOf(reelControl.Get());
+  reels.Spin();
+  whellsData = themes::RandomEntry(demowhells, "ZeusFreeGameProcessLayout");
+  WinNumber = themes::DesignerWin(playerBet, whellsData);
+  if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetDemoData(whellsData);
+  reels.SetWhellData(whellsData);
+  themes::FreeGameCount() -= 1;
+  ShowCount();
+  spinning_ = true;
+  if (isAuto) themes::Later(*this, autoDelayTime, [this] { StopFreeSpin(); });
+}
+
+void ZeusFreeGameProcessLayout::StopFreeSpin() { themes::ReelsOf(reelControl.Get()).StopSpin(); }
+
+void ZeusFreeGameProcessLayout::ShowResult(const std::string&, const engine::Boxed&) {
+  if (!spinning_) return;
+  spinning_ = false;
+  SlotReels& reels = themes::ReelsOf(reelControl.Get());
+  reels.ShowLineEffect();
+  const float wait = 1 + reels.ShowGoldCollect();
+  themes::Later(*this, wait / themes::TimeScale(), [this] {
+    const std::string win = WinNumber.ToString();
+    TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, win);
+    TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, win);
+    TotalWin += WinNumber;
+    WinNumber = engine::Decimal();
+    themes::FlowTrigger("ShowResult");
+    if (isAuto)
+      themes::Later(*this, autoDelayTime / themes::TimeScale(), [] {
+        if (themes::FreeGameCount() >= 0) themes::FlowTrigger("FreeSpin");
+      });
+  });
+}
+
+void ZeusFreeGameProcessLayout::SettleMent() {
+  if (ended_) return;
+  ended_ = true;
+  engine::log::Info("TotalWin{}", TotalWin.ToString());
+  themes::Later(*this, 5, [this] { Destroy(); });
+}
+
+void ZeusFreeGameProcessLayout::Destroy() {
+  themes::FlowTrigger("FreeGameEnd");
+  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast("slot005_001", TriggerType::Trigger);
+  themes::SetBackButtonShown(true);
+  std::function<void()> finish = std::move(_onFinish);
+  if (finish) finish();
+  engine::Destroy(&gameObject());
+}
+
+void ZeusFreeGameProcessLayout::ShowCount() {
+  if (engine::ui::Text* text = textCount.Get()) text->SetText(std::to_string(themes::FreeGameCount()));
+}

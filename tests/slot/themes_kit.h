@@ -1,0 +1,140 @@
+#pragma once
+// The theme kit: a themed machine's scene started as the lobby starts it (configuration made
+// current, the flow's "SlotGame", the scene "Slot_N"), with the client's real registration and
+// assets on the manual clock; results taken from the machine's demo panels and handed to the
+// scene's result chain; the bus recorded in order; steps until an event is heard.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/animator.h"
+#include "framework/flow/boot_states.h"
+#include "framework/flow/game_states.h"
+#include "framework/flow/scene_loading.h"
+#include "slot/engine/components/slot_game_manager.h"
+#include "slot/engine/demo_play.h"
+#include "slot/engine/game_mode_stack.h"
+#include "slot/engine/slot_process_manager.h"
+#include "slot/engine/slot_utility.h"
+#include "net/client_socket.h"
+#include "net/socket_helper_collector.h"
+#include "net/socket_helpers.h"
+#include "slotgameproto.pb.h"
+#include "support/bus_recorder.h"
+#include "support/in_process_client.h"
+
+namespace themekit {
+
+/// The events a theme test usually follows.
+inline std::vector<std::string> DefaultEvents() {
+  return {"AutoFreeSpin", "FreeGameFinish", "FinalHighPayFinish", "ReCallFreeSpin", "CollectCoin", "UpdateTotalWin",
+          "UpdateTotalWinForFG", "UpdateTotalWinUI", "ShowAwardIcon", "SlotJackSceneEffect", "AleardyCanSpin",
+          "slot001_014", "slot005_001", "UpdateTopUI"};
+}
+
+/// A themed machine played offline in the in-process client.
+class ThemeMachine : public clienttest::InProcessClient {
+ protected:
+  ThemeMachine() {
+    GameModeStack::Clear();
+    SlotUtility::ClearCurrentSlotConfig();
+  }
+  ~ThemeMachine() override {
+    app.reset();
+    GameModeStack::Clear();
+    SlotUtility::ClearCurrentSlotConfig();
+  }
+
+  /// Boots to the lobby and enters machine `machine` as the lobby's launch does.
+  void EnterMachine(int32_t machine, std::vector<std::string> events = DefaultEvents()) {
+    BootToLobby();
+    EnterBooted(machine, std::move(events));
+  }
+
+  /// Online: plays against the local server answering the machine's bets with `replies` in turn;
+  /// boots, sits down at machine `machine`'s table and enters the machine.
+  void EnterOnline(int32_t machine, std::vector<slotgameproto::SCPlayerBetRes> replies,
+                   std::vector<std::string> events = DefaultEvents()) {
+    varemo::testserver::Script script = varemo::testserver::Script::Default();
+    for (auto& reply : replies) script.bets.push_back(std::make_shared<slotgameproto::SCPlayerBetRes>(std::move(reply)));
+    GoOnline(std::move(script));
+    BootToLobby();
+    net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();
+    ASSERT_NE(helpers, nullptr);
+    std::string url;
+    helpers->BrandHelper->Send_GetGameUrlRequest(
+        machine, net::BrandSocketHelper::SlotUrlCallback::From([&](const std::string& u) { url = u; }));
+    ASSERT_TRUE(RunUntil([&] { return !url.empty(); }, 5)) << "the game address came";
+    net::ClientSocket::Instance->ConectToGameSocket(url);
+    ASSERT_TRUE(RunUntil([helpers] { return helpers->MainGameHelper->IsSitDown(); }, 5)) << "seated at the table";
+    EnterBooted(machine, std::move(events));
+    helpers->MainGameHelper->SendGameInitOver(false);
+    RunFor(0.2);
+  }
+
+  /// The feature-step and spin requests the server received, in order.
+  std::vector<slotgameproto::CSPlayerBet> Bets() const {
+    std::vector<slotgameproto::CSPlayerBet> bets;
+    for (const auto& frame : server->ReceivedWith(varemo::testserver::Endpoint::Game, 3, 0)) {
+      bets.emplace_back();
+      bets.back().ParseFromString(frame.payload);
+    }
+    return bets;
+  }
+
+  /// Enters machine `machine` from the open lobby.
+  void EnterBooted(int32_t machine, std::vector<std::string> events) {
+    SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(machine)));
+    ASSERT_NE(SlotUtility::CurrentSlotConfigShared(), nullptr) << "machine " << machine << " has a configuration";
+    Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
+    LoadSceneHelper::LoadAdditiveScene("Slot_" + std::to_string(machine));
+    ASSERT_TRUE(RunUntil([] { return SlotGameManager::Instance() && SlotProcessManager::Instance(); }, 10))
+        << "the machine scene loaded";
+    session = SlotGameManager::Instance();
+    flow = session->slotGameFlow.Get();
+    ASSERT_NE(flow, nullptr);
+    RunFor(0.1);
+    bus = std::make_unique<testsupport::BusRecorder>(std::move(events));
+    machine_ = machine;
+  }
+
+  /// The machine's demo panels (assets/SlotConfig/DemoWhells.json).
+  std::vector<WhellsData> DemoPanels() const {
+    for (const DemowhellsData& d : session->demo.demowhellsData)
+      if (d.GameID == machine_) return d.demowhells;
+    return {};
+  }
+
+  /// The result of the machine's first demo panel whose feature bits are `flag` (a failure when none).
+  std::shared_ptr<BetResultData> DemoResult(uint32_t flag) const {
+    for (const WhellsData& panel : DemoPanels())
+      if (static_cast<uint32_t>(panel.resultProcessType) == flag) return DemoSpinSource::ToResult(panel);
+    ADD_FAILURE() << "machine " << machine_ << " has no demo panel with bits " << flag;
+    return std::make_shared<BetResultData>();
+  }
+
+  /// Hands `result` to the scene's result chain as the session does after a stop.
+  void Play(std::shared_ptr<const BetResultData> result) { SlotProcessManager::Instance()->OnGetResult(std::move(result)); }
+
+  /// Steps until `event` has been heard `times` times in all; false when not within `seconds`.
+  bool StepUntil(const std::string& event, double seconds = 60, int times = 1) {
+    return RunUntil([&] { return bus->Count(event) >= times; }, seconds);
+  }
+
+  /// The round is over and the machine waits in its idle state.
+  bool Settled() const {
+    return flow->GetCurrentAnimatorStateInfo(0).IsName("Idle") && !SlotProcessManager::Instance()->IsRunning() &&
+           GameModeStack::GetGameState() == CurrentSlotGameType::InMG;
+  }
+
+  SlotGameManager* session = nullptr;
+  engine::Animator* flow = nullptr;
+  std::unique_ptr<testsupport::BusRecorder> bus;
+
+ private:
+  int32_t machine_ = 0;
+};
+
+}  // namespace themekit
