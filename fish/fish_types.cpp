@@ -8,7 +8,8 @@
 #include "fish/lobby/transfer_gold.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
-#include "fish/table/table_arrival.h"
+#include "fish/config/config_types.h"
+#include "fish/table/table_types.h"
 
 void RegisterFishTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -31,7 +32,8 @@ void RegisterFishTypes() {
       .Op("OnSendGetWalletData", &TransferGold::OnSendGetWalletData)
       .Op("OnSlider", &TransferGold::OnSlider)
       .Op("OnTransferGoldSuccess", &TransferGold::OnTransferGoldSuccess);
-  components.Register<FishTableArrival>("FishTableArrival").Op("LeaveTable", &FishTableArrival::LeaveTable);
   components.Register<FishEntryShortcut>("FishEntryShortcut");
   components.Register<FishLobbyReturn>("FishLobbyReturn");
+  RegisterFishConfigTypes();
+  RegisterFishTableTypes();
 }
