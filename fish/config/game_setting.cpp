@@ -246,6 +246,13 @@ void GameSetting::Start() {
   UpdateRuntimeGameText();
 }
 
+void GameSetting::Update() {
+  // The language service may come up after the table (its scene loads beside it): the texts are
+  // written once it is there.
+  if (texts_written_) return;
+  UpdateRuntimeGameText();
+}
+
 void GameSetting::OnDestroy() {
   PathDic.clear();
   GroupPrefabs.clear();
@@ -359,9 +366,11 @@ std::optional<std::string> GameSetting::RuntimeTextValue(const RuntimeTextData& 
 
 void GameSetting::UpdateRuntimeGameText() {
   Language* language = Language::Instance();
+  texts_written_ = language != nullptr;
+  if (language == nullptr) return;
   for (const RuntimeTextData& entry : RuntimeText) {
     const std::optional<std::string> text = RuntimeTextValue(entry);
     if (!text) continue;
-    if (language != nullptr) Language::SetRuntimeText(entry.Key, *text, language->_runtimeGameTable);
+    Language::SetRuntimeText(entry.Key, *text, language->_runtimeGameTable);
   }
 }

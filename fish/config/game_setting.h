@@ -175,8 +175,10 @@ class GameSetting : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
   static inline GameSetting* instance_ = nullptr;
+  bool texts_written_ = false;
 };

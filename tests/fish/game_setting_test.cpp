@@ -14,6 +14,7 @@ namespace fishtest {
 namespace {
 
 std::string RuntimeText(const std::string& key) {
+  if (Language::Instance() == nullptr) return "<no language service>";
   const auto& table = Language::Instance()->_runtimeGameTable;
   auto it = table.find(key);
   return it != table.end() ? it->second : "<none>";
@@ -21,6 +22,8 @@ std::string RuntimeText(const std::string& key) {
 
 TEST_F(TableTest, OfflineTheSettingsAnswerFromTheThemeAndWriteTheHallsTexts) {
   SitAtTable(1);
+  ASSERT_TRUE(RunUntil([] { return Language::Instance() != nullptr; }, 5)) << "the table brings the language service";
+  RunFor(0.1);
   ASSERT_NE(GameSetting::GetInstance(), nullptr);
   ASSERT_TRUE(GameSetting::GetInstance()->Themedata);
   EXPECT_EQ(GameSetting::GetSenceValue(0), 0.f);
@@ -59,7 +62,7 @@ TEST_F(TableTest, OfflineTheSettingsAnswerFromTheThemeAndWriteTheHallsTexts) {
 
   PlayerData::Instance()->SeatId = 1;
   TriggerManager::Broadcast("SelectRoom", TriggerType::Trigger, "4");
-  ASSERT_TRUE(RunUntil([] { return GameSetting::GetInstance() != nullptr; }, 10));
+  ASSERT_TRUE(RunUntil([] { return GameSetting::GetInstance() != nullptr && Language::Instance() != nullptr; }, 10));
   RunFor(0.2);
   EXPECT_EQ(RuntimeText("fish_hall_robot_bet"), "250") << "25 times hall 4's coin value 10";
 }
