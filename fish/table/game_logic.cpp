@@ -13,6 +13,7 @@
 #include "fish/net/fish_json.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
+#include "fish/table/afk_setting.h"
 #include "fish/table/table_links.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
@@ -47,6 +48,7 @@ void GameLogic::ReadFields(engine::Fields& fields) {
   fields.Read("Camera3D", Camera3D);
   fields.Read("CameraUI", CameraUI);
   fields.Read("PlayerPrefab", PlayerPrefab);
+  fields.Read("AFKSettingPrefab", AFKSettingPrefab);
   fields.Read("Seats", Seats);
   fields.Read("LockBtn", LockBtn);
   fields.Read("BulletRoot", BulletRoot);
@@ -495,4 +497,9 @@ void GameLogic::RecoverDroppedConnection() {
   TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, _sceneName, engine::Boxed(true));
   TriggerManager::Broadcast("ShowLoadingPage", TriggerType::Trigger, std::to_string(data ? data->pavilion_id : 1));
   if (Network* network = Network::Instance()) network->SetStatus(Network::NetworkState::ConnectToLobby);
+}
+
+void GameLogic::OpenAFKSetting() {
+  if (engine::FindObjectOfType<AFKSetting>() != nullptr) return;
+  engine::Instantiate(AFKSettingPrefab, &gameObject().transform());
 }

@@ -44,6 +44,8 @@ class GameLogic : public engine::Component {
   engine::Handle<engine::ui::Camera> Camera3D, CameraUI;
   /// One seat.
   engine::TemplateRef PlayerPrefab;
+  /// The auto-play target picker, opened over the table.
+  engine::TemplateRef AFKSettingPrefab;
   engine::Handle<PlayerSeat> PlayerLocal;
   /// The four seat anchors in table order.
   std::vector<engine::Handle<engine::GameObject>> Seats;
@@ -89,6 +91,8 @@ class GameLogic : public engine::Component {
   void Disconnect();
   /// Leaves the table for the room lobby.
   void ExitGame();
+  /// Opens the auto-play target picker (one at a time).
+  void OpenAFKSetting();
 
   // ---- bus handlers ----
   void RequestFire(const std::string& s, const engine::Boxed& o);

@@ -17,6 +17,7 @@
 #include "fish/net/fish_json.h"
 #include "fish/net/network.h"
 #include "fish/table/game_logic.h"
+#include "fish/table/platform_data.h"
 #include "fish/table/table_links.h"
 #include "framework/events/delay_do.h"
 #include "framework/events/trigger_manager.h"
@@ -188,7 +189,7 @@ void PlayerSeat::Start() {
   CannonIndex = GetCannonIndex();
   updateCredit();
   if (IsLocal) {
-    const std::string stored = engine::PlayerPrefs::GetString(kAfkTargetKey, "");
+    const std::string stored = PlatformData::GetAFKSettingData();
     if (!stored.empty()) {
       if (std::optional<AfkTargetMap> map = AfkTargetMap::FromJson(stored)) AfkTargetFishTypeMap = std::move(*map);
       else engine::log::Warning("[FishTable] the stored auto-play targets do not read; the list starts empty");
