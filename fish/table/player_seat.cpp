@@ -139,6 +139,10 @@ void PlayerSeat::ReadFields(engine::Fields& f) {
   f.Read("HFlipNodeList", HFlipNodeList);
   f.Read("VFlipNodeList", VFlipNodeList);
   f.Read("CannonList", CannonList);
+  f.Read("SkillCollider", SkillCollider);
+  f.Read("AutocannonsText", AutocannonsText);
+  f.Read("FreeShotDisableObjList", FreeShotDisableObjList);
+  f.Read("CannonSkillPrefab", CannonSkillPrefab);
   f.Read("IsHFlip", IsHFlip);
   f.Read("IsVFlip", IsVFlip);
 }
@@ -151,7 +155,10 @@ void PlayerSeat::ShowAll(const std::vector<engine::Handle<engine::GameObject>>& 
   for (const auto& o : list) Show(o, shown);
 }
 
-void PlayerSeat::Awake() { InitUI(SeatUIEnum::WaitPlayer); }
+void PlayerSeat::Awake() {
+  StopFireTime = WallSeconds();
+  InitUI(SeatUIEnum::WaitPlayer);
+}
 
 void PlayerSeat::init(engine::GameObject* /*bulletroot*/, engine::GameObject* seat3d) {
   Seat3D = engine::Handle<engine::GameObject>(seat3d);
@@ -194,6 +201,8 @@ void PlayerSeat::Start() {
       if (std::optional<AfkTargetMap> map = AfkTargetMap::FromJson(stored)) AfkTargetFishTypeMap = std::move(*map);
       else engine::log::Warning("[FishTable] the stored auto-play targets do not read; the list starts empty");
     }
+    const Network* network = Network::Instance();
+    if (network != nullptr && network->IsFreeLogin) FreeLoginResume();
   }
 }
 
@@ -225,10 +234,13 @@ void PlayerSeat::InitUI(SeatUIEnum type) {
 void PlayerSeat::sitInSeat(bool isLocal, double credit, const std::string& playername) {
   if (seat_events_.empty()) {
     // Skills and bonus openings of this seat arrive on numbered events; bound once per seat.
-    for (const char* word : {"OpenFreeShot", "BoomSkillEvent", "SpawnGrandPrize"})
-      seat_events_.push_back(TriggerManager::Connect(std::string(word) + std::to_string(SeatID),
-                                                     TriggerCallBack::From([](const std::string&, const engine::Boxed&) {}),
-                                                     {}));
+    const std::string id = std::to_string(SeatID);
+    seat_events_.push_back(
+        TriggerManager::Connect("OpenFreeShot" + id, TriggerCallBack::Bind(this, &PlayerSeat::OpenFreeShot), {}));
+    seat_events_.push_back(
+        TriggerManager::Connect("BoomSkillEvent" + id, TriggerCallBack::Bind(this, &PlayerSeat::BoomSkillEvent), {}));
+    seat_events_.push_back(
+        TriggerManager::Connect("SpawnGrandPrize" + id, TriggerCallBack::Bind(this, &PlayerSeat::SpawnGrandPrize), {}));
   }
   BetIndex = 0;
   NeedFire = false;
@@ -260,6 +272,8 @@ void PlayerSeat::setSeatbot() {
 }
 
 void PlayerSeat::playerLeave() {
+  if (engine::GameObject* skill = CannonSkill.Get()) engine::Destroy(skill);
+  CannonSkill = {};
   if (IsAutoCannons) {
     IsAutoCannons = false;
     ChangeCannon(CannonIndex, CannonIndexOld);
@@ -303,6 +317,8 @@ void PlayerSeat::BindLocalEvents() {
   };
   local_events_.push_back(TriggerManager::Connect("ClickFish", fishEvent(false), {}));
   local_events_.push_back(TriggerManager::Connect("DoubleClickFish", fishEvent(true), {}));
+  local_events_.push_back(TriggerManager::Connect(
+      "UpgradeBonusGameValue", TriggerCallBack::Bind(this, &PlayerSeat::UpgradeBonusGameValue), {}));
   local_events_.push_back(TriggerManager::Connect("AddAFKTarget", TriggerCallBack::Bind(this, &PlayerSeat::AddAFKTarget), {}));
   local_events_.push_back(
       TriggerManager::Connect("RemoveAFKTarget", TriggerCallBack::Bind(this, &PlayerSeat::RemoveAFKTarget), {}));
@@ -323,6 +339,7 @@ void PlayerSeat::BetPlus() {
   BetIndex = BetIndex + 1 >= static_cast<int32_t>(BetIDList.size()) ? 0 : BetIndex + 1;
   UpdateBet();
   UpdateCannon();
+  UpdateHissatsuUI();
 }
 
 void PlayerSeat::BetMinus() {
@@ -330,6 +347,7 @@ void PlayerSeat::BetMinus() {
   BetIndex = BetIndex - 1 < 0 ? static_cast<int32_t>(BetIDList.size()) - 1 : BetIndex - 1;
   UpdateBet();
   UpdateCannon();
+  UpdateHissatsuUI();
 }
 
 void PlayerSeat::RobotChangeBet() {
@@ -399,6 +417,7 @@ void PlayerSeat::Update() {
   UpdateNormalShot();
   UpdateRequestFire();
   CheckStopTime();
+  if (AutoCannonsCheckStop) Reciprocal();
   if (IsBot && RobotCheckBetTime < TableClock()) RobotChangeBet();
 }
 
@@ -478,9 +497,7 @@ void PlayerSeat::UpdateRequestFire() {
   }
   NextFire = engine::Time::time + FireRate;
   if (IsAutoCannons && FreeBuletCount() <= 0) {
-    IsAutoCannons = false;
-    ChangeCannon(CannonIndex, CannonIndexOld);
-    Fire("ExtraBonusClose");
+    EndAutoCannons();
   } else {
     fish::BetData request;
     request.SeatID = SeatID;
@@ -495,7 +512,11 @@ void PlayerSeat::UpdateRequestFire() {
 }
 
 void PlayerSeat::CheckStopTime() {
-  if (!IsLocal || IsAutoCannons) return;
+  if (!IsLocal) return;
+  if (IsAutoCannons) {
+    CheckAutoCannonsIdle();
+    return;
+  }
   engine::GameObject* arrow = Arrow.Get();
   if (arrow == nullptr || arrow->ActiveSelf()) return;
   if (WallSeconds() - StopFireTime >= 60.0 && !NeedFire) arrow->SetActive(true);

@@ -18,6 +18,7 @@
 #include "engine/random.h"
 #include "engine/routine.h"
 #include "engine/ui/text.h"
+#include "fish/effects/extra_bonus_msg.h"
 #include "fish/config/game_setting.h"
 #include "fish/net/fish_records.h"
 
@@ -84,7 +85,13 @@ class PlayerSeat : public engine::Component {
   std::vector<engine::Handle<engine::GameObject>> LocalNodeList, RemoteNodeList, HFlipNodeList, VFlipNodeList;
   /// The seat's cannons by cannon index (children of Cannon2D).
   std::vector<engine::Handle<engine::GameObject>> CannonList;
-  engine::Handle<engine::GameObject> MarkLock, Seat3D;
+  engine::Handle<engine::GameObject> MarkLock, Seat3D, SkillCollider;
+  engine::Handle<engine::ui::Text> AutocannonsText;
+  std::vector<engine::Handle<engine::GameObject>> FreeShotDisableObjList;
+  /// The skill cannons by index (their behaviour comes with the skill cannons themselves).
+  std::vector<engine::TemplateRef> CannonSkillPrefab;
+  /// The open skill cannon's object, or none.
+  engine::Handle<engine::GameObject> CannonSkill;
 
   bool IsHFlip = false, IsVFlip = false;
   bool IsLocal = false, IsBot = false;
@@ -108,6 +115,8 @@ class PlayerSeat : public engine::Component {
   bool AutoCannonsCheckStop = false;
   /// Wall-clock seconds of the last shot or refused shot.
   double StopFireTime = 0;
+  /// Wall-clock seconds at which the auto-cannons' idle countdown began.
+  double Time = 0;
   int32_t BoomShotCount = 0;
   std::string FreeGameFishID;
   engine::Rng RobotChangeBetRan;
@@ -128,7 +137,7 @@ class PlayerSeat : public engine::Component {
   double Credit() const { return credit_; }
   void SetCredit(double value) { credit_ = value < 0 ? 0 : value; }
   int32_t FreeBuletCount() const { return free_bullets_; }
-  void SetFreeBuletCount(int32_t n) { free_bullets_ = n < 0 ? 0 : n; }
+  void SetFreeBuletCount(int32_t n);
 
   /// A player sits down (the local player, or a robot with a masked name).
   void sitInSeat(bool isLocal, double credit, const std::string& playername);
@@ -170,6 +179,27 @@ class PlayerSeat : public engine::Component {
   /// Robots: a random bet for the next 5 to 29 seconds.
   void RobotChangeBet();
 
+  // ---- skills and bonus openings ----
+  /// "OpenFreeShot" + seat id: a skill or bonus opens at the seat (one at a time).
+  void OpenFreeShot(const std::string& parameter, const engine::Boxed& parameterEx);
+  /// The free shot ends: the mode before it comes back.
+  void CloseFreeShot();
+  /// The skill button: the open skill cannon fires.
+  void PressSkillButton();
+  /// "BoomSkillEvent" + seat id: the bomb hits up to GameCount fish, each once.
+  void BoomSkillEvent(const std::string& s, const engine::Boxed& o);
+  /// Killing-shot energy of the current bet from a hit answer (local seat).
+  void UpdateOneShoot(double JpPercent, int32_t JackpotType, const engine::Boxed& answer);
+  void UpdateHissatsuUI();
+  void UpgradeBonusGameValue(const std::string& s, const engine::Boxed& o);
+  void SpawnGrandPrize(const std::string& s, const engine::Boxed& o);
+  /// Sets the bet to the first bet id of that value (unchanged when none has it).
+  void FreeLoginChangBetIndex(double betvalue);
+  /// The auto-cannons' countdown step.
+  void Reciprocal();
+  /// The auto-cannons have no free bullets left: they come off.
+  void EndAutoCannons();
+
   // ---- auto-play targets ----
   bool isAFKTarget(int32_t type_id) const { return AfkTargetFishTypeMap.HasType(type_id); }
   void AddAFKTarget(const std::string& s, const engine::Boxed& o);
@@ -210,6 +240,11 @@ class PlayerSeat : public engine::Component {
   void InitUI(SeatUIEnum type);
   void BindLocalEvents();
   void CheckStopTime();
+  void CheckAutoCannonsIdle();
+  void OpeningStep();
+  void FreeLoginResume();
+  /// One pass of the bomb over the registry's fish; returns whether the count was reached.
+  bool BombPass(const ExtraBonusMsg& msg, int32_t count, std::vector<std::string>& reported);
   static void Show(const engine::Handle<engine::GameObject>& o, bool shown);
   static void ShowAll(const std::vector<engine::Handle<engine::GameObject>>& list, bool shown);
 
@@ -219,5 +254,5 @@ class PlayerSeat : public engine::Component {
   bool started_ = false;
   std::vector<engine::ScopedConnection> local_events_;
   std::vector<engine::ScopedConnection> seat_events_;  // the numbered events, bound on the first sitting
-  engine::RoutineHandle bullet_notice_;
+  engine::RoutineHandle bullet_notice_, one_shoot_, resume_;
 };

@@ -18,6 +18,8 @@ class TableSimulation {
   virtual void Bet(const fish::BetData& request) = 0;
   /// An auto-cannon free shot: answers "7FreeBet".
   virtual void FreeSpinBet(const fish::BetData& request) = 0;
+  /// A bomb or free-spin hit of a seat that the fish server does not take.
+  virtual void FreeSpinHit(const fish::FreeSpinData& request) = 0;
 
   /// The installed simulation, or nullptr.
   static TableSimulation* Get() { return current_; }
@@ -52,6 +54,8 @@ class TableFishSource {
   virtual std::vector<TableFishView> CurrentGame() const = 0;
   /// The local spawner is in its pool state.
   virtual bool SpawnerInPoolState() const = 0;
+  /// A fish's hit reaction to a skill of a seat.
+  virtual void Hit(const std::string& uid, double bet, bool islocal) = 0;
 
   /// The installed source, or nullptr (no fish on the table).
   static TableFishSource* Get() { return current_; }

@@ -41,6 +41,8 @@ class FakeSimulation : public TableSimulation {
     TriggerManager::Broadcast("3Bet", TriggerType::Trigger, fish::ToJson(a));
   }
   void FreeSpinBet(const fish::BetData& r) override { freeBets.push_back(r); }
+  std::vector<fish::FreeSpinData> freeSpins;
+  void FreeSpinHit(const fish::FreeSpinData& r) override { freeSpins.push_back(r); }
 };
 
 /// A table's fish as a list the test fills.
@@ -51,6 +53,8 @@ class FakeFish : public TableFishSource {
   std::vector<TableFishView> Registered() const override { return fish; }
   std::vector<TableFishView> CurrentGame() const override { return fish; }
   bool SpawnerInPoolState() const override { return poolState; }
+  std::vector<std::string> hits;
+  void Hit(const std::string& uid, double, bool) override { hits.push_back(uid); }
 };
 
 class TableTest : public clienttest::InProcessClient {

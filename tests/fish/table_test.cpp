@@ -122,7 +122,8 @@ TEST_F(TableTest, ARobotWhoseTimeIsUpStaysUntilItIsBackInAutoPlayAndARobotWithou
   ASSERT_TRUE(RunUntil([&] { return !b->IsBot; }, 3));
   const RobotMan& freed = g.robotarray[static_cast<std::size_t>(b->SeatID)];
   EXPECT_FALSE(freed.LoginTime == 0 && freed.PlayTime != 0) << "the seat is free (or scheduled for a replacement)";
-  EXPECT_NE(std::find(bus.Tape().begin(), bus.Tape().end(), "Robotleave:T:"), bus.Tape().end());
+  const auto tape = bus.Tape();
+  EXPECT_NE(std::find(tape.begin(), tape.end(), "Robotleave:T:"), tape.end());
 }
 
 TEST_F(TableTest, OfflineFireRequestsGoToTheLocalSimulationAndItsAnswersUpdateTheSeat) {
