@@ -229,6 +229,17 @@ TEST_F(TableTest, OnlineAShotGoesToTheFishServerAsThreeBetAndIsCounted) {
   EXPECT_EQ(polls(), before + 1);
 }
 
+TEST_F(TableTest, OnlineAShotInHallThreeCostsHallThreesBet) {
+  GoOnlineWithFish();
+  SitAtTable(3);
+  PlayerSeat& local = Local();
+  EXPECT_DOUBLE_EQ(local.BetValue, 2.0) << "hall 3's first bet";
+  local.Touch(true, {0, 200, 0});
+  ASSERT_TRUE(RunUntil([&] { return !local.BulletMap.empty(); }, 5));
+  EXPECT_NEAR(local.Credit(), 1000 - 2.0, 1e-6);
+  EXPECT_EQ(local.CannonIndex, 2);
+}
+
 TEST_F(TableTest, OnlineFocusLostForSixtySecondsDropsTheConnectionAndComingBackReconnectsFromTheRoomLobby) {
   GoOnlineWithFish();
   SitAtTable(3);
