@@ -9,7 +9,9 @@
 
 #include "engine/prefs.h"
 #include "engine/ui/text.h"
+#include "fish/config/zolv_game.h"
 #include "fish/table/game_logic.h"
+#include "framework/ui/input_relays.h"
 #include "framework/native/adjust_event.h"
 #include "support/bus_recorder.h"
 #include "table_fixture.h"
@@ -238,6 +240,30 @@ TEST_F(TableTest, OnlineAShotInHallThreeCostsHallThreesBet) {
   ASSERT_TRUE(RunUntil([&] { return !local.BulletMap.empty(); }, 5));
   EXPECT_NEAR(local.Credit(), 1000 - 2.0, 1e-6);
   EXPECT_EQ(local.CannonIndex, 2);
+}
+
+TEST_F(TableTest, AMainLobbyPlayerCanLeaveTheTableToo) {
+  GoOnlineWithFish();
+  SitAtTable(2);
+  Network::Instance()->Lobbykind = static_cast<int32_t>(ZolvGame::LobbyKind::mainlobby);
+  testsupport::BusRecorder bus({"ChangeGameScene", "ShowLoadingPage"});
+  Table().ExitGame();
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"ChangeGameScene:T:Fish_Lobby", "ShowLoadingPage:T:2"}));
+  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<LobbyLogic>() != nullptr; }, 10));
+}
+
+TEST_F(TableTest, APressOnTheSeaFiresOneShot) {
+  SitAtTable(1);
+  engine::GameObject* sea = engine::Find("Table/Sea");
+  ASSERT_NE(sea, nullptr);
+  auto* relay = sea->GetComponent<UITrigger>();
+  ASSERT_NE(relay, nullptr);
+  engine::ui::PointerEventData e;
+  relay->OnPointerDown(e);
+  RunFor(0.05);
+  relay->OnPointerUp(e);
+  RunFor(0.5);
+  EXPECT_EQ(sim.bets.size(), 1u) << "one press, one shot";
 }
 
 TEST_F(TableTest, OnlineFocusLostForSixtySecondsDropsTheConnectionAndComingBackReconnectsFromTheRoomLobby) {
