@@ -93,6 +93,33 @@ TEST_F(TableTest, OfflineTwoRobotsSitOnceTheClockPassesTheirLoginTimeAndTheThird
   EXPECT_EQ(pending, 0);
 }
 
+TEST_F(TableTest, AHallWithFewerThanFiveBetIdsStillSeatsRobotsAndOneWithNoneSeatsNobody) {
+  SitAtTable(2);
+  auto& halls = GameSetting::GetInstance()->Themedata->game_model.pavilion_list;
+  halls[1].bet_id_list = {6, 7};  // values 1 and 2
+  RunFor(6.5);
+  int robots = 0;
+  for (int id = 2; id <= 4; ++id) {
+    PlayerSeat* s = GameLogic::getSeat(id);
+    if (!s->IsBot) continue;
+    ++robots;
+    EXPECT_GE(s->Credit(), 200.0) << "the last bet id stands in for the fifth";
+    EXPECT_LT(s->Credit(), 400.0);
+  }
+  EXPECT_EQ(robots, 2);
+  for (int id = 2; id <= 4; ++id)
+    if (GameLogic::getSeat(id)->IsBot) GameLogic::getSeat(id)->playerLeave();
+  Table().robotarray = {};
+  halls[1].bet_id_list.clear();
+  Table().SetLoginRobot(2);
+  RunFor(6.5);
+  for (int id = 2; id <= 4; ++id) EXPECT_FALSE(GameLogic::getSeat(id)->IsBot);
+  EXPECT_TRUE(log.Contains("[FishTable] no robot bet in hall 2"));
+  // The error-page helper opens nothing and runs no script text.
+  TriggerManager::Broadcast("OpenBlankTab", TriggerType::Trigger, "<script>alert(1)</script>");
+  EXPECT_TRUE(log.Contains("no hosting page to open the error page in"));
+}
+
 TEST_F(TableTest, ARobotWhoseTimeIsUpStaysUntilItIsBackInAutoPlayAndARobotWithoutCreditLeaves) {
   SitAtTable(2);
   GameLogic& g = Table();
@@ -218,8 +245,8 @@ TEST_F(TableTest, OnlineAShotGoesToTheFishServerAsThreeBetAndIsCounted) {
   EXPECT_EQ(sent.record.value("BetIndex", 0), 1);
   EXPECT_TRUE(sim.bets.empty()) << "the local seat's shot does not go to the simulation online";
   EXPECT_NEAR(local.Credit(), 1000 - 0.1, 1e-6);
-  if (AdjustEventManager::instance() != nullptr)
-    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("fire_Tally", 0), fired + 1) << "the shot is counted";
+  ASSERT_NE(AdjustEventManager::instance(), nullptr);
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("fire_Tally", 0), fired + 1) << "the shot is counted";
   // Credit polling every 10 seconds.
   const auto polls = [&] {
     int n = 0;
