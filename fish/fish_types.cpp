@@ -1,6 +1,7 @@
 #include "fish/fish_types.h"
 
 #include "engine/registry.h"
+#include "fish/config/config_types.h"
 #include "fish/fish_global.h"
 #include "fish/fish_launch.h"
 #include "fish/lobby/lobby_logic.h"
@@ -8,7 +9,6 @@
 #include "fish/lobby/transfer_gold.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
-#include "fish/config/config_types.h"
 #include "fish/table/table_types.h"
 
 void RegisterFishTypes() {

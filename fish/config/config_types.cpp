@@ -4,6 +4,7 @@
 #include "fish/config/game_setting.h"
 
 void RegisterFishConfigTypes() {
-  engine::ComponentRegistry::Instance().Register<GameSetting>("GameSetting").Op("UpdateRuntimeGameText",
-                                                                                &GameSetting::UpdateRuntimeGameText);
+  engine::ComponentRegistry::Instance()
+      .Register<GameSetting>("GameSetting")
+      .Op("UpdateRuntimeGameText", &GameSetting::UpdateRuntimeGameText);
 }

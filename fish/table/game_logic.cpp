@@ -68,8 +68,8 @@ void GameLogic::Awake() { instance_ = this; }
 
 void GameLogic::Start() {
   Timestamp = Now();
-  if (const PlayerData* data = PlayerData::Instance(); data != nullptr && data->pavilion_id >= 1 &&
-                                                        data->pavilion_id <= 5)
+  if (const PlayerData* data = PlayerData::Instance();
+      data != nullptr && data->pavilion_id >= 1 && data->pavilion_id <= 5)
     pavilion_id = data->pavilion_id;
   InitScene();
   InitSeatComp();
@@ -155,31 +155,35 @@ void GameLogic::bindEvent() {
         if (GameLogic* g = self.Get()) (g->*m)();
       });
     };
-    events_.push_back(TriggerManager::Connect(id, trig ? call(trig) : TriggerCallBack{},
-                                              untrig ? call(untrig) : TriggerCallBack{}));
+    events_.push_back(
+        TriggerManager::Connect(id, trig ? call(trig) : TriggerCallBack{}, untrig ? call(untrig) : TriggerCallBack{}));
   };
   plain("PressFireBullet", &GameLogic::PressFireBullet, &GameLogic::ReleaseFireBullet);
   on("3Bet", &GameLogic::_3Bet);
   on("7FreeBet", &GameLogic::_3FreeBet);
-  events_.push_back(TriggerManager::Connect("4Odds", TriggerCallBack::From([](const std::string&, const engine::Boxed&) {}), {}));
+  events_.push_back(
+      TriggerManager::Connect("4Odds", TriggerCallBack::From([](const std::string&, const engine::Boxed&) {}), {}));
   on("9GetCredit", &GameLogic::_9GetCredit);
   on("9TimeCheck", &GameLogic::_timeCheck);
   on("6Logout", &GameLogic::_6logout);
   on("RequestFire", &GameLogic::RequestFire);
   on("RequestFreeFire", &GameLogic::RequestFreeFire);
   plain("ExitGame", &GameLogic::ExitGame, nullptr);
-  events_.push_back(TriggerManager::Connect("SetBonusGameStatus", TriggerCallBack::Bind(this, &GameLogic::SetBonusGameStatus),
+  events_.push_back(TriggerManager::Connect("SetBonusGameStatus",
+                                            TriggerCallBack::Bind(this, &GameLogic::SetBonusGameStatus),
                                             TriggerCallBack::Bind(this, &GameLogic::SetBonusGameStatus)));
   on("NeedExplosion", &GameLogic::ShowExplosion);
-  events_.push_back(TriggerManager::Connect("Robotleave", TriggerCallBack::From([self](const std::string&, const engine::Boxed&) {
+  events_.push_back(TriggerManager::Connect("Robotleave",
+                                            TriggerCallBack::From([self](const std::string&, const engine::Boxed&) {
                                               if (GameLogic* g = self.Get()) g->SetLoginRobot(1);
                                             }),
                                             {}));
   // The web page's error tab is not opened from settings text: nothing runs in a hosting page.
-  events_.push_back(TriggerManager::Connect("OpenBlankTab", TriggerCallBack::From([](const std::string&, const engine::Boxed&) {
-                                              engine::log::Info("[FishTable] no hosting page to open the error page in");
-                                            }),
-                                            {}));
+  events_.push_back(
+      TriggerManager::Connect("OpenBlankTab", TriggerCallBack::From([](const std::string&, const engine::Boxed&) {
+                                engine::log::Info("[FishTable] no hosting page to open the error page in");
+                              }),
+                              {}));
 }
 
 void GameLogic::OnDestroy() {
@@ -238,7 +242,8 @@ void GameLogic::checkRobot() {
       if (now <= r.LoginTime) continue;
       const std::vector<int32_t> ids = GameSetting::GetBetIdList(pavilion_id);
       // A hall with fewer than five bet ids has no robot bet: the robot takes the hall's last one.
-      const std::optional<double> base = ids.empty() ? std::nullopt : GameSetting::GetBetNum(ids[std::min<std::size_t>(4, ids.size() - 1)]);
+      const std::optional<double> base =
+          ids.empty() ? std::nullopt : GameSetting::GetBetNum(ids[std::min<std::size_t>(4, ids.size() - 1)]);
       r.LoginTime = 0;
       if (!base) {
         engine::log::Error("[FishTable] no robot bet in hall {}: seat {} stays free", pavilion_id, id);
@@ -364,7 +369,8 @@ void GameLogic::ShowExplosion(const std::string& s, const engine::Boxed& o) {
   const engine::Vec3* q = o.As<engine::Vec3>();
   if (explosion == nullptr || q == nullptr) return;
   engine::Vec3 p = *q;
-  if (s != "worldpos" && explosion->transform().Parent() != nullptr) p = explosion->transform().Parent()->InverseTransformPoint(p);
+  if (s != "worldpos" && explosion->transform().Parent() != nullptr)
+    p = explosion->transform().Parent()->InverseTransformPoint(p);
   if (std::abs(p.z) < 1e-6f) {
     engine::log::Warning("[FishTable] an explosion at depth 0 has no place on the view ray: not shown");
     return;
@@ -491,7 +497,8 @@ void GameLogic::Disconnect() {
 
 void GameLogic::RecoverDroppedConnection() {
   dropped_ = false;
-  engine::log::Warning("[FishTable] the fish connection was dropped while the client was away: reconnecting from the room lobby");
+  engine::log::Warning(
+      "[FishTable] the fish connection was dropped while the client was away: reconnecting from the room lobby");
   Fire("ShowMsg", "MessageBox_Error15");
   PlayerData* data = PlayerData::Instance();
   TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, _sceneName, engine::Boxed(true));

@@ -189,8 +189,7 @@ void PlayerSeat::Start() {
   const PlayerData* data = PlayerData::Instance();
   if (Network::Online() && data != nullptr && data->pavilion_setting && data->pavilion_setting->Betidlist)
     BetIDList = *data->pavilion_setting->Betidlist;
-  else
-    BetIDList = GameSetting::GetBetIdList(GameLogic::GetInstance() ? GameLogic::GetInstance()->pavilion_id : 1);
+  else BetIDList = GameSetting::GetBetIdList(GameLogic::GetInstance() ? GameLogic::GetInstance()->pavilion_id : 1);
   if (IsLocal) BetOneShootLog.assign(BetIDList.size(), 0.0);
   UpdateBet();
   CannonIndex = GetCannonIndex();
@@ -247,8 +246,10 @@ void PlayerSeat::sitInSeat(bool isLocal, double credit, const std::string& playe
   IsLocal = isLocal;
   SetCredit(credit);
   CannonIndex = GetCannonIndex();
-  if (CannonIndex >= 0 && CannonIndex < static_cast<int32_t>(CannonList.size())) Show(CannonList[static_cast<std::size_t>(CannonIndex)], true);
-  if (GoldFlag.Get() != nullptr && Network::Instance() != nullptr) GoldFlag->SetText(Network::Instance()->CurrencySymbol);
+  if (CannonIndex >= 0 && CannonIndex < static_cast<int32_t>(CannonList.size()))
+    Show(CannonList[static_cast<std::size_t>(CannonIndex)], true);
+  if (GoldFlag.Get() != nullptr && Network::Instance() != nullptr)
+    GoldFlag->SetText(Network::Instance()->CurrencySymbol);
   updateCredit();
   UpdateBet();
   Show(WaitFire, false);
@@ -296,7 +297,8 @@ void PlayerSeat::BindLocalEvents() {
     });
   };
   const auto both = [&](const char* id, void (PlayerSeat::*t)(), void (PlayerSeat::*u)()) {
-    local_events_.push_back(TriggerManager::Connect(id, t ? call(t) : TriggerCallBack{}, u ? call(u) : TriggerCallBack{}));
+    local_events_.push_back(
+        TriggerManager::Connect(id, t ? call(t) : TriggerCallBack{}, u ? call(u) : TriggerCallBack{}));
   };
   both("SetAutoFire", &PlayerSeat::OnAutoFire, &PlayerSeat::UnAutoFire);
   both("SetAFKFire", &PlayerSeat::OnAFKFire, &PlayerSeat::UnAFKFire);
@@ -317,9 +319,10 @@ void PlayerSeat::BindLocalEvents() {
   };
   local_events_.push_back(TriggerManager::Connect("ClickFish", fishEvent(false), {}));
   local_events_.push_back(TriggerManager::Connect("DoubleClickFish", fishEvent(true), {}));
-  local_events_.push_back(TriggerManager::Connect(
-      "UpgradeBonusGameValue", TriggerCallBack::Bind(this, &PlayerSeat::UpgradeBonusGameValue), {}));
-  local_events_.push_back(TriggerManager::Connect("AddAFKTarget", TriggerCallBack::Bind(this, &PlayerSeat::AddAFKTarget), {}));
+  local_events_.push_back(TriggerManager::Connect("UpgradeBonusGameValue",
+                                                  TriggerCallBack::Bind(this, &PlayerSeat::UpgradeBonusGameValue), {}));
+  local_events_.push_back(
+      TriggerManager::Connect("AddAFKTarget", TriggerCallBack::Bind(this, &PlayerSeat::AddAFKTarget), {}));
   local_events_.push_back(
       TriggerManager::Connect("RemoveAFKTarget", TriggerCallBack::Bind(this, &PlayerSeat::RemoveAFKTarget), {}));
 }
@@ -712,7 +715,8 @@ void PlayerSeat::TakeAFKTargetFish() {
 void PlayerSeat::TakeBotAFKTargetFish() {
   const std::vector<TableFishView> fish = Registered();
   if (fish.empty()) return;
-  const TableFishView& f = fish[static_cast<std::size_t>(GameSetting::RandomInt(RobotChangeBetRan, 0, static_cast<int32_t>(fish.size())))];
+  const TableFishView& f =
+      fish[static_cast<std::size_t>(GameSetting::RandomInt(RobotChangeBetRan, 0, static_cast<int32_t>(fish.size())))];
   if (!f.IsTarget) return;
   const TableFishSource* source = TableFishSource::Get();
   auto model = fish_model.find(f.TypeID);
@@ -723,7 +727,8 @@ void PlayerSeat::TakeBotAFKTargetFish() {
 void PlayerSeat::TakeBotNonTargetFish() {
   const std::vector<TableFishView> fish = Registered();
   if (fish.empty()) return;
-  const TableFishView& f = fish[static_cast<std::size_t>(GameSetting::RandomInt(RobotChangeBetRan, 0, static_cast<int32_t>(fish.size())))];
+  const TableFishView& f =
+      fish[static_cast<std::size_t>(GameSetting::RandomInt(RobotChangeBetRan, 0, static_cast<int32_t>(fish.size())))];
   if (!f.IsTarget || ZolvGame::IsSpecialFish(f.TypeID)) return;
   TargetFishID.clear();
   NonTargerFishID = f.UID;

@@ -18,8 +18,8 @@
 #include "engine/random.h"
 #include "engine/routine.h"
 #include "engine/ui/text.h"
-#include "fish/effects/extra_bonus_msg.h"
 #include "fish/config/game_setting.h"
+#include "fish/effects/extra_bonus_msg.h"
 #include "fish/net/fish_records.h"
 
 /// The seat's shot mode.

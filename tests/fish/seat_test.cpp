@@ -76,8 +76,8 @@ TEST_F(SeatTest, ALocalSeatThatCannotPayItsBetEndsEveryAutomaticModeAndSaysSo) {
   Press();
   RunFor(0.1);
   EXPECT_EQ(Shots(), 1);
-  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"SetAutoFire:U:", "SetAFKFire:U:", "SetLockFire:U:",
-                                                  "ShowMsg:T:MessageBox_Error13"}));
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{
+                            "SetAutoFire:U:", "SetAFKFire:U:", "SetLockFire:U:", "ShowMsg:T:MessageBox_Error13"}));
   EXPECT_FALSE(s.NeedFire);
 }
 

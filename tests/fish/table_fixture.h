@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "brand.pb.h"
 #include "fish/fish_launch.h"
 #include "fish/lobby/lobby_logic.h"
 #include "fish/lobby/player_data.h"
@@ -19,7 +20,6 @@
 #include "framework/events/trigger_manager.h"
 #include "support/in_process_client.h"
 #include "tools/fish_server/fish_server.h"
-#include "brand.pb.h"
 
 namespace fishtest {
 

@@ -11,8 +11,8 @@
 #include "engine/ui/text.h"
 #include "fish/config/zolv_game.h"
 #include "fish/table/game_logic.h"
-#include "framework/ui/input_relays.h"
 #include "framework/native/adjust_event.h"
+#include "framework/ui/input_relays.h"
 #include "support/bus_recorder.h"
 #include "table_fixture.h"
 
@@ -34,7 +34,8 @@ TEST_F(TableTest, TheSeatLayoutTurnsTheTableAboutForSeatsThreeAndFour) {
       RunFor(0.5);
       PlayerData::Instance()->SeatId = c.own;
       TriggerManager::Broadcast("SelectRoom", TriggerType::Trigger, "2");
-      ASSERT_TRUE(RunUntil([] { return GameLogic::GetInstance() && GameLogic::GetInstance()->SeatsCom.size() == 4; }, 10));
+      ASSERT_TRUE(
+          RunUntil([] { return GameLogic::GetInstance() && GameLogic::GetInstance()->SeatsCom.size() == 4; }, 10));
       RunFor(0.1);
     }
     GameLogic& g = Table();
@@ -52,8 +53,9 @@ TEST_F(TableTest, TheSeatLayoutTurnsTheTableAboutForSeatsThreeAndFour) {
     EXPECT_EQ(g.SeatsCom[0].Get(), &Local()) << "the local player sits at anchor 0, unflipped";
     EXPECT_EQ(GameLogic::getSeat(5), nullptr);
   }
-  EXPECT_TRUE(log.Contains("[FishTable] seats of hall 2: anchor 0 seat 3 (local), anchor 1 seat 4, anchor 2 seat 1, "
-                           "anchor 3 seat 2; robots on"));
+  EXPECT_TRUE(
+      log.Contains("[FishTable] seats of hall 2: anchor 0 seat 3 (local), anchor 1 seat 4, anchor 2 seat 1, "
+                   "anchor 3 seat 2; robots on"));
 }
 
 TEST_F(TableTest, OfflineTwoRobotsSitOnceTheClockPassesTheirLoginTimeAndTheThirdSeatStaysFree) {
@@ -205,10 +207,10 @@ TEST_F(TableTest, BulletsTurnAtTheCanvasEdgesAndAmountsFollowTheHall) {
     float expect;
     int shakes;
   };
-  for (const Case& c : {Case{{0, -400, 0}, 0, true, 0, 1},        // already heading up: no turn, still a shake
-                        Case{{700, 0, 0}, -45, false, 45, 0},     // right and up: turned left and up
-                        Case{{0, 400, 0}, 180, false, 180, 0},    // heading down above the top: unchanged
-                        Case{{0, 400, 0}, 0, false, 180, 0}}) {   // heading up above the top: turned down
+  for (const Case& c : {Case{{0, -400, 0}, 0, true, 0, 1},       // already heading up: no turn, still a shake
+                        Case{{700, 0, 0}, -45, false, 45, 0},    // right and up: turned left and up
+                        Case{{0, 400, 0}, 180, false, 180, 0},   // heading down above the top: unchanged
+                        Case{{0, 400, 0}, 0, false, 180, 0}}) {  // heading up above the top: turned down
     bus.Clear();
     b->transform().localPosition = c.pos;
     b->transform().SetLocalEulerAngles({0, 0, c.z});
@@ -314,7 +316,8 @@ TEST_F(TableTest, OnlineFocusLostForSixtySecondsDropsTheConnectionAndComingBackR
   app->SetFocused(true);
   EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15"})) << "the player is told";
   waitForNetwork = true;
-  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<LobbyLogic>() != nullptr; }, 10)) << "back in the room lobby";
+  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<LobbyLogic>() != nullptr; }, 10))
+      << "back in the room lobby";
   ASSERT_TRUE(RunUntil([] { return ZolvSocket::Instance()->IsOpen(); }, 10)) << "and connected again";
   EXPECT_EQ(Network::Instance()->CurrentState, Network::NetworkState::ConnectToLobby);
   TriggerManager::Broadcast("SelectRoom", TriggerType::Trigger, "3");
