@@ -314,6 +314,11 @@ void GameLogic::_3Bet(const std::string& s, const engine::Boxed& o) {
     engine::log::Info(">>>>> _3Bet() seatID[{}] Is null", answer->SeatID);
     return;
   }
+  if (!seat->IsLocal && !seat->IsBot) {
+    // Nobody sits there at this client's table: the shot has no cannon to leave from.
+    engine::log::Info("[FishTable] \"3Bet\" answer for the empty seat {} dropped", answer->SeatID);
+    return;
+  }
   seat->updateCreditByFire(*answer);
   seat->SpawnBullet(*answer, false);
 }

@@ -181,6 +181,8 @@ TEST_F(TableTest, OfflineFireRequestsGoToTheLocalSimulationAndItsAnswersUpdateTh
   EXPECT_TRUE(log.Contains("fire request for seat 9, which this table does not have"));
   TriggerManager::Broadcast("3Bet", TriggerType::Trigger, R"({"SeatID":7,"BulletID":"x","Credit":1})");
   EXPECT_TRUE(log.Contains(">>>>> _3Bet() seatID[7] Is null"));
+  TriggerManager::Broadcast("3Bet", TriggerType::Trigger, R"({"SeatID":2,"BulletID":"y","Credit":1})");
+  EXPECT_TRUE(GameLogic::getSeat(2)->BulletMap.empty()) << "an empty seat takes no shot";
   TriggerManager::Broadcast("NeedExplosion", TriggerType::Trigger, "worldpos", engine::Boxed(engine::Vec3{1, 2, 0}));
   EXPECT_FALSE(Table().ExplosionObj->ActiveSelf());
   TriggerManager::Broadcast("NeedExplosion", TriggerType::Trigger, "worldpos", engine::Boxed(engine::Vec3{2, 4, 10}));
