@@ -314,6 +314,9 @@ TEST_F(TableTest, OnlineFocusLostForSixtySecondsDropsTheConnectionAndComingBackR
   EXPECT_TRUE(ZolvSocket::Instance()->IsOpen());
   RunFor(1.5);
   EXPECT_FALSE(ZolvSocket::Instance()->HasConnection()) << "60 s away: the connection is dropped";
+  Local().Touch(true, {0, 100, 0});
+  RunFor(0.1);
+  EXPECT_TRUE(log.Contains("the fish connection is closed: the shot of seat 1 is not sent")) << "not silently";
   bus.Clear();
   app->SetFocused(true);
   EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15"})) << "the player is told";
