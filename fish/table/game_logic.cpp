@@ -284,9 +284,13 @@ void GameLogic::RequestFire(const std::string& s, const engine::Boxed& o) {
   }
   ZolvSocket* socket = ZolvSocket::Instance();
   if (socket == nullptr || !socket->IsOpen()) {
-    engine::log::Warning("[FishTable] the fish connection is closed: the shot of seat {} is not sent", request->SeatID);
+    if (!closed_logged_)
+      engine::log::Warning("[FishTable] the fish connection is closed: the shot of seat {} is not sent",
+                           request->SeatID);
+    closed_logged_ = true;  // once until a shot goes out again
     return;
   }
+  closed_logged_ = false;
   socket->Bet(fish::ToJson(*request));
   AdjustEventManager::ReportFishShot();
 }

@@ -131,4 +131,5 @@ class GameLogic : public engine::Component {
   engine::RoutineHandle credit_poll_, disconnect_;
   bool dropped_ = false;
   bool unanswered_logged_ = false;
+  bool closed_logged_ = false;
 };

@@ -6,6 +6,7 @@
 // its targets; robots play in auto-play mode and change their bet from time to time. The table
 // controller (GameLogic) builds the seats, seats the players and routes their shots.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
