@@ -1,6 +1,7 @@
 #include "fish/fish_types.h"
 
 #include "engine/registry.h"
+#include "fish/config/config_types.h"
 #include "fish/fish_global.h"
 #include "fish/fish_launch.h"
 #include "fish/fishes/fish.h"
@@ -9,7 +10,7 @@
 #include "fish/lobby/transfer_gold.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
-#include "fish/table/table_arrival.h"
+#include "fish/table/table_types.h"
 
 void RegisterFishTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -32,8 +33,9 @@ void RegisterFishTypes() {
       .Op("OnSendGetWalletData", &TransferGold::OnSendGetWalletData)
       .Op("OnSlider", &TransferGold::OnSlider)
       .Op("OnTransferGoldSuccess", &TransferGold::OnTransferGoldSuccess);
-  components.Register<FishTableArrival>("FishTableArrival").Op("LeaveTable", &FishTableArrival::LeaveTable);
   components.Register<FishEntryShortcut>("FishEntryShortcut");
   components.Register<FishLobbyReturn>("FishLobbyReturn");
   RegisterFishesTypes();
+  RegisterFishConfigTypes();
+  RegisterFishTableTypes();
 }

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/network.h"
+#include "fish/table/game_logic.h"
 #include "framework/events/trigger_manager.h"
 
 void FishTableArrival::ReadFields(engine::Fields& fields) { fields.Read("_lobbySceneName", _lobbySceneName); }
@@ -21,6 +22,10 @@ void FishTableArrival::Start() {
 }
 
 void FishTableArrival::LeaveTable() {
+  if (GameLogic* table = GameLogic::GetInstance()) {
+    table->ExitGame();
+    return;
+  }
   engine::log::Info("[FishTable] leaving the table for the room lobby");
   Network* network = Network::Instance();
   if (Network::Online() && network != nullptr) network->SetStatus(Network::NetworkState::BackToLobby);

@@ -47,6 +47,10 @@ exit $status
   EXPECT_TRUE(r.Has("[FishGame] entering the fish game")) << r.output;
   EXPECT_TRUE(r.Has(">>> ConnectedLobby")) << r.output;
   EXPECT_TRUE(r.Has("[FishTable] table reached: hall 2, seat 1, credit 1,000.00 (online)")) << r.output;
+  EXPECT_TRUE(
+      r.Has("[FishTable] seats of hall 2: anchor 0 seat 1 (local), anchor 1 seat 2, anchor 2 seat 3, "
+            "anchor 3 seat 4; robots off"))
+      << r.output;
   EXPECT_FALSE(r.Has("5e55i0n-T0k3n")) << "the session token is never printed";
   EXPECT_FALSE(r.Has("gT0k+en")) << "the fish server's token is never printed";
 }
@@ -58,6 +62,11 @@ TEST(FishRunTest, OfflineTheHallPickLoadsTheTableAtOnce) {
   const clienttest::RunResult r = clienttest::RunCommand("bash -c " + Quote(script));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(r.Has("[FishTable] table reached: hall 4, seat 1, credit 50,000.00 (offline)")) << r.output;
+  EXPECT_TRUE(
+      r.Has("[FishTable] seats of hall 4: anchor 0 seat 1 (local), anchor 1 seat 2, anchor 2 seat 3, "
+            "anchor 3 seat 4; robots on"))
+      << r.output;
+  EXPECT_TRUE(r.Has("[FishTable] a robot sits at seat")) << r.output;
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ struct FishServer::Core : std::enable_shared_from_this<Core> {
   };
   /// The four seats of each hall's table.
   std::map<int, std::vector<SeatHolder>> tables;
+  /// The hall each connection last logged into (its shots and hits are valued with its bets).
+  std::map<int, int> hallOf;
   std::mt19937 draws{1};
   uint32_t drawnSeed = 0;
   bool seeded = false;
@@ -216,6 +218,7 @@ std::vector<FishServer::Core::SeatHolder>& FishServer::Core::TableOf(int hall) {
 }
 
 void FishServer::Core::Release(int connection) {
+  hallOf.erase(connection);
   for (auto& [hall, seats] : tables)
     for (auto& s : seats)
       if (s.connection == connection && s.who != "robot") s = SeatHolder{};
@@ -312,6 +315,7 @@ std::vector<std::string> FishServer::Core::Answer(const std::string& frame, int 
     if (hall < 1 || hall > owner->halls || hallBetsOf(hall).empty()) return refuse(kNoSuchHall);
     const std::string seat = takeSeat(hall);
     if (seat.empty()) return refuse(kTableFull);
+    hallOf[connection] = hall;
     nlohmann::json data = {{"Credit", owner->credit},
                            {"Pavilion", pavilion(hall)},
                            {"SeatID", seat},
@@ -355,7 +359,7 @@ std::vector<std::string> FishServer::Core::Answer(const std::string& frame, int 
   }
   if (req.command == "3Bet") {
     const int bet = integer("BetIndex", 1);
-    const std::vector<double>& bets = hallBetsOf(1);
+    const std::vector<double>& bets = hallBetsOf(hallOf.count(connection) ? hallOf[connection] : 1);
     const double amount = bet >= 1 && bet <= static_cast<int>(bets.size()) ? bets[bet - 1] : bets.front();
     owner->credit -= amount;
     return {Envelope(req.command, {{"SeatID", field("SeatID")},
@@ -372,7 +376,7 @@ std::vector<std::string> FishServer::Core::Answer(const std::string& frame, int 
     const bool kill = std::uniform_real_distribution<double>(0, 1)(draws) < owner->killChance;
     const int odds = kill ? std::uniform_int_distribution<int>(2, 20)(draws) : 0;
     const int bet = integer("BetIndex", 1);
-    const std::vector<double>& bets = hallBetsOf(1);
+    const std::vector<double>& bets = hallBetsOf(hallOf.count(connection) ? hallOf[connection] : 1);
     const double amount = bet >= 1 && bet <= static_cast<int>(bets.size()) ? bets[bet - 1] : bets.front();
     const double win = std::round(odds * amount * 100.0) / 100.0;
     owner->credit += win;

@@ -14,8 +14,9 @@
 // - "9GetCredit" (the credit), "9TimeCheck" (the client's and the server's clock),
 //   "9GetWallet" (the outside wallet), "8Transfer" (wallet to credit; more than the wallet fails
 //   with a non-zero inner result);
-// - "3Bet" (a new bullet, the bet taken from the credit) and "3Hit" (a kill drawn with `seed`:
-//   the same seed gives the same kills; a kill pays the fish's odds times the bet);
+// - "3Bet" (a new bullet, the bet of the connection's hall taken from the credit) and "3Hit"
+//   (a kill drawn with `seed`: the same seed gives the same kills; a kill pays the fish's odds
+//   times the bet);
 // - "8SlipList": the bet slips, ten a page.
 // A scripted reply for a command word replaces the built-in one. It can refuse a command with a
 // result code, go silent (all commands or chosen ones), close a connection on a chosen command,

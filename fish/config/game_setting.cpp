@@ -1,0 +1,376 @@
+#include "fish/config/game_setting.h"
+
+#include <charconv>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/fields.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "fish/lobby/player_data.h"
+#include "fish/net/network.h"
+#include "framework/localisation/language.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Theme reading: a key that is absent leaves the field as it is; a key of the wrong kind makes the
+// whole theme unreadable (thrown as json::exception and caught by Parse).
+template <class T>
+void Get(const json& j, const char* key, T& out) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return;
+  it->get_to(out);
+}
+
+template <class T>
+void FromObject(const json& j, T& out);
+
+template <class T>
+void GetMap(const json& j, const char* key, std::map<int32_t, T>& out) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return;
+  for (const auto& [k, v] : it->items()) {
+    int32_t id = 0;
+    const auto r = std::from_chars(k.data(), k.data() + k.size(), id);
+    if (r.ec != std::errc() || r.ptr != k.data() + k.size()) throw std::invalid_argument("key \"" + k + "\" is no id");
+    if constexpr (std::is_arithmetic_v<T>) {
+      out[id] = v.get<T>();
+    } else {
+      T record;
+      FromObject(v, record);
+      out[id] = std::move(record);
+    }
+  }
+}
+
+template <class T>
+void GetList(const json& j, const char* key, std::vector<T>& out) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return;
+  for (const auto& v : *it) {
+    T record;
+    FromObject(v, record);
+    out.push_back(std::move(record));
+  }
+}
+
+template <>
+void FromObject(const json& j, FishModel& m) {
+  Get(j, "name", m.name);
+  Get(j, "type_id", m.type_id);
+  Get(j, "odds", m.odds);
+  Get(j, "is_announce", m.is_announce);
+  Get(j, "item_id", m.item_id);
+  Get(j, "free_game_id", m.free_game_id);
+  Get(j, "bonus_game_id", m.bonus_game_id);
+  Get(j, "bullet_count", m.bullet_count);
+  Get(j, "fish_kind", m.fish_kind);
+  Get(j, "sprite_name", m.sprite_name);
+}
+
+template <>
+void FromObject(const json& j, GroupFormationModel& m) {
+  Get(j, "type", m.type);
+  Get(j, "mode_type_list", m.mode_type_list);
+  Get(j, "formation_id", m.formation_id);
+  Get(j, "life_time", m.life_time);
+  Get(j, "layer", m.layer);
+  Get(j, "fish_id_list", m.fish_id_list);
+  Get(j, "length", m.length);
+}
+
+template <>
+void FromObject(const json& j, FishPool& m) {
+  Get(j, "name", m.name);
+  Get(j, "SpawnTime", m.SpawnTime);
+  if (auto it = j.find("canSpawnTime"); it != j.end() && it->is_string()) m.canSpawnTime = it->get<std::string>();
+  Get(j, "time_interval", m.time_interval);
+  Get(j, "now_fish_count", m.now_fish_count);
+  Get(j, "max_fish_count", m.max_fish_count);
+  Get(j, "min_fish_count", m.min_fish_count);
+  Get(j, "type", m.type);
+  Get(j, "boss_stop", m.boss_stop);
+  Get(j, "not_repeat", m.not_repeat);
+  Get(j, "path_list", m.path_list);
+  Get(j, "group_list", m.group_list);
+  Get(j, "randomPath", m.randomPath);
+  Get(j, "randomGroup", m.randomGroup);
+}
+
+template <>
+void FromObject(const json& j, PavilionModel& m) {
+  Get(j, "bet_id_list", m.bet_id_list);
+  Get(j, "min_score", m.min_score);
+  Get(j, "max_score", m.max_score);
+  Get(j, "big_win", m.big_win);
+  Get(j, "mega_win", m.mega_win);
+  Get(j, "flag_bool", m.flag_bool);
+  Get(j, "flag_float", m.flag_float);
+  Get(j, "flag_string", m.flag_string);
+  Get(j, "flag_int", m.flag_int);
+  Get(j, "fish_wave_list", m.fish_wave_list);
+  GetList(j, "fish_pools", m.fish_pools);
+}
+
+template <>
+void FromObject(const json& j, GameModel& m) {
+  GetMap(j, "bet_dic", m.bet_dic);
+  GetList(j, "pavilion_list", m.pavilion_list);
+  Get(j, "bullet_speed", m.bullet_speed);
+  Get(j, "cannon_turn_speed", m.cannon_turn_speed);
+  Get(j, "fire_cd_time", m.fire_cd_time);
+  Get(j, "cannon_can_fire_angle", m.cannon_can_fire_angle);
+}
+
+template <>
+void FromObject(const json& j, SpawnFishModel& m) {
+  Get(j, "group_id", m.group_id);
+  Get(j, "weight", m.weight);
+  Get(j, "path_list", m.path_list);
+}
+
+template <>
+void FromObject(const json& j, SpawnFishTimeModel& m) {
+  Get(j, "Type", m.Type);
+  Get(j, "Time", m.Time);
+  Get(j, "MaxCount", m.MaxCount);
+  Get(j, "MinBet", m.MinBet);
+  Get(j, "MaxBet", m.MaxBet);
+}
+
+// The shortest general form of a double ("2.5", "250").
+std::string ShortNumber(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::optional<FishMachineModel> FishMachineModel::Parse(std::string_view text, std::string* why) {
+  try {
+    const json j = json::parse(text);
+    if (!j.is_object()) throw std::invalid_argument("the theme is not a JSON object");
+    FishMachineModel m;
+    if (auto it = j.find("game_model"); it != j.end() && !it->is_null()) FromObject(*it, m.game_model);
+    GetMap(j, "fish_model_dic", m.fish_model_dic);
+    GetMap(j, "fish_group_dic", m.fish_group_dic);
+    if (auto it = j.find("spawn_fish_model_list"); it != j.end() && !it->is_null())
+      for (const auto& row : *it) {
+        std::vector<SpawnFishModel> list;
+        for (const auto& v : row) FromObject(v, list.emplace_back());
+        m.spawn_fish_model_list.push_back(std::move(list));
+      }
+    GetList(j, "spawn_fish_time_model_list", m.spawn_fish_time_model_list);
+    GetMap(j, "fish_group_dic_normal", m.fish_group_dic_normal);
+    GetMap(j, "fish_group_dic_small_fish", m.fish_group_dic_small_fish);
+    GetMap(j, "fish_group_dic_big_fish", m.fish_group_dic_big_fish);
+    if (auto it = j.find("fish_mode_group_dic"); it != j.end() && !it->is_null())
+      for (const auto& v : *it) {
+        json holder = {{"m", v}};
+        GetMap(holder, "m", m.fish_mode_group_dic.emplace_back());
+      }
+    return m;
+  } catch (const std::exception& e) {
+    if (why != nullptr) *why = e.what();
+    return std::nullopt;
+  }
+}
+
+void RuntimeTextData::ReadFields(engine::Fields& fields) {
+  int32_t r = static_cast<int32_t>(rule);
+  if (fields.Read("rule", r)) rule = static_cast<RuntimeTextRule>(r);
+  fields.Read("Key", Key);
+  fields.Read("Value", Value);
+}
+
+void IDPath::ReadFields(engine::Fields& fields) {
+  fields.Read("ID", ID);
+  fields.Read("pc", pc);
+}
+
+engine::GameObject* IDPath::GetObjectById(int32_t id, const std::vector<IDPath>& list) {
+  for (const IDPath& p : list)
+    if (p.ID == id) return p.pc.Get();
+  engine::log::Info(">>> Not find Id : {}", id);
+  return nullptr;
+}
+
+void IDPrefab::ReadFields(engine::Fields& fields) {
+  fields.Read("ID", ID);
+  fields.Read("obj", obj);
+  fields.Read("PreCount", PreCount);
+}
+
+engine::TemplateRef IDPrefab::GetObjectById(int32_t id, const std::vector<IDPrefab>& list) {
+  for (const IDPrefab& p : list)
+    if (p.ID == id) return p.obj;
+  engine::log::Info(">>> Not find Id : {}", id);
+  return {};
+}
+
+IDPrefab* IDPrefab::GetIDPrefabById(int32_t id, std::vector<IDPrefab>& list) {
+  for (IDPrefab& p : list)
+    if (p.ID == id) return &p;
+  engine::log::Info(">>> Not find Id : {}", id);
+  return nullptr;
+}
+
+void GameSetting::ReadFields(engine::Fields& fields) {
+  fields.Read("Theme", Theme);
+  fields.Read("Path", Path);
+  fields.Read("PathList", PathList);
+  fields.Read("GroupPrefabs", GroupPrefabs);
+  fields.Read("FishPrefabs", FishPrefabs);
+  fields.Read("RuntimeText", RuntimeText);
+}
+
+void GameSetting::Awake() {
+  instance_ = this;
+  Themedata.reset();
+  const std::optional<std::string> text = engine::Resources::LoadText(Theme);
+  if (!text) {
+    engine::log::Error("[GameSetting] the theme \"{}\" is missing: the table has no fish configuration", Theme);
+    return;
+  }
+  std::string why;
+  Themedata = FishMachineModel::Parse(*text, &why);
+  if (!Themedata) engine::log::Error("[GameSetting] the theme \"{}\" does not read: {}", Theme, why);
+}
+
+void GameSetting::Start() {
+  for (const IDPath& p : PathList) PathDic[p.ID] = p.pc;
+  UpdateRuntimeGameText();
+}
+
+void GameSetting::Update() {
+  // The language service may come up after the table (its scene loads beside it): the texts are
+  // written once it is there.
+  if (texts_written_) return;
+  UpdateRuntimeGameText();
+}
+
+void GameSetting::OnDestroy() {
+  PathDic.clear();
+  GroupPrefabs.clear();
+  FishPrefabs.clear();
+  PathList.clear();
+  // A destroyed table leaves nothing behind for the next one to read by mistake.
+  if (instance_ == this) instance_ = nullptr;
+}
+
+float GameSetting::GetSenceValue(int32_t SenceNo) {
+  if (SenceNo < 1 || SenceNo > 5) return 0.f;
+  static const std::array<float, 5> kDefaults = {0.1f, 1.f, 2.f, 10.f, 50.f};
+  const Network* network = Network::Instance();
+  return (network != nullptr ? network->minbet : kDefaults)[SenceNo - 1];
+}
+
+double GameSetting::GetRoomMultiply() {
+  const PlayerData* data = PlayerData::Instance();
+  return static_cast<double>(GetSenceValue(data != nullptr ? data->pavilion_id : 1));
+}
+
+std::optional<double> GameSetting::GetBetNum(int32_t id) {
+  if (Network::Online()) {
+    const PlayerData* data = PlayerData::Instance();
+    if (data == nullptr || !data->pavilion_setting || !data->pavilion_setting->Betidlist ||
+        !data->pavilion_setting->BetForm) {
+      engine::log::Error("[GameSetting] no hall bet table for bet id {}", id);
+      return std::nullopt;
+    }
+    const std::vector<int32_t>& ids = *data->pavilion_setting->Betidlist;
+    const std::vector<float>& form = *data->pavilion_setting->BetForm;
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < ids.size(); ++k)
+      if (ids[k] == id) {
+        i = k;
+        break;
+      }
+    if (i >= form.size()) {
+      engine::log::Error("[GameSetting] the hall's bet form has no value at position {} (bet id {})", i, id);
+      return std::nullopt;
+    }
+    return static_cast<double>(form[i]);
+  }
+  const GameSetting* self = instance_;
+  if (self == nullptr || !self->Themedata) {
+    engine::log::Error("[GameSetting] no fish configuration for bet id {}", id);
+    return std::nullopt;
+  }
+  const auto& dic = self->Themedata->game_model.bet_dic;
+  if (auto it = dic.find(id); it != dic.end()) return it->second;
+  engine::log::Info(">>> list can't find this key：{}", id);
+  return std::nullopt;
+}
+
+std::vector<int32_t> GameSetting::GetBetIdList(int32_t pavilion_id) {
+  const GameSetting* self = instance_;
+  if (self == nullptr || !self->Themedata || pavilion_id < 1 ||
+      pavilion_id > static_cast<int32_t>(self->Themedata->game_model.pavilion_list.size())) {
+    engine::log::Error("[GameSetting] no bet ids for hall {}", pavilion_id);
+    return {};
+  }
+  return self->Themedata->game_model.pavilion_list[pavilion_id - 1].bet_id_list;
+}
+
+const FishModel* GameSetting::GetFishModel(int32_t id) {
+  const GameSetting* self = instance_;
+  if (self != nullptr && self->Themedata) {
+    const auto& dic = self->Themedata->fish_model_dic;
+    if (auto it = dic.find(id); it != dic.end()) return &it->second;
+  }
+  engine::log::Info(">>> GetFish id：{}_is null", id);
+  return nullptr;
+}
+
+engine::TemplateRef GameSetting::GetFishPrefab(int32_t id) {
+  return instance_ ? IDPrefab::GetObjectById(id, instance_->FishPrefabs) : engine::TemplateRef{};
+}
+
+engine::TemplateRef GameSetting::GetGroupPrefab(int32_t id) {
+  return instance_ ? IDPrefab::GetObjectById(id, instance_->GroupPrefabs) : engine::TemplateRef{};
+}
+
+engine::GameObject* GameSetting::GetPath_ForID(int32_t id) {
+  return instance_ ? IDPath::GetObjectById(id, instance_->PathList) : nullptr;
+}
+
+engine::GameObject* GameSetting::GetPath(int32_t id) {
+  if (instance_ == nullptr) return nullptr;
+  auto it = instance_->PathDic.find(id);
+  return it != instance_->PathDic.end() ? it->second.Get() : nullptr;
+}
+
+int32_t GameSetting::RandomInt(engine::Rng& ran, int32_t minValue, int32_t maxValue) {
+  return ran.Next(minValue, maxValue);
+}
+
+double GameSetting::RandomDouble(engine::Rng& ran, double minValue, double maxValue) {
+  return minValue + (maxValue - minValue) * ran.NextDouble();
+}
+
+std::optional<std::string> GameSetting::RuntimeTextValue(const RuntimeTextData& entry) {
+  switch (entry.rule) {
+    case RuntimeTextRule::Pavilion: {
+      const double value = static_cast<double>(static_cast<float>(GetRoomMultiply())) * entry.Value;
+      return ShortNumber(std::nearbyint(value * 100.0) / 100.0);
+    }
+    case RuntimeTextRule::None: return std::to_string(entry.Value);
+  }
+  return std::nullopt;
+}
+
+void GameSetting::UpdateRuntimeGameText() {
+  Language* language = Language::Instance();
+  texts_written_ = language != nullptr;
+  if (language == nullptr) return;
+  for (const RuntimeTextData& entry : RuntimeText) {
+    const std::optional<std::string> text = RuntimeTextValue(entry);
+    if (!text) continue;
+    Language::SetRuntimeText(entry.Key, *text, language->_runtimeGameTable);
+  }
+}

@@ -1,0 +1,521 @@
+#include "fish/table/game_logic.h"
+
+#include <cmath>
+
+#include "engine/clock.h"
+#include "engine/fields.h"
+#include "engine/format.h"
+#include "engine/log.h"
+#include "engine/ui/input.h"
+#include "fish/config/game_setting.h"
+#include "fish/config/zolv_game.h"
+#include "fish/lobby/player_data.h"
+#include "fish/net/fish_json.h"
+#include "fish/net/network.h"
+#include "fish/net/zolv_socket.h"
+#include "fish/table/afk_setting.h"
+#include "fish/table/table_links.h"
+#include "framework/events/trigger_manager.h"
+#include "framework/flow/boot_settings.h"
+#include "framework/native/adjust_event.h"
+
+namespace {
+
+void Fire(std::string_view id, const std::string& text = {}, const engine::Boxed& o = {}) {
+  TriggerManager::Broadcast(id, TriggerType::Trigger, text, o);
+}
+
+bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// A record from the event's text when it has one, else the record passed as the object.
+template <class R>
+std::optional<R> RecordOf(const std::string& text, const engine::Boxed& o, const char* what) {
+  if (!Blank(text)) {
+    std::string why;
+    std::optional<R> r = fish::FromJson<R>(text, &why);
+    if (!r) engine::log::Error("[FishTable] unreadable {}: {}", what, why);
+    return r;
+  }
+  if (const R* r = o.As<R>()) return *r;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void GameLogic::ReadFields(engine::Fields& fields) {
+  fields.Read("_sceneName", _sceneName);
+  fields.Read("_sceneAssetName", _sceneAssetName);
+  fields.Read("Camera3D", Camera3D);
+  fields.Read("CameraUI", CameraUI);
+  fields.Read("PlayerPrefab", PlayerPrefab);
+  fields.Read("AFKSettingPrefab", AFKSettingPrefab);
+  fields.Read("Seats", Seats);
+  fields.Read("LockBtn", LockBtn);
+  fields.Read("BulletRoot", BulletRoot);
+  fields.Read("MarkPrice", MarkPrice);
+  fields.Read("MarkLock", MarkLock);
+  fields.Read("ExplosionObj", ExplosionObj);
+  fields.Read("isReverse", isReverse);
+  fields.Read("stop_fire", stop_fire);
+  fields.Read("MaxRobot", MaxRobot);
+}
+
+int64_t GameLogic::Now() { return engine::Clock().WallMillis() / 1000; }
+
+bool GameLogic::RobotsPlay() { return !Network::Online() || GlobalSetting::Data().SLotGame; }
+
+void GameLogic::Awake() { instance_ = this; }
+
+void GameLogic::Start() {
+  Timestamp = Now();
+  if (const PlayerData* data = PlayerData::Instance();
+      data != nullptr && data->pavilion_id >= 1 && data->pavilion_id <= 5)
+    pavilion_id = data->pavilion_id;
+  InitScene();
+  InitSeatComp();
+  bindEvent();
+  Fire("SetAspectRatio");
+  TriggerManager::Broadcast("ShowMsg", TriggerType::UnTrigger, "ShowWait");
+  if (RobotsPlay()) {
+    robotarray = {};
+    SetLoginRobot(2);
+  } else {
+    Fire("DestoryMsg", "Spawn_Idle_Wait");
+    credit_poll_ = StartCoroutine(GetCredit());
+  }
+  PlayerLocal = engine::Handle<PlayerSeat>(getLocalPlayerSeat());
+  const PlayerData* data = PlayerData::Instance();
+  if (PlayerSeat* local = PlayerLocal.Get())
+    local->sitInSeat(true, data ? data->Credit : 0, data ? data->Name : std::string());
+  LogSeats();
+}
+
+void GameLogic::LogSeats() const {
+  std::string seats;
+  for (std::size_t i = 0; i < SeatsCom.size(); ++i) {
+    const PlayerSeat* s = SeatsCom[i].Get();
+    if (s == nullptr) continue;
+    if (!seats.empty()) seats += ", ";
+    seats += "anchor " + std::to_string(i) + " seat " + std::to_string(s->SeatID) +
+             (s->IsLocal ? " (local)" : (s->IsBot ? " (robot)" : ""));
+  }
+  engine::log::Info("[FishTable] seats of hall {}: {}; robots {}", pavilion_id, seats, RobotsPlay() ? "on" : "off");
+}
+
+void GameLogic::InitScene() {
+  const std::size_t i = static_cast<std::size_t>(pavilion_id - 1);
+  Fire("SpawnScenePrefab", i < _sceneAssetName.size() ? _sceneAssetName[i] : std::string());
+}
+
+void GameLogic::InitSeatComp() {
+  if (Seats.size() != 4) {
+    engine::log::Error("[FishTable] the table needs four seat anchors, it has {}", Seats.size());
+    return;
+  }
+  const PlayerData* data = PlayerData::Instance();
+  const int32_t own = data != nullptr ? data->SeatId : 1;
+  static constexpr bool kH[4] = {false, true, true, false};
+  static constexpr bool kV[4] = {false, false, true, true};
+  static constexpr int32_t kLow[4] = {1, 2, 3, 4};
+  static constexpr int32_t kHigh[4] = {3, 4, 1, 2};
+  SeatsCom.clear();
+  for (std::size_t i = 0; i < 4; ++i) {
+    engine::GameObject* anchor = Seats[i].Get();
+    engine::GameObject* obj = anchor ? engine::Instantiate(PlayerPrefab, &anchor->transform()) : nullptr;
+    PlayerSeat* seat = obj ? obj->GetComponent<PlayerSeat>() : nullptr;
+    if (seat == nullptr) {
+      engine::log::Error("[FishTable] seat {} could not be built", i);
+      SeatsCom.emplace_back();
+      continue;
+    }
+    obj->transform().localPosition = {0, 0, 0};
+    obj->transform().localScale = seat->IsHFlip ? engine::Vec3{-1, 1, 1} : engine::Vec3{1, 1, 1};
+    seat->IsHFlip = kH[i];
+    seat->IsVFlip = kV[i];
+    seat->SeatID = own <= 2 ? kLow[i] : kHigh[i];
+    SeatsCom.emplace_back(seat);
+  }
+  for (auto& h : SeatsCom) {
+    PlayerSeat* seat = h.Get();
+    if (seat == nullptr) continue;
+    SeatComp[seat->SeatID] = h;
+    seat->init(BulletRoot.Get(), Seats[static_cast<std::size_t>(seat->SeatID - 1)].Get());
+    seat->initFlip();
+  }
+}
+
+void GameLogic::bindEvent() {
+  engine::Handle<GameLogic> self(this);
+  const auto on = [&](const char* id, void (GameLogic::*m)(const std::string&, const engine::Boxed&)) {
+    events_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bind(this, m), {}));
+  };
+  const auto plain = [&](const char* id, void (GameLogic::*trig)(), void (GameLogic::*untrig)()) {
+    const auto call = [self](void (GameLogic::*m)()) {
+      return TriggerCallBack::From([self, m](const std::string&, const engine::Boxed&) {
+        if (GameLogic* g = self.Get()) (g->*m)();
+      });
+    };
+    events_.push_back(
+        TriggerManager::Connect(id, trig ? call(trig) : TriggerCallBack{}, untrig ? call(untrig) : TriggerCallBack{}));
+  };
+  plain("PressFireBullet", &GameLogic::PressFireBullet, &GameLogic::ReleaseFireBullet);
+  on("3Bet", &GameLogic::_3Bet);
+  on("7FreeBet", &GameLogic::_3FreeBet);
+  events_.push_back(
+      TriggerManager::Connect("4Odds", TriggerCallBack::From([](const std::string&, const engine::Boxed&) {}), {}));
+  on("9GetCredit", &GameLogic::_9GetCredit);
+  on("9TimeCheck", &GameLogic::_timeCheck);
+  on("6Logout", &GameLogic::_6logout);
+  on("RequestFire", &GameLogic::RequestFire);
+  on("RequestFreeFire", &GameLogic::RequestFreeFire);
+  plain("ExitGame", &GameLogic::ExitGame, nullptr);
+  events_.push_back(TriggerManager::Connect("SetBonusGameStatus",
+                                            TriggerCallBack::Bind(this, &GameLogic::SetBonusGameStatus),
+                                            TriggerCallBack::Bind(this, &GameLogic::SetBonusGameStatus)));
+  on("NeedExplosion", &GameLogic::ShowExplosion);
+  events_.push_back(TriggerManager::Connect("Robotleave",
+                                            TriggerCallBack::From([self](const std::string&, const engine::Boxed&) {
+                                              if (GameLogic* g = self.Get()) g->SetLoginRobot(1);
+                                            }),
+                                            {}));
+  // The web page's error tab is not opened from settings text: nothing runs in a hosting page.
+  events_.push_back(
+      TriggerManager::Connect("OpenBlankTab", TriggerCallBack::From([](const std::string&, const engine::Boxed&) {
+                                engine::log::Info("[FishTable] no hosting page to open the error page in");
+                              }),
+                              {}));
+}
+
+void GameLogic::OnDestroy() {
+  events_.clear();
+  SeatComp.clear();
+  if (instance_ == this) instance_ = nullptr;
+}
+
+PlayerSeat* GameLogic::getSeat(int32_t seatid) {
+  if (instance_ == nullptr) return nullptr;
+  auto it = instance_->SeatComp.find(seatid);
+  return it != instance_->SeatComp.end() ? it->second.Get() : nullptr;
+}
+
+PlayerSeat* GameLogic::getLocalPlayerSeat() {
+  const PlayerData* data = PlayerData::Instance();
+  return getSeat(data != nullptr ? data->SeatId : 1);
+}
+
+// ---- robots ----
+
+void GameLogic::SetLoginRobot(int32_t maxplayer) {
+  const PlayerData* data = PlayerData::Instance();
+  const int32_t own = data != nullptr ? data->SeatId : 1;
+  std::vector<int32_t> free;
+  for (int32_t i = 1; i <= MaxRobot && i < 5; ++i) {
+    const int32_t id = robotseatdata[static_cast<std::size_t>(i)];
+    const RobotMan& r = robotarray[static_cast<std::size_t>(i)];
+    if (id != own && r.LoginTime == 0 && r.PlayTime == 0) free.push_back(id);
+  }
+  if (free.size() < 2) return;
+  for (int32_t n = 0; n < maxplayer && !free.empty(); ++n) {
+    const int32_t k = GameSetting::RandomInt(rand, 0, static_cast<int32_t>(free.size()));
+    SetRobotTime(free[static_cast<std::size_t>(k)]);
+    free.erase(free.begin() + k);
+  }
+}
+
+void GameLogic::SetRobotTime(int32_t index) {
+  if (index < 0 || index > 4) return;
+  RobotMan& r = robotarray[static_cast<std::size_t>(index)];
+  r.LoginTime = Timestamp + GameSetting::RandomInt(rand, 4, 6);
+  r.PlayTime = Timestamp + GameSetting::RandomInt(rand, 300, 600);
+}
+
+void GameLogic::checkRobot() {
+  const int64_t now = Timestamp;
+  const PlayerData* data = PlayerData::Instance();
+  const int32_t own = data != nullptr ? data->SeatId : 1;
+  for (int32_t id = 1; id <= 4; ++id) {
+    if (id == own) continue;
+    RobotMan& r = robotarray[static_cast<std::size_t>(id)];
+    PlayerSeat* s = getSeat(id);
+    if (s == nullptr) continue;
+    if (r.LoginTime > 0) {
+      if (now <= r.LoginTime) continue;
+      const std::vector<int32_t> ids = GameSetting::GetBetIdList(pavilion_id);
+      // A hall with fewer than five bet ids has no robot bet: the robot takes the hall's last one.
+      const std::optional<double> base =
+          ids.empty() ? std::nullopt : GameSetting::GetBetNum(ids[std::min<std::size_t>(4, ids.size() - 1)]);
+      r.LoginTime = 0;
+      if (!base) {
+        engine::log::Error("[FishTable] no robot bet in hall {}: seat {} stays free", pavilion_id, id);
+        r.PlayTime = 0;
+        continue;
+      }
+      const double credit = *base * GameSetting::RandomInt(rand, 100, 200);
+      s->sitInSeat(false, credit, "");
+      s->setSeatbot();
+      engine::log::Info("[FishTable] a robot sits at seat {} with credit {}", id, engine::Format(credit, "N2"));
+    } else if (r.PlayTime > 0 && now > r.PlayTime && s->FireType == SeatShotType::AFKShot) {
+      r.PlayTime = 0;
+      s->playerLeave();
+      engine::log::Info("[FishTable] the robot at seat {} leaves", id);
+      SetLoginRobot(1);
+    }
+  }
+}
+
+// ---- fire routing and answers ----
+
+void GameLogic::RequestFire(const std::string& s, const engine::Boxed& o) {
+  std::optional<fish::BetData> request = RecordOf<fish::BetData>(s, o, "fire request");
+  if (!request) return;
+  PlayerSeat* seat = getSeat(request->SeatID);
+  if (seat == nullptr) {
+    engine::log::Error("[FishTable] fire request for seat {}, which this table does not have", request->SeatID);
+    return;
+  }
+  if (!Network::Online() || !seat->IsLocal) {
+    if (TableSimulation* sim = TableSimulation::Get()) sim->Bet(*request);
+    else if (!unanswered_logged_) {
+      unanswered_logged_ = true;
+      engine::log::Warning("[FishTable] no local result simulation: the shots of seat {} get no answer",
+                           request->SeatID);
+    }
+    return;
+  }
+  ZolvSocket* socket = ZolvSocket::Instance();
+  if (socket == nullptr || !socket->IsOpen()) {
+    if (!closed_logged_)
+      engine::log::Warning("[FishTable] the fish connection is closed: the shot of seat {} is not sent",
+                           request->SeatID);
+    closed_logged_ = true;  // once until a shot goes out again
+    return;
+  }
+  closed_logged_ = false;
+  socket->Bet(fish::ToJson(*request));
+  AdjustEventManager::ReportFishShot();
+}
+
+void GameLogic::RequestFreeFire(const std::string& s, const engine::Boxed& o) {
+  std::optional<fish::BetData> request = RecordOf<fish::BetData>(s, o, "free fire request");
+  if (!request) return;
+  PlayerSeat* seat = getSeat(request->SeatID);
+  if (seat == nullptr) {
+    engine::log::Error("[FishTable] free fire request for seat {}, which this table does not have", request->SeatID);
+    return;
+  }
+  if (!Network::Online() || !seat->IsLocal) {
+    if (TableSimulation* sim = TableSimulation::Get()) sim->FreeSpinBet(*request);
+    return;
+  }
+  if (ZolvSocket* socket = ZolvSocket::Instance()) socket->FreeSpinBet(fish::ToJson(*request));
+}
+
+void GameLogic::_3Bet(const std::string& s, const engine::Boxed& o) {
+  std::optional<fish::RevBetData> answer = RecordOf<fish::RevBetData>(s, o, "\"3Bet\" answer");
+  if (!answer) return;
+  PlayerSeat* seat = getSeat(answer->SeatID);
+  if (seat == nullptr) {
+    engine::log::Info(">>>>> _3Bet() seatID[{}] Is null", answer->SeatID);
+    return;
+  }
+  if (!seat->IsLocal && !seat->IsBot) {
+    // Nobody sits there at this client's table: the shot has no cannon to leave from.
+    engine::log::Info("[FishTable] \"3Bet\" answer for the empty seat {} dropped", answer->SeatID);
+    return;
+  }
+  seat->updateCreditByFire(*answer);
+  seat->SpawnBullet(*answer, false);
+}
+
+void GameLogic::_3FreeBet(const std::string& s, const engine::Boxed& o) {
+  std::optional<fish::RevBetData> answer = RecordOf<fish::RevBetData>(s, o, "\"7FreeBet\" answer");
+  if (!answer || !answer->BulletID || answer->BulletID->empty()) return;
+  PlayerSeat* seat = getSeat(answer->SeatID);
+  if (seat == nullptr) return;
+  seat->updateCreditByFire(*answer);
+  SeatBullet* bullet = seat->SpawnBullet(*answer, true);
+  if (bullet != nullptr) bullet->FreeBulletID = seat->FreeBuletCount();
+  seat->SetFreeBuletCount(seat->FreeBuletCount() - 1);
+  if (seat->FreeBuletCount() <= 0) seat->ChangeCannon(seat->CannonIndex, seat->CannonIndexOld);
+}
+
+void GameLogic::_9GetCredit(const std::string& s, const engine::Boxed& o) {
+  std::optional<fish::RevGetCredit> answer = RecordOf<fish::RevGetCredit>(s, o, "\"9GetCredit\" answer");
+  if (!answer) return;
+  if (PlayerSeat* local = getLocalPlayerSeat()) {
+    local->SetCredit(answer->Credit);
+    local->updateCredit();
+  }
+}
+
+void GameLogic::_timeCheck(const std::string& s, const engine::Boxed& o) {
+  std::optional<fish::RevTimeCheck> answer = RecordOf<fish::RevTimeCheck>(s, o, "\"9TimeCheck\" answer");
+  if (!answer) return;
+  const int64_t offset = answer->ServerTime - answer->ClientTime;
+  if (ZolvSocket* socket = ZolvSocket::Instance()) socket->time_offset = offset;
+  engine::log::Info("timecheck:{}", offset);
+}
+
+void GameLogic::_6logout(const std::string& s, const engine::Boxed&) {
+  engine::log::Info("_6logout.......................");
+  if (!fish::FromJson<fish::RevLogout>(s)) return;
+  const Network* network = Network::Instance();
+  if (network == nullptr || network->Lobbykind != static_cast<int32_t>(ZolvGame::LobbyKind::mainlobby)) return;
+  // Only a web build has a hosting page to send back to the main lobby; this client has none.
+  engine::log::Info("openstr....................... (no hosting page: the main lobby is not opened)");
+}
+
+void GameLogic::SetBonusGameStatus(const std::string& s, const engine::Boxed&) {
+  std::string lower;
+  for (char c : s) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "true") IsBonusGameOpen = true;
+  else if (lower == "false") IsBonusGameOpen = false;
+  else engine::log::Warning("[FishTable] \"SetBonusGameStatus\" with \"{}\" is no flag", s);
+}
+
+void GameLogic::ShowExplosion(const std::string& s, const engine::Boxed& o) {
+  engine::GameObject* explosion = ExplosionObj.Get();
+  const engine::Vec3* q = o.As<engine::Vec3>();
+  if (explosion == nullptr || q == nullptr) return;
+  engine::Vec3 p = *q;
+  if (s != "worldpos" && explosion->transform().Parent() != nullptr)
+    p = explosion->transform().Parent()->InverseTransformPoint(p);
+  if (std::abs(p.z) < 1e-6f) {
+    engine::log::Warning("[FishTable] an explosion at depth 0 has no place on the view ray: not shown");
+    return;
+  }
+  explosion->transform().localPosition = {20 * p.x / p.z, 20 * p.y / p.z, 20};
+  Fire("ShakeTrigger", {}, engine::Boxed(static_cast<int32_t>(6)));
+  explosion->SetActive(true);
+}
+
+// ---- per frame, polling, canvas ----
+
+void GameLogic::Update() {
+  Timestamp = Now();
+  if (RobotsPlay()) checkRobot();
+}
+
+engine::Routine GameLogic::GetCredit() {
+  for (;;) {
+    co_await engine::WaitForSeconds{kCreditPollSeconds};
+    if (ZolvSocket* socket = ZolvSocket::Instance()) socket->GetCredit();
+  }
+}
+
+engine::Vec3 GameLogic::WorldToCanvasPoint(engine::Vec3 pos) const {
+  const engine::ui::Camera* cam = Camera3D.Get();
+  if (cam == nullptr) cam = engine::ui::Camera::Main();
+  if (cam == nullptr) return {0, 0, 0};
+  const engine::Vec3 v = cam->WorldToViewportPoint(pos);
+  return {v.x * 1280.f - 640.f, v.y * 720.f - 360.f, 0};
+}
+
+void GameLogic::BulletScreenSide(engine::Transform& bullet, bool Shake) {
+  const engine::Vec3 p = bullet.localPosition;
+  const float theta = bullet.LocalEulerAngles().z * 0.017453292f;
+  float hx = -std::sin(theta), hy = std::cos(theta);
+  bool changed = false;
+  const auto shake = [Shake] {
+    if (Shake) Fire("ShakeTrigger", {}, engine::Boxed(static_cast<int32_t>(2)));
+  };
+  if (p.y < -360) {
+    if (hy < 0) hy = -hy, changed = true;
+    shake();
+  }
+  if (p.y > 360) {
+    if (hy > 0) hy = -hy, changed = true;
+    shake();
+  }
+  if (p.x < -640) {
+    if (hx < 0) hx = -hx, changed = true;
+    shake();
+  }
+  if (p.x > 640) {
+    if (hx > 0) hx = -hx, changed = true;
+    shake();
+  }
+  if (!changed) return;
+  const float len = std::sqrt(hx * hx + hy * hy);
+  const float a = std::acos(std::clamp(hy / (len > 0 ? len : 1), -1.f, 1.f)) * 57.29578f;
+  bullet.SetLocalEulerAngles({0, 0, hx > 0 ? -a : a});
+}
+
+std::string GameLogic::CoverToPavilionWinValue(double win, bool symbol) {
+  const GameLogic* g = instance_;
+  const int32_t hall = g != nullptr ? g->pavilion_id : 1;
+  return (symbol ? "+" : "") + engine::Format(win, hall == 1 ? "N2" : "N0");
+}
+
+// ---- pointer, leaving, focus ----
+
+void GameLogic::PressFireBullet() {
+  PlayerSeat* local = PlayerLocal.Get();
+  if (local == nullptr) return;
+  if (local->FireType == SeatShotType::LockShot) {
+    Fire("SetLockFireCheck");
+    Fire("LockFireClick");
+    Fire("ui_perspective_switch");
+  }
+  const engine::Vec2 m = engine::ui::Input::mousePosition();
+  engine::Vec3 p{m.x, m.y, 0};
+  if (const engine::ui::Camera* cam = CameraUI.Get()) p = cam->ScreenToWorldPoint(p);
+  local->Touch(true, p);
+}
+
+void GameLogic::ReleaseFireBullet() {
+  if (PlayerSeat* local = PlayerLocal.Get()) local->Touch(false, {0, 0, 0});
+}
+
+void GameLogic::ExitGame() {
+  // The way back always works: a main-lobby player also returns to the room lobby (this client
+  // has no hosting page to hand the player back to).
+  engine::log::Info("[FishTable] leaving the table for the room lobby");
+  PlayerData* data = PlayerData::Instance();
+  TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, _sceneName, engine::Boxed(true));
+  TriggerManager::Broadcast("ShowLoadingPage", TriggerType::Trigger, std::to_string(data ? data->pavilion_id : 1));
+  if (Network::Online())
+    if (Network* network = Network::Instance()) network->SetStatus(Network::NetworkState::BackToLobby);
+}
+
+void GameLogic::OnApplicationFocus(bool focused) {
+  if (focused) {
+    inBackGround = false;
+    if (disconnect_.Running()) StopCoroutine(disconnect_);
+    if (dropped_) RecoverDroppedConnection();
+    return;
+  }
+  inBackGround = true;
+  if (!Network::Online()) return;
+  Fire("ShowMsg", "Msg_Enterbg");
+  if (disconnect_.Running()) StopCoroutine(disconnect_);
+  disconnect_ = StartCoroutine(DisconnectLater());
+}
+
+engine::Routine GameLogic::DisconnectLater() {
+  co_await engine::WaitForSeconds{kDisconnectSeconds};
+  Disconnect();
+}
+
+void GameLogic::Disconnect() {
+  if (!inBackGround) return;
+  engine::log::Warning(">>>> 暫時無用的 6Logout");
+  if (ZolvSocket* socket = ZolvSocket::Instance()) socket->Disconnect();
+  dropped_ = true;
+}
+
+void GameLogic::RecoverDroppedConnection() {
+  dropped_ = false;
+  engine::log::Warning(
+      "[FishTable] the fish connection was dropped while the client was away: reconnecting from the room lobby");
+  Fire("ShowMsg", "MessageBox_Error15");
+  PlayerData* data = PlayerData::Instance();
+  TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, _sceneName, engine::Boxed(true));
+  TriggerManager::Broadcast("ShowLoadingPage", TriggerType::Trigger, std::to_string(data ? data->pavilion_id : 1));
+  if (Network* network = Network::Instance()) network->SetStatus(Network::NetworkState::ConnectToLobby);
+}
+
+void GameLogic::OpenAFKSetting() {
+  if (engine::FindObjectOfType<AFKSetting>() != nullptr) return;
+  engine::Instantiate(AFKSettingPrefab, &gameObject().transform());
+}

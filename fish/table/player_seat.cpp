@@ -1,0 +1,778 @@
+#include "fish/table/player_seat.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/clock.h"
+#include "engine/fields.h"
+#include "engine/format.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/system_info.h"
+#include "engine/time.h"
+#include "fish/config/zolv_game.h"
+#include "fish/lobby/player_data.h"
+#include "fish/net/fish_json.h"
+#include "fish/net/network.h"
+#include "fish/table/game_logic.h"
+#include "fish/table/platform_data.h"
+#include "fish/table/table_links.h"
+#include "framework/events/delay_do.h"
+#include "framework/events/trigger_manager.h"
+
+namespace {
+
+void Fire(std::string_view id, TriggerType type = TriggerType::Trigger, const std::string& text = {},
+          const engine::Boxed& o = {}) {
+  TriggerManager::Broadcast(id, type, text, o);
+}
+
+double WallSeconds() { return static_cast<double>(engine::Clock().WallMillis()) / 1000.0; }
+
+int64_t TableClock() {
+  const GameLogic* g = GameLogic::GetInstance();
+  return g != nullptr ? g->Timestamp : GameLogic::Now();
+}
+
+// A fish of the registry that is alive on screen (nullptr: not registered).
+const TableFishView* FindFish(const std::vector<TableFishView>& fish, const std::string& uid) {
+  for (const TableFishView& f : fish)
+    if (f.UID == uid) return &f;
+  return nullptr;
+}
+
+std::vector<TableFishView> Registered() {
+  const TableFishSource* source = TableFishSource::Get();
+  return source != nullptr ? source->Registered() : std::vector<TableFishView>{};
+}
+
+}  // namespace
+
+// ---- auto-play target map ----
+
+bool AfkTargetMap::HasSlot(int32_t slot) const {
+  return std::any_of(entries_.begin(), entries_.end(), [slot](const auto& e) { return e.first == slot; });
+}
+
+bool AfkTargetMap::HasType(int32_t type) const {
+  return std::any_of(entries_.begin(), entries_.end(), [type](const auto& e) { return e.second == type; });
+}
+
+void AfkTargetMap::Put(int32_t slot, int32_t type) {
+  for (auto& e : entries_)
+    if (e.first == slot) {
+      e.second = type;
+      return;
+    }
+  if (!gaps_.empty()) {
+    const std::size_t at = std::min(gaps_.back(), entries_.size());
+    gaps_.pop_back();
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), {slot, type});
+    return;
+  }
+  entries_.emplace_back(slot, type);
+}
+
+void AfkTargetMap::Remove(int32_t slot) {
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].first == slot) {
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+      // Later gaps sit one place earlier now.
+      for (std::size_t& g : gaps_)
+        if (g > i) --g;
+      gaps_.push_back(i);
+      return;
+    }
+}
+
+std::string AfkTargetMap::ToJson() const {
+  std::string out = "{";
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (i) out += ',';
+    out += '"' + std::to_string(entries_[i].first) + "\":" + std::to_string(entries_[i].second);
+  }
+  return out + "}";
+}
+
+std::optional<AfkTargetMap> AfkTargetMap::FromJson(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  AfkTargetMap map;
+  for (const auto& [k, v] : j.items()) {
+    int32_t slot = 0;
+    try {
+      std::size_t used = 0;
+      slot = std::stoi(k, &used);
+      if (used != k.size()) return std::nullopt;
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+    if (!v.is_number_integer() || slot < 1 || slot > 6 || map.HasSlot(slot) || map.HasType(v.get<int32_t>()))
+      return std::nullopt;
+    map.entries_.emplace_back(slot, v.get<int32_t>());
+  }
+  return map;
+}
+
+// ---- building ----
+
+void PlayerSeat::ReadFields(engine::Fields& f) {
+  f.Read("PlayName", PlayName);
+  f.Read("GoldFlag", GoldFlag);
+  f.Read("BetNum", BetNum);
+  f.Read("GoldNum", GoldNum);
+  f.Read("AutoFireFx", AutoFireFx);
+  f.Read("FreeShotTimeCount", FreeShotTimeCount);
+  f.Read("Cannon2D", Cannon2D);
+  f.Read("Arrow", Arrow);
+  f.Read("WaitFire", WaitFire);
+  f.Read("UI", UI);
+  f.Read("WaitPlayer", WaitPlayerObj);
+  f.Read("CannonRoot", CannonRoot);
+  f.Read("AutoCannonsUI", AutoCannonsUI);
+  f.Read("Bottom", Bottom);
+  f.Read("LocalNodeList", LocalNodeList);
+  f.Read("RemoteNodeList", RemoteNodeList);
+  f.Read("HFlipNodeList", HFlipNodeList);
+  f.Read("VFlipNodeList", VFlipNodeList);
+  f.Read("CannonList", CannonList);
+  f.Read("SkillCollider", SkillCollider);
+  f.Read("AutocannonsText", AutocannonsText);
+  f.Read("FreeShotDisableObjList", FreeShotDisableObjList);
+  f.Read("CannonSkillPrefab", CannonSkillPrefab);
+  f.Read("IsHFlip", IsHFlip);
+  f.Read("IsVFlip", IsVFlip);
+}
+
+void PlayerSeat::Show(const engine::Handle<engine::GameObject>& o, bool shown) {
+  if (engine::GameObject* g = o.Get()) g->SetActive(shown);
+}
+
+void PlayerSeat::ShowAll(const std::vector<engine::Handle<engine::GameObject>>& list, bool shown) {
+  for (const auto& o : list) Show(o, shown);
+}
+
+void PlayerSeat::Awake() {
+  StopFireTime = WallSeconds();
+  InitUI(SeatUIEnum::WaitPlayer);
+}
+
+void PlayerSeat::init(engine::GameObject* /*bulletroot*/, engine::GameObject* seat3d) {
+  Seat3D = engine::Handle<engine::GameObject>(seat3d);
+  NeedFire = false;
+  Show(WaitFire, false);
+  for (const auto& c : CannonList) Show(c, false);
+}
+
+void PlayerSeat::initFlip() {
+  if (IsHFlip)
+    for (const auto& o : HFlipNodeList)
+      if (engine::GameObject* g = o.Get()) g->transform().localScale.x = -g->transform().localScale.x;
+  if (IsVFlip)
+    for (const auto& o : VFlipNodeList)
+      if (engine::GameObject* g = o.Get()) g->transform().localScale.y = -g->transform().localScale.y;
+}
+
+void PlayerSeat::Start() {
+  started_ = true;
+  if (GameSetting* setting = GameSetting::GetInstance(); setting != nullptr && setting->Themedata)
+    fish_model = setting->Themedata->fish_model_dic;
+  RobotCheckBetTime = TableClock();
+  FireRate = 0.25f;
+  MaxAngle = 5;
+  FireType = IsBot ? SeatShotType::AFKShot : SeatShotType::NormalShot;
+  if (const GameLogic* g = GameLogic::GetInstance()) MarkLock = g->MarkLock;
+  Show(MarkLock, false);
+  const PlayerData* data = PlayerData::Instance();
+  if (Network::Online() && data != nullptr && data->pavilion_setting && data->pavilion_setting->Betidlist)
+    BetIDList = *data->pavilion_setting->Betidlist;
+  else BetIDList = GameSetting::GetBetIdList(GameLogic::GetInstance() ? GameLogic::GetInstance()->pavilion_id : 1);
+  if (IsLocal) BetOneShootLog.assign(BetIDList.size(), 0.0);
+  UpdateBet();
+  CannonIndex = GetCannonIndex();
+  updateCredit();
+  if (IsLocal) {
+    const std::string stored = PlatformData::GetAFKSettingData();
+    if (!stored.empty()) {
+      if (std::optional<AfkTargetMap> map = AfkTargetMap::FromJson(stored)) AfkTargetFishTypeMap = std::move(*map);
+      else engine::log::Warning("[FishTable] the stored auto-play targets do not read; the list starts empty");
+    }
+    const Network* network = Network::Instance();
+    if (network != nullptr && network->IsFreeLogin) FreeLoginResume();
+  }
+}
+
+void PlayerSeat::OnDestroy() {
+  local_events_.clear();
+  seat_events_.clear();
+  BulletMap.clear();
+}
+
+// ---- sitting and leaving ----
+
+void PlayerSeat::InitUI(SeatUIEnum type) {
+  Show(AutoFireFx, false);
+  Show(FreeShotTimeCount, false);
+  Show(WaitFire, false);
+  const bool wait = type == SeatUIEnum::WaitPlayer, local = type == SeatUIEnum::LocalPlayer,
+             remote = type == SeatUIEnum::RemotePlayer;
+  if (type == SeatUIEnum::RobotPlayer) return;
+  Show(Arrow, local);
+  Show(CannonRoot, !wait);
+  Show(UI, !wait);
+  Show(AutoCannonsUI, false);
+  Show(WaitPlayerObj, wait);
+  ShowAll(RemoteNodeList, remote);
+  ShowAll(LocalNodeList, local);
+  if (local) BindLocalEvents();
+}
+
+void PlayerSeat::sitInSeat(bool isLocal, double credit, const std::string& playername) {
+  if (seat_events_.empty()) {
+    // Skills and bonus openings of this seat arrive on numbered events; bound once per seat.
+    const std::string id = std::to_string(SeatID);
+    seat_events_.push_back(
+        TriggerManager::Connect("OpenFreeShot" + id, TriggerCallBack::Bind(this, &PlayerSeat::OpenFreeShot), {}));
+    seat_events_.push_back(
+        TriggerManager::Connect("BoomSkillEvent" + id, TriggerCallBack::Bind(this, &PlayerSeat::BoomSkillEvent), {}));
+    seat_events_.push_back(
+        TriggerManager::Connect("SpawnGrandPrize" + id, TriggerCallBack::Bind(this, &PlayerSeat::SpawnGrandPrize), {}));
+  }
+  BetIndex = 0;
+  NeedFire = false;
+  IsLocal = isLocal;
+  SetCredit(credit);
+  CannonIndex = GetCannonIndex();
+  if (CannonIndex >= 0 && CannonIndex < static_cast<int32_t>(CannonList.size()))
+    Show(CannonList[static_cast<std::size_t>(CannonIndex)], true);
+  if (GoldFlag.Get() != nullptr && Network::Instance() != nullptr)
+    GoldFlag->SetText(Network::Instance()->CurrencySymbol);
+  updateCredit();
+  UpdateBet();
+  Show(WaitFire, false);
+  Show(Seat3D, true);
+  if (isLocal) {
+    InitUI(SeatUIEnum::LocalPlayer);
+    if (PlayName.Get()) PlayName->SetText(playername);
+    IsBot = false;
+    Fire("PlayerInSeat", TriggerType::Trigger, "", engine::Boxed(std::string()));
+  } else {
+    InitUI(SeatUIEnum::RemotePlayer);
+    if (PlayName.Get()) PlayName->SetText(ZolvGame::FindRobotName());
+    IsBot = true;
+    RobotChangeBet();
+  }
+}
+
+void PlayerSeat::setSeatbot() {
+  IsBot = true;
+  FireType = SeatShotType::AFKShot;
+}
+
+void PlayerSeat::playerLeave() {
+  if (engine::GameObject* skill = CannonSkill.Get()) engine::Destroy(skill);
+  CannonSkill = {};
+  if (IsAutoCannons) {
+    IsAutoCannons = false;
+    ChangeCannon(CannonIndex, CannonIndexOld);
+  }
+  InitUI(SeatUIEnum::WaitPlayer);
+  FireType = SeatShotType::NormalShot;
+  IsLocal = false;
+  IsBot = false;
+  NeedFire = false;
+  TargetFishID.clear();
+  NonTargerFishID.clear();
+}
+
+void PlayerSeat::BindLocalEvents() {
+  if (!local_events_.empty()) return;
+  engine::Handle<PlayerSeat> self(this);
+  const auto call = [self](void (PlayerSeat::*m)()) {
+    return TriggerCallBack::From([self, m](const std::string&, const engine::Boxed&) {
+      if (PlayerSeat* s = self.Get(); s != nullptr && s->IsLocal) (s->*m)();
+    });
+  };
+  const auto both = [&](const char* id, void (PlayerSeat::*t)(), void (PlayerSeat::*u)()) {
+    local_events_.push_back(
+        TriggerManager::Connect(id, t ? call(t) : TriggerCallBack{}, u ? call(u) : TriggerCallBack{}));
+  };
+  both("SetAutoFire", &PlayerSeat::OnAutoFire, &PlayerSeat::UnAutoFire);
+  both("SetAFKFire", &PlayerSeat::OnAFKFire, &PlayerSeat::UnAFKFire);
+  both("SetLockFire", &PlayerSeat::OnLockFire, &PlayerSeat::UnLockFire);
+  both("StopSkill", &PlayerSeat::StopSkill, nullptr);
+  both("BetPlus", &PlayerSeat::BetPlus, nullptr);
+  both("BetMinus", &PlayerSeat::BetMinus, nullptr);
+  const auto fishEvent = [self](bool dbl) {
+    return TriggerCallBack::From([self, dbl](const std::string& s, const engine::Boxed& o) {
+      PlayerSeat* seat = self.Get();
+      if (seat == nullptr || !seat->IsLocal) return;
+      const TableFishView* f = o.As<TableFishView>();
+      const std::string uid = f != nullptr ? f->UID : s;
+      if (uid.empty()) return;
+      if (dbl) seat->DoubleClickFish(uid);
+      else seat->ClickFish(uid, f != nullptr ? f->Position : engine::Vec3{});
+    });
+  };
+  local_events_.push_back(TriggerManager::Connect("ClickFish", fishEvent(false), {}));
+  local_events_.push_back(TriggerManager::Connect("DoubleClickFish", fishEvent(true), {}));
+  local_events_.push_back(TriggerManager::Connect("UpgradeBonusGameValue",
+                                                  TriggerCallBack::Bind(this, &PlayerSeat::UpgradeBonusGameValue), {}));
+  local_events_.push_back(
+      TriggerManager::Connect("AddAFKTarget", TriggerCallBack::Bind(this, &PlayerSeat::AddAFKTarget), {}));
+  local_events_.push_back(
+      TriggerManager::Connect("RemoveAFKTarget", TriggerCallBack::Bind(this, &PlayerSeat::RemoveAFKTarget), {}));
+}
+
+// ---- bet, credit, cannons ----
+
+void PlayerSeat::UpdateBet() {
+  if (BetIDList.empty()) return;
+  if (BetIndex < 0 || BetIndex >= static_cast<int32_t>(BetIDList.size())) BetIndex = 0;
+  BetID = BetIDList[static_cast<std::size_t>(BetIndex)];
+  if (std::optional<double> v = GameSetting::GetBetNum(BetID)) BetValue = *v;
+  if (BetNum.Get()) BetNum->SetText(ZolvGame::ValueToStr(BetValue));
+}
+
+void PlayerSeat::BetPlus() {
+  if (BetIDList.empty()) return;
+  BetIndex = BetIndex + 1 >= static_cast<int32_t>(BetIDList.size()) ? 0 : BetIndex + 1;
+  UpdateBet();
+  UpdateCannon();
+  UpdateHissatsuUI();
+}
+
+void PlayerSeat::BetMinus() {
+  if (BetIDList.empty()) return;
+  BetIndex = BetIndex - 1 < 0 ? static_cast<int32_t>(BetIDList.size()) - 1 : BetIndex - 1;
+  UpdateBet();
+  UpdateCannon();
+  UpdateHissatsuUI();
+}
+
+void PlayerSeat::RobotChangeBet() {
+  RobotCheckBetTime = TableClock() + GameSetting::RandomInt(RobotChangeBetRan, 5, 30);
+  BetIndex = GameSetting::RandomInt(RobotChangeBetRan, 0, static_cast<int32_t>(BetIDList.size()));
+  UpdateBet();
+}
+
+void PlayerSeat::updateCredit() {
+  if (GoldNum.Get()) GoldNum->SetText(engine::Format(std::max(Credit() - RunTurnBonus, 0.0), "N2"));
+}
+
+void PlayerSeat::updateCreditByFire(const fish::RevBetData& answer) {
+  SetCredit(std::nearbyint(answer.Credit * 100.0) / 100.0);
+  updateCredit();
+}
+
+void PlayerSeat::updateCreditByKill(double credit, double win) {
+  if (Network::Online() && IsLocal) SetCredit(credit);
+  else SetCredit(Credit() + win);
+  updateCredit();
+}
+
+void PlayerSeat::updateOfflineCredit(double delta) {
+  if (Network::Online()) return;
+  SetCredit(Credit() + delta);
+}
+
+SeatBullet* PlayerSeat::SpawnBullet(const fish::RevBetData& answer, bool freespin) {
+  const std::string id = answer.BulletID.value_or("");
+  auto [it, added] = BulletMap.try_emplace(id);
+  if (added) it->second = SeatBullet{id, freespin, 0, TargetFishID, NonTargerFishID};
+  return &it->second;
+}
+
+int32_t PlayerSeat::GetCannonIndex() {
+  const GameLogic* g = GameLogic::GetInstance();
+  switch (g != nullptr ? g->pavilion_id : 1) {
+    case 2: return 1;
+    case 3:
+    case 4:
+    case 5: return 2;
+    default: return 0;
+  }
+}
+
+void PlayerSeat::UpdateCannon() {
+  if (GetCannonIndex() != CannonIndex) ChangeCannon(CannonIndex, GetCannonIndex());
+}
+
+void PlayerSeat::ChangeCannon(int32_t oldIndex, int32_t newIndex) {
+  const int32_t n = static_cast<int32_t>(CannonList.size());
+  if (newIndex < 0 || (n > 0 && newIndex >= n)) {
+    engine::log::Error("[FishTable] seat {} has no cannon {}: the cannon stays {}", SeatID, newIndex, CannonIndex);
+    return;
+  }
+  if (oldIndex >= 0 && oldIndex < n) Show(CannonList[static_cast<std::size_t>(oldIndex)], false);
+  if (newIndex < n) Show(CannonList[static_cast<std::size_t>(newIndex)], true);
+  CannonIndex = newIndex;
+}
+
+// ---- per frame ----
+
+void PlayerSeat::Update() {
+  if (!IsLocal && !IsBot) return;  // an empty seat fires nothing
+  UpdateFireType();
+  UpdateNormalShot();
+  UpdateRequestFire();
+  CheckStopTime();
+  if (AutoCannonsCheckStop) Reciprocal();
+  if (IsBot && RobotCheckBetTime < TableClock()) RobotChangeBet();
+}
+
+void PlayerSeat::UpdateFireType() {
+  if (IsAutoCannons) {
+    if (!IsLocal) return;
+    if (AutoCannonsCheckStop || FireType != SeatShotType::AutoShot_Autocannons) {
+      NeedFire = false;
+      FireType = SeatShotType::NormalShot;
+    } else {
+      NeedFire = true;
+    }
+    return;
+  }
+  if (RunTurnBonus != 0) return;
+  switch (FireType) {
+    case SeatShotType::NormalShot: UpdateNormalShot(); break;
+    case SeatShotType::AutoShot: NeedFire = true; break;
+    case SeatShotType::AFKShot: UpdateAFKShot(); break;
+    case SeatShotType::LockShot: UpdateLockShot(); break;
+    default: break;
+  }
+}
+
+void PlayerSeat::UpdateNormalShot() {
+  if (TouchStart && FireType == SeatShotType::NormalShot) {
+    NeedFire = true;
+    TouchStart = false;
+  } else if (IsBot && IsAutoCannons) {
+    if (NonTargerFishID.empty()) TakeBotNonTargetFish();
+    else UpdateNonLockShot();
+    NeedFire = true;
+  }
+}
+
+void PlayerSeat::UpdateRequestFire() {
+  if (!NeedFire) return;
+  const GameLogic* g = GameLogic::GetInstance();
+  const bool ready = engine::Time::time > NextFire && !(g != nullptr && g->stop_fire);
+  if (!ready) return;
+  const std::optional<double> bet = GameSetting::GetBetNum(BetID);
+  if (!bet) {
+    NeedFire = false;  // no value for this bet: the shot is abandoned
+    return;
+  }
+  if (Credit() < *bet) {
+    NeedFire = false;
+    if (IsLocal) {
+      Fire("SetAutoFire", TriggerType::UnTrigger);
+      Fire("SetAFKFire", TriggerType::UnTrigger);
+      Fire("SetLockFire", TriggerType::UnTrigger);
+      Fire("ShowMsg", TriggerType::Trigger, "MessageBox_Error13");
+    } else if (IsBot) {
+      FireType = SeatShotType::NormalShot;
+      if (GameLogic* gl = GameLogic::GetInstance(); gl != nullptr && SeatID >= 0 && SeatID <= 4)
+        gl->robotarray[static_cast<std::size_t>(SeatID)].PlayTime = 0;
+      engine::log::Info("[FishTable] the robot at seat {} cannot pay its bet and leaves", SeatID);
+      playerLeave();
+      Fire("Robotleave");
+    }
+    return;
+  }
+  NeedFire = false;
+  if (BulletMap.size() >= kMaxBullets) {
+    StopFireTime = WallSeconds();
+    if (IsLocal && can_show_max_bullet) {
+      Fire("ShowBulletMax");
+      can_show_max_bullet = false;
+      engine::Handle<PlayerSeat> self(this);
+      bullet_notice_ = StartCoroutine(DelayDoFunc::DelayDo(
+          [self] {
+            if (PlayerSeat* s = self.Get()) s->can_show_max_bullet = true;
+          },
+          5.f));
+    }
+    return;
+  }
+  NextFire = engine::Time::time + FireRate;
+  if (IsAutoCannons && FreeBuletCount() <= 0) {
+    EndAutoCannons();
+  } else {
+    fish::BetData request;
+    request.SeatID = SeatID;
+    request.BetIndex = BetID;
+    request.BetType = CannonIndex + 1;
+    request.ClientTime = static_cast<int32_t>(GameLogic::Now());
+    Fire(IsAutoCannons ? "RequestFreeFire" : "RequestFire", TriggerType::Trigger, fish::ToJson(request));
+  }
+  StopFireTime = WallSeconds();
+  Show(Arrow, false);
+  Show(WaitFire, false);
+}
+
+void PlayerSeat::CheckStopTime() {
+  if (!IsLocal) return;
+  if (IsAutoCannons) {
+    CheckAutoCannonsIdle();
+    return;
+  }
+  engine::GameObject* arrow = Arrow.Get();
+  if (arrow == nullptr || arrow->ActiveSelf()) return;
+  if (WallSeconds() - StopFireTime >= 60.0 && !NeedFire) arrow->SetActive(true);
+}
+
+// ---- aiming ----
+
+void PlayerSeat::RotationTo(engine::Vec3 pos) {
+  engine::Vec3 origin{};
+  if (const engine::GameObject* c = Cannon2D.Get()) origin = c->transform().Position();
+  const float dx = pos.x - origin.x, dy = pos.y - origin.y;
+  float angle = (IsVFlip ? std::atan2(-dy, -dx) : std::atan2(dy, dx)) * 57.29578f;
+  const bool landscape = engine::SystemInfo::ScreenWidth() > engine::SystemInfo::ScreenHeight();
+  if (landscape) {
+    if (angle < -90 || angle > 180 - MaxAngle) angle = 180 - MaxAngle;
+    else if (angle < MaxAngle) angle = MaxAngle;
+  } else if (angle < MaxAngle - 90) {
+    angle = MaxAngle - 90;
+  }
+  aim_ = angle;
+  if (engine::GameObject* c = Cannon2D.Get()) c->transform().SetRotation(engine::Quat::Euler({0, 0, angle - 90}));
+}
+
+void PlayerSeat::Touch(bool isStart, engine::Vec3 pos) {
+  if (!IsLocal) return;
+  Show(Arrow, false);
+  Show(WaitFire, false);
+  if (isStart && FireType != SeatShotType::FreeShotFire) {
+    TouchStart = true;
+    RotationTo(pos);
+  } else if (!IsAutoCannons) {
+    NeedFire = false;
+    Fire("Trigger_NormalShot");
+    Fire("SetLockFire", TriggerType::UnTrigger);
+  } else {
+    FireType = SeatShotType::NormalShot;
+    TouchStart = isStart;
+  }
+}
+
+// ---- modes and clicks ----
+
+void PlayerSeat::OnAutoFire() {
+  FireType = SeatShotType::AutoShot;
+  Show(MarkLock, false);
+  TargetFishID.clear();
+  NonTargerFishID.clear();
+}
+
+void PlayerSeat::UnAutoFire() {
+  FireType = SeatShotType::NormalShot;
+  Show(AutoFireFx, false);
+  NeedFire = false;
+  TouchStart = false;
+}
+
+void PlayerSeat::OnAFKFire() {
+  if (!TargetFishID.empty()) return;
+  FireType = SeatShotType::AFKShot;
+  Show(MarkLock, false);
+}
+
+void PlayerSeat::UnAFKFire() {
+  FireType = SeatShotType::NormalShot;
+  Show(MarkLock, false);
+  TouchStart = false;
+  TargetFishID.clear();
+  NonTargerFishID.clear();
+}
+
+void PlayerSeat::OnLockFire() {
+  FireType = SeatShotType::LockShot;
+  TargetFishID.clear();
+  NonTargerFishID.clear();
+}
+
+void PlayerSeat::UnLockFire() {
+  if (FireType == SeatShotType::FreeShotFire) return;
+  Show(MarkLock, false);
+  FireType = SeatShotType::NormalShot;
+  TargetFishID.clear();
+  NonTargerFishID.clear();
+  Show(AutoFireFx, false);
+  TouchStart = false;
+}
+
+void PlayerSeat::StartAFK() {
+  FireType = SeatShotType::AFKShot;
+  TargetFishID.clear();
+  NonTargerFishID.clear();
+}
+
+void PlayerSeat::ClickFish(const std::string& uid, engine::Vec3 pos) {
+  switch (FireType) {
+    case SeatShotType::NormalShot: {
+      const GameLogic* g = GameLogic::GetInstance();
+      const engine::GameObject* lock = g != nullptr ? g->LockBtn.Get() : nullptr;
+      if (lock == nullptr || !lock->ActiveInHierarchy()) return;
+      FireType = SeatShotType::LockShot;
+      [[fallthrough]];
+    }
+    case SeatShotType::LockShot:
+      TargetFishID = uid;
+      UpdateFireType();
+      return;
+    case SeatShotType::AutoShot:
+      if (PreLockFishID == uid) {
+        FireType = SeatShotType::LockShot;
+        Fire("SetLockFireCheck", TriggerType::Trigger, "LockToggle");
+        TargetFishID = uid;
+      } else {
+        RotationTo(pos);
+        NeedFire = true;
+        PreLockFishID = uid;
+      }
+      return;
+    case SeatShotType::AFKShot:
+      RotationTo(pos);
+      NeedFire = false;
+      Fire("StopSkill");
+      return;
+    default: return;
+  }
+}
+
+void PlayerSeat::DoubleClickFish(const std::string& uid) {
+  if (IsAutoCannons) return;
+  FireType = SeatShotType::LockShot;
+  Fire("SetLockFireCheck", TriggerType::Trigger, "LockToggle");
+  Fire("Trigger_Lock", TriggerType::Trigger, "Lock");
+  TargetFishID = uid;
+  UpdateFireType();
+}
+
+void PlayerSeat::StopSkill() {
+  engine::log::Info(">>> StopSkill");
+  Fire("SkillStopCheck", TriggerType::UnTrigger);
+  if (FireType == SeatShotType::LockShot) {
+    Fire("LockFireClick", TriggerType::Trigger, "", engine::Boxed(false));
+  } else if (FireType == SeatShotType::AutoShot) {
+    Fire("AutoFireClick", TriggerType::Trigger, "", engine::Boxed(false));
+    NeedFire = false;
+  }
+}
+
+// ---- targets ----
+
+void PlayerSeat::UpdateLockShot() {
+  const std::vector<TableFishView> fish = Registered();
+  const TableFishView* f = FindFish(fish, TargetFishID);
+  if (f != nullptr && !f->HasObject) return;
+  if (f != nullptr && !f->IsDead) {
+    if (!f->NotInScreen) {
+      if (IsLocal)
+        if (engine::GameObject* mark = MarkLock.Get()) {
+          mark->SetActive(true);
+          mark->transform().SetPosition(f->Position);
+        }
+      RotationTo(f->Position);
+      NeedFire = true;
+    } else {
+      NeedFire = false;
+      if (IsLocal) Show(MarkLock, false);
+      else TargetFishID.clear();
+    }
+    return;
+  }
+  NeedFire = false;
+  TargetFishID.clear();
+  if (IsLocal) Show(MarkLock, false);
+}
+
+void PlayerSeat::UpdateAFKShot() {
+  if (!TargetFishID.empty()) UpdateLockShot();
+  else if (IsBot) TakeBotAFKTargetFish();
+  else TakeAFKTargetFish();
+}
+
+void PlayerSeat::TakeAFKTargetFish() {
+  if (!TargetFishID.empty()) return;
+  const TableFishSource* source = TableFishSource::Get();
+  const std::vector<TableFishView> fish = source != nullptr ? source->CurrentGame() : std::vector<TableFishView>{};
+  std::string chosen;
+  for (const auto& [slot, type] : AfkTargetFishTypeMap.Entries())
+    for (const TableFishView& f : fish)
+      if (f.TypeID == type && f.IsTarget) {
+        chosen = f.UID;
+        break;
+      }
+  TargetFishID = chosen;
+}
+
+void PlayerSeat::TakeBotAFKTargetFish() {
+  const std::vector<TableFishView> fish = Registered();
+  if (fish.empty()) return;
+  const TableFishView& f =
+      fish[static_cast<std::size_t>(GameSetting::RandomInt(RobotChangeBetRan, 0, static_cast<int32_t>(fish.size())))];
+  if (!f.IsTarget) return;
+  const TableFishSource* source = TableFishSource::Get();
+  auto model = fish_model.find(f.TypeID);
+  const bool elite = model != fish_model.end() && model->second.fish_kind == "Elite";
+  if ((source != nullptr && source->SpawnerInPoolState()) || elite) TargetFishID = f.UID;
+}
+
+void PlayerSeat::TakeBotNonTargetFish() {
+  const std::vector<TableFishView> fish = Registered();
+  if (fish.empty()) return;
+  const TableFishView& f =
+      fish[static_cast<std::size_t>(GameSetting::RandomInt(RobotChangeBetRan, 0, static_cast<int32_t>(fish.size())))];
+  if (!f.IsTarget || ZolvGame::IsSpecialFish(f.TypeID)) return;
+  TargetFishID.clear();
+  NonTargerFishID = f.UID;
+  RotationTo(f.Position);
+}
+
+void PlayerSeat::UpdateNonLockShot() {
+  const std::vector<TableFishView> fish = Registered();
+  const TableFishView* f = FindFish(fish, NonTargerFishID);
+  if (f != nullptr && !f->HasObject) return;
+  if (f != nullptr && !f->IsDead && !f->NotInScreen) {
+    RotationTo(f->Position);
+    NeedFire = true;
+  } else {
+    NeedFire = false;
+    NonTargerFishID.clear();
+  }
+}
+
+// ---- auto-play target list ----
+
+void PlayerSeat::AddAFKTarget(const std::string&, const engine::Boxed& o) {
+  if (!IsLocal) return;
+  const AFKSetData* d = o.As<AFKSetData>();
+  if (d == nullptr) return;
+  if (!AfkTargetFishTypeMap.HasType(d->type_id))
+    for (int32_t slot = 1; slot <= 6; ++slot)
+      if (!AfkTargetFishTypeMap.HasSlot(slot)) {
+        AfkTargetFishTypeMap.Put(slot, d->type_id);
+        Fire("ReflashAFKUI");
+        return;
+      }
+  if (d->toggleOff) d->toggleOff();
+}
+
+void PlayerSeat::RemoveAFKTarget(const std::string&, const engine::Boxed& o) {
+  if (!IsLocal) return;
+  const AFKSetData* d = o.As<AFKSetData>();
+  if (d == nullptr) return;
+  for (int32_t slot = 1; slot <= 6; ++slot)
+    for (const auto& [s, type] : AfkTargetFishTypeMap.Entries())
+      if (s == slot && type == d->type_id) {
+        AfkTargetFishTypeMap.Remove(slot);
+        Fire("ReflashAFKUI");
+        return;
+      }
+}

@@ -1,0 +1,310 @@
+// The skills and bonus openings of a seat: free shots (auto-cannons, mine, drill, bonus cannons)
+// opening and closing, the auto-cannons' idle countdown and end, the bomb, the killing-shot
+// energy per bet, the held-back bonus, the grand prize and the resume after a free login.
+#include <cmath>
+
+#include "engine/clock.h"
+#include "engine/format.h"
+#include "engine/log.h"
+#include "fish/config/zolv_game.h"
+#include "fish/net/fish_json.h"
+#include "fish/net/network.h"
+#include "fish/net/zolv_socket.h"
+#include "fish/table/game_logic.h"
+#include "fish/table/player_seat.h"
+#include "fish/table/table_links.h"
+#include "framework/events/delay_do.h"
+#include "framework/events/trigger_manager.h"
+
+namespace {
+
+void Fire(std::string_view id, TriggerType type = TriggerType::Trigger, const std::string& text = {},
+          const engine::Boxed& o = {}) {
+  TriggerManager::Broadcast(id, type, text, o);
+}
+
+double WallSeconds() { return static_cast<double>(engine::Clock().WallMillis()) / 1000.0; }
+
+std::string Decimal(double v) { return engine::ToString(v); }
+
+}  // namespace
+
+void PlayerSeat::SetFreeBuletCount(int32_t n) {
+  free_bullets_ = n < 0 ? 0 : n;
+  if (AutocannonsText.Get()) AutocannonsText->SetText(std::to_string(free_bullets_));
+}
+
+void PlayerSeat::OpeningStep() {
+  FireType = SeatShotType::FreeShotOpen;
+  if (CannonIndex >= 0 && CannonIndex < static_cast<int32_t>(CannonList.size()))
+    Show(CannonList[static_cast<std::size_t>(CannonIndex)], false);
+  Fire("Trigger_SkillBlock");
+}
+
+void PlayerSeat::OpenFreeShot(const std::string&, const engine::Boxed& o) {
+  const ExtraBonusMsg* msg = o.As<ExtraBonusMsg>();
+  if (msg == nullptr) return;
+  TargetFishID.clear();
+  if (FireType == SeatShotType::FreeShotOpen || FireType == SeatShotType::FreeShotFire || IsAutoCannons) return;
+  FireTypeOld = FireType;
+  FreeGameFishID = msg->FreeGameFishId.value_or("");
+  ShowAll(FreeShotDisableObjList, false);
+  const auto skillCannon = [&](bool local) -> engine::GameObject* {
+    const std::size_t i = static_cast<std::size_t>(msg->ConnonIndex);
+    if (msg->ConnonIndex < 0 || i >= CannonSkillPrefab.size()) {
+      engine::log::Error("[FishTable] seat {} has no skill cannon {}", SeatID, msg->ConnonIndex);
+      return nullptr;
+    }
+    engine::GameObject* holder = Cannon2D.Get() ? Cannon2D.Get() : &gameObject();
+    engine::GameObject* obj = engine::Instantiate(CannonSkillPrefab[i], &holder->transform());
+    CannonSkill = engine::Handle<engine::GameObject>(obj);
+    (void)local;
+    return obj;
+  };
+  switch (static_cast<ZolvGame::FreeGameType>(msg->FreeGameType)) {
+    case ZolvGame::FreeGameType::Autocannons: {
+      if (IsLocal) {
+        Fire("sfx_Install_auto_cannon");
+        Fire("Trigger_SkillBlock");
+      }
+      const int32_t n = static_cast<int32_t>(CannonList.size());
+      if (msg->ConnonIndex < 0 || (n > 0 && msg->ConnonIndex >= n)) {
+        engine::log::Error("[FishTable] seat {} has no cannon {} for its auto-cannons", SeatID, msg->ConnonIndex);
+        FireType = FireTypeOld;
+        ShowAll(FreeShotDisableObjList, true);
+        return;
+      }
+      FireType = SeatShotType::NormalShot;
+      SetFreeBuletCount(msg->GameCount);
+      CannonIndexOld = CannonIndex;
+      ChangeCannon(CannonIndex, msg->ConnonIndex);
+      Show(MarkLock, false);
+      Show(AutoCannonsUI, true);
+      IsAutoCannons = true;
+      break;
+    }
+    case ZolvGame::FreeGameType::Mine:
+    case ZolvGame::FreeGameType::Drill:
+      if (IsLocal) {
+        if (msg->FreeGameType == static_cast<int32_t>(ZolvGame::FreeGameType::Drill)) Fire("sfx_Install_drill");
+        OpeningStep();
+      }
+      Show(MarkLock, false);
+      skillCannon(IsLocal);
+      break;
+    default: break;
+  }
+  if (msg->BonusType >= 1) {
+    Show(MarkLock, false);
+    if (IsLocal) {
+      Fire("sfx_weapon_count", TriggerType::UnTrigger);
+      AutoCannonsCheckStop = false;
+      if (msg->BonusType != 1) {
+        OpeningStep();
+        Show(Bottom, false);
+      }
+    }
+    skillCannon(IsLocal);
+  }
+}
+
+void PlayerSeat::CloseFreeShot() {
+  Fire("Trigger_SkillBlock", TriggerType::UnTrigger);
+  NeedFire = false;
+  Show(FreeShotTimeCount, false);
+  Show(SkillCollider, false);
+  ShowAll(FreeShotDisableObjList, true);
+  if (IsLocal) {
+    Show(Bottom, true);
+    switch (FireTypeOld) {
+      case SeatShotType::LockShot:
+        FireType = SeatShotType::NormalShot;
+        Fire("SetLockFire", TriggerType::UnTrigger);
+        Fire("Trigger_NormalShot");
+        break;
+      case SeatShotType::AFKShot:
+        FireType = SeatShotType::AFKShot;
+        TargetFishID.clear();
+        NonTargerFishID.clear();
+        Fire("Trigger_AFK");
+        break;
+      case SeatShotType::AutoShot:
+        Fire("SetAutoFire");
+        Fire("Trigger_Auto");
+        NeedFire = false;
+        break;
+      default: FireType = FireTypeOld; break;
+    }
+  } else {
+    FireType = SeatShotType::AFKShot;
+  }
+  if (CannonIndex >= 0 && CannonIndex < static_cast<int32_t>(CannonList.size()))
+    Show(CannonList[static_cast<std::size_t>(CannonIndex)], true);
+}
+
+void PlayerSeat::PressSkillButton() {
+  engine::log::Info(">>> [{}] 按下技能按鈕", SeatID);
+  Show(FreeShotTimeCount, false);
+  // The skill cannon itself answers the press (it fires when it is built in).
+  Fire("FireSkillCannon" + std::to_string(SeatID));
+}
+
+void PlayerSeat::EndAutoCannons() {
+  IsAutoCannons = false;
+  AutoCannonsCheckStop = false;
+  Show(AutoCannonsUI, false);
+  if (CannonIndex != CannonIndexOld) ChangeCannon(CannonIndex, CannonIndexOld);
+  if (IsLocal) {
+    auto msg = std::make_shared<ExtraBonusMsg>();
+    msg->SeatId = SeatID;
+    Fire("ExtraBonusClose", TriggerType::Trigger, "", engine::Boxed(msg));
+  } else {
+    FireType = SeatShotType::AFKShot;
+  }
+  CloseFreeShot();
+}
+
+void PlayerSeat::CheckAutoCannonsIdle() {
+  if (const engine::GameObject* w = WaitFire.Get(); w != nullptr && w->ActiveSelf()) return;
+  if (WallSeconds() - StopFireTime < 3.0 || NeedFire || AutoCannonsCheckStop) {
+    AutoCannonsCheckStop = false;
+    Show(FreeShotTimeCount, false);
+    Show(WaitFire, false);
+    return;
+  }
+  Time = WallSeconds();
+  AutoCannonsCheckStop = true;
+  Show(FreeShotTimeCount, true);
+  Show(WaitFire, true);
+}
+
+void PlayerSeat::Reciprocal() {
+  const int32_t left = 10 - static_cast<int32_t>(std::floor(WallSeconds() - Time));
+  if (left >= 1) {
+    Fire("SetFreeShotTimeLeft", TriggerType::Trigger, std::to_string(left));
+    if (left != temptime) {
+      Fire("sfx_weapon_count");
+      temptime = left;
+    }
+    return;
+  }
+  FireType = SeatShotType::AutoShot_Autocannons;
+  AutoCannonsCheckStop = false;
+  temptime = -1;
+}
+
+bool PlayerSeat::BombPass(const ExtraBonusMsg& msg, int32_t count, std::vector<std::string>& reported) {
+  const TableFishSource* source = TableFishSource::Get();
+  const std::vector<TableFishView> fish = source != nullptr ? source->Registered() : std::vector<TableFishView>{};
+  const int32_t bet = BetIDList.empty() ? 0 : BetIDList.front();
+  const double betValue = GameSetting::GetBetNum(bet).value_or(0);
+  for (const TableFishView& f : fish) {
+    if (std::find(reported.begin(), reported.end(), f.UID) != reported.end()) continue;
+    if (f.IsTarget && !ZolvGame::IsSpecialFish(f.TypeID)) {
+      if (TableFishSource* src = TableFishSource::Get()) src->Hit(f.UID, betValue, IsLocal);
+      Fire("SpawnNet", TriggerType::Trigger, "", engine::Boxed(f.Position));
+      fish::FreeSpinData hit;
+      hit.SeatID = SeatID;
+      hit.BetIndex = bet;
+      hit.FishID = f.UID;
+      hit.TypeID = f.TypeID;
+      hit.FreegameType = msg.FreeGameType;
+      hit.FreegameFishID = msg.FreeGameFishId;
+      if (Network::Online() && IsLocal) {
+        if (ZolvSocket* socket = ZolvSocket::Instance()) socket->FreeSpin(fish::ToJson(hit));
+      } else if (TableSimulation* sim = TableSimulation::Get()) {
+        sim->FreeSpinHit(hit);
+      }
+    }
+    reported.push_back(f.UID);
+    if (++BoomShotCount >= count) {
+      BoomShotCount = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+void PlayerSeat::BoomSkillEvent(const std::string&, const engine::Boxed& o) {
+  const ExtraBonusMsg* msg = o.As<ExtraBonusMsg>();
+  if (msg == nullptr) return;
+  if (msg->GameCount <= 0) {
+    engine::log::Warning("[FishTable] a bomb of seat {} with {} hits does nothing", SeatID, msg->GameCount);
+    return;
+  }
+  const TableFishSource* source = TableFishSource::Get();
+  if (source == nullptr || source->Registered().size() < 2) return;
+  // Each fish is struck once per bomb: a bomb worth more hits than there are fish ends when every
+  // fish has been looked at, and then reports its end.
+  std::vector<std::string> reported;
+  if (BombPass(*msg, msg->GameCount, reported)) return;
+  BoomShotCount = 0;
+  if (!IsLocal || msg->FreeGameFishId.value_or("") != "20001") return;
+  fish::FreeSpinData end;
+  end.SeatID = SeatID;
+  end.BulletID = "";
+  end.FishID = "";
+  end.End = true;
+  end.FreegameFishID = "1";
+  if (Network::Online()) {
+    if (ZolvSocket* socket = ZolvSocket::Instance()) socket->FreeSpin(fish::ToJson(end));
+  } else if (TableSimulation* sim = TableSimulation::Get()) {
+    sim->FreeSpinHit(end);
+  }
+}
+
+void PlayerSeat::UpdateOneShoot(double JpPercent, int32_t JackpotType, const engine::Boxed& answer) {
+  if (IsOneShootOpening) return;
+  if (BetIndex >= 0 && BetIndex < static_cast<int32_t>(BetOneShootLog.size())) {
+    BetOneShootLog[static_cast<std::size_t>(BetIndex)] = JpPercent * 0.008;
+    Fire("SetOneShootEnergyValue", TriggerType::Trigger, Decimal(BetOneShootLog[static_cast<std::size_t>(BetIndex)]));
+  }
+  if (JackpotType < 1) return;
+  IsOneShootOpening = true;
+  Fire("SetOneShootEnergyValue", TriggerType::Trigger, "1");
+  Fire("sfx_killing_shot_energy");
+  one_shoot_ = StartCoroutine(DelayDoFunc::DelayDo(
+      [answer] { TriggerManager::Broadcast("SpawnOneShootCannon", TriggerType::Trigger, "", answer); }, 1.f));
+  Fire("ShowOneShootOpening");
+}
+
+void PlayerSeat::UpdateHissatsuUI() {
+  if (BetIndex < 0 || BetIndex >= static_cast<int32_t>(BetOneShootLog.size())) return;
+  Fire("SetOneShootEnergyValue", TriggerType::Trigger, Decimal(BetOneShootLog[static_cast<std::size_t>(BetIndex)]));
+}
+
+void PlayerSeat::UpgradeBonusGameValue(const std::string&, const engine::Boxed& o) {
+  const fish::BonusGameUpdata* d = o.As<fish::BonusGameUpdata>();
+  if (d == nullptr || d->SeatId != SeatID) return;
+  RunTurnBonus = d->Gold;
+  updateCredit();
+}
+
+void PlayerSeat::SpawnGrandPrize(const std::string& s, const engine::Boxed& o) {
+  Fire("GrandPrize" + std::to_string(CannonIndex), TriggerType::Trigger, s, o);
+  Fire("CoinSampleData", TriggerType::Trigger, "", o);
+}
+
+void PlayerSeat::FreeLoginChangBetIndex(double betvalue) {
+  if (!IsLocal) return;
+  for (std::size_t i = 0; i < BetIDList.size(); ++i)
+    if (GameSetting::GetBetNum(BetIDList[i]) == betvalue) {
+      BetIndex = static_cast<int32_t>(i);
+      break;
+    }
+  UpdateBet();
+}
+
+void PlayerSeat::FreeLoginResume() {
+  engine::log::Info(">>> 玩家呼叫復原機制");
+  const Network* network = Network::Instance();
+  if (network == nullptr) return;
+  FreeLoginChangBetIndex(network->FreeBetValue);
+  const std::shared_ptr<ExtraBonusMsg> msg = network->FreeExtraBonusGamemsg;
+  if (network->freegameType == 2) Fire("AddExtraBonus", TriggerType::Trigger, "", engine::Boxed(msg));
+  if (network->bonustype == 1 && msg) {
+    const std::string id = "OpenFreeShot" + std::to_string(SeatID);
+    resume_ = StartCoroutine(DelayDoFunc::DelayDo(
+        [id, msg] { TriggerManager::Broadcast(id, TriggerType::Trigger, "", engine::Boxed(msg)); }, 7.f));
+  }
+}

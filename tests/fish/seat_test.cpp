@@ -1,0 +1,207 @@
+// The seats of the shipped fish table in the whole client, offline: fire timing (0.25 s, one
+// pending press), the 20-bullet cap and its notice, credit shortage, the aim clamp, the mode
+// events and fish clicks, the auto-play and robot target choice, and the cannon of each hall.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/system_info.h"
+#include "engine/time.h"
+#include "support/bus_recorder.h"
+#include "table_fixture.h"
+
+namespace fishtest {
+namespace {
+
+class SeatTest : public TableTest {
+ protected:
+  void SetUp() override {
+    SitAtTable(1);
+    engine::SystemInfo::SetScreenSize(1280, 720);
+  }
+  int Shots() const { return static_cast<int>(sim.bets.size()); }
+  void Press() { Local().Touch(true, {0, 100, 0}); }
+};
+
+TEST_F(SeatTest, EachPressFiresOnceEveryQuarterSecondAndFasterPressesLeaveOneShotPending) {
+  Press();
+  ASSERT_TRUE(RunUntil([&] { return Shots() == 1; }, 0.1));
+  const double first = engine::Time::time;
+  for (int i = 0; i < 5; ++i) {
+    Press();
+    RunFor(0.03);
+  }
+  EXPECT_EQ(Shots(), 1) << "not before the fire period has passed";
+  ASSERT_TRUE(RunUntil([&] { return Shots() == 2; }, 0.5));
+  EXPECT_GE(engine::Time::time - first, 0.25);
+  EXPECT_LT(engine::Time::time - first, 0.25 + 3.0 / 60);
+  RunFor(1);
+  EXPECT_EQ(Shots(), 2) << "five quick presses left one shot pending";
+}
+
+TEST_F(SeatTest, TwentyLiveBulletsStopTheShotWithoutUsingTheFirePeriodAndTheNoticeShowsOncePerFiveSeconds) {
+  PlayerSeat& s = Local();
+  for (int i = 0; i < 20; ++i) s.BulletMap["B" + std::to_string(i)] = SeatBullet{};
+  testsupport::BusRecorder bus({"ShowBulletMax"});
+  const float next = s.NextFire;
+  Press();
+  RunFor(0.1);
+  EXPECT_EQ(Shots(), 0);
+  EXPECT_EQ(s.NextFire, next) << "the refused shot does not move NextFire";
+  EXPECT_EQ(bus.Tape().size(), 1u);
+  RunFor(1);
+  Press();
+  RunFor(0.1);
+  EXPECT_EQ(bus.Tape().size(), 1u) << "at most once per 5 seconds";
+  RunFor(4);
+  Press();
+  RunFor(0.1);
+  EXPECT_EQ(bus.Tape().size(), 2u);
+  s.RemoveBullet("B0");
+  Press();
+  RunFor(0.1);
+  EXPECT_EQ(Shots(), 1) << "with 19 live bullets the seat fires again at once";
+}
+
+TEST_F(SeatTest, ALocalSeatThatCannotPayItsBetEndsEveryAutomaticModeAndSaysSo) {
+  PlayerSeat& s = Local();
+  testsupport::BusRecorder bus({"SetAutoFire", "SetAFKFire", "SetLockFire", "ShowMsg"});
+  s.SetCredit(s.BetValue);
+  Press();
+  RunFor(0.1);
+  EXPECT_EQ(Shots(), 1) << "a credit equal to the bet fires";
+  EXPECT_TRUE(bus.Tape().empty());
+  s.SetCredit(s.BetValue - 0.01);
+  RunFor(0.3);
+  Press();
+  RunFor(0.1);
+  EXPECT_EQ(Shots(), 1);
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{
+                            "SetAutoFire:U:", "SetAFKFire:U:", "SetLockFire:U:", "ShowMsg:T:MessageBox_Error13"}));
+  EXPECT_FALSE(s.NeedFire);
+}
+
+TEST_F(SeatTest, TheAimStaysBetweenFiveAndOneHundredSeventyFiveDegreesInLandscape) {
+  PlayerSeat& s = Local();
+  const engine::Vec3 o = s.Cannon2D->transform().Position();
+  struct Case {
+    float at, expect;
+  };
+  for (const Case& c : {Case{-120, 175}, Case{3, 5}, Case{90, 90}, Case{179, 175}, Case{-10, 5}, Case{60, 60}}) {
+    const float r = c.at * 3.14159265f / 180.f;
+    s.RotationTo({o.x + 100 * std::cos(r), o.y + 100 * std::sin(r), 0});
+    EXPECT_NEAR(s.AimAngle(), c.expect, 0.01) << c.at;
+    EXPECT_NEAR(s.Cannon2D->transform().Rotation().EulerAngles().z, std::fmod(c.expect - 90 + 360, 360.f), 0.05);
+  }
+  engine::SystemInfo::SetScreenSize(720, 1280);
+  s.RotationTo({o.x + 100 * std::cos(-2.0f), o.y + 100 * std::sin(-2.0f), 0});
+  EXPECT_NEAR(s.AimAngle(), -85, 0.01) << "portrait: only the lower limit";
+  engine::SystemInfo::SetScreenSize(1280, 720);
+}
+
+TEST_F(SeatTest, ModeEventsAndFishClicks) {
+  PlayerSeat& s = Local();
+  testsupport::BusRecorder bus({"SetLockFireCheck", "Trigger_Lock", "StopSkill"});
+  const TableFishView fish{"F1", 10003, {100, 100, 0}};
+  TriggerManager::Broadcast("SetAutoFire", TriggerType::Trigger);
+  EXPECT_EQ(s.FireType, SeatShotType::AutoShot);
+  TriggerManager::Broadcast("ClickFish", TriggerType::Trigger, "", engine::Boxed(fish));
+  EXPECT_EQ(s.FireType, SeatShotType::AutoShot) << "a first click turns the cannon";
+  EXPECT_EQ(s.PreLockFishID, "F1");
+  RunFor(2);
+  TriggerManager::Broadcast("ClickFish", TriggerType::Trigger, "", engine::Boxed(fish));
+  EXPECT_EQ(s.FireType, SeatShotType::LockShot) << "a second click on the same fish locks it";
+  EXPECT_EQ(s.TargetFishID, "F1");
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"SetLockFireCheck:T:LockToggle"}));
+  TriggerManager::Broadcast("SetLockFire", TriggerType::UnTrigger);
+  EXPECT_EQ(s.FireType, SeatShotType::NormalShot);
+  EXPECT_TRUE(s.TargetFishID.empty());
+
+  bus.Clear();
+  fishSource.fish = {fish};
+  TriggerManager::Broadcast("DoubleClickFish", TriggerType::Trigger, "", engine::Boxed(fish));
+  EXPECT_EQ(s.FireType, SeatShotType::LockShot);
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"SetLockFireCheck:T:LockToggle", "Trigger_Lock:T:Lock"}));
+
+  // A locked fish that leaves the registry ends the lock; the mode stays.
+  EXPECT_EQ(s.TargetFishID, "F1");
+  s.UpdateLockShot();
+  EXPECT_TRUE(s.NeedFire);
+  fishSource.fish.clear();
+  s.UpdateLockShot();
+  EXPECT_FALSE(s.NeedFire);
+  EXPECT_TRUE(s.TargetFishID.empty());
+  EXPECT_EQ(s.FireType, SeatShotType::LockShot);
+
+  // In auto-play a click turns the cannon and stops the skill.
+  TriggerManager::Broadcast("SetLockFire", TriggerType::UnTrigger);
+  TriggerManager::Broadcast("SetAFKFire", TriggerType::Trigger);
+  EXPECT_EQ(s.FireType, SeatShotType::AFKShot);
+  bus.Clear();
+  TriggerManager::Broadcast("ClickFish", TriggerType::Trigger, "", engine::Boxed(fish));
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"StopSkill:T:"}));
+  TriggerManager::Broadcast("SetAFKFire", TriggerType::UnTrigger);
+  EXPECT_EQ(s.FireType, SeatShotType::NormalShot);
+}
+
+TEST_F(SeatTest, AutoPlayTakesTheLastTargetTypeInTheMapsOrderAndRobotsTakeOnlyEliteFishOutsideThePoolState) {
+  PlayerSeat& s = Local();
+  s.AfkTargetFishTypeMap = {};
+  s.AfkTargetFishTypeMap.Put(1, 10001);
+  s.AfkTargetFishTypeMap.Put(2, 10002);
+  fishSource.fish = {TableFishView{"b1", 10002, {}}, TableFishView{"a1", 10001, {}}, TableFishView{"c1", 10003, {}}};
+  s.StartAFK();
+  s.UpdateAFKShot();
+  EXPECT_EQ(s.TargetFishID, "b1");
+  fishSource.fish = {TableFishView{"a1", 10001, {}}};
+  s.TargetFishID.clear();
+  s.UpdateAFKShot();
+  EXPECT_EQ(s.TargetFishID, "a1");
+  fishSource.fish[0].IsTarget = false;
+  s.TargetFishID.clear();
+  s.UpdateAFKShot();
+  EXPECT_TRUE(s.TargetFishID.empty()) << "a fish that is no target now is not taken";
+
+  PlayerSeat& bot = *GameLogic::getSeat(3);
+  bot.playerLeave();
+  bot.sitInSeat(false, 1000, "");
+  bot.setSeatbot();
+  fishSource.fish = {TableFishView{"n1", 10003, {}}};
+  for (int i = 0; i < 10; ++i) bot.TakeBotAFKTargetFish();
+  EXPECT_TRUE(bot.TargetFishID.empty()) << "outside the pool state only elite fish";
+  fishSource.fish.push_back(TableFishView{"e1", 10009, {}});
+  for (int i = 0; i < 40 && bot.TargetFishID.empty(); ++i) bot.TakeBotAFKTargetFish();
+  EXPECT_EQ(bot.TargetFishID, "e1");
+  bot.TargetFishID.clear();
+  fishSource.fish = {TableFishView{"n1", 10003, {}}};
+  fishSource.poolState = true;
+  bot.TakeBotAFKTargetFish();
+  EXPECT_EQ(bot.TargetFishID, "n1");
+}
+
+TEST_F(SeatTest, HallsShowCannonsZeroOneTwoTwoTwoAndABetChangeKeepsTheCannon) {
+  PlayerSeat& s = Local();
+  const int expected[5] = {0, 1, 2, 2, 2};
+  for (int hall = 1; hall <= 5; ++hall) {
+    Table().pavilion_id = hall;
+    EXPECT_EQ(PlayerSeat::GetCannonIndex(), expected[hall - 1]) << hall;
+  }
+  Table().pavilion_id = 1;
+  const int cannon = s.CannonIndex;
+  const int bet = s.BetIndex;
+  TriggerManager::Broadcast("BetPlus", TriggerType::Trigger);
+  EXPECT_EQ(s.BetIndex, bet + 1);
+  EXPECT_EQ(s.CannonIndex, cannon);
+  for (int i = 0; i < 4; ++i) TriggerManager::Broadcast("BetPlus", TriggerType::Trigger);
+  EXPECT_EQ(s.BetIndex, 0) << "back to the first past the last";
+  TriggerManager::Broadcast("BetMinus", TriggerType::Trigger);
+  EXPECT_EQ(s.BetIndex, 4);
+  EXPECT_DOUBLE_EQ(s.BetValue, 2.0);
+  // A cannon index out of range is refused.
+  s.ChangeCannon(s.CannonIndex, 7);
+  EXPECT_EQ(s.CannonIndex, cannon);
+  EXPECT_TRUE(log.Contains("has no cannon 7"));
+}
+
+}  // namespace
+}  // namespace fishtest

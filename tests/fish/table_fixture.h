@@ -1,0 +1,113 @@
+#pragma once
+// The fish table in the whole client: boots to the casino lobby, enters the room lobby and sits
+// at a table of the shipped "Fish_Table" scene, offline or against the local fish server. The
+// local result simulation and the table's fish are fakes installed through the table's seams.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brand.pb.h"
+#include "fish/fish_launch.h"
+#include "fish/lobby/lobby_logic.h"
+#include "fish/lobby/player_data.h"
+#include "fish/net/fish_json.h"
+#include "fish/net/network.h"
+#include "fish/net/zolv_socket.h"
+#include "fish/table/game_logic.h"
+#include "fish/table/table_links.h"
+#include "framework/events/trigger_manager.h"
+#include "support/in_process_client.h"
+#include "tools/fish_server/fish_server.h"
+
+namespace fishtest {
+
+/// Records the shots it is asked to answer; answers "3Bet" with the bet taken when `answer` is set.
+class FakeSimulation : public TableSimulation {
+ public:
+  std::vector<fish::BetData> bets, freeBets;
+  bool answer = false;
+  double bet = 1;
+  int bullets = 0;
+  void Bet(const fish::BetData& r) override {
+    bets.push_back(r);
+    if (!answer) return;
+    PlayerSeat* seat = GameLogic::getSeat(r.SeatID);
+    fish::RevBetData a;
+    a.SeatID = r.SeatID;
+    a.BulletID = "L" + std::to_string(++bullets);
+    a.Credit = (seat ? seat->Credit() : 0) - bet;
+    TriggerManager::Broadcast("3Bet", TriggerType::Trigger, fish::ToJson(a));
+  }
+  void FreeSpinBet(const fish::BetData& r) override { freeBets.push_back(r); }
+  std::vector<fish::FreeSpinData> freeSpins;
+  void FreeSpinHit(const fish::FreeSpinData& r) override { freeSpins.push_back(r); }
+};
+
+/// A table's fish as a list the test fills.
+class FakeFish : public TableFishSource {
+ public:
+  std::vector<TableFishView> fish;
+  bool poolState = false;
+  std::vector<TableFishView> Registered() const override { return fish; }
+  std::vector<TableFishView> CurrentGame() const override { return fish; }
+  bool SpawnerInPoolState() const override { return poolState; }
+  std::vector<std::string> hits;
+  void Hit(const std::string& uid, double, bool) override { hits.push_back(uid); }
+};
+
+class TableTest : public clienttest::InProcessClient {
+ protected:
+  TableTest() {
+    TableSimulation::Set(&sim);
+    TableFishSource::Set(&fishSource);
+  }
+  ~TableTest() override {
+    app.reset();
+    fish_.reset();
+    TableSimulation::Set(nullptr);
+    TableFishSource::Set(nullptr);
+  }
+
+  /// Online: the lobby server's game-address reply names the local fish server.
+  void GoOnlineWithFish() {
+    fish_ = std::make_unique<varemo::fishserver::FishServer>();
+    varemo::testserver::Script script = varemo::testserver::Script::Default();
+    auto reply = std::make_shared<lbyproto::GameUrlResp>();
+    reply->set_gameurl(fish_->Url() + "?gameId=1001012010&fun=true&token=tok&wallet_mechanism=seamless");
+    script.replies.push_back(varemo::testserver::ReplyRule{12, 0, {varemo::testserver::ScriptedFrame{12, 0, reply}}});
+    GoOnline(std::move(script));
+  }
+
+  /// Sits at a table of `hall`: offline at once, online once the connection is open and logged in.
+  /// `seat` is the local seat offline (online the server hands it out).
+  void SitAtTable(int hall, int seat = 1) {
+    BootToLobby();
+    fish::EnterFishGame();
+    ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<LobbyLogic>() != nullptr; }, 10));
+    if (fish_) {
+      ASSERT_TRUE(RunUntil([] { return ZolvSocket::Instance() != nullptr && ZolvSocket::Instance()->IsOpen(); }, 20));
+    }
+    PlayerData::Instance()->SeatId = seat;
+    TriggerManager::Broadcast("SelectRoom", TriggerType::Trigger, std::to_string(hall));
+    ASSERT_TRUE(RunUntil(
+        [] {
+          GameLogic* g = GameLogic::GetInstance();
+          PlayerSeat* s = g ? g->getLocalPlayerSeat() : nullptr;
+          return s != nullptr && s->IsLocal && !s->BetIDList.empty();
+        },
+        20))
+        << "the table was not reached";
+    RunFor(0.1);
+  }
+
+  GameLogic& Table() { return *GameLogic::GetInstance(); }
+  PlayerSeat& Local() { return *Table().getLocalPlayerSeat(); }
+
+  FakeSimulation sim;
+  FakeFish fishSource;
+  std::unique_ptr<varemo::fishserver::FishServer> fish_;
+};
+
+}  // namespace fishtest
