@@ -6,6 +6,7 @@
 #include "lobby/hub/ui_coin_select.h"
 #include "lobby/hub/ui_lobby.h"
 #include "lobby/inbox/inbox_types.h"
+#include "lobby/rank/rank_types.h"
 #include "lobby/news/news_types.h"
 #include "lobby/news/ui_scroll_msg.h"
 #include "lobby/profile/profile_types.h"
@@ -52,4 +53,5 @@ void RegisterLobbyBasics() {
   RegisterNewsTypes();
   RegisterRewardTypes();
   RegisterInboxTypes();
+  RegisterRankTypes();
 }

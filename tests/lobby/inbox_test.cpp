@@ -114,16 +114,18 @@ class ShippedInboxTest : public clienttest::InProcessClient {
  protected:
   void SetUp() override { MailboxRequestGate::Reset(); }
   void Boot(varemo::testserver::Script script = varemo::testserver::Script::Default()) {
+    script.socialAnswers = true;
     GoOnline(std::move(script));
     BootToLobby();
     ASSERT_TRUE(RunUntil([] { return engine::Find("LogoCanvas") == nullptr; }, 5));
     ASSERT_TRUE(RunUntil([this] { return server->ReceivedWith(Endpoint::Lobby, 4, 1).size() >= 1; }, 5));
     // The first-run activity pop-up comes after a short delay; the back key closes it.
-    ASSERT_TRUE(RunUntil([this] { return log.Contains(">>> Show Activity"); }, 5));
     auto current = [] { return StackableUISystem::Instance() ? StackableUISystem::Instance()->CurrentUI() : nullptr; };
-    ASSERT_TRUE(RunUntil([&] { return current() != nullptr; }, 3));
-    engine::ui::Input::PressBack();
-    ASSERT_TRUE(RunUntil([&] { return current() == nullptr; }, 3));
+    // (once per run of the application: later tests in the same process see none).
+    if (RunUntil([&] { return current() != nullptr; }, 2.5)) {
+      engine::ui::Input::PressBack();
+      ASSERT_TRUE(RunUntil([&] { return current() == nullptr; }, 3));
+    }
     RunFor(0.5);
     server->ClearReceived();
   }

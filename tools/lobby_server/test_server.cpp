@@ -651,7 +651,7 @@ void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head)
   if (auto frames = LaunchAnswer(script, main, sub, head.msg().value(),
                                  [this](const std::string& id) { return GameUrlFor(id); })) {
     for (const AnswerFrame& f : *frames) SendTo(s, f.main, f.sub, f.payload.get());
-  } else if (auto social = SocialAnswer(main, sub, head.msg().value())) {
+  } else if (auto social = script.socialAnswers ? SocialAnswer(main, sub, head.msg().value()) : std::nullopt) {
     for (const AnswerFrame& f : *social) SendTo(s, f.main, f.sub, f.payload.get());
   } else if (main == kMainPlayer && sub == lbyproto::PLAYER_ME) {
     lbyproto::PlayerMeRes me;
