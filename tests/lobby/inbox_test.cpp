@@ -192,6 +192,7 @@ TEST_F(ShippedInboxTest, CollectOneFliesCoinsLowersTheBadgeAndATapTwiceSendsOneR
   UILobbyInbox* inbox = Open();
   ASSERT_NE(inbox, nullptr);
   EXPECT_EQ(inbox->CurrentType(), Tab::Collect);
+  EXPECT_EQ(Text(&inbox->gameObject(), "Title"), "Mailbox") << "the title from the language table";
   // The sample list: two rewards and a gift to collect, one request.
   ASSERT_EQ(inbox->UsingItems().size(), 3u);
   EXPECT_EQ(inbox->CurrentData()->RequestDatas.size(), 1u);

@@ -125,6 +125,8 @@ TEST_F(ShippedRankTest, FourListsUnderTheirParentsTheOwnStripBySubIdAndLiveCount
   UILobbyRank* rank = Open(5 + 12 + 2 + 23);
   ASSERT_NE(rank, nullptr);
   EXPECT_EQ(server->ReceivedWith(Endpoint::Lobby, 5, 1).size(), 1u);
+  EXPECT_EQ(Text("LobbyRankPanel/Title"), "Rankings");
+  EXPECT_EQ(Text("LobbyRankPanel/Tabs/Week/Label"), "Week");
   EXPECT_EQ(server->ReceivedWith(Endpoint::Lobby, 5, 4).size(), 1u);
   EXPECT_EQ(Children(rank, "TodayPanel/Lists/BetDay"), 5);
   EXPECT_EQ(Children(rank, "TodayPanel/Lists/WinDay"), 2);
