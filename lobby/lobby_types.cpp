@@ -5,6 +5,8 @@
 #include "lobby/hub/lobby_config_loader.h"
 #include "lobby/hub/ui_coin_select.h"
 #include "lobby/hub/ui_lobby.h"
+#include "lobby/inbox/inbox_types.h"
+#include "lobby/rank/rank_types.h"
 #include "lobby/news/news_types.h"
 #include "lobby/news/ui_scroll_msg.h"
 #include "lobby/profile/profile_types.h"
@@ -50,4 +52,6 @@ void RegisterLobbyBasics() {
   RegisterSettingsTypes();
   RegisterNewsTypes();
   RegisterRewardTypes();
+  RegisterInboxTypes();
+  RegisterRankTypes();
 }

@@ -333,7 +333,7 @@ void UILobbyChat::ClickButtonGift() {
       MessageBoxButtonColor::Green, [] {},
       [] {
         auto data = std::make_shared<LobbyInboxUIData>();
-        data->Tab = static_cast<LobbyInboxUIData::TabType>(kInboxGiftTab);
+        data->CurrentTab = static_cast<LobbyInboxUIData::TabType>(kInboxGiftTab);
         StackableUISystem::OpenStackableUI<StackableUIBase>("Lobby_Inbox_V3", data, {}, /*isPreload=*/false);
       },
       "");

@@ -38,13 +38,6 @@ void GameSelectData::ReadFields(engine::Fields& fields) {
   fields.Read("Obj", Obj);
 }
 
-std::shared_ptr<LobbyInboxUIData> LobbyInboxUIData::ConvertToData(const lbyproto::GetMessageRsp& reply, TabType tab) {
-  auto data = std::make_shared<LobbyInboxUIData>();
-  data->Tab = tab;
-  data->Reply = std::make_shared<const lbyproto::GetMessageRsp>(reply);
-  return data;
-}
-
 // ---- lifecycle ----------------------------------------------------------------------------
 
 void UILobby::Awake() {
@@ -127,8 +120,7 @@ void UILobby::OnPressButtonNews() {
 
 void UILobby::OnPressButtonRank() {
   engine::log::Info("按下Rank按鈕");
-  auto data = std::make_shared<LobbyRankUIData>();
-  data->OpenTab = LobbyRankUIData::Tab::Today;
+  auto data = std::make_shared<LobbyRankUIData>(LobbyRankUIData::TabType::Today);
   OpenPanel(SceneName::LobbyRank, data);
 }
 

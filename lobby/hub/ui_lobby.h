@@ -24,7 +24,9 @@
 #include "engine/ui/slider.h"
 #include "framework/ui/lists.h"
 #include "framework/ui/stackable_ui.h"
+#include "lobby/inbox/inbox_ui_data.h"
 #include "lobby/news/lobby_event_data.h"
+#include "lobby/rank/rank_ui_data.h"
 
 namespace lbyproto {
 class GetMessageRsp;
@@ -58,14 +60,6 @@ class LobbyShopUIData : public StackableInfoBase {
   ShopOpenPage Page = ShopOpenPage::Gold;
 };
 
-/// Open data of the rank panel: the tab it opens on.
-class LobbyRankUIData : public StackableInfoBase {
- public:
-  /// The rank lists' periods.
-  enum class Tab : int32_t { Today = 0, Week = 1 };
-  Tab OpenTab = Tab::Today;
-};
-
 /// Open data of the chat panel: the kind of chat it opens on.
 class LobbyChatUIData : public StackableInfoBase {
  public:
@@ -76,18 +70,6 @@ class LobbyChatUIData : public StackableInfoBase {
 
 /// Open data of the VIP panel.
 class LobbyVipUIData : public StackableInfoBase {};
-
-/// Open data of the inbox panel: the collect list it shows.
-class LobbyInboxUIData : public StackableInfoBase {
- public:
-  /// The tabs of the inbox.
-  enum class TabType : int32_t { Collect = 0 };
-  TabType Tab = TabType::Collect;
-  /// The collect list the panel shows.
-  std::shared_ptr<const lbyproto::GetMessageRsp> Reply;
-  /// Open data for the collect list `reply` on tab `tab`.
-  static std::shared_ptr<LobbyInboxUIData> ConvertToData(const lbyproto::GetMessageRsp& reply, TabType tab);
-};
 
 /// Gift and request counts of a collect list, for the inbox badges.
 struct InboxCounts {

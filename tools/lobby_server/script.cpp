@@ -176,6 +176,7 @@ std::optional<Script> Script::FromJson(std::string_view text, std::string* error
     if (root.contains("betLevels")) s.betLevels = root.at("betLevels").get<std::vector<int32_t>>();
     s.slotSeed = root.value("slotSeed", s.slotSeed);
     s.playerUpdResCode = root.value("playerUpdResCode", s.playerUpdResCode);
+    s.socialAnswers = root.value("socialAnswers", s.socialAnswers);
     if (root.contains("refuseBets")) s.refuseBets = root.at("refuseBets").get<std::set<int>>();
     if (root.contains("silentBets")) s.silentBets = root.at("silentBets").get<std::set<int>>();
     if (root.contains("refuseGameUrls")) s.refuseGameUrls = root.at("refuseGameUrls").get<std::set<std::string>>();

@@ -81,6 +81,9 @@ struct Script {
   uint32_t playerUpdResCode = 0;
   /// The built-in shop and free-coin answers ("rewards").
   RewardScript rewards;
+  /// Whether the built-in answers of the mailbox, leaderboards and other players' records
+  /// (social_answers.h) are given ("socialAnswers"); off, those requests get only scripted replies.
+  bool socialAnswers = false;
 
   // ---- slot table ----
   ConnectionScript game;

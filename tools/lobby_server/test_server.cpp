@@ -27,6 +27,7 @@
 #include "shop.pb.h"
 #include "slotgameproto.pb.h"
 #include "tools/lobby_server/launch_answers.h"
+#include "tools/lobby_server/social_answers.h"
 #include "tools/lobby_server/profile_answers.h"
 
 namespace varemo::testserver {
@@ -650,6 +651,8 @@ void TestServer::Core::AnswerBuiltIn(SessionBase& s, const lbyproto::Head& head)
   if (auto frames = LaunchAnswer(script, main, sub, head.msg().value(),
                                  [this](const std::string& id) { return GameUrlFor(id); })) {
     for (const AnswerFrame& f : *frames) SendTo(s, f.main, f.sub, f.payload.get());
+  } else if (auto social = script.socialAnswers ? SocialAnswer(main, sub, head.msg().value()) : std::nullopt) {
+    for (const AnswerFrame& f : *social) SendTo(s, f.main, f.sub, f.payload.get());
   } else if (main == kMainPlayer && sub == lbyproto::PLAYER_ME) {
     lbyproto::PlayerMeRes me;
     me.set_accountid("A10001");
