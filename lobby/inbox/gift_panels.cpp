@@ -43,7 +43,8 @@ GiftAmountCheck CheckGiftAmount(const std::string& typed, double balance, std::s
   std::optional<engine::Decimal> amount = engine::Decimal::Parse(typed);
   if (!amount) return GiftAmountCheck::NotANumber;
   if (!(*amount > engine::Decimal())) return GiftAmountCheck::NotPositive;
-  if (!std::isfinite(balance) || !(*amount < engine::Decimal::FromDouble(balance))) return GiftAmountCheck::NotBelowBalance;
+  if (!std::isfinite(balance) || !(*amount < engine::Decimal::FromDouble(balance)))
+    return GiftAmountCheck::NotBelowBalance;
   if (text) *text = amount->Normalized().ToString();
   return GiftAmountCheck::Ok;
 }
@@ -77,8 +78,9 @@ lbyproto::Message GiftMessage(const lbyproto::Player& to, const std::string& amo
 void AfterGiftSent() {
   net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();
   if (net::PlayerSocketHelper* player = helpers ? helpers->PlayerInfoHelper.Get() : nullptr)
-    player->Send_GetPlayerInfo(net::PlayerSocketHelper::PlayerMeCallback::From(
-        [](const lbyproto::PlayerMeRes& me) { UIPlayerInfo::UpdateUIPlayerInfo(std::make_shared<lbyproto::PlayerMeRes>(me)); }));
+    player->Send_GetPlayerInfo(net::PlayerSocketHelper::PlayerMeCallback::From([](const lbyproto::PlayerMeRes& me) {
+      UIPlayerInfo::UpdateUIPlayerInfo(std::make_shared<lbyproto::PlayerMeRes>(me));
+    }));
   UILobbyInbox::OnGiftSendSuccess();
 }
 
@@ -171,13 +173,17 @@ void OtherPlayerInfoPanel::ReadFields(engine::Fields& fields) {
 }
 
 void OtherPlayerInfoPanel::Awake() {
-  if (engine::ui::Button* b = _sendButton.Get()) b->onClick.AddListener(engine::Callback<>::Bind(this, &OtherPlayerInfoPanel::OnClickSend));
-  if (engine::ui::Button* b = _addButton.Get()) b->onClick.AddListener(engine::Callback<>::Bind(this, &OtherPlayerInfoPanel::OnClickAdd));
+  if (engine::ui::Button* b = _sendButton.Get())
+    b->onClick.AddListener(engine::Callback<>::Bind(this, &OtherPlayerInfoPanel::OnClickSend));
+  if (engine::ui::Button* b = _addButton.Get())
+    b->onClick.AddListener(engine::Callback<>::Bind(this, &OtherPlayerInfoPanel::OnClickAdd));
 }
 
 void OtherPlayerInfoPanel::OnDestroy() {
-  if (engine::ui::Button* b = _sendButton.Get()) b->onClick.RemoveListener(engine::Callback<>::Bind(this, &OtherPlayerInfoPanel::OnClickSend));
-  if (engine::ui::Button* b = _addButton.Get()) b->onClick.RemoveListener(engine::Callback<>::Bind(this, &OtherPlayerInfoPanel::OnClickAdd));
+  if (engine::ui::Button* b = _sendButton.Get())
+    b->onClick.RemoveListener(engine::Callback<>::Bind(this, &OtherPlayerInfoPanel::OnClickSend));
+  if (engine::ui::Button* b = _addButton.Get())
+    b->onClick.RemoveListener(engine::Callback<>::Bind(this, &OtherPlayerInfoPanel::OnClickAdd));
 }
 
 void OtherPlayerInfoPanel::UpdatePanel(const lbyproto::PlayerOtherRes& p) {
@@ -216,14 +222,16 @@ void OtherPlayerInfoPanel::OnClickAdd() {
   int64_t id = 0;
   if (!ReadAccountId(_id, id, "OtherPlayerInfoPanel")) return;
   net::MailboxSocketHelper* mailbox = Mailbox();
-  if (mailbox == nullptr || !MailboxRequestGate::TryBegin(MailboxRequestGate::Kind::Push, "OtherPlayerInfoPanel")) return;
+  if (mailbox == nullptr || !MailboxRequestGate::TryBegin(MailboxRequestGate::Kind::Push, "OtherPlayerInfoPanel"))
+    return;
   lbyproto::Message m;
   *m.mutable_from() = OwnPlayer();
   m.mutable_to()->set_id(id);
   m.set_kind(lbyproto::FriendAddRequest);
   m.set_state(lbyproto::DefaultState);
   m.mutable_content();
-  mailbox->Send_PushMessage(m, net::MailboxSocketHelper::PushMessageCallback::Bind(this, &OtherPlayerInfoPanel::IsSuccess));
+  mailbox->Send_PushMessage(
+      m, net::MailboxSocketHelper::PushMessageCallback::Bind(this, &OtherPlayerInfoPanel::IsSuccess));
 }
 
 void OtherPlayerInfoPanel::IsSuccess(const lbyproto::PushMessageRsp& rsp) {
@@ -235,12 +243,14 @@ void OtherPlayerInfoPanel::IsSuccess(const lbyproto::PushMessageRsp& rsp) {
 void OtherPlayerInfoPanel::SendInvite() {
   if (_relationshipState != OtherPlayerRelationshipState::None) return;
   net::MailboxSocketHelper* mailbox = Mailbox();
-  if (mailbox == nullptr || !MailboxRequestGate::TryBegin(MailboxRequestGate::Kind::Push, "OtherPlayerInfoPanel")) return;
+  if (mailbox == nullptr || !MailboxRequestGate::TryBegin(MailboxRequestGate::Kind::Push, "OtherPlayerInfoPanel"))
+    return;
   lbyproto::Message m;
   m.mutable_to()->set_accountid(_id);
   m.set_kind(lbyproto::FriendAddRequest);
   m.set_state(lbyproto::DefaultState);
-  mailbox->Send_PushMessage(m, net::MailboxSocketHelper::PushMessageCallback::Bind(this, &OtherPlayerInfoPanel::IsDone));
+  mailbox->Send_PushMessage(m,
+                            net::MailboxSocketHelper::PushMessageCallback::Bind(this, &OtherPlayerInfoPanel::IsDone));
   UpdateButtonState();
 }
 
@@ -263,21 +273,31 @@ void OtherPlayerInfoPanel::OnClickSend() {
   std::string amount;
   switch (CheckGiftAmount(FieldText(_sendAmount), PlayerAccountData::GoldCoin(), &amount)) {
     case GiftAmountCheck::Ok: break;
-    case GiftAmountCheck::Empty: InboxToast("Lobby_SearchFieldCantBeEmpty"); hide(); return;
-    case GiftAmountCheck::NotBelowBalance: InboxToast("Lobby_CantBeNoMoney"); hide(); return;
-    default: InboxToast("Lobby_CantBeZero"); hide(); return;
+    case GiftAmountCheck::Empty:
+      InboxToast("Lobby_SearchFieldCantBeEmpty");
+      hide();
+      return;
+    case GiftAmountCheck::NotBelowBalance:
+      InboxToast("Lobby_CantBeNoMoney");
+      hide();
+      return;
+    default:
+      InboxToast("Lobby_CantBeZero");
+      hide();
+      return;
   }
   int64_t id = 0;
   if (!ReadAccountId(_id, id, "OtherPlayerInfoPanel")) return;
   net::MailboxSocketHelper* mailbox = Mailbox();
-  if (mailbox == nullptr || !MailboxRequestGate::TryBegin(MailboxRequestGate::Kind::Push, "OtherPlayerInfoPanel")) return;
+  if (mailbox == nullptr || !MailboxRequestGate::TryBegin(MailboxRequestGate::Kind::Push, "OtherPlayerInfoPanel"))
+    return;
   lbyproto::Player to;
   to.set_id(id);
   to.set_nickname(_name);
   to.mutable_balance();
   engine::log::Info("寄送目標ID:{}，金額:{}", to.accountid(), amount);
-  mailbox->Send_PushMessage(GiftMessage(to, amount),
-                            net::MailboxSocketHelper::PushMessageCallback::Bind(this, &OtherPlayerInfoPanel::OnGiftReply));
+  mailbox->Send_PushMessage(GiftMessage(to, amount), net::MailboxSocketHelper::PushMessageCallback::Bind(
+                                                         this, &OtherPlayerInfoPanel::OnGiftReply));
 }
 
 void OtherPlayerInfoPanel::OnGiftReply(const lbyproto::PushMessageRsp& rsp) {
@@ -332,9 +352,13 @@ void UILobbyInboxGiftPanel::AddListeners() {
   bind(_buttonConfirm, &UILobbyInboxGiftPanel::OpenMessageBoxCheck);
   engine::Handle<UILobbyInboxGiftPanel> self(this);
   if (engine::ui::Button* b = _buttonShopCoin.Get())
-    b->onClick.AddListener([self] { if (auto* p = self.Get()) p->OnPressButtonShop(0); });
+    b->onClick.AddListener([self] {
+      if (auto* p = self.Get()) p->OnPressButtonShop(0);
+    });
   if (engine::ui::Button* b = _buttonShopEmerald.Get())
-    b->onClick.AddListener([self] { if (auto* p = self.Get()) p->OnPressButtonShop(1); });
+    b->onClick.AddListener([self] {
+      if (auto* p = self.Get()) p->OnPressButtonShop(1);
+    });
 }
 
 void UILobbyInboxGiftPanel::RemoveListeners() {
@@ -368,7 +392,8 @@ void UILobbyInboxGiftPanel::OnPressButtonShop(int32_t page) {
   engine::log::Info("按下Shop按鈕");
   auto data = std::make_shared<LobbyShopUIData>();
   data->Page = page == 1 ? ShopOpenPage::Silver : ShopOpenPage::Gold;
-  StackableUISystem::OpenStackableUI<StackableUIBase>("Lobby_Shop_V3", data, {}, /*isPreload=*/false, /*topLayer=*/false);
+  StackableUISystem::OpenStackableUI<StackableUIBase>("Lobby_Shop_V3", data, {}, /*isPreload=*/false,
+                                                      /*topLayer=*/false);
 }
 
 void UILobbyInboxGiftPanel::OpenMessageBoxCheck() {
@@ -377,7 +402,8 @@ void UILobbyInboxGiftPanel::OpenMessageBoxCheck() {
   std::string amount;
   const GiftAmountCheck check = CheckGiftAmount(field->text(), PlayerAccountData::GoldCoin(), &amount);
   field->SetText("");
-  if (check == GiftAmountCheck::NotANumber || check == GiftAmountCheck::NotPositive || check == GiftAmountCheck::Empty) return;
+  if (check == GiftAmountCheck::NotANumber || check == GiftAmountCheck::NotPositive || check == GiftAmountCheck::Empty)
+    return;
   MessageBoxSystem* boxes = MessageBoxSystem::Instance();
   if (boxes == nullptr) return;
   if (check != GiftAmountCheck::Ok || !_hasReceiver) {
@@ -387,9 +413,12 @@ void UILobbyInboxGiftPanel::OpenMessageBoxCheck() {
   }
   const std::string who = _receiver.anothername().empty() ? std::to_string(_receiver.id()) : _receiver.anothername();
   engine::Handle<UILobbyInboxGiftPanel> self(this);
-  boxes->OpenMessageBox(FillArgs("Gift $<color=#ECB8AC>{0}</color> to <color=#6CC4FC>{1}</color>", amount, who), "CANCEL",
-                        "DEFINE", MessageBoxButtonColor::Red, MessageBoxButtonColor::Green, [] {},
-                        [self, amount] { if (auto* p = self.Get()) p->Confirm(amount); });
+  boxes->OpenMessageBox(
+      FillArgs("Gift $<color=#ECB8AC>{0}</color> to <color=#6CC4FC>{1}</color>", amount, who), "CANCEL", "DEFINE",
+      MessageBoxButtonColor::Red, MessageBoxButtonColor::Green, [] {},
+      [self, amount] {
+        if (auto* p = self.Get()) p->Confirm(amount);
+      });
 }
 
 void UILobbyInboxGiftPanel::Confirm(const std::string& amount) {
@@ -410,6 +439,5 @@ void UILobbyInboxGiftPanel::OnReply(const lbyproto::PushMessageRsp& rsp) {
   if (boxes == nullptr) return;
   if (rsp.rescode() == 0)
     boxes->OpenMessageBox("Transfer <color=#6CC4FC>Success</color>", "DEFINE", MessageBoxButtonColor::Green, [] {});
-  else
-    boxes->OpenMessageBox("Transfer <color=#C63131>Fail</color>", "CANCEL", MessageBoxButtonColor::Red, [] {});
+  else boxes->OpenMessageBox("Transfer <color=#C63131>Fail</color>", "CANCEL", MessageBoxButtonColor::Red, [] {});
 }

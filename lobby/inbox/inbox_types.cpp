@@ -13,7 +13,8 @@ void RegisterInboxTypes() {
       .Op("OnRequestClick", &UIInboxItem::OnRequestClick)
       .Op("OnCancelClick", &UIInboxItem::OnCancelClick)
       .Op("OnBottomGiftClick", &UIInboxItem::OnBottomGiftClick);
-  components.Register<UILobbyInboxCollectPanel>("UILobbyInboxCollectPanel").Op("CollectAll", &UILobbyInboxCollectPanel::CollectAll);
+  components.Register<UILobbyInboxCollectPanel>("UILobbyInboxCollectPanel")
+      .Op("CollectAll", &UILobbyInboxCollectPanel::CollectAll);
   components.Register<UILobbyInbox>("UILobbyInbox", "StackableUIBase")
       .Op("OnBottomButtonClick", &UILobbyInbox::OnBottomButtonClick)
       .Op("ButtonBottomOnClick", &UILobbyInbox::ButtonBottomOnClick)

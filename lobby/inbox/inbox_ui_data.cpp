@@ -7,17 +7,10 @@ std::shared_ptr<LobbyInboxUIData> LobbyInboxUIData::ConvertToData(const lbyproto
   for (const lbyproto::Message& m : reply.list()) {
     switch (m.kind()) {
       case lbyproto::Reward:
-      case lbyproto::FriendGift:
-        data->CollectDatas.push_back(m);
-        break;
-      case lbyproto::FriendAddRequest:
-        data->RequestDatas.push_back(m);
-        break;
-      case lbyproto::DefaultKind:
-        engine::log::Info("默認選項，無分類");
-        break;
-      default:
-        break;
+      case lbyproto::FriendGift: data->CollectDatas.push_back(m); break;
+      case lbyproto::FriendAddRequest: data->RequestDatas.push_back(m); break;
+      case lbyproto::DefaultKind: engine::log::Info("默認選項，無分類"); break;
+      default: break;
     }
   }
   return data;

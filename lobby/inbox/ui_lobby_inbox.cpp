@@ -46,8 +46,9 @@ net::PlayerSocketHelper* PlayerHelper() {
 // Asks for the own record again; the reply redraws the player strip.
 void RefreshPlayerInfo() {
   if (net::PlayerSocketHelper* player = PlayerHelper())
-    player->Send_GetPlayerInfo(net::PlayerSocketHelper::PlayerMeCallback::From(
-        [](const lbyproto::PlayerMeRes& me) { UIPlayerInfo::UpdateUIPlayerInfo(std::make_shared<lbyproto::PlayerMeRes>(me)); }));
+    player->Send_GetPlayerInfo(net::PlayerSocketHelper::PlayerMeCallback::From([](const lbyproto::PlayerMeRes& me) {
+      UIPlayerInfo::UpdateUIPlayerInfo(std::make_shared<lbyproto::PlayerMeRes>(me));
+    }));
 }
 
 engine::Vec2 WorldOf(engine::GameObject* o) {
@@ -76,7 +77,8 @@ std::array<GateState, 4> gGates;
 
 InboxCoinIcon InboxCoinIconFor(const std::string& giftType) {
   std::string lower = giftType;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (lower == InboxCollectGiftType::Gold) return InboxCoinIcon::Gold;
   if (lower == InboxCollectGiftType::Silver) return InboxCoinIcon::Silver;
   return InboxCoinIcon::None;
@@ -186,7 +188,8 @@ void UIInboxItem::ReadFields(engine::Fields& fields) {
 }
 
 void UIInboxItem::Awake() {
-  if (engine::ui::Button* b = _buttonCancel.Get()) b->onClick.AddListener(engine::Callback<>::Bind(this, &UIInboxItem::OnCancelClick));
+  if (engine::ui::Button* b = _buttonCancel.Get())
+    b->onClick.AddListener(engine::Callback<>::Bind(this, &UIInboxItem::OnCancelClick));
 }
 
 void UIInboxItem::Init(int index, const lbyproto::Message& data, UILobbyInbox* parent) {
@@ -231,7 +234,8 @@ void UIInboxItem::ShowGift(const lbyproto::Gift& gift, bool currencyText) {
   if (engine::ui::Image* img = _coinImage.Get()) {
     img->gameObject().SetActive(icon != InboxCoinIcon::None);
     if (icon != InboxCoinIcon::None)
-      img->SetSprite(engine::ui::SpriteAtlasLibrary::FindSprite(icon == InboxCoinIcon::Gold ? _goldSprite : _silverSprite));
+      img->SetSprite(
+          engine::ui::SpriteAtlasLibrary::FindSprite(icon == InboxCoinIcon::Gold ? _goldSprite : _silverSprite));
   }
   if (icon == InboxCoinIcon::None) engine::log::Info("禮物種類未定義:{}", gift.type());
   if (currencyText) {
@@ -277,7 +281,8 @@ void UIInboxItem::UpadateUI() {
       SetText(_textId, idText(_friendData));
       SetVIPLevel(_friendData.viplvl());
       Avatars(_friendData.avatarurl());
-      if (_currentType == TabType::Gift && _friendData.has_balance()) SetText(_textGiftMoney, _friendData.balance().goldcoin());
+      if (_currentType == TabType::Gift && _friendData.has_balance())
+        SetText(_textGiftMoney, _friendData.balance().goldcoin());
       break;
     case TabType::Request:
       rightSprite(_buttonSpriteDefine);
@@ -408,7 +413,8 @@ void UIInboxItem::OnAnswerReply(const lbyproto::CollectMessageRsp& rsp) {
     return;
   }
   UILobbyInboxCollectPanel::CollectSingleItem();
-  if (HintNodeSystem::ValueOf(HintNodeKey::KeyInboxRequest) > 0) HintNodeSystem::MinusSelfValue(HintNodeKey::KeyInboxRequest);
+  if (HintNodeSystem::ValueOf(HintNodeKey::KeyInboxRequest) > 0)
+    HintNodeSystem::MinusSelfValue(HintNodeKey::KeyInboxRequest);
   const int64_t id = MessageID();
   if (UILobbyInbox* p = _parent.Get()) {
     p->UpdateCollectUI();
@@ -433,7 +439,8 @@ void UILobbyInboxCollectPanel::ReadFields(engine::Fields& fields) {
 }
 
 void UILobbyInboxCollectPanel::Awake() {
-  _onCollect = TriggerManager::Connect(kOnItemCollect, TriggerCallBack::Bind(this, &UILobbyInboxCollectPanel::OnCollect), {});
+  _onCollect =
+      TriggerManager::Connect(kOnItemCollect, TriggerCallBack::Bind(this, &UILobbyInboxCollectPanel::OnCollect), {});
   if (engine::ui::Button* b = _collectAllButton.Get())
     b->onClick.AddListener(engine::Callback<>::Bind(this, &UILobbyInboxCollectPanel::CollectAll));
 }
@@ -494,9 +501,12 @@ void UILobbyInbox::Awake() {
       if (UILobbyInbox* p = self.Get(); p && on.is_boolean() && on.get<bool>()) p->SwitchPanel(static_cast<TabType>(i));
     });
   }
-  _bus.push_back(TriggerManager::Connect(kOnGiftSendSuccess, TriggerCallBack::Bind(this, &UILobbyInbox::OnGiftSent), {}));
-  _bus.push_back(TriggerManager::Connect(kGiftPanelOpen, TriggerCallBack::Bind(this, &UILobbyInbox::OpenGiftSendPanel), {}));
-  _bus.push_back(TriggerManager::Connect(kSearchPanelOpen, TriggerCallBack::Bind(this, &UILobbyInbox::OpenSearchIDPanel),
+  _bus.push_back(
+      TriggerManager::Connect(kOnGiftSendSuccess, TriggerCallBack::Bind(this, &UILobbyInbox::OnGiftSent), {}));
+  _bus.push_back(
+      TriggerManager::Connect(kGiftPanelOpen, TriggerCallBack::Bind(this, &UILobbyInbox::OpenGiftSendPanel), {}));
+  _bus.push_back(TriggerManager::Connect(kSearchPanelOpen,
+                                         TriggerCallBack::Bind(this, &UILobbyInbox::OpenSearchIDPanel),
                                          TriggerCallBack::Bind(this, &UILobbyInbox::CloseSearchIDPanel)));
 }
 
@@ -518,7 +528,8 @@ void UILobbyInbox::OpenUI(std::shared_ptr<StackableInfoBase> data) {
   if (!_currentData) _currentData = std::make_shared<LobbyInboxUIData>(TabType::Collect);
   StackableUIBase::OpenUI(_currentData);
   SwitchPanel(_currentData->CurrentTab);
-  if (UILobbyInboxCollectPanel* c = _collectPanel.Get()) c->SetCollectCount(static_cast<int32_t>(_currentData->CollectDatas.size()));
+  if (UILobbyInboxCollectPanel* c = _collectPanel.Get())
+    c->SetCollectCount(static_cast<int32_t>(_currentData->CollectDatas.size()));
   InitSendUI();
 }
 
@@ -549,7 +560,8 @@ void UILobbyInbox::OnFriends(const std::vector<lbyproto::Player>& players) {
     _currentData->GiftDatas.push_back(p);
   }
   if (net::MailboxSocketHelper* mailbox = Mailbox())
-    mailbox->Send_GetFriendList(0, net::MailboxSocketHelper::FriendListCallback::Bind(this, &UILobbyInbox::OnRecommended));
+    mailbox->Send_GetFriendList(0,
+                                net::MailboxSocketHelper::FriendListCallback::Bind(this, &UILobbyInbox::OnRecommended));
 }
 
 void UILobbyInbox::OnRecommended(const std::vector<lbyproto::Player>& players) {
@@ -613,13 +625,15 @@ void UILobbyInbox::BuildRows(const std::vector<lbyproto::Player>& list, engine::
 
 void UILobbyInbox::UpdateItems() {
   BackToPool();
-  for (size_t i = 0; i < _bottomButtonSwitch.size(); ++i) Show(_bottomButtonSwitch[i], i == static_cast<size_t>(_currentType));
+  for (size_t i = 0; i < _bottomButtonSwitch.size(); ++i)
+    Show(_bottomButtonSwitch[i], i == static_cast<size_t>(_currentType));
   Show(_collectEmptyTextObj, false);
   if (!_currentData) return;
   LobbyInboxUIData& d = *_currentData;
   auto byNewest = [](std::vector<lbyproto::Message>& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const lbyproto::Message& a, const lbyproto::Message& b) { return a.createdat() > b.createdat(); });
+    std::stable_sort(list.begin(), list.end(), [](const lbyproto::Message& a, const lbyproto::Message& b) {
+      return a.createdat() > b.createdat();
+    });
   };
   switch (_currentType) {
     case TabType::Collect:
@@ -636,7 +650,8 @@ void UILobbyInbox::UpdateItems() {
       const bool fetched = receive ? _isReceiveHistoryGet : _isSendHistoryGet;
       if (!fetched) {
         net::MailboxSocketHelper* mailbox = Mailbox();
-        if (mailbox == nullptr || !MailboxRequestGate::TryBegin(MailboxRequestGate::Kind::History, "UILobbyInbox")) return;
+        if (mailbox == nullptr || !MailboxRequestGate::TryBegin(MailboxRequestGate::Kind::History, "UILobbyInbox"))
+          return;
         _historyTab = _currentType;
         auto cb = net::MailboxSocketHelper::GetMessageCallback::Bind(this, &UILobbyInbox::OnHistory);
         if (receive) mailbox->Send_GetMessageReceiveHistory(cb);
@@ -658,8 +673,9 @@ void UILobbyInbox::OnHistory(const lbyproto::GetMessageRsp& reply) {
   (receive ? _isReceiveHistoryGet : _isSendHistoryGet) = true;
   std::vector<lbyproto::Message>& list = receive ? _currentData->ReceiveRecordDatas : _currentData->SendRecordDatas;
   list.assign(reply.list().begin(), reply.list().end());
-  std::stable_sort(list.begin(), list.end(),
-                   [](const lbyproto::Message& a, const lbyproto::Message& b) { return a.createdat() > b.createdat(); });
+  std::stable_sort(list.begin(), list.end(), [](const lbyproto::Message& a, const lbyproto::Message& b) {
+    return a.createdat() > b.createdat();
+  });
   // The rows are built only when that tab is still the one shown.
   if (_currentType == _historyTab) UpdateItems();
 }
@@ -673,7 +689,8 @@ void UILobbyInbox::BackToPool() {
 
 void UILobbyInbox::BackToPool(UIInboxItem* item) {
   if (item == nullptr) return;
-  auto it = std::find_if(_usingItem.begin(), _usingItem.end(), [&](const engine::Handle<UIInboxItem>& h) { return h.Get() == item; });
+  auto it = std::find_if(_usingItem.begin(), _usingItem.end(),
+                         [&](const engine::Handle<UIInboxItem>& h) { return h.Get() == item; });
   if (it == _usingItem.end()) return;
   _usingItem.erase(it);
   if (ObjectReusePool* pool = _itemPool.Get()) pool->Despawn(item);
@@ -696,7 +713,8 @@ void UILobbyInbox::CollectSingleItem(int64_t itemID, UIInboxItem* item) {
   }
   _collectIDs = {itemID};
   _collectingRow = engine::Handle<UIInboxItem>(item);
-  mailbox->Send_Collect(_collectIDs, net::MailboxSocketHelper::CollectCallback::Bind(this, &UILobbyInbox::OnCollectOne));
+  mailbox->Send_Collect(_collectIDs,
+                        net::MailboxSocketHelper::CollectCallback::Bind(this, &UILobbyInbox::OnCollectOne));
 }
 
 void UILobbyInbox::OnCollectOne(const lbyproto::CollectMessageRsp& rsp) {
@@ -709,7 +727,8 @@ void UILobbyInbox::OnCollectOne(const lbyproto::CollectMessageRsp& rsp) {
     if (row) row->OnCollectReply(false);
     return;
   }
-  if (HintNodeSystem::ValueOf(HintNodeKey::KeyInboxCollect) > 0) HintNodeSystem::MinusSelfValue(HintNodeKey::KeyInboxCollect);
+  if (HintNodeSystem::ValueOf(HintNodeKey::KeyInboxCollect) > 0)
+    HintNodeSystem::MinusSelfValue(HintNodeKey::KeyInboxCollect);
   _isReceiveHistoryGet = false;
   if (row) row->OnCollectReply(true);
 }
@@ -722,7 +741,8 @@ void UILobbyInbox::CollectAll(std::function<void()> onDone) {
   for (auto& h : _usingItem)
     if (UIInboxItem* row = h.Get()) _collectIDs.push_back(row->MessageID());
   _collectAllDone = std::move(onDone);
-  mailbox->Send_Collect(_collectIDs, net::MailboxSocketHelper::CollectCallback::Bind(this, &UILobbyInbox::OnCollectAll));
+  mailbox->Send_Collect(_collectIDs,
+                        net::MailboxSocketHelper::CollectCallback::Bind(this, &UILobbyInbox::OnCollectAll));
 }
 
 void UILobbyInbox::OnCollectAll(const lbyproto::CollectMessageRsp& rsp) {
@@ -769,7 +789,8 @@ void UILobbyInbox::OnApplyAll(const lbyproto::CollectMessageRsp& rsp) {
 void UILobbyInbox::OnRequestReply(int64_t msgID) {
   if (!_currentData) return;
   auto& list = _currentData->RequestDatas;
-  list.erase(std::remove_if(list.begin(), list.end(), [&](const lbyproto::Message& m) { return m.id() == msgID; }), list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const lbyproto::Message& m) { return m.id() == msgID; }),
+             list.end());
 }
 
 void UILobbyInbox::OnBottomButtonClick() {
@@ -798,7 +819,8 @@ void UILobbyInbox::ButtonSendSearchID() {
   }
   net::PlayerSocketHelper* player = PlayerHelper();
   if (player == nullptr || !MailboxRequestGate::TryBegin(MailboxRequestGate::Kind::OtherPlayer, "UILobbyInbox")) return;
-  player->Send_GetOtherPlayerInfo(text, net::PlayerSocketHelper::PlayerOtherCallback::Bind(this, &UILobbyInbox::OnFriendSearch));
+  player->Send_GetOtherPlayerInfo(
+      text, net::PlayerSocketHelper::PlayerOtherCallback::Bind(this, &UILobbyInbox::OnFriendSearch));
 }
 
 void UILobbyInbox::OnFriendSearch(const lbyproto::PlayerOtherRes& res) {
@@ -842,7 +864,8 @@ void UILobbyInbox::ButtonSendSearchIDForGift() {
   }
   net::PlayerSocketHelper* player = PlayerHelper();
   if (player == nullptr || !MailboxRequestGate::TryBegin(MailboxRequestGate::Kind::OtherPlayer, "UILobbyInbox")) return;
-  player->Send_GetOtherPlayerInfo(text, net::PlayerSocketHelper::PlayerOtherCallback::Bind(this, &UILobbyInbox::OnGiftSearch));
+  player->Send_GetOtherPlayerInfo(
+      text, net::PlayerSocketHelper::PlayerOtherCallback::Bind(this, &UILobbyInbox::OnGiftSearch));
 }
 
 void UILobbyInbox::OnGiftSearch(const lbyproto::PlayerOtherRes& res) {

@@ -12,7 +12,8 @@ void RegisterRankTypes() {
       .Op("CreateRankData_By_Server", &UILobbyRank::CreateRankData_By_Server)
       .Op("OnClickCollectButton", &UILobbyRank::OnClickCollectButton)
       .Op("SwitchPanel", &UILobbyRank::SwitchPanel);
-  components.Register<UILobbyRank_v2>("UILobbyRank_v2", "StackableUIBase").Op("SwitchPanel", &UILobbyRank_v2::SwitchPanel);
+  components.Register<UILobbyRank_v2>("UILobbyRank_v2", "StackableUIBase")
+      .Op("SwitchPanel", &UILobbyRank_v2::SwitchPanel);
   components.Register<UILobbyRank_v3>("UILobbyRank_v3")
       .Op("CreateRankData_By_Server", &UILobbyRank_v3::CreateRankData_By_Server)
       .Op("CloseOtherPlayerInfo", &UILobbyRank_v3::CloseOtherPlayerInfo)

@@ -137,12 +137,14 @@ void UIRankObject::OpenPanel() {
   net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();
   net::PlayerSocketHelper* p = helpers ? helpers->PlayerInfoHelper.Get() : nullptr;
   if (p == nullptr || !MailboxRequestGate::TryBegin(MailboxRequestGate::Kind::OtherPlayer, "UIRankObject")) return;
-  p->Send_GetOtherPlayerInfo(_data._gameID, net::PlayerSocketHelper::PlayerOtherCallback::Bind(this, &UIRankObject::OnOtherPlayer));
+  p->Send_GetOtherPlayerInfo(_data._gameID,
+                             net::PlayerSocketHelper::PlayerOtherCallback::Bind(this, &UIRankObject::OnOtherPlayer));
 }
 
 void UIRankObject::OnOtherPlayer(const lbyproto::PlayerOtherRes& res) {
   MailboxRequestGate::End(MailboxRequestGate::Kind::OtherPlayer);
-  TriggerManager::Broadcast(kOpenLobbyRankPanel, TriggerType::Trigger, "", std::make_shared<lbyproto::PlayerOtherRes>(res));
+  TriggerManager::Broadcast(kOpenLobbyRankPanel, TriggerType::Trigger, "",
+                            std::make_shared<lbyproto::PlayerOtherRes>(res));
 }
 
 void UIRankObject::SettingBG(const std::string& sprite) {
@@ -150,13 +152,26 @@ void UIRankObject::SettingBG(const std::string& sprite) {
 }
 
 void UIRankObject::SettingColorMode(int32_t type) {
-  const engine::Color black{0, 0, 0, 1}, white{1, 1, 1, 1}, mint{0x55 / 255.f, 1, 0xCE / 255.f, 1}, cream{1, 1, 0xD6 / 255.f, 1};
+  const engine::Color black{0, 0, 0, 1}, white{1, 1, 1, 1}, mint{0x55 / 255.f, 1, 0xCE / 255.f, 1},
+      cream{1, 1, 0xD6 / 255.f, 1};
   engine::Color id = white, reward = white;
   switch (type) {
-    case 0: id = black; reward = black; break;
-    case 1: id = mint; reward = white; break;
-    case 2: id = black; reward = cream; break;
-    case 3: id = white; reward = cream; break;
+    case 0:
+      id = black;
+      reward = black;
+      break;
+    case 1:
+      id = mint;
+      reward = white;
+      break;
+    case 2:
+      id = black;
+      reward = cream;
+      break;
+    case 3:
+      id = white;
+      reward = cream;
+      break;
     default: break;
   }
   if (engine::ui::Text* t = _gameId.Get()) t->color = id;
@@ -164,7 +179,8 @@ void UIRankObject::SettingColorMode(int32_t type) {
 }
 
 void UIRankObject::OnDestroy() {
-  if (engine::ui::Button* b = _buttonInfo.Get()) b->onClick.RemoveListener(engine::Callback<>::Bind(this, &UIRankObject::OpenPanel));
+  if (engine::ui::Button* b = _buttonInfo.Get())
+    b->onClick.RemoveListener(engine::Callback<>::Bind(this, &UIRankObject::OpenPanel));
 }
 
 // ---- UILobbyRank ---------------------------------------------------------------------------
@@ -297,7 +313,8 @@ engine::Routine UILobbyRank::TimeLeft(int32_t index, double endTime) {
   const int64_t end = LocalNowMillis() + static_cast<int64_t>(std::llround(endTime * 1000.0));
   while (true) {
     const int64_t left = end - LocalNowMillis();
-    engine::ui::Text* text = static_cast<size_t>(index) < _timeLeft.size() ? _timeLeft[static_cast<size_t>(index)].Get() : nullptr;
+    engine::ui::Text* text =
+        static_cast<size_t>(index) < _timeLeft.size() ? _timeLeft[static_cast<size_t>(index)].Get() : nullptr;
     if (left <= 0) {
       if (text) text->SetText("--:--:--");
       co_return;
@@ -309,11 +326,15 @@ engine::Routine UILobbyRank::TimeLeft(int32_t index, double endTime) {
 
 void UILobbyRank::OnClickCollectButton() {
   engine::Vec2 from{};
-  if (engine::GameObject* o = _collectRectTransform.Get()) from = {o->transform().Position().x, o->transform().Position().y};
+  if (engine::GameObject* o = _collectRectTransform.Get())
+    from = {o->transform().Position().x, o->transform().Position().y};
   engine::Handle<engine::GameObject> panel = _collectPanel;
-  FloatingCoinSystem::RetrieveMoneyOrSkip(true, 200, from, 0.7f, [panel] {
-    if (engine::GameObject* o = panel.Get()) o->SetActive(false);
-  }, true);
+  FloatingCoinSystem::RetrieveMoneyOrSkip(
+      true, 200, from, 0.7f,
+      [panel] {
+        if (engine::GameObject* o = panel.Get()) o->SetActive(false);
+      },
+      true);
 }
 
 // ---- UILobbyRank_v2 ------------------------------------------------------------------------
@@ -334,7 +355,8 @@ void UILobbyRank_v2::Awake() {
     if (t == nullptr) continue;
     engine::Handle<UILobbyRank_v2> self(this);
     t->onValueChanged.AddListener([self, i](const nlohmann::json& on) {
-      if (UILobbyRank_v2* p = self.Get(); p && on.is_boolean() && on.get<bool>()) p->SwitchPanel(static_cast<int32_t>(i));
+      if (UILobbyRank_v2* p = self.Get(); p && on.is_boolean() && on.get<bool>())
+        p->SwitchPanel(static_cast<int32_t>(i));
     });
   }
   auto load = [](const std::string& path) {
@@ -383,7 +405,8 @@ void UILobbyRank_v3::ReadFields(engine::Fields& fields) {
 }
 
 void UILobbyRank_v3::Awake() {
-  _open = TriggerManager::Connect(kOpenLobbyRankPanel, TriggerCallBack::Bind(this, &UILobbyRank_v3::OpenOtherPlayerInfo), {});
+  _open = TriggerManager::Connect(kOpenLobbyRankPanel,
+                                  TriggerCallBack::Bind(this, &UILobbyRank_v3::OpenOtherPlayerInfo), {});
   CreateRankData_By_Server();
 }
 
@@ -405,7 +428,8 @@ void UILobbyRank_v3::Parse(const std::vector<RankData>& list) {
   }
   engine::GameObject* parent = content.Get();
   for (size_t a = 0; a < rows.size(); ++a) {
-    engine::GameObject* made = engine::Instantiate(a < 3 ? rankObj : rankObjOther, parent ? &parent->transform() : nullptr);
+    engine::GameObject* made =
+        engine::Instantiate(a < 3 ? rankObj : rankObjOther, parent ? &parent->transform() : nullptr);
     UIRankObject* row = made ? made->GetComponent<UIRankObject>() : nullptr;
     if (row == nullptr) continue;
     row->Init(rows[a]);

@@ -48,7 +48,9 @@ class ShippedGiftTest : public clienttest::InProcessClient {
     engine::ui::PointerInput::ClickOn("LobbyCanvas/BottomBar/ButtonInbox");
     if (!RunUntil([] { return engine::Find("LobbyInboxPanel") != nullptr; }, 3)) return nullptr;
     auto* inbox = engine::Find("LobbyInboxPanel")->GetComponent<UILobbyInbox>();
-    if (!RunUntil([&] { return inbox->IsOpening() && inbox->CurrentData() && inbox->CurrentData()->SendDatas.size() == 1; }, 3))
+    if (!RunUntil(
+            [&] { return inbox->IsOpening() && inbox->CurrentData() && inbox->CurrentData()->SendDatas.size() == 1; },
+            3))
       return nullptr;
     return inbox;
   }
@@ -57,8 +59,16 @@ class ShippedGiftTest : public clienttest::InProcessClient {
     UILobbyInbox* inbox = Open();
     if (inbox == nullptr) return nullptr;
     engine::ui::PointerInput::ClickOn("LobbyInboxPanel/Tabs/Gift");
-    if (!RunUntil([&] { return inbox->CurrentType() == Tab::Gift && inbox->UsingItems().size() == 2; }, 2)) return nullptr;
-    inbox->UsingItems()[0].Get()->gameObject().transform().Find("RightButton")->gameObject().GetComponent<engine::ui::Button>()->Press();
+    if (!RunUntil([&] { return inbox->CurrentType() == Tab::Gift && inbox->UsingItems().size() == 2; }, 2))
+      return nullptr;
+    inbox->UsingItems()[0]
+        .Get()
+        ->gameObject()
+        .transform()
+        .Find("RightButton")
+        ->gameObject()
+        .GetComponent<engine::ui::Button>()
+        ->Press();
     if (!RunUntil([] { return engine::Find("LobbyInboxPanel/GiftPanel/GiftSend") != nullptr; }, 1)) return nullptr;
     return inbox;
   }
@@ -79,13 +89,16 @@ class ShippedGiftTest : public clienttest::InProcessClient {
   }
   static CasinoMessageBox* BoxWith(const std::string& needle) {
     for (CasinoMessageBox* box : engine::FindObjectsOfType<CasinoMessageBox>())
-      if (box->gameObject().ActiveInHierarchy() && box->_content.Get() && box->_content.Get()->text().find(needle) != std::string::npos)
+      if (box->gameObject().ActiveInHierarchy() && box->_content.Get() &&
+          box->_content.Get()->text().find(needle) != std::string::npos)
         return box;
     return nullptr;
   }
   static bool AnyBox(const std::string& needle) { return BoxWith(needle) != nullptr; }
   void Confirm(const std::string& amount) {
-    engine::Find("LobbyInboxPanel/GiftPanel/GiftSend/EntryAmount")->GetComponent<engine::ui::InputField>()->SetText(amount);
+    engine::Find("LobbyInboxPanel/GiftPanel/GiftSend/EntryAmount")
+        ->GetComponent<engine::ui::InputField>()
+        ->SetText(amount);
     engine::ui::PointerInput::ClickOn("LobbyInboxPanel/GiftPanel/GiftSend/Confirm");
     RunFor(0.1);
   }
@@ -184,7 +197,9 @@ TEST_F(ShippedGiftTest, PooledRowsRedrawTheirCoinIconAndRejectingLowersTheReques
   UILobbyInbox* inbox = Open();
   ASSERT_NE(inbox, nullptr);
   ASSERT_EQ(inbox->UsingItems().size(), 2u);
-  auto coin = [](UIInboxItem* row) { return row->gameObject().transform().Find("Collect/Coin")->gameObject().ActiveSelf(); };
+  auto coin = [](UIInboxItem* row) {
+    return row->gameObject().transform().Find("Collect/Coin")->gameObject().ActiveSelf();
+  };
   auto vip = [](UIInboxItem* row) { return row->_textVips[0].Get()->Enabled(); };
   UIInboxItem* giftRow = inbox->UsingItems()[0].Get();
   UIInboxItem* rewardRow = inbox->UsingItems()[1].Get();

@@ -54,8 +54,9 @@ TEST(InboxTablesTest, CoinIconsToastsDatesAndAccountIds) {
     const char* type;
     InboxCoinIcon icon;
   };
-  for (const Icon& c : {Icon{"gcn", InboxCoinIcon::Gold}, Icon{"GCN", InboxCoinIcon::Gold}, Icon{"Scn", InboxCoinIcon::Silver},
-                        Icon{"GOLD_COIN", InboxCoinIcon::None}, Icon{"", InboxCoinIcon::None}})
+  for (const Icon& c :
+       {Icon{"gcn", InboxCoinIcon::Gold}, Icon{"GCN", InboxCoinIcon::Gold}, Icon{"Scn", InboxCoinIcon::Silver},
+        Icon{"GOLD_COIN", InboxCoinIcon::None}, Icon{"", InboxCoinIcon::None}})
     EXPECT_EQ(InboxCoinIconFor(c.type), c.icon) << c.type;
   EXPECT_EQ(FriendRequestToastKey(0), "Lobby_SendRequestSuccess");
   EXPECT_EQ(FriendRequestToastKey(5), "Lobby_RequestSendAlready");
@@ -131,7 +132,9 @@ class ShippedInboxTest : public clienttest::InProcessClient {
   }
   // Waits until no coins fly (a flight masks the input).
   void Settle() {
-    RunUntil([] { return FloatingCoinSystem::Instance() == nullptr || FloatingCoinSystem::Instance()->FlyingCount() == 0; }, 5);
+    RunUntil(
+        [] { return FloatingCoinSystem::Instance() == nullptr || FloatingCoinSystem::Instance()->FlyingCount() == 0; },
+        5);
     RunFor(0.1);
   }
   // Opens the mailbox by the hub's button and waits for its friend lists.
@@ -139,11 +142,16 @@ class ShippedInboxTest : public clienttest::InProcessClient {
     engine::ui::PointerInput::ClickOn("LobbyCanvas/BottomBar/ButtonInbox");
     if (!RunUntil([] { return engine::Find("LobbyInboxPanel") != nullptr; }, 3)) return nullptr;
     auto* inbox = engine::Find("LobbyInboxPanel")->GetComponent<UILobbyInbox>();
-    if (!RunUntil([&] { return inbox->IsOpening() && inbox->CurrentData() && inbox->CurrentData()->SendDatas.size() == 1; }, 3))
+    if (!RunUntil(
+            [&] { return inbox->IsOpening() && inbox->CurrentData() && inbox->CurrentData()->SendDatas.size() == 1; },
+            3))
       return nullptr;
     return inbox;
   }
-  static void Tab(int i) { engine::ui::PointerInput::ClickOn("LobbyInboxPanel/Tabs/" + std::string(InboxTabName(static_cast<LobbyInboxUIData::TabType>(i)))); }
+  static void Tab(int i) {
+    engine::ui::PointerInput::ClickOn("LobbyInboxPanel/Tabs/" +
+                                      std::string(InboxTabName(static_cast<LobbyInboxUIData::TabType>(i))));
+  }
   static std::string Text(engine::GameObject* root, const std::string& path) {
     engine::Transform* t = root->transform().Find(path);
     engine::ui::Text* text = t ? t->gameObject().GetComponent<engine::ui::Text>() : nullptr;
@@ -182,7 +190,8 @@ class ShippedInboxTest : public clienttest::InProcessClient {
   }
   static varemo::testserver::Script Refusing(uint32_t sub, std::shared_ptr<google::protobuf::Message> reply) {
     varemo::testserver::Script script = varemo::testserver::Script::Default();
-    script.replies.push_back(varemo::testserver::ReplyRule{4, sub, {varemo::testserver::ScriptedFrame{4, sub, std::move(reply)}}});
+    script.replies.push_back(
+        varemo::testserver::ReplyRule{4, sub, {varemo::testserver::ScriptedFrame{4, sub, std::move(reply)}}});
     return script;
   }
 };
@@ -314,19 +323,17 @@ TEST_F(ShippedInboxTest, TheFriendSearchAnswersEachState) {
   Tab(1);
   ASSERT_TRUE(RunUntil([&] { return inbox->CurrentType() == Tab::Send; }, 1));
   engine::ui::PointerInput::ClickOn("LobbyInboxPanel/BottomButton");
-  ASSERT_TRUE(RunUntil([] { return engine::Find("LobbyInboxPanel/SearchPanel") != nullptr; }, 1)) << "the search opened";
+  ASSERT_TRUE(RunUntil([] { return engine::Find("LobbyInboxPanel/SearchPanel") != nullptr; }, 1))
+      << "the search opened";
   struct Case {
     const char* id;
     const char* toast;
     size_t pushes;
   };
   const Case cases[] = {
-      {"", "Please enter a player ID.", 0},
-      {"404", "No player was found.", 0},
-      {"201", "You are friends already.", 0},
-      {"301", "A request was sent already.", 0},
-      {"555", "Friend request sent.", 1},
-      {"999", "Sending failed.", 1},
+      {"", "Please enter a player ID.", 0},   {"404", "No player was found.", 0},
+      {"201", "You are friends already.", 0}, {"301", "A request was sent already.", 0},
+      {"555", "Friend request sent.", 1},     {"999", "Sending failed.", 1},
   };
   for (const Case& c : cases) {
     Type("LobbyInboxPanel/SearchPanel/SearchInput", c.id);

@@ -31,18 +31,18 @@ TEST(RankTablesTest, OrdinalsCountdownsAndRankCorrection) {
     int rank;
     const char* text;
   };
-  for (const Ordinal& o : {Ordinal{1, "1st"}, Ordinal{2, "2nd"}, Ordinal{3, "3rd"}, Ordinal{4, "4th"}, Ordinal{11, "11th"},
-                           Ordinal{12, "12th"}, Ordinal{13, "13th"}, Ordinal{21, "21st"}, Ordinal{22, "22nd"},
-                           Ordinal{23, "23rd"}, Ordinal{101, "101st"}, Ordinal{111, "111th"}, Ordinal{0, "0th"},
-                           Ordinal{-1, "-1th"}})
+  for (const Ordinal& o :
+       {Ordinal{1, "1st"}, Ordinal{2, "2nd"}, Ordinal{3, "3rd"}, Ordinal{4, "4th"}, Ordinal{11, "11th"},
+        Ordinal{12, "12th"}, Ordinal{13, "13th"}, Ordinal{21, "21st"}, Ordinal{22, "22nd"}, Ordinal{23, "23rd"},
+        Ordinal{101, "101st"}, Ordinal{111, "111th"}, Ordinal{0, "0th"}, Ordinal{-1, "-1th"}})
     EXPECT_EQ(RankOrdinalText(o.rank), o.text) << o.rank;
   struct Countdown {
     int64_t seconds;
     const char* text;
   };
-  for (const Countdown& c : {Countdown{86400 + 3600 + 60 + 1, "1d:1h:1m:1s"}, Countdown{3661, "1h:1m:1s"},
-                             Countdown{59, "0h:0m:59s"}, Countdown{3 * 86400 + 3 * 3600, "3d:3h:0m:0s"},
-                             Countdown{0, "--:--:--"}, Countdown{-5, "--:--:--"}})
+  for (const Countdown& c :
+       {Countdown{86400 + 3600 + 60 + 1, "1d:1h:1m:1s"}, Countdown{3661, "1h:1m:1s"}, Countdown{59, "0h:0m:59s"},
+        Countdown{3 * 86400 + 3 * 3600, "3d:3h:0m:0s"}, Countdown{0, "--:--:--"}, Countdown{-5, "--:--:--"}})
     EXPECT_EQ(RankCountdownText(c.seconds), c.text) << c.seconds;
   std::vector<RankData> zeroBased(3), oneBased(2);
   for (int i = 0; i < 3; ++i) zeroBased[static_cast<size_t>(i)]._rank = i;
@@ -72,7 +72,9 @@ class ShippedRankTest : public clienttest::InProcessClient {
     RunFor(0.5);
     server->ClearReceived();
   }
-  static StackableUIBase* Current() { return StackableUISystem::Instance() ? StackableUISystem::Instance()->CurrentUI() : nullptr; }
+  static StackableUIBase* Current() {
+    return StackableUISystem::Instance() ? StackableUISystem::Instance()->CurrentUI() : nullptr;
+  }
   UILobbyRank* Open(size_t rows) {
     engine::ui::PointerInput::ClickOn("LobbyCanvas/BottomBar/ButtonRank");
     if (!RunUntil([] { return engine::Find("LobbyRankPanel") != nullptr; }, 3)) return nullptr;
@@ -80,9 +82,7 @@ class ShippedRankTest : public clienttest::InProcessClient {
     if (!RunUntil([&] { return rank->IsOpening() && rank->AllRankObjs().size() == rows; }, 3)) return nullptr;
     return rank;
   }
-  static int Children(UILobbyRank* rank, const std::string& path) {
-    return rank->transform().Find(path)->ChildCount();
-  }
+  static int Children(UILobbyRank* rank, const std::string& path) { return rank->transform().Find(path)->ChildCount(); }
   static std::string Text(const std::string& path) {
     engine::GameObject* o = engine::Find(path);
     engine::ui::Text* t = o ? o->GetComponent<engine::ui::Text>() : nullptr;
@@ -150,7 +150,8 @@ TEST_F(ShippedRankTest, FourListsUnderTheirParentsTheOwnStripBySubIdAndLiveCount
   EXPECT_EQ(Text("LobbyRankPanel/WeekPanel/TimeLeft").substr(0, 3), "23h");
   EXPECT_EQ(engine::Find("LobbyRankPanel/TodayPanel"), nullptr) << "the other tab's panel is hidden";
   // The 21st to 23rd rows of the week's win list.
-  UIRankObject* r22 = rank->transform().Find("WeekPanel/Lists/WinWeek")->GetChild(21)->gameObject().GetComponent<UIRankObject>();
+  UIRankObject* r22 =
+      rank->transform().Find("WeekPanel/Lists/WinWeek")->GetChild(21)->gameObject().GetComponent<UIRankObject>();
   EXPECT_EQ(r22->_data._rank, 22);
   EXPECT_EQ(r22->_rank.Get()->text(), "22nd");
 

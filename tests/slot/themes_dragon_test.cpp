@@ -37,11 +37,11 @@ class ThemesDragon : public themekit::ThemeMachine {
 
 TEST_F(ThemesDragon, APickOfTenRoundsAndTheMultiplier) {
   std::vector<slotgameproto::SCPlayerBetRes> replies;
-  replies.push_back(Reply(2, {0, 0}, "0"));                     // the spin: a free game, count to pick
-  replies.push_back(Reply(1, {0, 2}, "1", 2.5));                // the pick's reply: the first spin
-  replies.push_back(Reply(1, {0, 1, 0, 0, 0, 1}, "2"));         // a round won
-  replies.push_back(Reply(1, {0, 0, 0, 0, 0, 1}, "3"));         // the round's last spin
-  replies.push_back(Reply(1, {0, 1}, "4"));                     // the second pick's reply
+  replies.push_back(Reply(2, {0, 0}, "0"));              // the spin: a free game, count to pick
+  replies.push_back(Reply(1, {0, 2}, "1", 2.5));         // the pick's reply: the first spin
+  replies.push_back(Reply(1, {0, 1, 0, 0, 0, 1}, "2"));  // a round won
+  replies.push_back(Reply(1, {0, 0, 0, 0, 0, 1}, "3"));  // the round's last spin
+  replies.push_back(Reply(1, {0, 1}, "4"));              // the second pick's reply
   replies.push_back(Reply(1, {0, 0}, "5"));
   EnterOnline(kDragon, std::move(replies),
               {"AutoFreeSpin", "FreeGameFinish", "ShowMultiWild", "UpdateTotalWinUI", "UpdateTotalWinForFG"});

@@ -113,8 +113,8 @@ slotgameproto::SCPlayerBetRes Reply(uint32_t flag, std::vector<int32_t> times, c
 
 TEST_F(ThemesFafafa, OnlineTheChoiceIsOneRequestAndTheFirstHighSpinSendsNone) {
   std::vector<slotgameproto::SCPlayerBetRes> replies;
-  replies.push_back(Reply(16, {}, "0"));         // the spin: a scatter
-  replies.push_back(Reply(1, {0, 0, 8}, "2"));   // the choice: the first high free spin
+  replies.push_back(Reply(16, {}, "0"));        // the spin: a scatter
+  replies.push_back(Reply(1, {0, 0, 8}, "2"));  // the choice: the first high free spin
   for (int32_t left = 6; left >= 0; --left) replies.push_back(Reply(1, {0, 0, left}, "1"));
   EnterOnline(kFafafa, std::move(replies));
   flow->SetTrigger("Spin");

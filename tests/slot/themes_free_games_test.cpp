@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "engine/random.h"
-#include "engine/ui/text.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "slot/themes/egypt/egypt_free_game.h"
 #include "slot/themes/pirates/pirates_free_game.h"
 #include "slot/themes/sherlock/sherlock_free_game.h"

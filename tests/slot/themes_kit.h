@@ -13,14 +13,14 @@
 #include "framework/flow/boot_states.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/scene_loading.h"
+#include "net/client_socket.h"
+#include "net/socket_helper_collector.h"
+#include "net/socket_helpers.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/demo_play.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
-#include "net/client_socket.h"
-#include "net/socket_helper_collector.h"
-#include "net/socket_helpers.h"
 #include "slotgameproto.pb.h"
 #include "support/bus_recorder.h"
 #include "support/in_process_client.h"
@@ -29,9 +29,9 @@ namespace themekit {
 
 /// The events a theme test usually follows.
 inline std::vector<std::string> DefaultEvents() {
-  return {"AutoFreeSpin", "FreeGameFinish", "FinalHighPayFinish", "ReCallFreeSpin", "CollectCoin", "UpdateTotalWin",
-          "UpdateTotalWinForFG", "UpdateTotalWinUI", "ShowAwardIcon", "SlotJackSceneEffect", "AleardyCanSpin",
-          "slot001_014", "slot005_001", "UpdateTopUI"};
+  return {"AutoFreeSpin",   "FreeGameFinish",      "FinalHighPayFinish", "ReCallFreeSpin", "CollectCoin",
+          "UpdateTotalWin", "UpdateTotalWinForFG", "UpdateTotalWinUI",   "ShowAwardIcon",  "SlotJackSceneEffect",
+          "AleardyCanSpin", "slot001_014",         "slot005_001",        "UpdateTopUI"};
 }
 
 /// A themed machine played offline in the in-process client.
@@ -58,7 +58,8 @@ class ThemeMachine : public clienttest::InProcessClient {
   void EnterOnline(int32_t machine, std::vector<slotgameproto::SCPlayerBetRes> replies,
                    std::vector<std::string> events = DefaultEvents()) {
     varemo::testserver::Script script = varemo::testserver::Script::Default();
-    for (auto& reply : replies) script.bets.push_back(std::make_shared<slotgameproto::SCPlayerBetRes>(std::move(reply)));
+    for (auto& reply : replies)
+      script.bets.push_back(std::make_shared<slotgameproto::SCPlayerBetRes>(std::move(reply)));
     GoOnline(std::move(script));
     BootToLobby();
     net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();
@@ -116,7 +117,9 @@ class ThemeMachine : public clienttest::InProcessClient {
   }
 
   /// Hands `result` to the scene's result chain as the session does after a stop.
-  void Play(std::shared_ptr<const BetResultData> result) { SlotProcessManager::Instance()->OnGetResult(std::move(result)); }
+  void Play(std::shared_ptr<const BetResultData> result) {
+    SlotProcessManager::Instance()->OnGetResult(std::move(result));
+  }
 
   /// Steps until `event` has been heard `times` times in all; false when not within `seconds`.
   bool StepUntil(const std::string& event, double seconds = 60, int times = 1) {

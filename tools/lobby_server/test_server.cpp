@@ -27,8 +27,8 @@
 #include "shop.pb.h"
 #include "slotgameproto.pb.h"
 #include "tools/lobby_server/launch_answers.h"
-#include "tools/lobby_server/social_answers.h"
 #include "tools/lobby_server/profile_answers.h"
+#include "tools/lobby_server/social_answers.h"
 
 namespace varemo::testserver {
 

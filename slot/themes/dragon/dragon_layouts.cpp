@@ -60,7 +60,8 @@ void DragonFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> r
     TotalWin = engine::Decimal();
     for (size_t i = SlotUtility::CurrentMachine() == 111 ? 3 : 0; i < result->PrepareFields.size(); ++i)
       TotalWin += engine::Decimal::FromDouble(result->PrepareFields[i]);
-    if (result->ProcessFlag == 0) TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, TotalWin.ToString());
+    if (result->ProcessFlag == 0)
+      TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, TotalWin.ToString());
   }
   engine::log::Info("init  totalWin   :   {}  ", TotalWin.ToString());
 }
@@ -122,12 +123,13 @@ void DragonFreeGameProcessLayout::OnClickFreeGame(int32_t i) {
   };
   SlotGameManager* session = SlotGameManager::Instance();
   if (session && session->Online()) {
-    session->SendFeatureStep({0, 0, i}, [onReply](const std::shared_ptr<BetResultData>& reply) { onReply(reply); },
-                             [this, alive] {
-                               if (alive.expired()) return;
-                               pickPending_ = false;
-                               SetPickOpen(true);
-                             });
+    session->SendFeatureStep(
+        {0, 0, i}, [onReply](const std::shared_ptr<BetResultData>& reply) { onReply(reply); },
+        [this, alive] {
+          if (alive.expired()) return;
+          pickPending_ = false;
+          SetPickOpen(true);
+        });
   } else {
     themes::RequestFeatureStep({0, 0, i}, i - 1, onReply);
   }
@@ -153,12 +155,13 @@ void DragonFreeGameProcessLayout::FreeSpin() {
   }
   waiting_ = true;
   auto alive = std::weak_ptr<const void>(ProcessLayoutBase::Watch());
-  themes::RequestFeatureStep({}, themes::FreeGameCount() - 1, [this, alive](std::shared_ptr<const BetResultData> reply) {
-    if (alive.expired() || !reply) return;
-    waiting_ = false;
-    betResult = reply;
-    CallBetResult();
-  });
+  themes::RequestFeatureStep({}, themes::FreeGameCount() - 1,
+                             [this, alive](std::shared_ptr<const BetResultData> reply) {
+                               if (alive.expired() || !reply) return;
+                               waiting_ = false;
+                               betResult = reply;
+                               CallBetResult();
+                             });
 }
 
 void DragonFreeGameProcessLayout::CallBetResult() {

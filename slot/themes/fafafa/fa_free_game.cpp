@@ -80,7 +80,8 @@ void FaFreeGameProcessLayout::Start() {
   themes::BindEvent(bindings_, this, "ShowResult", &FaFreeGameProcessLayout::ShowResult);
   themes::BindEvent(bindings_, this, "FinalHighPayFinish", &FaFreeGameProcessLayout::FinalHighPayFinish);
   themes::Later(*this, 1, [this] {
-    if (mode == CurrentSlotGameType::InHG && GameType() != CurrentSlotGameType::InHG) SetGameType(CurrentSlotGameType::InHG);
+    if (mode == CurrentSlotGameType::InHG && GameType() != CurrentSlotGameType::InHG)
+      SetGameType(CurrentSlotGameType::InHG);
   });
   isGameOver = false;
   animator.Reset(themes::SlotFlow());
@@ -88,7 +89,8 @@ void FaFreeGameProcessLayout::Start() {
   engine::log::Info("totalWin:   {} ", totalWin.ToString());
   if (isAuto)
     themes::Later(*this, 5, [this] {
-      if (curResult && curResult->blance > 0) SlotGameManager::UpdateTopUI(engine::Decimal::FromDouble(curResult->blance));
+      if (curResult && curResult->blance > 0)
+        SlotGameManager::UpdateTopUI(engine::Decimal::FromDouble(curResult->blance));
       const std::string total = totalWin.ToString();
       TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, total);
       TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, total);

@@ -79,14 +79,15 @@ void FaScatterGameProcessLayout::Choose(int32_t choice) {
   };
   SlotGameManager* session = SlotGameManager::Instance();
   if (session && session->Online() && !session->isTest) {
-    session->SendFeatureStep({0, 0, choice}, [onReply](const std::shared_ptr<BetResultData>& reply) { onReply(reply); },
-                             [this, alive] {
-                               // No answer: the options come back.
-                               if (alive.expired()) return;
-                               chosen_ = false;
-                               if (engine::ui::Button* any = buttonAnyGame.Get()) any->SetInteractable(true);
-                               if (engine::ui::Button* high = buttonHiFG.Get()) high->SetInteractable(true);
-                             });
+    session->SendFeatureStep(
+        {0, 0, choice}, [onReply](const std::shared_ptr<BetResultData>& reply) { onReply(reply); },
+        [this, alive] {
+          // No answer: the options come back.
+          if (alive.expired()) return;
+          chosen_ = false;
+          if (engine::ui::Button* any = buttonAnyGame.Get()) any->SetInteractable(true);
+          if (engine::ui::Button* high = buttonHiFG.Get()) high->SetInteractable(true);
+        });
   } else {
     onReply(TestResult(choice));
   }
@@ -116,7 +117,8 @@ void FaScatterGameProcessLayout::SpawnHightGame(std::shared_ptr<const BetResultD
   TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
   engine::GameObject* panel = Spawn(panelFreeGame);
   auto* layout = panel ? panel->GetComponent<FaFreeGameProcessLayout>() : nullptr;
-  if (!layout) engine::log::Warning("FaScatterGameProcessLayout: the high-free-game panel has no FaFreeGameProcessLayout");
+  if (!layout)
+    engine::log::Warning("FaScatterGameProcessLayout: the high-free-game panel has no FaFreeGameProcessLayout");
   else {
     layout->isFirst = isFirst;
     layout->Execute(std::move(result), {});

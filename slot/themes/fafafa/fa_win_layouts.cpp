@@ -66,8 +66,8 @@ void FaHighPayProcessLayout::Execute(std::shared_ptr<const BetResultData> result
     // A plain big win lets the player spin again while it counts.
     TriggerManager::Broadcast("AleardyCanSpin", TriggerType::Trigger);
   }
-  StartCoroutine(NumberStep(engine::Decimal(), _betResultData->WinMoney, scrollTime, DisableTime,
-                            [this] { EndOfCount(); }));
+  StartCoroutine(
+      NumberStep(engine::Decimal(), _betResultData->WinMoney, scrollTime, DisableTime, [this] { EndOfCount(); }));
 }
 
 void FaHighPayProcessLayout::EndOfCount() {
@@ -163,7 +163,8 @@ void FaHighPayProcessLayout::OnDisable() {
   if (mode == CurrentSlotGameType::InFG || mode == CurrentSlotGameType::InScatter || mode == CurrentSlotGameType::InHG)
     return;
   if (_betResultData) SlotGameManager::UpdateTopUI(engine::Decimal::FromDouble(_betResultData->blance));
-  if (engine::Animator* flow = themes::SlotFlow(); flow && flow->GetBool("AutoSpin")) flow->SetBool("InFreeGame", false);
+  if (engine::Animator* flow = themes::SlotFlow(); flow && flow->GetBool("AutoSpin"))
+    flow->SetBool("InFreeGame", false);
 }
 
 void FaHighPayProcessLayout::OnDestroy() { ProcessLayoutBase::MarkDead(); }

@@ -43,8 +43,8 @@ void TigerLionScatterGameProcessLayout::ReadFields(engine::Fields& fields) {
 }
 
 std::string TigerLionScatterGameProcessLayout::GetNumberEnglisth(int32_t number) {
-  static const char* const kWords[] = {"ONE", "TWO",    "THREE",  "FOUR",     "FIVE",     "SIX",    "SEVEN",  "EIGHT",
-                                       "NINE", "TEN",   "ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN", "FIFTEEN"};
+  static const char* const kWords[] = {"ONE",  "TWO", "THREE",  "FOUR",   "FIVE",     "SIX",      "SEVEN",  "EIGHT",
+                                       "NINE", "TEN", "ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN", "FIFTEEN"};
   return number >= 1 && number <= 15 ? kWords[number - 1] : "";
 }
 
@@ -121,7 +121,8 @@ void TigerLionScatterGameProcessLayout::ClickSpin() {
   const int32_t type = demoStep.empty() ? 0 : demoStep[static_cast<size_t>(dempIndex)];
   if (dempIndex + 1 < static_cast<int32_t>(demoStep.size())) ++dempIndex;
   demoWhellsType = type;
-  if (type >= 0 && static_cast<size_t>(type) < demowhells_Ex.size()) demowhells = demowhells_Ex[static_cast<size_t>(type)].demowhells;
+  if (type >= 0 && static_cast<size_t>(type) < demowhells_Ex.size())
+    demowhells = demowhells_Ex[static_cast<size_t>(type)].demowhells;
   else {
     engine::log::Warning("TigerLionScatterGameProcessLayout: no designer list for type {}", type);
     demowhells.clear();
