@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/routine.h"
+#include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/demo_play.h"
 #include "slot/engine/game_mode_stack.h"
@@ -16,6 +17,23 @@ void Later(engine::Component& owner, float seconds, std::function<void()> fn) {
     co_await engine::WaitForSeconds{wait};
     action();
   }(seconds, std::move(fn)));
+}
+
+void ReportFreeSpinWin(engine::Component& owner, float wait, const char* winEvent, bool showOnInterface,
+                       engine::Decimal& win, engine::Decimal& total, bool isAuto, float autoDelay) {
+  engine::Component* host = &owner;
+  Later(owner, wait, [host, winEvent, showOnInterface, &win, &total, isAuto, autoDelay] {
+    const std::string text = win.ToString();
+    TriggerManager::Broadcast(winEvent, TriggerType::Trigger, text);
+    if (showOnInterface) TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, text);
+    total += win;
+    win = engine::Decimal();
+    FlowTrigger("ShowResult");
+    if (isAuto)
+      Later(*host, autoDelay / TimeScale(), [] {
+        if (FreeGameCount() >= 0) FlowTrigger("FreeSpin");
+      });
+  });
 }
 
 engine::Animator* SlotFlow() {

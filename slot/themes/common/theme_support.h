@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/animator.h"
+#include "engine/decimal.h"
 #include "engine/object.h"
 #include "slot/engine/slot_enums.h"
 #include "slot/engine/slot_reels.h"
@@ -32,6 +33,13 @@ void FeatureLog(std::string_view text);
 float TimeScale();
 /// Shows or hides the interface's back button (nothing when no interface runs).
 void SetBackButtonShown(bool shown);
+
+/// The end of one free spin's presentation: after `wait` seconds the spin's `win` is broadcast as
+/// `winEvent` (and as "UpdateTotalWinUI" when `showOnInterface`), added to `total` and cleared; the
+/// flow shows the result and, in auto play, the next free spin is asked for `autoDelay` seconds
+/// later while spins are left. `win` and `total` are members of `owner`, which the waits run on.
+void ReportFreeSpinWin(engine::Component& owner, float wait, const char* winEvent, bool showOnInterface,
+                       engine::Decimal& win, engine::Decimal& total, bool isAuto, float autoDelay);
 
 /// A one-shot that stays alive between results hands back the feature mode the chain pushed for
 /// it when it was created, so the machine is back in the mode below (the main game) while it waits.

@@ -100,18 +100,8 @@ void PiratesFreeGameProcessLayout::ShowResult(const std::string&, const engine::
   TriggerManager::Broadcast("StopSpin", TriggerType::Trigger);
   themes::ReelsOf(reelControl.Get()).ShowAwardEffect();
   TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, "", engine::Boxed(whellsData));
-  themes::Later(*this, 2 / themes::TimeScale(), [this] {
-    const std::string win = WinNumber.ToString();
-    TriggerManager::Broadcast("UpdateTotalWin", TriggerType::Trigger, win);
-    TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, win);
-    TotalWin += WinNumber;
-    WinNumber = engine::Decimal();
-    themes::FlowTrigger("ShowResult");
-    if (isAuto)
-      themes::Later(*this, autoDelayTime / themes::TimeScale(), [] {
-        if (themes::FreeGameCount() >= 0) themes::FlowTrigger("FreeSpin");
-      });
-  });
+  themes::ReportFreeSpinWin(*this, 2 / themes::TimeScale(), "UpdateTotalWin", true, WinNumber, TotalWin, isAuto,
+                            autoDelayTime);
 }
 
 void PiratesFreeGameProcessLayout::SettleMent() {

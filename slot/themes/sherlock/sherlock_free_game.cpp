@@ -98,18 +98,10 @@ void SherlockFreeGameProcessLayout::ShowResult(const std::string&, const engine:
   TriggerManager::Broadcast("StopSpin", TriggerType::Trigger);
   themes::ReelsOf(reelControl.Get()).ShowAwardEffect();
   TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, "", engine::Boxed(whellsData));
-  themes::Later(*this, 2 / themes::TimeScale(), [this] {
-    // The spin's win reaches the round total only; the feature's total goes to the session once,
-    // at the end.
-    TriggerManager::Broadcast("UpdateTotalWin", TriggerType::Trigger, WinNumber.ToString());
-    TotalWin += WinNumber;
-    WinNumber = engine::Decimal();
-    themes::FlowTrigger("ShowResult");
-    if (isAuto)
-      themes::Later(*this, autoDelayTime / themes::TimeScale(), [] {
-        if (themes::FreeGameCount() >= 0) themes::FlowTrigger("FreeSpin");
-      });
-  });
+  // The spin's win reaches the round total only; the feature's total goes to the session once,
+  // at the end.
+  themes::ReportFreeSpinWin(*this, 2 / themes::TimeScale(), "UpdateTotalWin", false, WinNumber, TotalWin, isAuto,
+                            autoDelayTime);
 }
 
 void SherlockFreeGameProcessLayout::SettleMent() {

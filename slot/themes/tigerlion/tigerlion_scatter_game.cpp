@@ -188,18 +188,8 @@ void TigerLionScatterGameProcessLayout::ShowResult(const std::string&, const eng
     Rounds() += 1;  // a round is won when its outcome is shown
     IsFreeGameWin = false;
   }
-  themes::Later(*this, 1 / themes::TimeScale(), [this] {
-    const std::string win = winNumber.ToString();
-    TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, win);
-    TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, win);
-    totalWin += winNumber;
-    winNumber = engine::Decimal();
-    themes::FlowTrigger("ShowResult");
-    if (isAuto)
-      themes::Later(*this, autoDelayTime / themes::TimeScale(), [] {
-        if (themes::FreeGameCount() >= 0) themes::FlowTrigger("FreeSpin");
-      });
-  });
+  themes::ReportFreeSpinWin(*this, 1 / themes::TimeScale(), "UpdateTotalWinForFG", true, winNumber, totalWin, isAuto,
+                            autoDelayTime);
 }
 
 void TigerLionScatterGameProcessLayout::GameFinish() {

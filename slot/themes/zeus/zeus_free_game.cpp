@@ -101,18 +101,8 @@ void ZeusFreeGameProcessLayout::ShowResult(const std::string&, const engine::Box
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   reels.ShowLineEffect();
   const float wait = 1 + reels.ShowGoldCollect();
-  themes::Later(*this, wait / themes::TimeScale(), [this] {
-    const std::string win = WinNumber.ToString();
-    TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, win);
-    TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, win);
-    TotalWin += WinNumber;
-    WinNumber = engine::Decimal();
-    themes::FlowTrigger("ShowResult");
-    if (isAuto)
-      themes::Later(*this, autoDelayTime / themes::TimeScale(), [] {
-        if (themes::FreeGameCount() >= 0) themes::FlowTrigger("FreeSpin");
-      });
-  });
+  themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(), "UpdateTotalWinForFG", true, WinNumber, TotalWin, isAuto,
+                            autoDelayTime);
 }
 
 void ZeusFreeGameProcessLayout::SettleMent() {
