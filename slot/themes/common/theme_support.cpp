@@ -20,9 +20,9 @@ void Later(engine::Component& owner, float seconds, std::function<void()> fn) {
 }
 
 void ReportFreeSpinWin(engine::Component& owner, float wait, const char* winEvent, bool showOnInterface,
-                       engine::Decimal& win, engine::Decimal& total, bool isAuto, float autoDelay) {
+                       engine::Decimal& win, engine::Decimal& total, const bool& isAuto, const float& autoDelay) {
   engine::Component* host = &owner;
-  Later(owner, wait, [host, winEvent, showOnInterface, &win, &total, isAuto, autoDelay] {
+  Later(owner, wait, [host, winEvent, showOnInterface, &win, &total, &isAuto, &autoDelay] {
     const std::string text = win.ToString();
     TriggerManager::Broadcast(winEvent, TriggerType::Trigger, text);
     if (showOnInterface) TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, text);

@@ -37,9 +37,10 @@ void SetBackButtonShown(bool shown);
 /// The end of one free spin's presentation: after `wait` seconds the spin's `win` is broadcast as
 /// `winEvent` (and as "UpdateTotalWinUI" when `showOnInterface`), added to `total` and cleared; the
 /// flow shows the result and, in auto play, the next free spin is asked for `autoDelay` seconds
-/// later while spins are left. `win` and `total` are members of `owner`, which the waits run on.
+/// later while spins are left. `win`, `total`, `isAuto` and `autoDelay` are members of `owner`, read
+/// when the wait is over; the waits run on `owner`.
 void ReportFreeSpinWin(engine::Component& owner, float wait, const char* winEvent, bool showOnInterface,
-                       engine::Decimal& win, engine::Decimal& total, bool isAuto, float autoDelay);
+                       engine::Decimal& win, engine::Decimal& total, const bool& isAuto, const float& autoDelay);
 
 /// A one-shot that stays alive between results hands back the feature mode the chain pushed for
 /// it when it was created, so the machine is back in the mode below (the main game) while it waits.
