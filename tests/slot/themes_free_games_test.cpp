@@ -184,7 +184,10 @@ TEST_F(ThemesFreeGames, OnlineADesignerFreeGameSendsNothingOfItsOwn) {
   ASSERT_TRUE(StepUntil("FreeGameFinish", 200));
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
   EXPECT_EQ(Bets().size(), 1u) << "the designer spins and their wins stay on the client";
-  EXPECT_GT(bus->Texts("UpdateTotalWin").size(), 8u);
+  // Eight spins at least (more when a designer panel retriggers), each reporting its own win.
+  const size_t spins = static_cast<size_t>(log.Count(">>>>>FreeSpin"));
+  EXPECT_GE(spins, 8u);
+  EXPECT_EQ(bus->Texts("UpdateTotalWin").size(), spins);
 }
 
 }  // namespace
