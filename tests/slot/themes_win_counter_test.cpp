@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/handle.h"
 #include "engine/ui/text.h"
 #include "slot/themes/fafafa/fa_win_layouts.h"
 #include "themes_kit.h"
@@ -118,8 +119,10 @@ TEST_F(ThemesWinCounter, SkipRestartsShortBefore80PercentAndIsIgnoredAfter) {
     EXPECT_LT(ShownAmount(), engine::Decimal(30));
     RunFor(0.35);
     EXPECT_EQ(ShownAmount(), engine::Decimal(30));
+    const engine::Handle<engine::Component> alive(static_cast<engine::Component*>(counter));
     RunFor(3.2);  // the 3 s hold
-    EXPECT_TRUE(counter->isResultEnd);
+    // The counter may have gone with its layout once it ended; while it is there, it has ended.
+    if (alive.Get() != nullptr) EXPECT_TRUE(counter->isResultEnd);
     EXPECT_EQ(bus->Count("FinalHighPayFinish"), 1) << "the skipped count's end is the normal end";
     ASSERT_TRUE(RunUntil([this] { return Settled(); }, 10));
   }
