@@ -20,10 +20,6 @@ engine::Handle<SlotReelControl>& MainHandle() {
   static engine::Handle<SlotReelControl> main;
   return main;
 }
-engine::Routine DelayCall(float seconds, std::function<void()> fn) {
-  co_await engine::WaitForSeconds{seconds};
-  fn();
-}
 }  // namespace
 
 SlotReelControl* SlotReelControl::Main() { return MainHandle().Get(); }
@@ -47,7 +43,12 @@ void SlotReelControl::ReadFields(engine::Fields& fields) {
 
 void SlotReelControl::After(float seconds, std::function<void()> fn) {
   if (!gameObject().ActiveInHierarchy()) return;
-  StartCoroutine(DelayCall(seconds, std::move(fn)));
+  // A coroutine lambda invoked at once: clang 14's fuzzing instrumentation refuses a free
+  // coroutine function in an anonymous namespace.
+  StartCoroutine([](float wait, std::function<void()> action) -> engine::Routine {
+    co_await engine::WaitForSeconds{wait};
+    action();
+  }(seconds, std::move(fn)));
 }
 
 void SlotReelControl::Start() {

@@ -36,11 +36,6 @@ SlotUIManager*& LiveSkinLoader() {
   return loader;
 }
 
-engine::Routine AtEndOfFrame(std::function<void()> action) {
-  co_await engine::EndOfFrame{};
-  action();
-}
-
 // The first object named `name` in the loaded scenes, inactive ones included.
 engine::GameObject* FindAnyByName(std::string_view name) {
   engine::GameObject* found = nullptr;
@@ -194,9 +189,13 @@ engine::GameObject* LayerManager::Root(SlotLayerType type, int32_t gameOrderInde
 void LayerManager::AttachToRoot(SlotLayerType type, int32_t gameOrderIndex, engine::Transform& obj,
                                 bool worldPositionStays, int32_t /*reelIndex*/) {
   engine::Handle<engine::GameObject> target(&obj.gameObject());
-  StartCoroutine(AtEndOfFrame([this, type, gameOrderIndex, target, worldPositionStays] {
-    Attach(type, gameOrderIndex, target, worldPositionStays);
-  }));
+  // A coroutine lambda invoked at once: clang 14's fuzzing instrumentation refuses a free
+  // coroutine function in an anonymous namespace.
+  StartCoroutine([](LayerManager* self, SlotLayerType layer, int32_t order, engine::Handle<engine::GameObject> object,
+                    bool stays) -> engine::Routine {
+    co_await engine::EndOfFrame{};
+    self->Attach(layer, order, object, stays);
+  }(this, type, gameOrderIndex, target, worldPositionStays));
 }
 
 void LayerManager::Attach(SlotLayerType type, int32_t gameOrderIndex, engine::Handle<engine::GameObject> obj,
