@@ -5,6 +5,7 @@
 #include "framework/events/event_sources.h"
 #include "framework/framework_types.h"
 #include "framework/ui/effect_components.h"
+#include "framework/ui/fly_object.h"
 #include "framework/ui/gauges.h"
 #include "framework/ui/input_relays.h"
 #include "framework/ui/lists.h"
@@ -26,4 +27,5 @@ void RegisterComponentLibraryTypes() {
   RegisterNumberWidgetTypes();
   RegisterGaugeTypes();
   RegisterSpawnerTypes();
+  RegisterFlyObjectTypes();
 }
