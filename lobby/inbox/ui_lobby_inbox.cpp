@@ -810,8 +810,8 @@ void UILobbyInbox::ButtonBottomOnClick() {
   if (_currentType == TabType::Send) TriggerManager::Broadcast(kSearchPanelOpen, TriggerType::Trigger);
 }
 
-void UILobbyInbox::ButtonSendSearchID() {
-  engine::ui::InputField* input = _searchIDInput.Get();
+void UILobbyInbox::SearchPlayer(engine::ui::InputField* input,
+                                void (UILobbyInbox::*onFound)(const lbyproto::PlayerOtherRes&)) {
   const std::string text = input ? input->text() : std::string();
   if (text.empty()) {
     InboxToast("Lobby_SearchFieldCantBeEmpty");
@@ -819,9 +819,10 @@ void UILobbyInbox::ButtonSendSearchID() {
   }
   net::PlayerSocketHelper* player = PlayerHelper();
   if (player == nullptr || !MailboxRequestGate::TryBegin(MailboxRequestGate::Kind::OtherPlayer, "UILobbyInbox")) return;
-  player->Send_GetOtherPlayerInfo(
-      text, net::PlayerSocketHelper::PlayerOtherCallback::Bind(this, &UILobbyInbox::OnFriendSearch));
+  player->Send_GetOtherPlayerInfo(text, net::PlayerSocketHelper::PlayerOtherCallback::Bind(this, onFound));
 }
+
+void UILobbyInbox::ButtonSendSearchID() { SearchPlayer(_searchIDInput.Get(), &UILobbyInbox::OnFriendSearch); }
 
 void UILobbyInbox::OnFriendSearch(const lbyproto::PlayerOtherRes& res) {
   MailboxRequestGate::End(MailboxRequestGate::Kind::OtherPlayer);
@@ -855,18 +856,7 @@ void UILobbyInbox::IsSuccess(const lbyproto::PushMessageRsp& rsp) {
   InboxToast(FriendRequestToastKey(rsp.rescode()));
 }
 
-void UILobbyInbox::ButtonSendSearchIDForGift() {
-  engine::ui::InputField* input = _giftSearchIDInput.Get();
-  const std::string text = input ? input->text() : std::string();
-  if (text.empty()) {
-    InboxToast("Lobby_SearchFieldCantBeEmpty");
-    return;
-  }
-  net::PlayerSocketHelper* player = PlayerHelper();
-  if (player == nullptr || !MailboxRequestGate::TryBegin(MailboxRequestGate::Kind::OtherPlayer, "UILobbyInbox")) return;
-  player->Send_GetOtherPlayerInfo(
-      text, net::PlayerSocketHelper::PlayerOtherCallback::Bind(this, &UILobbyInbox::OnGiftSearch));
-}
+void UILobbyInbox::ButtonSendSearchIDForGift() { SearchPlayer(_giftSearchIDInput.Get(), &UILobbyInbox::OnGiftSearch); }
 
 void UILobbyInbox::OnGiftSearch(const lbyproto::PlayerOtherRes& res) {
   MailboxRequestGate::End(MailboxRequestGate::Kind::OtherPlayer);

@@ -256,6 +256,9 @@ class UILobbyInbox : public StackableUIBase {
   void OnCollectOne(const lbyproto::CollectMessageRsp& rsp);
   void OnCollectAll(const lbyproto::CollectMessageRsp& rsp);
   void OnApplyAll(const lbyproto::CollectMessageRsp& rsp);
+  /// Asks for the player whose id is typed in `input` (a toast when it is empty); one search waits
+  /// at a time.
+  void SearchPlayer(engine::ui::InputField* input, void (UILobbyInbox::*onFound)(const lbyproto::PlayerOtherRes&));
   void OnFriendSearch(const lbyproto::PlayerOtherRes& res);
   void OnGiftSearch(const lbyproto::PlayerOtherRes& res);
   void IsSuccess(const lbyproto::PushMessageRsp& rsp);
