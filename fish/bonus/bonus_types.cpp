@@ -5,6 +5,7 @@
 #include "fish/bonus/fg_sign_fly.h"
 #include "fish/bonus/lottery.h"
 #include "fish/bonus/turntable.h"
+#include "fish/history/history_types.h"
 
 void RegisterFishBonusTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -12,4 +13,5 @@ void RegisterFishBonusTypes() {
   components.Register<FGSignFly>("FGSignFly");
   components.Register<Turntable>("Turntable");
   components.Register<Lottery>("Lottery");
+  RegisterFishHistoryTypes();
 }
