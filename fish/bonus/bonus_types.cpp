@@ -6,6 +6,7 @@
 #include "fish/bonus/lottery.h"
 #include "fish/bonus/turntable.h"
 #include "fish/history/history_types.h"
+#include "fish/icons/fish_icon.h"
 
 void RegisterFishBonusTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -14,4 +15,5 @@ void RegisterFishBonusTypes() {
   components.Register<Turntable>("Turntable");
   components.Register<Lottery>("Lottery");
   RegisterFishHistoryTypes();
+  RegisterFishIconTypes();
 }
