@@ -5,6 +5,7 @@
 #include "fish/bonus/fg_sign_fly.h"
 #include "fish/bonus/lottery.h"
 #include "fish/bonus/turntable.h"
+#include "fish/camera/table_camera.h"
 #include "fish/history/history_types.h"
 #include "fish/icons/fish_icon.h"
 
@@ -16,4 +17,5 @@ void RegisterFishBonusTypes() {
   components.Register<Lottery>("Lottery");
   RegisterFishHistoryTypes();
   RegisterFishIconTypes();
+  RegisterFishCameraTypes();
 }
