@@ -10,6 +10,8 @@
 #include "engine/ui/text.h"
 #include "fish/config/game_setting.h"
 #include "fish/icons/fish_icon.h"
+#include "fish/table/afk_setting.h"
+#include "support/bus_recorder.h"
 #include "table_fixture.h"
 
 namespace fishtest {
@@ -96,6 +98,44 @@ TEST_F(FishIconTest, ThePriceTagFollowsTheHitFishForOneAndAHalfSeconds) {
   EXPECT_EQ(tag->transform().localPosition, (engine::Vec3{-25, 100, 0})) << "a new type restarts the 1.5 s";
   RunFor(0.6);
   EXPECT_EQ(tag->transform().localPosition.x, -1000);
+}
+
+}  // namespace
+}  // namespace fishtest
+
+namespace fishtest {
+namespace {
+
+TEST_F(FishIconTest, TargetIconsChooseAndDropTargetsAndARefreshAddsNoSecondListener) {
+  Table().OpenAFKSetting();
+  RunFor(0.1);
+  AFKSetting* picker = engine::FindObjectOfType<AFKSetting>();
+  ASSERT_NE(picker, nullptr);
+  const int type = picker->select_icon_map.begin()->first;
+  FishIcon* select = picker->select_icon_map.begin()->second->GetComponent<FishIcon>();
+  ASSERT_NE(select, nullptr);
+  EXPECT_EQ(select->type, FishIconType::AFKSelect);
+  testsupport::BusRecorder bus({"AddAFKTarget", "RemoveAFKTarget", "Play_SE_Confirm", "Play_SE_Cancel"});
+  select->toggle->SetIsOn(true);
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"AddAFKTarget:T:", "Play_SE_Confirm:T:"}));
+  EXPECT_TRUE(Local().isAFKTarget(type));
+  for (int i = 0; i < 3; ++i) TriggerManager::Broadcast("ReflashAFKUI", TriggerType::Trigger);
+  RunFor(0.1);
+  FishIcon* slot1 = picker->show_icon_map.at(1)->GetComponent<FishIcon>();
+  FishIcon* slot2 = picker->show_icon_map.at(2)->GetComponent<FishIcon>();
+  ASSERT_TRUE(slot1->fishModel);
+  EXPECT_EQ(slot1->fishModel->type_id, type);
+  EXPECT_EQ(slot1->TextRight->text(), "1");
+  EXPECT_FALSE(slot2->fishModel);
+  EXPECT_EQ(slot2->frameLevel, 0) << "an empty slot shows the empty frame";
+  bus.Clear();
+  slot2->toggle->SetIsOn(!slot2->toggle->isOn());
+  EXPECT_TRUE(bus.Tape().empty()) << "an empty slot fires nothing";
+  slot1->toggle->SetIsOn(!slot1->toggle->isOn());
+  EXPECT_EQ(bus.Count("RemoveAFKTarget"), 2) << "one from the slot, one from the switched-off choice";
+  EXPECT_EQ(bus.Count("Play_SE_Cancel"), 1);
+  EXPECT_FALSE(select->toggle->isOn());
+  EXPECT_FALSE(Local().isAFKTarget(type));
 }
 
 }  // namespace
