@@ -1,5 +1,7 @@
 #include "fish/icons/fish_icon.h"
 
+#include "fish/icons/fish_announce.h"
+
 #include "engine/fields.h"
 #include "engine/format.h"
 #include "engine/log.h"
@@ -266,4 +268,7 @@ void RegisterFishIconTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
   components.Register<FishIcon>("FishIcon");
   components.Register<Payout>("Payout");
+  components.Register<FishAnnounceSpawner>("FishAnnounceSpawner");
+  components.Register<FishAnnounceUI>("FishAnnounceUI");
+  components.Register<FishAnnounceContent>("FishAnnounceContent");
 }

@@ -103,5 +103,5 @@ class Payout : public engine::Component {
   void OnEnable() override;
 };
 
-/// Registers FishIcon and Payout.
+/// Registers FishIcon, Payout and the fish announcement types.
 void RegisterFishIconTypes();

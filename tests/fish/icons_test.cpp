@@ -9,7 +9,9 @@
 #include "engine/object.h"
 #include "engine/ui/text.h"
 #include "fish/config/game_setting.h"
+#include "fish/icons/fish_announce.h"
 #include "fish/icons/fish_icon.h"
+#include "fish/net/network.h"
 #include "fish/table/afk_setting.h"
 #include "support/bus_recorder.h"
 #include "table_fixture.h"
@@ -136,6 +138,33 @@ TEST_F(FishIconTest, TargetIconsChooseAndDropTargetsAndARefreshAddsNoSecondListe
   EXPECT_EQ(bus.Count("Play_SE_Cancel"), 1);
   EXPECT_FALSE(select->toggle->isOn());
   EXPECT_FALSE(Local().isAFKTarget(type));
+}
+
+}  // namespace
+}  // namespace fishtest
+
+namespace fishtest {
+namespace {
+
+TEST_F(FishIconTest, AnAnnouncedFishShowsItsPictureAndHallOddsForTwoSeconds) {
+  Network::Instance()->minbet[static_cast<std::size_t>(Table().pavilion_id - 1)] = 2.f;
+  testsupport::BusRecorder bus({"SpawnAnnounce"});
+  TriggerManager::Broadcast("ShowFishAnnounce_20005", TriggerType::Trigger);
+  RunFor(0.1);
+  FishAnnounceUI* banner = engine::FindObjectOfType<FishAnnounceUI>();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->fishinfo.TypeID, 20005);
+  ASSERT_EQ(bus.Count("SpawnAnnounce"), 1);
+  EXPECT_EQ(*bus.Of("SpawnAnnounce")[0].object.As<std::string>(), "30");
+  FishAnnounceContent* content = engine::FindObjectOfType<FishAnnounceContent>();
+  ASSERT_NE(content, nullptr) << "the per-language picture Text_20005";
+  EXPECT_EQ(content->odds, 60);
+  EXPECT_EQ(content->oddtext->text(), "60");
+  RunFor(2);
+  EXPECT_EQ(engine::FindObjectOfType<FishAnnounceUI>(), nullptr);
+  TriggerManager::Broadcast("ShowFishAnnounce_10001", TriggerType::Trigger);
+  RunFor(0.1);
+  EXPECT_EQ(engine::FindObjectOfType<FishAnnounceUI>(), nullptr) << "fish the theme does not announce";
 }
 
 }  // namespace
