@@ -12,6 +12,7 @@
 #include "fish/bonus/turntable.h"
 #include "fish/net/network.h"
 #include "framework/ui/fly_coin_msg.h"
+#include "framework/ui/spawners.h"
 #include "support/bus_recorder.h"
 #include "table_fixture.h"
 
@@ -102,6 +103,33 @@ TEST_F(BonusGameTest, TheSpinStopsWithThePrizeUnderTheChosenPointer) {
     engine::Destroy(&t->gameObject());
     TriggerManager::Broadcast("ExtraBonusClose", TriggerType::Trigger, "", engine::Boxed(t->SpwanData));
     RunFor(1.1);
+  }
+}
+
+TEST_F(BonusGameTest, AWheelWithFewerOrMoreLabelsRelabelsWhatItHas) {
+  for (const std::size_t labels : {std::size_t{4}, std::size_t{12}}) {
+    auto m = std::make_shared<ExtraBonusMsg>();
+    m->Reward = 75;
+    m->SeatId = Local().SeatID;
+    engine::GameObject* obj =
+        engine::Instantiate(engine::TemplateRef("FishGame/Bonus/Turntable"), &Table().transform());
+    ASSERT_NE(obj, nullptr);
+    obj->AddComponent<TriggerSpawnData>()->data = engine::Boxed(m);
+    Turntable* t = obj->GetComponent<Turntable>();
+    t->SpinTime = 0;
+    const engine::Handle<engine::ui::Text> first = t->BetValue[0];
+    t->BetValue.resize(labels, first);
+    RunFor(0.05);
+    for (const char* pointer : {"1", "3"}) {
+      TriggerManager::Broadcast("OnTurnStart", TriggerType::Trigger, pointer);
+      t->SetShowBetValue();
+      const std::vector<std::string> shown = Labels(*t);
+      ASSERT_EQ(shown.size(), labels);
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), "75"), 1) << labels << " labels, pointer " << pointer;
+      EXPECT_EQ(shown[std::string(pointer) == "1" ? labels - 1 : 1], "75");
+    }
+    engine::Destroy(obj);
+    RunFor(0.05);
   }
 }
 

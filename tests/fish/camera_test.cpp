@@ -174,6 +174,9 @@ TEST_F(CameraTest, TheForegroundsLeftEdgeMeetsTheBackgroundsLeftEdgeSeenFromTheC
   align->UpdateAlignment({backLeft, 0, -600});
   EXPECT_FLOAT_EQ(align->_rootFront->transform().localPosition.x, rootX);
   EXPECT_TRUE(log.Contains("no x extent"));
+  align->UpdateLineFunction({0, 0, 5}, {100, 0, 5});
+  EXPECT_EQ(align->GetPositionOnLine(50), (engine::Vec3{})) << "a flat line meets no other depth";
+  EXPECT_TRUE(log.Contains("the line has slope 0"));
 }
 
 }  // namespace

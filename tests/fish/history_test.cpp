@@ -97,6 +97,11 @@ TEST_F(HistoryTest, OfflineTheLocalSlipsArePagedFiveARowsNewestFirst) {
   EXPECT_EQ(ui.SelectPage->PageText->text(), "1");
   EXPECT_FALSE(ui.SelectPage->PrePage->gameObject().ActiveSelf());
   EXPECT_EQ(FishManager::instance->hit_history.size(), 12u) << "offline the local slips stay";
+  ui.SelectPage->ToEndPage();
+  FishManager::instance->hit_history.clear();
+  for (int i = 20; i < 23; ++i) Local(Slip(i));
+  EXPECT_EQ(ui.SelectPage->CurrentPage, 0) << "a shorter list keeps the page inside it";
+  EXPECT_EQ(Rows(ui), (std::vector<std::string>{"", "", "R22", "R21", "R20"}));
 }
 
 TEST_F(HistoryTest, ARowShowsItsTimeIdsBetAndProfit) {
