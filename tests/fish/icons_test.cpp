@@ -69,6 +69,20 @@ TEST_F(FishIconTest, ThePayTableListsTheThemesFishByKindWithOddsAndFrames) {
   }
 }
 
+TEST_F(FishIconTest, AnAtlasArrivingAfterItsIconWentWritesNothing) {
+  TriggerManager::Broadcast("ShowFishPayout", TriggerType::Trigger);
+  RunFor(1.0 / 60);
+  Payout* payout = engine::FindObjectOfType<Payout>();
+  ASSERT_NE(payout, nullptr);
+  ASSERT_GT(payout->SpawnRoot->transform().ChildCount(), 0);
+  // The icons asked for their atlas when they started; they go before it is handed over.
+  engine::Destroy(payout->SpawnRoot.Get());
+  RunFor(0.5);
+  EXPECT_EQ(engine::FindObjectOfType<FishIcon>(), nullptr) << "the pay icons went; their late atlas touched none";
+  TriggerManager::Broadcast("ShowFishPayout", TriggerType::UnTrigger);
+  RunFor(0.1);
+}
+
 TEST_F(FishIconTest, ThePriceTagFollowsTheHitFishForOneAndAHalfSeconds) {
   engine::Transform* root = &Table().MarkPrice->transform().Parent()->gameObject().transform();
   engine::GameObject* fishA = engine::GameObject::Create("FishA", root);
