@@ -3,6 +3,7 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/ui/text.h"
+#include "fish/icons/fish_icon.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/platform_data.h"
 #include "fish/table/player_seat.h"
@@ -33,11 +34,20 @@ void AFKSetting::Awake() {
     if (icon == nullptr) continue;
     icon->transform().localPosition = {0, 0, 0};
     Label(icon, model.name);
+    if (FishIcon* fi = icon->GetComponent<FishIcon>()) {
+      fi->type = FishIconType::AFKSelect;
+      fi->fishModel = model;
+    }
     select_icon_map[model.type_id] = engine::Handle<engine::GameObject>(icon);
   }
   for (int32_t slot = 1; slot <= 6; ++slot) {
     engine::GameObject* icon = show ? engine::Instantiate(FishIconPrefab, &show->transform()) : nullptr;
-    if (icon != nullptr) show_icon_map[slot] = engine::Handle<engine::GameObject>(icon);
+    if (icon == nullptr) continue;
+    show_icon_map[slot] = engine::Handle<engine::GameObject>(icon);
+    if (FishIcon* fi = icon->GetComponent<FishIcon>()) {
+      fi->type = FishIconType::AFKShow;
+      fi->showIndex = slot;
+    }
   }
   UpdateShowIcons();
 }
@@ -59,6 +69,11 @@ void AFKSetting::UpdateShowIcons() {
     // A stored type this theme does not know shows as an empty slot.
     Label(show_icon_map.count(slot) ? show_icon_map[slot].Get() : nullptr,
           model != fish_model.end() ? model->second.name : std::string());
+    engine::GameObject* icon = show_icon_map.count(slot) ? show_icon_map[slot].Get() : nullptr;
+    if (FishIcon* fi = icon != nullptr ? icon->GetComponent<FishIcon>() : nullptr) {
+      fi->fishModel = model != fish_model.end() ? std::optional<FishModel>(model->second) : std::nullopt;
+      fi->InitAFKShow();
+    }
   }
 }
 

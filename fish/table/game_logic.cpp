@@ -9,6 +9,7 @@
 #include "engine/ui/input.h"
 #include "fish/config/game_setting.h"
 #include "fish/config/zolv_game.h"
+#include "fish/icons/fish_icon.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
 #include "fish/net/network.h"
@@ -518,4 +519,11 @@ void GameLogic::RecoverDroppedConnection() {
 void GameLogic::OpenAFKSetting() {
   if (engine::FindObjectOfType<AFKSetting>() != nullptr) return;
   engine::Instantiate(AFKSettingPrefab, &gameObject().transform());
+}
+
+void GameLogic::SetMarkPriceIcon(int32_t typeId, engine::GameObject* target) {
+  engine::GameObject* tag = MarkPrice.Get();
+  if (tag == nullptr) return;
+  tag->SetActive(true);
+  if (FishIcon* icon = tag->GetComponentInChildren<FishIcon>()) icon->SetMarkPriceImage(typeId, target);
 }

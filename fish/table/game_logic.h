@@ -93,6 +93,8 @@ class GameLogic : public engine::Component {
   void ExitGame();
   /// Opens the auto-play target picker (one at a time).
   void OpenAFKSetting();
+  /// Shows the price tag of a fish type beside the fish's 2D node (the MarkPrice object's icon).
+  void SetMarkPriceIcon(int32_t typeId, engine::GameObject* target);
 
   // ---- bus handlers ----
   void RequestFire(const std::string& s, const engine::Boxed& o);

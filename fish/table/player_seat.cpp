@@ -140,6 +140,7 @@ void PlayerSeat::ReadFields(engine::Fields& f) {
   f.Read("VFlipNodeList", VFlipNodeList);
   f.Read("CannonList", CannonList);
   f.Read("SkillCollider", SkillCollider);
+  f.Read("GoldIcon", GoldIcon);
   f.Read("AutocannonsText", AutocannonsText);
   f.Read("FreeShotDisableObjList", FreeShotDisableObjList);
   f.Read("CannonSkillPrefab", CannonSkillPrefab);

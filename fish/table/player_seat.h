@@ -87,6 +87,10 @@ class PlayerSeat : public engine::Component {
   /// The seat's cannons by cannon index (children of Cannon2D).
   std::vector<engine::Handle<engine::GameObject>> CannonList;
   engine::Handle<engine::GameObject> MarkLock, Seat3D, SkillCollider;
+  /// The seat's coin icon: where win texts and lottery coins land (the seat itself when unset).
+  engine::Handle<engine::GameObject> GoldIcon;
+  /// World point where the seat's last bullet hit a fish: a skill sign starts its flight there.
+  engine::Vec3 FGSignPos{};
   engine::Handle<engine::ui::Text> AutocannonsText;
   std::vector<engine::Handle<engine::GameObject>> FreeShotDisableObjList;
   /// The skill cannons by index (their behaviour comes with the skill cannons themselves).

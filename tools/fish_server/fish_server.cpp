@@ -1,4 +1,5 @@
 #include "tools/fish_server/fish_server.h"
+#include "tools/fish_server/slip_answers.h"
 
 #include <utility>  // before Asio: its C++20 headers use std::exchange without including it
 
@@ -390,6 +391,8 @@ std::vector<std::string> FishServer::Core::Answer(const std::string& frame, int 
                                    {"Credit", owner->credit},
                                    {"ServerTime", now()}})};
   }
+  if (req.command == "8SlipList" && IsSlipCursorRequest(req.record))
+    return {Envelope(req.command, SlipCursorPage(req.record, owner->slips, owner->slipPage, owner->credit))};
   if (req.command == "8SlipList") {
     const nlohmann::json pageText = field("Page");
     int page = 1;

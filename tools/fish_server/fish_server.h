@@ -17,7 +17,7 @@
 // - "3Bet" (a new bullet, the bet of the connection's hall taken from the credit) and "3Hit"
 //   (a kill drawn with `seed`: the same seed gives the same kills; a kill pays the fish's odds
 //   times the bet);
-// - "8SlipList": the bet slips, ten a page.
+// - "8SlipList": the bet slips, ten a page (by page number, or by the client's trade-id cursor).
 // A scripted reply for a command word replaces the built-in one. It can refuse a command with a
 // result code, go silent (all commands or chosen ones), close a connection on a chosen command,
 // push any envelope and close its connections. It never writes a token into the log.
@@ -86,6 +86,8 @@ class FishServer {
   double freeWager = 1.0;
   /// Bet slips listed by "8SlipList".
   int slips = 12;
+  /// Slips of one trade-id cursor page of "8SlipList" (tools/fish_server/slip_answers.h).
+  int slipPage = 10;
   /// Command words that get no answer (while `silent` is off).
   std::set<std::string> silentCommands;
   /// Command words on which the server closes that connection instead of answering.

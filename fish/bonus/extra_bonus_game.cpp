@@ -1,0 +1,113 @@
+#include "fish/bonus/extra_bonus_game.h"
+
+#include "engine/clock.h"
+#include "engine/format.h"
+#include "engine/log.h"
+#include "fish/net/fish_records.h"
+#include "fish/table/game_logic.h"
+#include "framework/events/delay_do.h"
+#include "framework/events/trigger_manager.h"
+
+namespace {
+
+void Fire(std::string_view id, TriggerType type, const std::string& text, const engine::Boxed& o = {}) {
+  TriggerManager::Broadcast(id, type, text, o);
+}
+
+}  // namespace
+
+int32_t ExtraBonusGame::LocalSeatId() {
+  GameLogic* table = GameLogic::GetInstance();
+  PlayerSeat* seat = table != nullptr ? table->getLocalPlayerSeat() : nullptr;
+  return seat != nullptr ? seat->SeatID : -1;
+}
+
+void ExtraBonusGame::Awake() {
+  starttime = engine::Clock().WallMillis();
+  events_.push_back(
+      TriggerManager::Connect("AddExtraBonus", TriggerCallBack::Bind(this, &ExtraBonusGame::_AddExtraBonus), {}));
+  events_.push_back(
+      TriggerManager::Connect("ExtraBonusClose", TriggerCallBack::Bind(this, &ExtraBonusGame::_ExtraBonusClose), {}));
+  events_.push_back(
+      TriggerManager::Connect("PlayerInSeat", TriggerCallBack::Bind(this, &ExtraBonusGame::_PlayerInSeat), {}));
+}
+
+void ExtraBonusGame::OnDestroy() { events_.clear(); }
+
+void ExtraBonusGame::_PlayerInSeat(const std::string&, const engine::Boxed&) { InSeat = true; }
+
+void ExtraBonusGame::_AddExtraBonus(const std::string&, const engine::Boxed& o) {
+  std::shared_ptr<ExtraBonusMsg> msg = o.Shared<ExtraBonusMsg>();
+  if (!msg) {
+    if (const ExtraBonusMsg* v = o.As<ExtraBonusMsg>()) msg = std::make_shared<ExtraBonusMsg>(*v);
+  }
+  if (!msg || msg->SeatId != LocalSeatId()) return;
+  if (msg->FreeGameType > 0) {
+    SkillList.push_back(msg);
+    engine::log::Info(">>> ExtraBonusGame _AddExtraBonus 加入freegameType：{}", msg->FreeGameType);
+  } else if (msg->BonusType > 0) {
+    ExtrabounusList.push_back(msg);
+    DoUpgardBonusGold(msg->SeatId);
+    engine::log::Info(">>> ExtraBonusGame _AddExtraBonus 加入BonusType：{}", msg->BonusType);
+  }
+}
+
+void ExtraBonusGame::DoUpgardBonusGold(int32_t seatId) {
+  auto update = std::make_shared<fish::BonusGameUpdata>();
+  double gold = tempvalue;
+  for (const auto& m : ExtrabounusList) gold += m->Reward;
+  update->SeatId = seatId;
+  update->Gold = gold;
+  Fire("UpgradeBonusGameValue", TriggerType::Trigger, "", engine::Boxed(update));
+}
+
+void ExtraBonusGame::Update() {
+  if (IsPlay || !InSeat) return;
+  if (engine::Clock().WallMillis() < starttime) return;
+  if (!SkillList.empty()) {
+    std::shared_ptr<ExtraBonusMsg> skill = SkillList.front();
+    SkillList.pop_front();
+    IsPlay = true;
+    Fire("OpenFreeShot" + std::to_string(skill->SeatId), TriggerType::Trigger, "", engine::Boxed(skill));
+    if (skill->FreeGameType >= 2 && skill->FreeGameType <= 4) Fire("SetBonusGameStatus", TriggerType::Trigger, "true");
+    return;
+  }
+  if (ExtrabounusList.empty()) return;
+  std::shared_ptr<ExtraBonusMsg> bonus = ExtrabounusList.front();
+  ExtrabounusList.pop_front();
+  switch (bonus->BonusType) {
+    case 2:
+    case 3:
+      tempvalue = engine::RoundToEven(bonus->Reward, 2);
+      IsPlay = true;
+      Fire("ShowLottery_" + std::to_string(bonus->BonusType), TriggerType::Trigger, "", engine::Boxed(bonus));
+      break;
+    case 4:
+      tempvalue = engine::RoundToEven(bonus->Reward, 2);
+      IsPlay = true;
+      Fire("ShowTurntable", TriggerType::Trigger, "", engine::Boxed(bonus));
+      break;
+    default:
+      // No game shows this type and none would close it: it is dropped so later grants still open.
+      engine::log::Warning(">>> ExtraBonusGame: bonus type {} has no game; skipped", bonus->BonusType);
+      DoUpgardBonusGold(bonus->SeatId);
+      return;
+  }
+  Fire("SetBonusGameStopChangeVeiw", TriggerType::Trigger, "true");
+}
+
+void ExtraBonusGame::_ExtraBonusClose(const std::string&, const engine::Boxed& o) {
+  const ExtraBonusMsg* msg = o.As<ExtraBonusMsg>();
+  if (msg == nullptr || msg->SeatId != LocalSeatId()) return;
+  tempvalue = 0;
+  DoUpgardBonusGold(msg->SeatId);
+  engine::Handle<ExtraBonusGame> self(this);
+  StopCoroutine(reopen_);
+  reopen_ = StartCoroutine(DelayDoFunc::DelayDo(
+      [self] {
+        if (ExtraBonusGame* q = self.Get()) q->IsPlay = false;
+      },
+      1.f));
+  Fire("SetBonusGameStatus", TriggerType::UnTrigger, "false");
+  Fire("SetBonusGameStopChangeVeiw", TriggerType::Trigger, "false");
+}

@@ -1,0 +1,192 @@
+#include "fish/camera/table_camera.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/fields.h"
+#include "engine/format.h"
+#include "engine/log.h"
+#include "engine/registry.h"
+#include "engine/system_info.h"
+#include "engine/time.h"
+#include "fish/camera/background_scroll.h"
+#include "fish/lobby/player_data.h"
+#include "framework/events/trigger_manager.h"
+
+// ---- view turn ----
+
+void CameraRotateContol::ReadFields(engine::Fields& f) {
+  f.Read("LimitX", LimitX);
+  f.Read("oriPos", oriPos);
+}
+
+void CameraRotateContol::Awake() { instance = this; }
+
+void CameraRotateContol::Start() {
+  events_.push_back(
+      TriggerManager::Connect("ChangeView", TriggerCallBack::Bind(this, &CameraRotateContol::ChangeView), {}));
+  events_.push_back(TriggerManager::Connect(
+      "SetBonusGameStopChangeVeiw", TriggerCallBack::Bind(this, &CameraRotateContol::SetBonusGameStopChangeview), {}));
+  if (const PlayerData* data = PlayerData::Instance(); data != nullptr && data->pavilion_id == 5)
+    transform().SetPosition({0, 0, 38});
+}
+
+void CameraRotateContol::OnDestroy() {
+  events_.clear();
+  if (instance == this) instance = nullptr;
+}
+
+void CameraRotateContol::ChangeView(const std::string& s, const engine::Boxed&) {
+  const std::optional<int64_t> v = engine::ParseInt64(s);
+  if (!v || *v < 0 || *v >= static_cast<int64_t>(LimitX.size())) {
+    engine::log::Warning("[CameraRotateContol] view \"{}\" is not one of the {} views; ignored", s, LimitX.size());
+    return;
+  }
+  if (!CanChange || !NotLockSatate || *v == IsLookDown) return;
+  StopAllCoroutines();
+  IsLookDown = static_cast<int32_t>(*v);
+  CanChange = false;
+  StartCoroutine(MoveCamera(LimitX[static_cast<std::size_t>(IsLookDown)]));
+  TriggerManager::Broadcast("SetIsLookDown", TriggerType::Trigger, std::to_string(IsLookDown));
+  TriggerManager::Broadcast("ChangeView_Toggle", TriggerType::UnTrigger);
+}
+
+engine::Routine CameraRotateContol::MoveCamera(float target) {
+  float t = transform().Rotation().EulerAngles().x;
+  if (t > 180) t -= 360;
+  while (std::fabs(t - target) > 1.f) {
+    co_await engine::EndOfFrame{};
+    t += (target - t) * 0.05f;
+    transform().localRotation = engine::Quat::Euler({t, 0, 0});
+  }
+  transform().localRotation = engine::Quat::Euler({target, 0, 0});
+  CanChange = true;
+  if (NotLockSatate) TriggerManager::Broadcast("ChangeView_Toggle", TriggerType::Trigger);
+}
+
+void CameraRotateContol::SetBonusGameStopChangeview(const std::string& s, const engine::Boxed&) {
+  if (s == "true" || s == "True") {
+    NotLockSatate = false;
+    TriggerManager::Broadcast("ChangeView_Toggle", TriggerType::UnTrigger);
+  } else {
+    NotLockSatate = true;
+    TriggerManager::Broadcast("ChangeView_Toggle", TriggerType::Trigger);
+  }
+}
+
+// ---- shake ----
+
+void ShakeCamera::ReadFields(engine::Fields& f) {
+  f.Read("positionShake", positionShake);
+  f.Read("angleShake", angleShake);
+  f.Read("cycleTime", cycleTime);
+  f.Read("cycleCount", cycleCount);
+  f.Read("fixShake", fixShake);
+  f.Read("unscaleTime", unscaleTime);
+  f.Read("bothDir", bothDir);
+  f.Read("fCycleCount", fCycleCount);
+  f.Read("autoDisable", autoDisable);
+  f.Read("startPosition", startPosition);
+}
+
+void ShakeCamera::Start() {
+  event_ = TriggerManager::Connect("ShakeTrigger", TriggerCallBack::Bind(this, &ShakeCamera::Shaketrigger), {});
+}
+
+void ShakeCamera::OnDestroy() { event_ = {}; }
+
+void ShakeCamera::RestPose() {
+  transform().localPosition = startPosition;
+  transform().SetLocalEulerAngles(startAngles);
+}
+
+void ShakeCamera::Shaketrigger(const std::string&, const engine::Boxed& o) {
+  canShake = true;
+  currentTime = 0;
+  curCycle = 0;
+  if (o.HasValue()) {
+    try {
+      cycleCount = engine::ToInt32(o);
+    } catch (const std::exception&) {
+      engine::log::Warning("[ShakeCamera] \"ShakeTrigger\" with a count that is not a number ({})", o.TypeName());
+    }
+  }
+  curPositonShake = positionShake;
+  curAngleShake = angleShake;
+  startAngles = transform().LocalEulerAngles();
+  if (fCycleCount > 0) cycleCount = static_cast<int32_t>(std::lround(fCycleCount));
+}
+
+void ShakeCamera::Restart() {
+  if (!Enabled()) {
+    SetEnabled(true);
+    return;
+  }
+  currentTime = 0;
+  curCycle = 0;
+  curPositonShake = positionShake;
+  curAngleShake = angleShake;
+  RestPose();
+  if (fCycleCount > 0) cycleCount = static_cast<int32_t>(std::lround(fCycleCount));
+}
+
+void ShakeCamera::Update() {
+  const engine::Vec3 zero{};
+  if (curCycle >= cycleCount) {
+    if (canShake) {
+      if (autoDisable) canShake = false;
+      RestPose();
+    }
+    return;
+  }
+  if (!canShake) return;
+  currentTime += unscaleTime ? engine::Time::unscaledDeltaTime : engine::Time::deltaTime;
+  while (cycleTime > 0 && currentTime >= cycleTime) {
+    currentTime -= cycleTime;
+    ++curCycle;
+    if (curCycle >= cycleCount) {
+      RestPose();
+      return;
+    }
+    if (!fixShake) {
+      const float left = static_cast<float>(cycleCount - curCycle) / static_cast<float>(cycleCount);
+      if (!(positionShake == zero)) curPositonShake = positionShake * left;
+      if (!(angleShake == zero)) curAngleShake = angleShake * left;
+    }
+  }
+  const float k = bothDir ? 2.f * std::numbers::pi_v<float> : std::numbers::pi_v<float>;
+  const float s = std::sin(currentTime * k / cycleTime);
+  if (!(positionShake == zero)) transform().localPosition = startPosition + curPositonShake * s;
+  if (!(angleShake == zero)) transform().SetLocalEulerAngles(startAngles + curAngleShake * s);
+}
+
+// ---- aspect ----
+
+void CameraScaleControl::Start() {
+  engine::SystemInfo::SetSleepTimeout(engine::SystemInfo::kNeverSleep);
+  _width = static_cast<float>(engine::SystemInfo::ScreenWidth());
+  _height = static_cast<float>(engine::SystemInfo::ScreenHeight());
+}
+
+void CameraScaleControl::LateUpdate() {
+  const float w = static_cast<float>(engine::SystemInfo::ScreenWidth());
+  const float h = static_cast<float>(engine::SystemInfo::ScreenHeight());
+  if (w == _width && h == _height) return;
+  _width = w;
+  _height = h;
+  TriggerManager::Broadcast("SetAspectRatio", TriggerType::Trigger, "", engine::Boxed(h != 0 ? w / h : 0.f));
+  engine::log::Info(">>> width：{}/height：{}", w, h);
+}
+
+void RegisterFishCameraTypes() {
+  engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
+  components.Register<CameraRotateContol>("CameraRotateContol");
+  components.Register<ShakeCamera>("ShakeCamera").Op("Restart", &ShakeCamera::Restart);
+  components.Register<CameraScaleControl>("CameraScaleControl");
+  using namespace VevaVivu4::BackgroundScroll;
+  components.Register<BackgroundSprite>("BackgroundSprite");
+  components.Register<BackgroundAlignment>("BackgroundAlignment")
+      .Op("TestRightAligment", &BackgroundAlignment::TestRightAligment);
+  components.Register<BackgroundScrollHandler>("BackgroundScrollHandler")
+      .Op("TestStartMove", &BackgroundScrollHandler::TestStartMove);
+}

@@ -1,0 +1,185 @@
+// Fish icons at the shipped table: the odds texts, the pay table grouped by kind with its frames,
+// the price tag of a hit fish, and a theme fish without odds left out of the configuration.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/ui/text.h"
+#include "fish/config/game_setting.h"
+#include "fish/icons/fish_announce.h"
+#include "fish/icons/fish_icon.h"
+#include "fish/net/network.h"
+#include "fish/table/afk_setting.h"
+#include "support/bus_recorder.h"
+#include "table_fixture.h"
+
+namespace fishtest {
+namespace {
+
+TEST(FishIconOdds, ASingleValueAndARangeReadWithGroupSeparators) {
+  const std::vector<std::pair<std::vector<int32_t>, std::string>> cases = {{{20, 100}, "X20-100"},
+                                                                           {{1000}, "X1,000"},
+                                                                           {{5}, "X5"},
+                                                                           {{2, 30, 400}, "X2-30"},
+                                                                           {{1500, 25000}, "X1,500-25,000"}};
+  for (const auto& [odds, text] : cases) {
+    FishModel m;
+    m.odds = odds;
+    EXPECT_EQ(FishIcon::OddsText(m, "X"), text);
+  }
+}
+
+TEST(FishIconOdds, TheConfigurationLeavesOutAFishWithoutOdds) {
+  engine::log::Capture log;
+  const auto theme = FishMachineModel::Parse(
+      R"({"fish_model_dic": {"10001": {"type_id": 10001, "odds": [2]}, "10002": {"type_id": 10002, "odds": []}}})");
+  ASSERT_TRUE(theme);
+  EXPECT_EQ(theme->fish_model_dic.count(10001), 1u);
+  EXPECT_EQ(theme->fish_model_dic.count(10002), 0u);
+  EXPECT_TRUE(log.Contains("fish type 10002 has no odds"));
+}
+
+class FishIconTest : public TableTest {
+ protected:
+  void SetUp() override { SitAtTable(1); }
+};
+
+TEST_F(FishIconTest, ThePayTableListsTheThemesFishByKindWithOddsAndFrames) {
+  TriggerManager::Broadcast("ShowFishPayout", TriggerType::Trigger);
+  RunFor(0.1);
+  Payout* payout = engine::FindObjectOfType<Payout>();
+  ASSERT_NE(payout, nullptr);
+  const std::vector<std::string> order = payout->SpawnType;
+  std::vector<FishIcon*> icons;
+  engine::Transform& grid = payout->SpawnRoot->transform();
+  for (int i = 0; i < grid.ChildCount(); ++i) icons.push_back(grid.GetChild(i)->gameObject().GetComponent<FishIcon>());
+  const auto& models = GameSetting::GetInstance()->Themedata->fish_model_dic;
+  ASSERT_EQ(icons.size(), models.size()) << "every kind of the theme is listed";
+  std::size_t kind = 0;
+  for (const FishIcon* icon : icons) {
+    ASSERT_TRUE(icon->fishModel);
+    while (kind < order.size() && order[kind] != icon->fishModel->fish_kind) ++kind;
+    ASSERT_LT(kind, order.size()) << "kinds come in the pay table's order";
+    EXPECT_EQ(engine::ui::RichText::Strip(icon->Odd->text()), FishIcon::OddsText(*icon->fishModel, "X"));
+    const int frame = icon->fishModel->fish_kind == "Elite" ? 2 : icon->fishModel->fish_kind == "Special" ? 4 : -1;
+    EXPECT_EQ(icon->frameLevel, frame) << icon->fishModel->fish_kind;
+  }
+}
+
+TEST_F(FishIconTest, AnAtlasArrivingAfterItsIconWentWritesNothing) {
+  TriggerManager::Broadcast("ShowFishPayout", TriggerType::Trigger);
+  RunFor(1.0 / 60);
+  Payout* payout = engine::FindObjectOfType<Payout>();
+  ASSERT_NE(payout, nullptr);
+  ASSERT_GT(payout->SpawnRoot->transform().ChildCount(), 0);
+  // The icons asked for their atlas when they started; they go before it is handed over.
+  engine::Destroy(payout->SpawnRoot.Get());
+  RunFor(0.5);
+  EXPECT_EQ(engine::FindObjectOfType<FishIcon>(), nullptr) << "the pay icons went; their late atlas touched none";
+  TriggerManager::Broadcast("ShowFishPayout", TriggerType::UnTrigger);
+  RunFor(0.1);
+}
+
+TEST_F(FishIconTest, ThePriceTagFollowsTheHitFishForOneAndAHalfSeconds) {
+  engine::Transform* root = &Table().MarkPrice->transform().Parent()->gameObject().transform();
+  engine::GameObject* fishA = engine::GameObject::Create("FishA", root);
+  engine::GameObject* fishB = engine::GameObject::Create("FishB", root);
+  fishA->transform().localPosition = {100, 50, 0};
+  fishB->transform().localPosition = {-200, 10, 0};
+  const auto& models = GameSetting::GetInstance()->Themedata->fish_model_dic;
+  const int typeA = models.begin()->first, typeB = std::next(models.begin())->first;
+  Table().SetMarkPriceIcon(typeA, fishA);
+  RunFor(0.1);
+  FishIcon* tag = engine::FindObjectOfType<FishIcon>();
+  ASSERT_NE(tag, nullptr);
+  ASSERT_EQ(tag->type, FishIconType::MarkPrice);
+  EXPECT_EQ(tag->transform().localPosition, (engine::Vec3{-25, 100, 0})) << "beside the fish by the offset";
+  EXPECT_EQ(engine::ui::RichText::Strip(tag->Odd->text()), "X" + std::to_string(models.begin()->second.odds[0]));
+  EXPECT_EQ(tag->Odd->color, tag->gold);
+  RunFor(1.0);
+  Table().SetMarkPriceIcon(typeA, fishA);
+  RunFor(0.5);
+  EXPECT_EQ(tag->transform().localPosition.x, -1000) << "the same type again is not re-timed";
+  Table().SetMarkPriceIcon(typeA, fishA);
+  RunFor(0.1);
+  EXPECT_EQ(tag->transform().localPosition.x, -1000) << "and not shown again";
+  Table().SetMarkPriceIcon(typeB, fishB);
+  RunFor(1.0);
+  EXPECT_EQ(tag->transform().localPosition, (engine::Vec3{-325, 60, 0}));
+  Table().SetMarkPriceIcon(typeA, fishA);
+  RunFor(1.0);
+  EXPECT_EQ(tag->transform().localPosition, (engine::Vec3{-25, 100, 0})) << "a new type restarts the 1.5 s";
+  RunFor(0.6);
+  EXPECT_EQ(tag->transform().localPosition.x, -1000);
+}
+
+}  // namespace
+}  // namespace fishtest
+
+namespace fishtest {
+namespace {
+
+TEST_F(FishIconTest, TargetIconsChooseAndDropTargetsAndARefreshAddsNoSecondListener) {
+  Table().OpenAFKSetting();
+  RunFor(0.1);
+  AFKSetting* picker = engine::FindObjectOfType<AFKSetting>();
+  ASSERT_NE(picker, nullptr);
+  const int type = picker->select_icon_map.begin()->first;
+  FishIcon* select = picker->select_icon_map.begin()->second->GetComponent<FishIcon>();
+  ASSERT_NE(select, nullptr);
+  EXPECT_EQ(select->type, FishIconType::AFKSelect);
+  testsupport::BusRecorder bus({"AddAFKTarget", "RemoveAFKTarget", "Play_SE_Confirm", "Play_SE_Cancel"});
+  select->toggle->SetIsOn(true);
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"AddAFKTarget:T:", "Play_SE_Confirm:T:"}));
+  EXPECT_TRUE(Local().isAFKTarget(type));
+  for (int i = 0; i < 3; ++i) TriggerManager::Broadcast("ReflashAFKUI", TriggerType::Trigger);
+  RunFor(0.1);
+  FishIcon* slot1 = picker->show_icon_map.at(1)->GetComponent<FishIcon>();
+  FishIcon* slot2 = picker->show_icon_map.at(2)->GetComponent<FishIcon>();
+  ASSERT_TRUE(slot1->fishModel);
+  EXPECT_EQ(slot1->fishModel->type_id, type);
+  EXPECT_EQ(slot1->TextRight->text(), "1");
+  EXPECT_FALSE(slot2->fishModel);
+  EXPECT_EQ(slot2->frameLevel, 0) << "an empty slot shows the empty frame";
+  bus.Clear();
+  slot2->toggle->SetIsOn(!slot2->toggle->isOn());
+  EXPECT_TRUE(bus.Tape().empty()) << "an empty slot fires nothing";
+  slot1->toggle->SetIsOn(!slot1->toggle->isOn());
+  EXPECT_EQ(bus.Count("RemoveAFKTarget"), 2) << "one from the slot, one from the switched-off choice";
+  EXPECT_EQ(bus.Count("Play_SE_Cancel"), 1);
+  EXPECT_FALSE(select->toggle->isOn());
+  EXPECT_FALSE(Local().isAFKTarget(type));
+}
+
+}  // namespace
+}  // namespace fishtest
+
+namespace fishtest {
+namespace {
+
+TEST_F(FishIconTest, AnAnnouncedFishShowsItsPictureAndHallOddsForTwoSeconds) {
+  Network::Instance()->minbet[static_cast<std::size_t>(Table().pavilion_id - 1)] = 2.f;
+  testsupport::BusRecorder bus({"SpawnAnnounce"});
+  TriggerManager::Broadcast("ShowFishAnnounce_20005", TriggerType::Trigger);
+  RunFor(0.1);
+  FishAnnounceUI* banner = engine::FindObjectOfType<FishAnnounceUI>();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->fishinfo.TypeID, 20005);
+  ASSERT_EQ(bus.Count("SpawnAnnounce"), 1);
+  EXPECT_EQ(*bus.Of("SpawnAnnounce")[0].object.As<std::string>(), "30");
+  FishAnnounceContent* content = engine::FindObjectOfType<FishAnnounceContent>();
+  ASSERT_NE(content, nullptr) << "the per-language picture Text_20005";
+  EXPECT_EQ(content->odds, 60);
+  EXPECT_EQ(content->oddtext->text(), "60");
+  RunFor(2);
+  EXPECT_EQ(engine::FindObjectOfType<FishAnnounceUI>(), nullptr);
+  TriggerManager::Broadcast("ShowFishAnnounce_10001", TriggerType::Trigger);
+  RunFor(0.1);
+  EXPECT_EQ(engine::FindObjectOfType<FishAnnounceUI>(), nullptr) << "fish the theme does not announce";
+}
+
+}  // namespace
+}  // namespace fishtest
