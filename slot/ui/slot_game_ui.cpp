@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/fields.h"
@@ -294,11 +296,27 @@ void SlotGameUI::OnPressBetMinus() {
 
 engine::Decimal SlotGameUI::ChangeDataToD(double numData) {
   const std::string text = fmt::format("{}", numData);
-  if (text.find_first_of("eE") != std::string::npos) {
-    engine::Decimal value;
-    if (engine::Decimal::TryParse(fmt::format("{:f}", numData), value)) return value.Normalized();
+  const size_t e = text.find_first_of("eE");
+  if (e == std::string::npos || !std::isfinite(numData)) return engine::Decimal::FromDouble(numData);
+  // The shortest text in exponent form ("1e-05") written out in plain digits ("0.00001").
+  std::string mantissa = text.substr(0, e);
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  const bool negative = !mantissa.empty() && mantissa[0] == '-';
+  if (negative) mantissa.erase(0, 1);
+  const size_t dot = mantissa.find('.');
+  int point = static_cast<int>(dot == std::string::npos ? mantissa.size() : dot) + exponent;
+  std::string digits = mantissa;
+  if (dot != std::string::npos) digits.erase(dot, 1);
+  if (point <= 0) {
+    digits.insert(0, static_cast<size_t>(-point) + 1, '0');
+    point = 1;
   }
-  return engine::Decimal::FromDouble(numData);
+  if (point > static_cast<int>(digits.size())) digits.append(static_cast<size_t>(point) - digits.size(), '0');
+  std::string plain = digits.substr(0, static_cast<size_t>(point));
+  if (static_cast<size_t>(point) < digits.size()) plain += "." + digits.substr(static_cast<size_t>(point));
+  engine::Decimal value;
+  if (!engine::Decimal::TryParse((negative ? "-" : "") + plain, value)) return engine::Decimal::FromDouble(numData);
+  return value.Normalized();
 }
 
 void SlotGameUI::ShowBetText(double bet) {

@@ -43,21 +43,6 @@ net::SlotSocketHelper* SlotHelper() {
 
 bool ParseDecimal(const std::string& text, engine::Decimal& out) { return engine::Decimal::TryParse(text, out); }
 
-// The result sound by feature bits.
-const char* ResultSound(uint32_t flag) {
-  switch (flag) {
-    case 2:
-    case 3: return "FreeGameWin";
-    case 4:
-    case 5: return "BonusGameWin";
-    case 8:
-    case 9: return "JacketPotWin";
-    case 16:
-    case 17: return "ScatterWin";
-    default: return "NormalGameWin";
-  }
-}
-
 // A routine that runs `fn` after `seconds` of real time.
 engine::Routine AfterRealtime(float seconds, std::function<void()> fn) {
   return [](float wait, std::function<void()> action) -> engine::Routine {
@@ -79,6 +64,20 @@ StandInReels& StandInReels::Instance() {
 }
 
 SlotGameManager* SlotGameManager::Instance() { return Live().Get(); }
+
+const char* SlotGameManager::ResultSound(uint32_t flag) {
+  switch (flag) {
+    case 2:
+    case 3: return "FreeGameWin";
+    case 4:
+    case 5: return "BonusGameWin";
+    case 8:
+    case 9: return "JacketPotWin";
+    case 16:
+    case 17: return "ScatterWin";
+    default: return "NormalGameWin";
+  }
+}
 
 void SlotGameManager::ReadFields(engine::Fields& fields) {
   fields.Read("slotGameFlow", slotGameFlow);

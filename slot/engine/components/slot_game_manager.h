@@ -52,6 +52,9 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
 
   /// The live controller, or null.
   static SlotGameManager* Instance();
+  /// The sound event of a result's feature bits ("FreeGameWin", "BonusGameWin", "JacketPotWin",
+  /// "ScatterWin", else "NormalGameWin").
+  static const char* ResultSound(uint32_t flag);
 
   // ---- scene data ----
   /// The slot flow state machine.
