@@ -1,6 +1,7 @@
 #include "slot/ui/ui_types.h"
 
 #include "engine/registry.h"
+#include "slot/ui/slot_ag_game.h"
 #include "slot/ui/slot_game_ui.h"
 
 void RegisterSlotUiTypes() {
@@ -12,4 +13,5 @@ void RegisterSlotUiTypes() {
       .Op("SettlementFishish", &SlotGameUI::SettlementFishish)
       .Op("OnPressTreasure", &SlotGameUI::OnPressTreasure);
   components.Register<PanelNoMoneyCtrl>("PanelNoMoneyCtrl");
+  components.Register<SlotAGGame>("SlotAGGame").Op("AutoFreeSpin", &SlotAGGame::AutoFreeSpin);
 }
