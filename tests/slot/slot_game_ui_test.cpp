@@ -8,6 +8,7 @@
 #include "engine/object.h"
 #include "engine/resources.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/input.h"
 #include "engine/ui/text.h"
 #include "framework/account/player_account_data.h"
 #include "framework/audio/audio_manager.h"
@@ -128,6 +129,12 @@ TEST_F(SlotGameUITest, BetTextTurboAndTheSoundSwitches) {
   EnterMachine();
   EXPECT_EQ(ui->TextBetNum->text(), SlotGameUI::ChangeDataToD(session->BetMoneyNow()).ToString());
 
+  // Offline, the tester's key Q names the top game mode.
+  engine::ui::Input::KeyDown(engine::ui::KeyCode::Q);
+  RunFor(0.05);
+  engine::ui::Input::KeyUp(engine::ui::KeyCode::Q);
+  EXPECT_TRUE(log.Contains("[SlotGameManager] top game mode: InMG"));
+
   // Turbo halves the waits after the reels; off restores them.
   engine::ui::PointerInput::ClickOn("SlotGameUI/BottomBar/ToggleTurbo");
   RunFor(0.1);
@@ -205,6 +212,12 @@ TEST_F(SlotGameUITest, ARefusalForTheBalanceHoldsTheSpinOnlyUntilThePlayerCanPay
   EXPECT_EQ(panel->info->text(), "Your SILVER balance is not enough for the game");
   panel->btnClose->Press();
   EXPECT_EQ(bets(), 1u);
+
+  // Online the tester's key does nothing.
+  engine::ui::Input::KeyDown(engine::ui::KeyCode::Q);
+  RunFor(0.05);
+  engine::ui::Input::KeyUp(engine::ui::KeyCode::Q);
+  EXPECT_FALSE(log.Contains("top game mode"));
 
   // Test mode does not look at the balance.
   session->isTest = true;

@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/time.h"
+#include "engine/ui/input.h"
 #include "engine/world.h"
 #include "framework/account/coin_definition.h"
 #include "framework/account/player_account_data.h"
@@ -125,6 +126,9 @@ void SlotGameManager::Start() {
 }
 
 void SlotGameManager::Update() {
+  // The tester's key Q names the top game mode (offline only).
+  if (engine::ui::Input::GetKeyDown(engine::ui::KeyCode::Q) && !Online())
+    engine::log::Info("[SlotGameManager] top game mode: {}", ToString(GameModeStack::GetGameState()));
   // A state to resume that arrived for this table goes to the chain once it exists.
   net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();
   net::MainGameSocketHelper* mainGame = helpers ? helpers->MainGameHelper.Get() : nullptr;
