@@ -213,6 +213,24 @@ TEST_F(SlotGameUITest, ARefusalForTheBalanceHoldsTheSpinOnlyUntilThePlayerCanPay
   panel->btnClose->Press();
   EXPECT_EQ(bets(), 1u);
 
+  // A bet change that the balance covers frees the spin too.
+  PlayerAccountData::SetCurrency("gcn");
+  engine::ui::PointerInput::ClickOn("SlotGameUI/BottomBar/ButtonBetPlus");
+  RunFor(1);
+  const double higher = session->BetMoneyNow();
+  if (higher > bet) {
+    PlayerAccountData::UpdateGoldBalance(bet);
+    ClickSpin();
+    EXPECT_FALSE(ui->CanSpin()) << "the higher bet is not covered";
+    panel->btnClose->Press();
+    engine::ui::PointerInput::ClickOn("SlotGameUI/BottomBar/ButtonBetMinus");
+    RunFor(1);
+    EXPECT_DOUBLE_EQ(session->BetMoneyNow(), bet);
+    EXPECT_TRUE(ui->CanSpin()) << "the lower bet is";
+  } else {
+    ADD_FAILURE() << "bet plus did not raise the bet (" << higher << ")";
+  }
+
   // Online the tester's key does nothing.
   engine::ui::Input::KeyDown(engine::ui::KeyCode::Q);
   RunFor(0.05);
