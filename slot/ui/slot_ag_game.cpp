@@ -149,6 +149,18 @@ void SlotAGGame::ShowCount() {
 }
 
 void SlotAGGame::Start() {
+  if (!betResultData_) {
+    // Spawned as a plain template by a feature that knows nothing of it: the chain's result is
+    // the entry.
+    SlotProcessManager* chain = SlotProcessManager::Instance();
+    std::shared_ptr<const BetResultData> entry = chain ? chain->GetCurentResult() : nullptr;
+    if (!entry) {
+      engine::log::Error("SlotAGGame: started with no result to play; the panel closes");
+      engine::Destroy(&gameObject());
+      return;
+    }
+    Init(std::move(entry), true);
+  }
   if (engine::Animator* flow = Flow(); flow && flow->HasParameter("AutoSpin") && flow->GetBool("AutoSpin"))
     FlowBool("InFreeGame", true);
   FlowBool("InAnyGame", true);

@@ -74,7 +74,8 @@ class SlotAGGame : public engine::Component {
   /// else resuming one).
   static SlotAGGame* Create(const engine::TemplateRef& panel, std::shared_ptr<const BetResultData> result, bool isFirst,
                             engine::Transform* parent = nullptr);
-  /// The starting board: values and codes of the entry (isFirst) or of the state to resume.
+  /// The starting board: values and codes of the entry (isFirst) or of the state to resume. A
+  /// panel started without it takes the result chain's current result as its entry.
   void Init(std::shared_ptr<const BetResultData> result, bool isFirst);
   /// The flow is ready for a spin: one spin, or the final collection when none is left.
   void AutoFreeSpin();

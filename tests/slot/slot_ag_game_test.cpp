@@ -126,4 +126,23 @@ TEST_F(SlotAGGameTest, CollectorsSumTheIngotsAndTheEndPaysEveryPinOnce) {
   EXPECT_EQ(session->TotalWinForFG, k * engine::Decimal(650));
 }
 
+TEST_F(SlotAGGameTest, APanelSpawnedAsAPlainTemplateEntersOnTheChainsResult) {
+  EnterMachine();
+  testsupport::BusRecorder bus({"FreeGameFinish"});
+  auto entry = std::make_shared<BetResultData>();
+  entry->otherFields = std::vector<double>(15, 0);
+  entry->otherFields[3] = 10;
+  entry->Panel = std::vector<int32_t>(15, 1);
+  entry->AGTimes = 0;
+  SlotProcessManager::Instance()->OnGetResult(entry);
+  engine::GameObject* object = engine::Instantiate(engine::TemplateRef("Prefabs/Slot/SlotAGGame"));
+  ASSERT_NE(object, nullptr);
+  RunFor(0.05);
+  auto* game = object->GetComponent<SlotAGGame>();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->anyGameCount, 3) << "entered as a new game";
+  EXPECT_EQ(game->allGoldIngotsList.count(3), 1u) << "the chain's result is the starting board";
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("FreeGameFinish") == 1; }, 60));
+}
+
 }  // namespace
