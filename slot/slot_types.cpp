@@ -9,6 +9,7 @@
 #include "slot/reels/reel_types.h"
 #include "slot/session/session_types.h"
 #include "slot/themes/theme_types.h"
+#include "slot/ui/ui_types.h"
 
 void RegisterSlotBasics() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -18,6 +19,7 @@ void RegisterSlotBasics() {
       .Op("ResetLevel", &CollectTreasureControl::ResetLevel);
   RegisterSlotReelTypes();
   RegisterSlotSessionTypes();
+  RegisterSlotUiTypes();
   components.Register<SlotGameManager>("SlotGameManager")
       .Op("AddBetMoneyIndex", &SlotGameManager::AddBetMoneyIndex)
       .Op("MinusBetMoneyIndex", &SlotGameManager::MinusBetMoneyIndex);

@@ -23,6 +23,21 @@ class SlotHud {
   virtual ~SlotHud() = default;
   /// Shows or hides the back button (`SlotGameUI.SetBackButtonActive`).
   virtual void SetBackButtonActive(bool isActive) = 0;
+  /// Whether a spin may start now.
+  virtual bool CanSpin() const { return true; }
+  /// Checks that the balance covers the bet (opening the not-enough-balance panel when it does
+  /// not); the spin flag afterwards.
+  virtual bool JudgeBet() { return true; }
+  /// Shows the current bet (and lets the jackpot meters follow it).
+  virtual void UpdateBetButtons() {}
+  /// Opens the not-enough-balance panel (the server refused a bet for the balance).
+  virtual void OpenNoMoneyPanel() {}
+  /// Shows the spin button again (a feature ended).
+  virtual void ShowSpinButton() {}
+  /// Sets the spin flag (the settlement replay of a feature lowers it on most machines).
+  virtual void SetCanSpin(bool /*value*/) {}
+  /// The flow's settlement: the spin is free.
+  virtual void SettlementFishish() {}
   /// The interface's turbo factor (1, or 2 in turbo): waits after a reel presentation are divided by it.
   static inline float timeScale = 1;
 };

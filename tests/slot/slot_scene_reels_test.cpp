@@ -8,6 +8,7 @@
 
 #include "engine/animator.h"
 #include "engine/time.h"
+#include "engine/ui/event_system.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/game_states.h"
@@ -47,6 +48,11 @@ class SlotSceneReelsTest : public clienttest::InProcessClient {
     flow = session->slotGameFlow.Get();
     ASSERT_NE(flow, nullptr);
     RunFor(0.1);
+    // The bet-level panel opens with the machine: the player closes it (keeping level 1).
+    engine::GameObject* levels = engine::Find("UISlotBetLevel");
+    ASSERT_TRUE(levels && levels->ActiveSelf()) << "the bet-level panel is shown at entry";
+    engine::ui::PointerInput::ClickOn("UISlotBetLevel/Panel/ButtonClose");
+    ASSERT_TRUE(RunUntil([levels] { return !levels->ActiveSelf(); }, 5)) << "the bet-level panel closed";
   }
 
   bool Settled() const {
@@ -97,7 +103,9 @@ TEST_F(SlotSceneReelsTest, AnOfflineSpinPlaysOnTheSceneReels) {
   testsupport::BusRecorder bus({"ClickSpin", "StopSpin", "ShowResult", "OnPinning", "AwardLineSFX", "ShowAwardEffect"});
   TriggerManager::Broadcast("SetDemoWhells", TriggerType::Trigger, "2");
   const int settledBefore = log.Count(">>>SettlementFinish");
-  flow->SetTrigger("Spin");
+  // The interface's spin button (its click counts once the double-click interval is over).
+  engine::ui::PointerInput::ClickOn("SlotGameUI/BottomBar/ButtonSpin");
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("ClickSpin") == 1; }, 1));
   RunFor(0.7);  // the reels start 0.1 s apart
   ASSERT_EQ(bus.Count("ClickSpin"), 1);
   EXPECT_TRUE(session->isSpining);
@@ -107,7 +115,7 @@ TEST_F(SlotSceneReelsTest, AnOfflineSpinPlaysOnTheSceneReels) {
   EXPECT_DOUBLE_EQ(control->betMoney, session->BetMoneyNow()) << "the reels know the bet";
   EXPECT_EQ(bus.Count("StopSpin"), 0) << "nobody stopped yet";
 
-  // Without an interface the session stops the reels after its auto-spin time; they land in turn.
+  // The interface presses stop after its spin time; the reels land in turn.
   ASSERT_TRUE(RunUntil([&] { return bus.Count("StopSpin") == 1; }, session->autoSpinTime + 0.2));
   const double stopAt = engine::Time::time;
   std::vector<double> landed(5, -1);
@@ -151,7 +159,7 @@ TEST_F(SlotSceneReelsTest, AnOfflineSpinPlaysOnTheSceneReels) {
   EXPECT_TRUE(log.Contains("[SlotGameManager] spin result: panel [" + shown + "]")) << "the spin is logged";
 
   // A second spin clears the first spin's wins and plays again.
-  flow->SetTrigger("Spin");
+  engine::ui::PointerInput::ClickOn("SlotGameUI/BottomBar/ButtonSpin");
   ASSERT_TRUE(RunUntil([&] { return bus.Count("ShowResult") == 2; }, 10));
   std::vector<std::string> second;
   for (int32_t symbol : session->demo.whellsData.whell) second.push_back(SlotUtility::GetIconData(0, symbol)->IconName);

@@ -11,6 +11,7 @@
 #include "engine/animator.h"
 #include "engine/random.h"
 #include "engine/resources.h"
+#include "engine/ui/event_system.h"
 #include "framework/account/player_account_data.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
@@ -26,6 +27,7 @@
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/ui/slot_game_ui.h"
 #include "support/bus_recorder.h"
 #include "support/in_process_client.h"
 
@@ -69,6 +71,11 @@ class SlotSessionTest : public clienttest::InProcessClient {
     flowAnimator = session->slotGameFlow.Get();
     ASSERT_NE(flowAnimator, nullptr);
     RunFor(0.1);
+    // The bet-level panel opens with the machine: the player closes it (keeping level 1).
+    engine::GameObject* levels = engine::Find("UISlotBetLevel");
+    ASSERT_TRUE(levels && levels->ActiveSelf()) << "the bet-level panel is shown at entry";
+    engine::ui::PointerInput::ClickOn("UISlotBetLevel/Panel/ButtonClose");
+    ASSERT_TRUE(RunUntil([levels] { return !levels->ActiveSelf(); }, 5)) << "the bet-level panel closed";
   }
 
   bool InState(const char* name) const { return flowAnimator->GetCurrentAnimatorStateInfo(0).IsName(name); }
@@ -80,11 +87,16 @@ class SlotSessionTest : public clienttest::InProcessClient {
            GameModeStack::GetGameState() == CurrentSlotGameType::InMG;
   }
 
+  /// Clicks the interface's spin button (a click counts once the double-click interval is over).
+  void PressSpin() {
+    engine::ui::PointerInput::ClickOn("SlotGameUI/BottomBar/ButtonSpin");
+    RunFor(0.7);
+  }
+
   /// Presses spin and runs until the machine is settled again (a demo panel or a drawn spin may
   /// start a free game); false when it is not within `seconds`.
   bool SpinAndSettle(double seconds = 60) {
-    flowAnimator->SetTrigger("Spin");
-    RunFor(0.1);
+    PressSpin();
     return RunUntil([this] { return Settled(); }, seconds);
   }
 
@@ -132,7 +144,7 @@ TEST_F(SlotSessionTest, OfflineDemoSpinsAndAFreeGameRunThroughTheChain) {
   const int freeGamesBefore = bus.Count("FreeGameFinish");
   const size_t reportsBefore = bus.Texts("UpdateTotalWinForFG").size();
   TriggerManager::Broadcast("SetDemoFreeGame", TriggerType::Trigger, "FG");
-  flowAnimator->SetTrigger("Spin");
+  PressSpin();
   // The reels land (2.9 s) and fly the Wilds' coins to the treasure (3 s each) before the chain runs.
   ASSERT_TRUE(RunUntil([] { return BaseFreeGameLayoutObject::Live() != nullptr; }, 30));
   EXPECT_EQ(GameModeStack::GetGameState(), CurrentSlotGameType::InFG);
@@ -170,15 +182,16 @@ TEST_F(SlotSessionTest, TotalsJackpotMetersAndTheTreasureFollowTheBus) {
 
   engine::Random::InitState(3);
   for (int spin = 0; spin < 2; ++spin) ASSERT_TRUE(SpinAndSettle());
-  ASSERT_GE(bus.Count("UpdateJpScore"), 2);
-  const auto scores = bus.Of("UpdateJpScore");
-  const JPScore* meters = scores.back().object.As<JPScore>();
-  ASSERT_NE(meters, nullptr);
-  const auto stops = bus.Count("UpdateJpScore");
-  EXPECT_EQ(meters->Grand, engine::Decimal(50000 + 1000 * stops));
-  EXPECT_EQ(meters->Major, engine::Decimal(10000 + 500 * stops));
-  EXPECT_EQ(meters->Minor, engine::Decimal(5000));
-  EXPECT_EQ(meters->Mini, engine::Decimal(1000));
+  // The meters have one source, the bet: the stops grow no jackpot of their own.
+  EXPECT_EQ(bus.Count("UpdateJpScore"), 0);
+  const auto meter = [](const char* name) {
+    engine::GameObject* value = engine::Find(std::string("SlotJackpotUI/") + name + "/Value");
+    return value ? value->GetComponentInChildren<engine::ui::Text>(true)->text() : std::string("missing");
+  };
+  const engine::Decimal bet = engine::Decimal::FromDouble(session->BetMoneyNow());
+  EXPECT_EQ(meter("Grand"), (bet * engine::Decimal(500)).Cut(2).ToString());
+  EXPECT_EQ(meter("Major"), (bet * engine::Decimal(100)).Cut(2).ToString());
+  EXPECT_EQ(meter("Mini"), (bet * engine::Decimal(10)).Cut(2).ToString());
 
   // The scene's treasure counter: every third collection lifts it one level.
   engine::GameObject* treasure = engine::Find("Treasure");
@@ -241,10 +254,18 @@ TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASilentOne) {
   EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), afterFirst);
   EXPECT_EQ(Toast(), "You do not have enough coins for this bet.");
   EXPECT_TRUE(log.Contains("refused by the server (errcode 4)"));
+  // The not-enough-balance panel covers the machine until the player closes it.
+  auto* noMoney = engine::FindObjectOfType<PanelNoMoneyCtrl>();
+  ASSERT_NE(noMoney, nullptr);
+  EXPECT_EQ(noMoney->info->text(), std::string("Your ") +
+                                       (PlayerAccountData::CurrentCurrency() == "gcn" ? "Gold" : "SILVER") +
+                                       " balance is not enough for the game");
+  noMoney->btnClose->Press();
+  EXPECT_FALSE(noMoney->gameObject().ActiveSelf());
 
   // Bet 2: never answered. After the time-out the spin button and the mask are free, with a message.
-  flowAnimator->SetTrigger("Spin");
-  RunFor(SlotGameManager::kBetReplyTimeout - 1);
+  PressSpin();
+  RunFor(SlotGameManager::kBetReplyTimeout - 1.7);
   EXPECT_TRUE(session->isSpining) << "still waiting for the answer";
   ASSERT_TRUE(RunUntil([this] { return InState("Idle") && !session->isSpining; }, 3));
   EXPECT_EQ(Toast(), "The spin got no answer. Please try again.");

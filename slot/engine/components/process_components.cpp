@@ -44,7 +44,8 @@ ProcessLayoutBase* SlotProcessManagerComponent::CreateLayout(const std::string& 
 
 void SlotProcessManagerComponent::SettlementFinish() {
   engine::Animator* animator = flow.Get();
-  if (JudgeBet && !JudgeBet() && animator && animator->GetBool("AutoSpin")) animator->SetBool("AutoSpin", false);
+  if (SlotUtility::Hud && !SlotUtility::Hud->JudgeBet() && animator && animator->GetBool("AutoSpin"))
+    animator->SetBool("AutoSpin", false);
   if (animator) animator->SetTrigger("SettlementFinish");
 }
 

@@ -28,11 +28,8 @@ class SlotProcessManagerComponent : public engine::Component, public ProcessChai
   /// Parent of the high-pay layout.
   engine::Handle<engine::GameObject> _innerCanvasItemRoot;
   /// The slot flow state machine that gets "SettlementFinish" (and loses "AutoSpin" when the
-  /// interface says a spin is no longer affordable).
+  /// interface's JudgeBet says a spin is no longer affordable; without an interface: affordable).
   engine::Handle<engine::Animator> flow;
-  /// Asked at each round's end whether a spin is still affordable (the interface's JudgeBet);
-  /// unset: affordable.
-  static inline std::function<bool()> JudgeBet;
 
   /// The chain; null before the component awakes.
   SlotProcessManager* Chain() const { return chain_.get(); }

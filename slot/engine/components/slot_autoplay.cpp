@@ -12,6 +12,7 @@
 #include "framework/flow/scene_loading.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/ui/slot_game_ui.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ void PressSpinSoon() {
   if (!session) return;
   session->StartCoroutine([](SlotGameManager* s) -> engine::Routine {
     co_await engine::WaitForSeconds{1};
-    if (engine::Animator* flow = s->slotGameFlow.Get()) flow->SetTrigger("Spin");
+    // The scene's interface presses spin (and stop after its spin time); without one the flow
+    // is asked directly and the session stops by itself.
+    if (SlotGameUI* ui = SlotGameUI::instance()) ui->OnPressSpin();
+    else if (engine::Animator* flow = s->slotGameFlow.Get()) flow->SetTrigger("Spin");
   }(session));
 }
 

@@ -9,9 +9,13 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/time.h"
+#include "engine/ui/input.h"
+#include "engine/world.h"
 #include "framework/account/coin_definition.h"
 #include "framework/account/player_account_data.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/flow/game_states.h"
+#include "framework/flow/scene_loading.h"
 #include "framework/localisation/language.h"
 #include "framework/ui/dialogs.h"
 #include "net/client_socket.h"
@@ -40,21 +44,6 @@ net::SlotSocketHelper* SlotHelper() {
 
 bool ParseDecimal(const std::string& text, engine::Decimal& out) { return engine::Decimal::TryParse(text, out); }
 
-// The result sound by feature bits.
-const char* ResultSound(uint32_t flag) {
-  switch (flag) {
-    case 2:
-    case 3: return "FreeGameWin";
-    case 4:
-    case 5: return "BonusGameWin";
-    case 8:
-    case 9: return "JacketPotWin";
-    case 16:
-    case 17: return "ScatterWin";
-    default: return "NormalGameWin";
-  }
-}
-
 // A routine that runs `fn` after `seconds` of real time.
 engine::Routine AfterRealtime(float seconds, std::function<void()> fn) {
   return [](float wait, std::function<void()> action) -> engine::Routine {
@@ -76,6 +65,20 @@ StandInReels& StandInReels::Instance() {
 }
 
 SlotGameManager* SlotGameManager::Instance() { return Live().Get(); }
+
+const char* SlotGameManager::ResultSound(uint32_t flag) {
+  switch (flag) {
+    case 2:
+    case 3: return "FreeGameWin";
+    case 4:
+    case 5: return "BonusGameWin";
+    case 8:
+    case 9: return "JacketPotWin";
+    case 16:
+    case 17: return "ScatterWin";
+    default: return "NormalGameWin";
+  }
+}
 
 void SlotGameManager::ReadFields(engine::Fields& fields) {
   fields.Read("slotGameFlow", slotGameFlow);
@@ -112,6 +115,7 @@ void SlotGameManager::Start() {
   ladder_ = std::make_unique<BetLadder>(config_ ? config_->BetConfig.get() : nullptr,
                                         PlayerAccountData::CurrentCurrency(), this);
   ladder_->Start();
+  if (SlotUtility::Hud) SlotUtility::Hud->UpdateBetButtons();
   demo.Load("SlotConfig/DemoWhells");
   ProcessLayoutBase::AdoptResumedBet = [](double bet) {
     SlotGameManager* live = Instance();
@@ -122,6 +126,9 @@ void SlotGameManager::Start() {
 }
 
 void SlotGameManager::Update() {
+  // The tester's key Q names the top game mode (offline only).
+  if (engine::ui::Input::GetKeyDown(engine::ui::KeyCode::Q) && !Online())
+    engine::log::Info("[SlotGameManager] top game mode: {}", ToString(GameModeStack::GetGameState()));
   // A state to resume that arrived for this table goes to the chain once it exists.
   net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();
   net::MainGameSocketHelper* mainGame = helpers ? helpers->MainGameHelper.Get() : nullptr;
@@ -211,6 +218,11 @@ void SlotGameManager::ClickSpin(const std::string&, const engine::Boxed&) {
   }
   SlotProcessManager* chain = SlotProcessManager::Instance();
   const bool mainGame = GameModeStack::GetGameState() == CurrentSlotGameType::InMG;
+  if (leaving_ || (SlotUtility::Hud && !SlotUtility::Hud->CanSpin())) {
+    engine::log::Info("ClickSpin while the interface does not allow a spin; ignored");
+    CancelSpinState();
+    return;
+  }
   if (!mainGame || settlementPending_ || (chain && chain->IsRunning())) {
     // The flow entered its spin state anyway (nothing to spin now): send it back.
     engine::log::Info("ClickSpin outside the main game or while a round is presented; ignored");
@@ -218,9 +230,10 @@ void SlotGameManager::ClickSpin(const std::string&, const engine::Boxed&) {
     return;
   }
   isSpining = true;
+  stopPending_ = false;
   // The scene's reels label cash cells by the bet and divide their stop waits by the turbo factor.
   if (auto* reels = dynamic_cast<SlotReelControl*>(&Reels())) reels->betMoney = BetMoneyNow();
-  SlotReelControl::timeScale = SlotHud::timeScale;
+  SlotReelControl::timeScale = SlotHud::timeScale > 0 ? SlotHud::timeScale : 1;
   // Triggers left over from an earlier round would skip this round's states.
   if (engine::Animator* flow = slotGameFlow.Get()) {
     flow->ResetTrigger("SettlementFinish");
@@ -267,7 +280,11 @@ void SlotGameManager::OnBetResult(uint64_t number, const std::shared_ptr<BetResu
   }
   result = reply;
   spinResult_ = reply;
-  UpdateTopUI(_balance - engine::Decimal::FromDouble(ladder_ ? ladder_->betMoney : 0));
+  // The server's record: the balance before this spin's win is counted up (the round's end shows
+  // the record's balance itself).
+  engine::Decimal beforeWin = engine::Decimal::FromDouble(reply->blance) - reply->WinMoney;
+  if (beforeWin < engine::Decimal()) beforeWin = engine::Decimal();
+  ShowServerBalance(beforeWin.ToDouble());
   Reset();
   winMoney = reply->WinMoney;
   Reels().SetWhellData(*reply);
@@ -278,8 +295,12 @@ void SlotGameManager::OnBetResult(uint64_t number, const std::shared_ptr<BetResu
 void SlotGameManager::OnBetRefused(const BetResultData& reply) {
   engine::log::Warning("The bet was refused by the server (errcode {}): nothing is played", reply.errcode);
   if (reply.blance > 0) UpdateTopUI(engine::Decimal::FromDouble(reply.blance));
-  if (reply.errcode == static_cast<uint32_t>(slotgameproto::BALANCE_INSUFFICIENT)) Tell("Slot_BalanceInsufficient");
-  else Tell("Slot_BetRefused", std::to_string(reply.errcode));
+  if (reply.errcode == static_cast<uint32_t>(slotgameproto::BALANCE_INSUFFICIENT)) {
+    Tell("Slot_BalanceInsufficient");
+    if (SlotUtility::Hud) SlotUtility::Hud->OpenNoMoneyPanel();
+  } else {
+    Tell("Slot_BetRefused", std::to_string(reply.errcode));
+  }
   if (FlowFlag("AutoSpin")) slotGameFlow->SetBool("AutoSpin", false);
   GiveUpSpin();
 }
@@ -295,6 +316,7 @@ void SlotGameManager::OnBetTimeout(uint64_t number) {
 
 void SlotGameManager::GiveUpSpin() {
   isSpining = false;
+  stopPending_ = false;
   CloseMask();
   CancelSpinState();
 }
@@ -302,7 +324,9 @@ void SlotGameManager::GiveUpSpin() {
 void SlotGameManager::CancelSpinState() {
   // Only a flow waiting in its spin state is sent back; a cancel left set would end the next spin.
   engine::Animator* flow = slotGameFlow.Get();
-  if (flow && flow->GetCurrentAnimatorStateInfo(0).IsName("Spin")) flow->SetTrigger("SpinCancel");
+  if (!flow) return;
+  const engine::AnimatorStateInfo state = flow->GetCurrentAnimatorStateInfo(0);
+  if (state.IsName("Spin") || state.IsName("Stop")) flow->SetTrigger("SpinCancel");
 }
 
 void SlotGameManager::LocalSpin() {
@@ -319,10 +343,18 @@ void SlotGameManager::LocalSpin() {
 void SlotGameManager::StartReels() {
   const bool autoSpin = FlowFlag("AutoSpin");
   if (autoSpin) TriggerManager::Broadcast("SetAutoNumber", TriggerType::Trigger);
-  // Without a reel controller or an interface nobody else stops the reels: the stop comes as with
-  // auto-spin.
-  if (autoSpin || &Reels() == &StandInReels::Instance() || SlotUtility::Hud == nullptr)
-    StartCoroutine(AfterRealtime(autoSpinTime, [this] { SetFlowTrigger("Stop"); }));
+  if (stopPending_) {
+    // The player (or the interface's own stop) pressed stop while the bet's answer was on its way.
+    stopPending_ = false;
+    StopSpin({}, {});
+    return;
+  }
+  // The interface stops a plain spin itself; in auto-spin, and in a scene without an interface or
+  // reel controller, the stop comes after the auto-spin time.
+  if (autoSpin || &Reels() == &StandInReels::Instance() || SlotUtility::Hud == nullptr) {
+    const float scale = engine::Time::timeScale > 0 ? engine::Time::timeScale : 1;
+    StartCoroutine(AfterRealtime(autoSpinTime / scale, [this] { SetFlowTrigger("Stop"); }));
+  }
 }
 
 void SlotGameManager::Reset() {
@@ -338,14 +370,14 @@ void SlotGameManager::StopSpin(const std::string&, const engine::Boxed&) {
     engine::log::Info("StopSpin without a spin under way; ignored");
     return;
   }
+  if (Online() && !isTest && !spinResult_ && answeredBet_ < betNumber_) {
+    // The reels have not started: they stop as soon as the answer starts them.
+    stopPending_ = true;
+    return;
+  }
   const float reelTime = Reels().StopSpin() * engine::Time::timeScale;
   engine::log::Info(">>> SlotGameManager.StopSpin().reelTime ： {}", reelTime);
   StartCoroutine(Present(reelTime));
-  // The jackpot meters grow with every stop of the main game.
-  jpGrandNum += PlayerBet * engine::Decimal(1000);
-  jpMajorNum += PlayerBet * engine::Decimal(500);
-  jPScore = JPScore{engine::Decimal(5000), jpGrandNum, jpMajorNum, engine::Decimal(1000)};
-  TriggerManager::Broadcast("UpdateJpScore", TriggerType::Trigger, {}, engine::Boxed(jPScore));
 }
 
 engine::Routine SlotGameManager::Present(float reelTime) {
@@ -395,7 +427,10 @@ void SlotGameManager::HandOver() {
     // The win displays that show the server's balance come with the themes; until one has shown
     // it, the round's end shows it (the same value again when one did).
     const double balance = spin->blance;
-    if (balance > 0) chain->TriggerOnceOnProcessEnd([balance] { UpdateTopUI(engine::Decimal::FromDouble(balance)); });
+    engine::Handle<SlotGameManager> self(this);
+    chain->TriggerOnceOnProcessEnd([self, balance] {
+      if (SlotGameManager* session = self.Get()) session->ShowServerBalance(balance);
+    });
     chain->OnGetResult(spin);
   } else if (chain && Online()) {
     // A local spin while online (the debug switch): the flow's offline start does not run.
@@ -433,11 +468,23 @@ void SlotGameManager::OnTopUI(const std::string& s, const engine::Boxed&) {
   else PlayerAccountData::UpdateSilverBalance(value);
 }
 
+void SlotGameManager::ShowServerBalance(double balance) {
+  if (!(balance >= 0)) {
+    engine::log::Warning("The server's balance {} is not an amount to show", balance);
+    return;
+  }
+  engine::log::Info("balance:  {}", balance);
+  _balance = engine::Decimal::FromDouble(balance);
+  if (PlayerAccountData::CurrentCurrency() == CoinDefinition::Gold) PlayerAccountData::UpdateGoldBalance(balance);
+  else PlayerAccountData::UpdateSilverBalance(balance);
+}
+
 void SlotGameManager::OnFreeGameFinish(const engine::Decimal& totalWinInFG) {
   engine::log::Info("FreeGame Finish>>>{}", totalWinInFG.ToString());
   if (totalWinInFG > engine::Decimal()) TotalWinForFG += totalWinInFG;
   SetFlowTrigger("FreeGameEnd");
   TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  if (SlotUtility::Hud) SlotUtility::Hud->ShowSpinButton();
 }
 
 void SlotGameManager::OnBonusGameFinish(const engine::Decimal& totalWinInBG) {
@@ -454,6 +501,10 @@ void SlotGameManager::StartSettlement(engine::Decimal win) {
 
 engine::Routine SlotGameManager::Settle(engine::Decimal total) {
   co_await engine::WaitForSeconds{0.5f};
+  // The replay is a round of its own: no spin until its end frees the machine (machines 111,
+  // 113 and 114 leave the spin as it is).
+  const int32_t machine = SlotUtility::CurrentMachine();
+  if (SlotUtility::Hud && machine != 111 && machine != 113 && machine != 114) SlotUtility::Hud->SetCanSpin(false);
   ReplayTotal(total);
 }
 
@@ -487,6 +538,23 @@ void SlotGameManager::SelectGameLevel(int32_t serverLevel, std::function<void()>
   }
   helper->Send_SelectGameLevel(serverLevel,
                                net::SlotSocketHelper::SelectedCallback::Bound(this, [onReply] { onReply(); }));
+}
+
+void SlotGameManager::UpdateBetButtons() {
+  if (SlotUtility::Hud) SlotUtility::Hud->UpdateBetButtons();
+}
+
+void SlotGameManager::LeaveGame() {
+  if (leaving_) return;
+  leaving_ = true;
+  engine::log::Info("[SlotGameManager] leaving machine {} for the lobby", SlotUtility::CurrentMachine());
+  if (FlowFlag("AutoSpin")) slotGameFlow->SetBool("AutoSpin", false);
+  const std::string scene = gameObject().scene() ? gameObject().scene()->Name() : std::string();
+  // The flow goes back to the lobby and the game connection closes, then the machine's scene goes.
+  if (net::ClientSocket* socket = net::ClientSocket::Instance.Get()) socket->LeaveGame();
+  else if (SlotGameState::IsInGame) SlotGameState::BackToLobby();
+  if (scene.empty() || !LoadSceneHelper::UnloadSceneAsync(scene))
+    engine::log::Error("[SlotGameManager] the machine's scene \"{}\" could not be unloaded", scene);
 }
 
 void SlotGameManager::UpdateGroupToDefault() {

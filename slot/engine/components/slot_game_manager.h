@@ -4,8 +4,9 @@
 // and hands the result to the result chain, paced by the scene's flow state machine (its states
 // broadcast "ClickSpin" and "StopSpin"; the controller sets "Stop" and "ShowResult"; the chain
 // sets "SettlementFinish"). Around the cycle it keeps the round and feature totals, the balance
-// as shown during play, the bet ladder and the jackpot meters, and it replays a feature's total
-// when a free game or bonus game ends.
+// as shown during play (the server's record after each spin) and the bet ladder, and it replays
+// a feature's total when a free game or bonus game ends. The jackpot meters follow the bet (the
+// interface's "UpdaetJpInfo"); the controller grows none of its own.
 //
 // A refused bet (non-zero error code) is never played: the reels stay, the balance is the one the
 // server sends, and the player gets a message. A bet, a bet-level change or a feature step that
@@ -51,6 +52,9 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
 
   /// The live controller, or null.
   static SlotGameManager* Instance();
+  /// The sound event of a result's feature bits ("FreeGameWin", "BonusGameWin", "JacketPotWin",
+  /// "ScatterWin", else "NormalGameWin").
+  static const char* ResultSound(uint32_t flag);
 
   // ---- scene data ----
   /// The slot flow state machine.
@@ -81,10 +85,8 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   /// Running totals of the current free game and bonus game.
   engine::Decimal TotalWinForFG;
   engine::Decimal TotalWinForBG;
-  /// The jackpot meters last broadcast, and the two that grow.
+  /// The jackpot meters a feature last reported (the meters shown follow the bet: "UpdaetJpInfo").
   JPScore jPScore;
-  engine::Decimal jpGrandNum = engine::Decimal(50000);
-  engine::Decimal jpMajorNum = engine::Decimal(10000);
   /// True from the spin request until the result is handed to the chain (or the spin is given up).
   bool isSpining = false;
   /// Debug switch: spins take the local path (cleared when the controller is created).
@@ -110,6 +112,9 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   void UpdateBalance(const engine::Decimal& balance) { _balance = balance; }
   /// Returns 0.
   int32_t GetOverTimer() const { return 0; }
+  /// Back to the lobby: the auto-spin run ends, this machine's scene is unloaded and the game
+  /// connection closes (the flow returns to the lobby).
+  void LeaveGame();
 
   /// The bet ladder (null before the controller starts).
   BetLadder* Ladder() { return ladder_.get(); }
@@ -141,6 +146,8 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   void CloseMask() override;
   /// Redraws the scene's reels with the new level's pictures.
   void UpdateGroupToDefault() override;
+  /// Refreshes the interface's bet text (and the meters that follow the bet).
+  void UpdateBetButtons() override;
   void UpdateItemIcon(int32_t level) override;
   void UpdateJpInfo(double betMoney) override;
   void After(float seconds, std::function<void()> fn) override;
@@ -159,6 +166,7 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   void OnBetResult(uint64_t bet, const std::shared_ptr<BetResultData>& reply);
   void OnBetRefused(const BetResultData& reply);
   void OnBetTimeout(uint64_t bet);
+  void ShowServerBalance(double balance);
   void GiveUpSpin();
   void CancelSpinState();
   void LocalSpin();
@@ -184,4 +192,6 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   uint64_t answeredBet_ = 0;  // the last bet whose reply (or time-out) was handled
   bool isInstance_ = false;
   bool settlementPending_ = false;  // a feature's total is still to be replayed
+  bool stopPending_ = false;        // stop was pressed before the bet's answer started the reels
+  bool leaving_ = false;            // LeaveGame ran: the scene is on its way out
 };

@@ -1,0 +1,148 @@
+// The any-game (hold-and-collect) board from its shipped template in machine 111's scene: the
+// starting board's pins, the entry result played as the first spin, a collector that lands with
+// the first ingot, the collectors' sums (gold ingots only, in cell order), the final payment of
+// every pinned item once, exactly, and the end of the feature through the flow and the bus.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene_data.h"
+#include "engine/ui/event_system.h"
+#include "framework/events/trigger_manager.h"
+#include "framework/flow/boot_states.h"
+#include "framework/flow/scene_loading.h"
+#include "slot/engine/components/slot_game_manager.h"
+#include "slot/engine/game_mode_stack.h"
+#include "slot/engine/slot_process_manager.h"
+#include "slot/engine/slot_utility.h"
+#include "slot/ui/slot_ag_game.h"
+#include "support/bus_recorder.h"
+#include "support/in_process_client.h"
+
+namespace {
+
+class SlotAGGameTest : public clienttest::InProcessClient {
+ protected:
+  SlotAGGameTest() {
+    GameModeStack::Clear();
+    SlotUtility::ClearCurrentSlotConfig();
+  }
+  ~SlotAGGameTest() override {
+    app.reset();
+    GameModeStack::Clear();
+    SlotUtility::ClearCurrentSlotConfig();
+  }
+
+  void EnterMachine() {
+    BootToLobby();
+    SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(111)));
+    Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
+    LoadSceneHelper::LoadAdditiveScene("Slot_111");
+    ASSERT_TRUE(RunUntil([] { return SlotGameManager::Instance() && SlotProcessManager::Instance(); }, 10));
+    RunFor(0.2);
+  }
+};
+
+TEST(SlotAGGameRules, CellValuesAndTreasureSounds) {
+  struct Case {
+    double award, bet;
+    const char* value;
+  };
+  // clang-format off
+  const Case cases[] = {{100, 1, "1.163"}, {1000, 0.5, "5.815"}, {3, 0.01, "0.0003489"}, {0, 5, "0"}};
+  // clang-format on
+  for (const Case& c : cases)
+    EXPECT_EQ(SlotAGGame::CellValue(c.award, c.bet).Normalized().ToString(), c.value) << c.award << " x " << c.bet;
+  EXPECT_EQ(SlotAGGame::SlotTreasuresSound(0), "slot001_028");
+  EXPECT_EQ(SlotAGGame::SlotTreasuresSound(11), "slot001_039");
+  EXPECT_EQ(SlotAGGame::SlotTreasuresSound(12), "") << "the table has twelve sounds";
+}
+
+TEST_F(SlotAGGameTest, CollectorsSumTheIngotsAndTheEndPaysEveryPinOnce) {
+  EnterMachine();
+  SlotGameManager* session = SlotGameManager::Instance();
+  const double bet = session->BetMoneyNow();
+  ASSERT_GT(bet, 0);
+
+  // The starting board: an ingot of 200 on cell 5 and a collector of 50 on cell 6 (its own value:
+  // it never collects); the entry's own spin lands an ingot of 100 on cell 0 and a collector on
+  // cell 1 in the same spin. No spin is left after it.
+  auto entry = std::make_shared<BetResultData>();
+  entry->onSwitchPanel = std::vector<int32_t>(15, 0);
+  entry->onSwitchPanel[5] = 13;
+  entry->onSwitchPanel[6] = 2;
+  entry->otherFields = std::vector<double>(15, 0);
+  entry->otherFields[5] = 200;
+  entry->otherFields[6] = 50;
+  entry->Panel = std::vector<int32_t>(15, 7);
+  entry->Panel[0] = 1;
+  entry->Panel[1] = 2;
+  entry->agLogos = std::vector<double>(15, 0);
+  entry->agLogos[0] = 100.9;  // the whole number counts
+  entry->AGTimes = 0;
+  entry->award = std::vector<int32_t>(15, 0);
+
+  testsupport::BusRecorder bus({"UpdateTotalWinUI", "UpdateTotalWinForFG", "FreeGameFinish", "AnyGameLoopWin",
+                                "AutoFreeSpin", "slot001_028", "slot001_029", "slot001_030"});
+  SlotAGGame* game = SlotAGGame::Create(engine::TemplateRef("Prefabs/Slot/SlotAGGame"), entry, true);
+  ASSERT_NE(game, nullptr);
+  engine::Handle<SlotAGGame> live(game);
+  EXPECT_EQ(game->anyGameCount, 3);
+  EXPECT_EQ(game->pinningList, (std::vector<int32_t>{5, 6}));
+  const engine::Decimal k = SlotAGGame::CellValue(1, bet);
+  ASSERT_EQ(game->wingoldIngotsList.count(6), 1u) << "a starting collector is registered at once";
+  EXPECT_EQ(game->wingoldIngotsList[6].trueWin, k * engine::Decimal(50));
+  EXPECT_TRUE(game->greenTreasures.empty());
+
+  RunFor(0.5);
+  EXPECT_EQ(GameModeStack::GetGameState(), CurrentSlotGameType::InAG);
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("FreeGameFinish") == 1; }, 60)) << "the any game ended";
+  RunFor(0.1);
+  EXPECT_FALSE(live) << "the panel destroyed itself";
+  EXPECT_EQ(GameModeStack::GetGameState(), CurrentSlotGameType::InMG);
+  EXPECT_EQ(bus.Count("AnyGameLoopWin"), 1);
+
+  // Paid, in cell order: 100 (cell 0), the collector's 100 + 200 (cell 1), 200 (cell 5), 50 (cell 6).
+  std::vector<std::string> paid;
+  for (const auto& t : bus.Texts("UpdateTotalWinUI"))
+    if (t != "-1") paid.push_back(t);
+  const std::vector<std::string> expected = {
+      (k * engine::Decimal(100)).ToString(), (k * engine::Decimal(300)).ToString(),
+      (k * engine::Decimal(200)).ToString(), (k * engine::Decimal(50)).ToString()};
+  EXPECT_EQ(paid, expected);
+  ASSERT_EQ(bus.Texts("UpdateTotalWinForFG").size(), 1u);
+  EXPECT_EQ(bus.Texts("UpdateTotalWinForFG")[0], (k * engine::Decimal(650)).ToString()) << "exact, not cut";
+  EXPECT_GE(bus.Count("slot001_028"), 2) << "the collector's and the final collection's first sounds";
+  EXPECT_TRUE(log.Contains("totalWin: " + (k * engine::Decimal(650)).ToString()));
+  // The flow asked for each spin from its free-spin state (the entry spin, then the end), and the
+  // session's settlement replay of the total brings it back to its idle state.
+  EXPECT_EQ(bus.Count("AutoFreeSpin"), 2);
+  engine::Animator* flow = session->slotGameFlow.Get();
+  ASSERT_TRUE(RunUntil(
+      [&] { return flow->GetCurrentAnimatorStateInfo(0).IsName("Idle") && !session->SettlementPending(); }, 30));
+  EXPECT_FALSE(flow->GetBool("InAnyGame"));
+  EXPECT_EQ(session->TotalWinForFG, k * engine::Decimal(650));
+}
+
+TEST_F(SlotAGGameTest, APanelSpawnedAsAPlainTemplateEntersOnTheChainsResult) {
+  EnterMachine();
+  testsupport::BusRecorder bus({"FreeGameFinish"});
+  auto entry = std::make_shared<BetResultData>();
+  entry->otherFields = std::vector<double>(15, 0);
+  entry->otherFields[3] = 10;
+  entry->Panel = std::vector<int32_t>(15, 1);
+  entry->AGTimes = 0;
+  SlotProcessManager::Instance()->OnGetResult(entry);
+  engine::GameObject* object = engine::Instantiate(engine::TemplateRef("Prefabs/Slot/SlotAGGame"));
+  ASSERT_NE(object, nullptr);
+  RunFor(0.05);
+  auto* game = object->GetComponent<SlotAGGame>();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->anyGameCount, 3) << "entered as a new game";
+  EXPECT_EQ(game->allGoldIngotsList.count(3), 1u) << "the chain's result is the starting board";
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("FreeGameFinish") == 1; }, 60));
+}
+
+}  // namespace
