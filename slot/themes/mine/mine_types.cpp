@@ -1,0 +1,17 @@
+#include "slot/themes/mine/mine_types.h"
+
+#include "engine/registry.h"
+#include "slot/themes/jack/jack_scatter_game.h"
+#include "slot/themes/mine/mine_any_game.h"
+#include "slot/themes/mine/slot_pinning_obj_collect.h"
+
+void RegisterMineThemeTypes() {
+  engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
+  components.Register<SlotPinningObjCollect>("SlotPinningObjCollect");
+  components.Register<MineAnyGameProcessLayout>("MineAnyGameProcessLayout")
+      .Op("StopFreeSpin", &MineAnyGameProcessLayout::StopFreeSpin)
+      .Op("StartFreeGame", &MineAnyGameProcessLayout::StartFreeGame);
+  components.Register<JackScatterGameProcessLayout>("JackScatterGameProcessLayout")
+      .Op("StopFreeSpin", &JackScatterGameProcessLayout::StopFreeSpin)
+      .Op("StartFreeGame", &JackScatterGameProcessLayout::StartFreeGame);
+}
