@@ -52,11 +52,11 @@ TEST_F(ThemesHoldSpin, AnAnyGameOfSevenPlaysSixSpinsAndCollectsThePinnedCellsInO
   replies.push_back(Step(kScatter, 7, {}, {10, 99, 5}));  // the spin that starts the feature
   replies.push_back(Step(0, 6, {}));                      // asked at once on machine 113
   replies.push_back(Step(0, 5, {{12, 50}}));
-  replies.push_back(Step(0, 4, {{12, 50}, {3, 1000}}));
-  replies.push_back(Step(0, 3, {{12, 50}, {3, 1000}}));
-  replies.push_back(Step(0, 2, {{12, 50}, {3, 1000}, {7, -2}}));
-  replies.push_back(Step(0, 1, {{12, 50}, {3, 1000}, {7, -2}}));
-  replies.push_back(Step(0, 0, {{12, 50}, {3, 1000}, {7, -2}, {0, 25}}));
+  replies.push_back(Step(0, 4, {{12, 50}, {3, 300000}}));
+  replies.push_back(Step(0, 3, {{12, 50}, {3, 300000}}));
+  replies.push_back(Step(0, 2, {{12, 50}, {3, 300000}, {7, -2}}));
+  replies.push_back(Step(0, 1, {{12, 50}, {3, 300000}, {7, -2}}));
+  replies.push_back(Step(0, 0, {{12, 50}, {3, 300000}, {7, -2}, {0, 25}}));
   EnterOnline(113, std::move(replies), Events());
   flow->SetTrigger("Spin");
   ASSERT_TRUE(RunUntil([] { return Find<MineAnyGameProcessLayout>("MineAnyGame") != nullptr; }, 10));
@@ -88,19 +88,91 @@ TEST_F(ThemesHoldSpin, AnAnyGameOfSevenPlaysSixSpinsAndCollectsThePinnedCellsInO
   for (const auto& panel : panels)
     for (int32_t icon : panel) EXPECT_TRUE(icon == 15 || icon == 16);
 
-  // One total per pinned cell, in cell order, each the cell's exact value (1000 would read "…K").
+  // One total per pinned cell, in cell order, each the cell's exact value (a label would read it shortened, "1.2K").
   const std::vector<std::string> totals = bus->Texts("UpdateTotalWinUI");
-  const std::vector<std::string> cells = {Value(25).ToString(), Value(1000).ToString(), Value(50).ToString()};
+  const std::vector<std::string> cells = {Value(25).ToString(), Value(300000).ToString(), Value(50).ToString()};
   ASSERT_GE(totals.size(), cells.size());
   EXPECT_EQ(std::vector<std::string>(totals.end() - 3, totals.end()), cells);
   EXPECT_EQ(bus->Count("CollectSFX"), 3);
   // Only the last spin adds cell values: 15 from the prepared fields and the three prizes.
-  const engine::Decimal total = engine::Decimal(15) + Value(25) + Value(1000) + Value(50);
+  const engine::Decimal total = engine::Decimal(15) + Value(25) + Value(300000) + Value(50);
   EXPECT_EQ(bus->Texts("UpdateTotalWinForFG"), std::vector<std::string>{total.ToString()});
   EXPECT_EQ(bus->Count("FreeGameFinish"), 1);
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
   EXPECT_EQ(engine::Find("MineAnyGame"), nullptr);
   EXPECT_TRUE(SlotReelControl::Main()->pinningObjDic.empty()) << "the pinned copies go with the feature";
+}
+
+}  // namespace
+
+namespace {
+
+struct OpeningCase {
+  int32_t machine;
+  std::vector<double> prepare;
+  int64_t opening;
+};
+
+class ThemesHoldSpinOpening : public ThemesHoldSpin, public ::testing::WithParamInterface<OpeningCase> {};
+
+// The opening total by machine: 113 leaves out the second prepared field, 114 the third.
+TEST_P(ThemesHoldSpinOpening, TheOpeningTotalByMachineAndASingleSpin) {
+  const OpeningCase& c = GetParam();
+  {
+    std::vector<slotgameproto::SCPlayerBetRes> replies;
+    replies.push_back(Step(kScatter, 1, {}, c.prepare));
+    replies.push_back(Step(0, 0, {{4, 50}, {9, 0}}));
+    EnterOnline(c.machine, std::move(replies), Events());
+    flow->SetTrigger("Spin");
+    ASSERT_TRUE(StepUntil("FreeGameFinish", 120));
+    EXPECT_EQ(Bets().size(), 2u) << "one spin: one step";
+    EXPECT_EQ(bus->Texts("UpdateTotalWinForFG"),
+              std::vector<std::string>{(engine::Decimal(c.opening) + Value(50)).ToString()});
+    EXPECT_EQ(bus->Texts("UpdateTotalWinUI").back(), Value(50).ToString()) << "the one pinned cell";
+    EXPECT_EQ(bus->Count("CollectSFX"), 1);
+    ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, ThemesHoldSpinOpening,
+                         ::testing::Values(OpeningCase{113, {10, 99, 5}, 15}, OpeningCase{114, {10, 20, 99}, 30}),
+                         [](const auto& info) { return std::to_string(info.param.machine); });
+
+// The collector is the scene's: once the machine's scene is gone there is no instance to reach.
+TEST_F(ThemesHoldSpin, TheCollectorGoesWithItsScene) {
+  EnterMachine(113, Events());
+  SlotPinningObjCollect* collect = SlotPinningObjCollect::Instance();
+  ASSERT_NE(collect, nullptr);
+  // An empty collection ends at once, without a sound.
+  int done = 0;
+  collect->CollectPinningObj({}, 15, {}, [&] { ++done; });
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(bus->Count("CollectSFX"), 0);
+  ASSERT_TRUE(LoadSceneHelper::UnloadSceneAsync("Slot_113"));
+  ASSERT_TRUE(RunUntil([] { return engine::Find("PinnedCellCollect") == nullptr; }, 10));
+  EXPECT_EQ(SlotPinningObjCollect::Instance(), nullptr);
+}
+
+// The Jack variant offline: a count of 3 for a feature result without one, no pinned cells on
+// its stand-in reels, its own end events, the chain goes on after it, and a second feature's
+// total starts again from nothing.
+TEST_F(ThemesHoldSpin, TheJackVariantEndsItsFeatureAndStartsTheNextFromNothing) {
+  EnterMachine(209, Events());
+  auto scatter = DemoResult(kScatter);
+  const engine::Decimal total = Value(50) + Value(75);
+  for (int feature = 1; feature <= 2; ++feature) {
+    SCOPED_TRACE(feature);
+    Play(scatter);
+    ASSERT_TRUE(RunUntil([] { return Find<JackScatterGameProcessLayout>("JackScatterGame") != nullptr; }, 10));
+    EXPECT_EQ(session->FreeGameCount, 3);
+    EXPECT_EQ(Find<JackScatterGameProcessLayout>("JackScatterGame")->textCount->VisibleText(), "3") << "shown at once";
+    ASSERT_TRUE(StepUntil("FreeGameFinish", 120, feature));
+    EXPECT_EQ(bus->Count("DCG001_001"), feature);
+    EXPECT_EQ(engine::Find("JackScatterGame"), nullptr);
+    RunFor(8);  // the feature's total is replayed as a win
+    ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+  }
+  EXPECT_EQ(bus->Texts("UpdateTotalWinForFG"), (std::vector<std::string>{total.ToString(), total.ToString()}));
 }
 
 }  // namespace
