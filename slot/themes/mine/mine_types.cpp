@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "slot/themes/jack/jack_scatter_game.h"
 #include "slot/themes/mine/mine_any_game.h"
+#include "slot/themes/mine/mine_bonus_game.h"
 #include "slot/themes/mine/slot_pinning_obj_collect.h"
 
 void RegisterMineThemeTypes() {
@@ -14,4 +15,12 @@ void RegisterMineThemeTypes() {
   components.Register<JackScatterGameProcessLayout>("JackScatterGameProcessLayout")
       .Op("StopFreeSpin", &JackScatterGameProcessLayout::StopFreeSpin)
       .Op("StartFreeGame", &JackScatterGameProcessLayout::StartFreeGame);
+  components.Register<SlotMineBounsDiamond>("SlotMineBounsDiamond");
+  components.Register<SlotMineBonusPlayer>("SlotMineBonusPlayer");
+  components.Register<MineBonusGameProcessLayout>("MineBonusGameProcessLayout")
+      .Op("StartMovePlayer", &MineBonusGameProcessLayout::StartMovePlayer)
+      .Op("SelectTimer", &MineBonusGameProcessLayout::SelectTimer);
+  components.Register<TigerLionBonusGameProcessLayout>("TigerLionBonusGameProcessLayout")
+      .Op("StartMovePlayer", &TigerLionBonusGameProcessLayout::StartMovePlayer)
+      .Op("SelectTimer", &TigerLionBonusGameProcessLayout::SelectTimer);
 }
