@@ -112,4 +112,45 @@ TEST_F(ThemesRailBoard, TwoRidesCollectTheChosenRailsDiamondsAndTheEndPieceSettl
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
 }
 
+// A diamond's picture on machine 113 follows its award's tenth, kept within the pictures there are.
+TEST_F(ThemesRailBoard, ADiamondsPictureIsClampedToItsPictures) {
+  EnterMachine(113, {});
+  struct Case {
+    int32_t award, type, picture;
+  };
+  for (const Case& c : {Case{30, 1, 3}, Case{0, 1, 0}, Case{60, 1, 5}, Case{900, 1, 5}, Case{40, 2, 0}}) {
+    SCOPED_TRACE(c.award);
+    engine::GameObject* gem = engine::Instantiate(engine::TemplateRef("Prefabs/Slot/Themes/Mine/BonusDiamond"));
+    ASSERT_NE(gem, nullptr);
+    SlotMineBounsDiamond* diamond = gem->GetComponent<SlotMineBounsDiamond>();
+    ASSERT_EQ(diamond->sprites.size(), 6u);
+    diamond->init(engine::Decimal(c.award), c.type);
+    EXPECT_EQ(diamond->spriteIndex, c.picture);
+    EXPECT_EQ(diamond->Money, Value(c.award));
+    engine::Destroy(gem);
+  }
+}
+
+// The TigerLion board: its start and end effects, and its end shows the player strip again.
+TEST_F(ThemesRailBoard, TheTigerLionBoardEndsWithThePlayerStripShown) {
+  std::vector<slotgameproto::SCPlayerBetRes> replies;
+  replies.push_back(Pick(kBonus, 0, {}));
+  replies.push_back(Pick(0, 0, {30, 0, 25}));
+  EnterOnline(213, std::move(replies),
+              {"BonusGameFinish", "UpdateTotalWinForBG", "TransitionsEffect", "StartBounsGame", "CloseTopPlayerUI",
+               "OpenTopPlayerUI"});
+  flow->SetTrigger("Spin");
+  ASSERT_TRUE(RunUntil([] { return engine::Find("TigerLionBonusGame") != nullptr; }, 10));
+  ASSERT_TRUE(StepUntil("StartBounsGame", 10));
+  EXPECT_EQ(bus->Count("TransitionsEffect"), 2) << "in at 2.7 s, out as the picks start";
+  EXPECT_EQ(bus->Count("CloseTopPlayerUI"), 1);
+  RunFor(2.5);
+  Press("PickRail2");
+  ASSERT_TRUE(StepUntil("BonusGameFinish", 30));
+  EXPECT_EQ(bus->Texts("UpdateTotalWinForBG"), std::vector<std::string>{(Value(30) + Value(25)).ToString()});
+  EXPECT_EQ(bus->Count("TransitionsEffect"), 3);
+  EXPECT_EQ(bus->Count("OpenTopPlayerUI"), 1) << "the strip hidden at the start is shown again";
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+}
+
 }  // namespace
