@@ -5,6 +5,7 @@
 #include "slot/themes/mine/mine_any_game.h"
 #include "slot/themes/mine/mine_bonus_game.h"
 #include "slot/themes/mine/slot_pinning_obj_collect.h"
+#include "slot/themes/zeus/zeus_bonus_game.h"
 
 void RegisterMineThemeTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -23,4 +24,6 @@ void RegisterMineThemeTypes() {
   components.Register<TigerLionBonusGameProcessLayout>("TigerLionBonusGameProcessLayout")
       .Op("StartMovePlayer", &TigerLionBonusGameProcessLayout::StartMovePlayer)
       .Op("SelectTimer", &TigerLionBonusGameProcessLayout::SelectTimer);
+  components.Register<ZeusBonusGameProcessLayout>("ZeusBonusGameProcessLayout")
+      .Op("StopFreeSpin", &ZeusBonusGameProcessLayout::StopFreeSpin);
 }
