@@ -1,6 +1,7 @@
 #include "slot/themes/mine/mine_types.h"
 
 #include "engine/registry.h"
+#include "slot/themes/jack/jack_bonus_game.h"
 #include "slot/themes/jack/jack_scatter_game.h"
 #include "slot/themes/mine/mine_any_game.h"
 #include "slot/themes/mine/mine_bonus_game.h"
@@ -26,4 +27,8 @@ void RegisterMineThemeTypes() {
       .Op("SelectTimer", &TigerLionBonusGameProcessLayout::SelectTimer);
   components.Register<ZeusBonusGameProcessLayout>("ZeusBonusGameProcessLayout")
       .Op("StopFreeSpin", &ZeusBonusGameProcessLayout::StopFreeSpin);
+  components.Register<SlotJackBGPathConotroller>("SlotJackBGPathConotroller");
+  components.Register<SlotJackBonusPlayer>("SlotJackBonusPlayer");
+  components.Register<JackBonusGameProcessLayout>("JackBonusGameProcessLayout")
+      .Op("ShwoChangeScenePanel", &JackBonusGameProcessLayout::ShwoChangeScenePanel);
 }
