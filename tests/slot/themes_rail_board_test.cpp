@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <string>
 
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -151,6 +153,41 @@ TEST_F(ThemesRailBoard, TheTigerLionBoardEndsWithThePlayerStripShown) {
   EXPECT_EQ(bus->Count("TransitionsEffect"), 3);
   EXPECT_EQ(bus->Count("OpenTopPlayerUI"), 1) << "the strip hidden at the start is shown again";
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+}
+
+// While a pick waits for its reply, neither the buttons nor the countdown send another; with no
+// reply in time the pick is open again.
+TEST_F(ThemesRailBoard, APendingPickHoldsTheButtonsAndTheCountdown) {
+  varemo::testserver::Script script = varemo::testserver::Script::Default();
+  script.bets.push_back(std::make_shared<slotgameproto::SCPlayerBetRes>(Pick(kBonus, 0, {})));
+  script.silentBets = {1};  // the pick goes unanswered
+  GoOnline(std::move(script));
+  BootToLobby();
+  net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();
+  ASSERT_NE(helpers, nullptr);
+  std::string url;
+  helpers->BrandHelper->Send_GetGameUrlRequest(
+      113, net::BrandSocketHelper::SlotUrlCallback::From([&](const std::string& u) { url = u; }));
+  ASSERT_TRUE(RunUntil([&] { return !url.empty(); }, 5));
+  net::ClientSocket::Instance->ConectToGameSocket(url);
+  ASSERT_TRUE(RunUntil([helpers] { return helpers->MainGameHelper->IsSitDown(); }, 5));
+  EnterBooted(113, {"StartBounsGame"});
+  helpers->MainGameHelper->SendGameInitOver(false);
+  flow->SetTrigger("Spin");
+  ASSERT_TRUE(RunUntil([] { return Board() != nullptr; }, 10));
+  MineBonusGameProcessLayout* board = Board();
+  ASSERT_TRUE(StepUntil("StartBounsGame", 10));
+  ASSERT_TRUE(RunUntil([board] { return board->text_Timer->VisibleText() == "3"; }, 20));
+  Press("PickRail2");
+  const std::string frozen = board->text_Timer->VisibleText();
+  RunFor(10);
+  EXPECT_EQ(board->text_Timer->VisibleText(), frozen) << "the countdown waits with the pick";
+  Press("PickRail1");
+  EXPECT_EQ(Bets().size(), 2u) << "the spin and the one pick";
+  EXPECT_FALSE(board->buttonSelectRail1->interactable());
+  ASSERT_TRUE(RunUntil([board] { return !board->pending; }, 10)) << "the step times out";
+  EXPECT_TRUE(board->buttonSelectRail1->interactable());
+  EXPECT_FALSE(board->startRun);
 }
 
 }  // namespace

@@ -153,32 +153,38 @@ void JackBonusGameProcessLayout::OnSelectPath(int32_t pathID) {
   pending = true;
   for (auto& button : _buttons)
     if (engine::ui::Button* b = button.Get()) b->SetInteractable(false);
-  mine::RequestStep(offlineSteps, offlineNext_,
-                    [this, alive = engine::Handle<engine::Component>(static_cast<engine::Component*>(this)),
-                     pathID](std::shared_ptr<const BetResultData> reply) {
-                      if (!alive || !reply) return;
-                      pending = false;
-                      if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetInitCurResult(reply);
-                      betResult = reply;
-                      _pathID = pathID;
-                      for (size_t i = 0; i < _buttons.size(); ++i)
-                        if (engine::ui::Button* b = _buttons[i].Get())
-                          b->gameObject().SetActive(static_cast<int32_t>(i) == pathID);
-                      AssembleRoute(*reply);
-                      themes::Later(*this, 2, [this] {
-                        engine::ui::Button* button = static_cast<size_t>(_pathID) < _buttons.size()
-                                                         ? _buttons[static_cast<size_t>(_pathID)].Get()
-                                                         : nullptr;
-                        if (engine::GameObject* walker = _player.Get()) {
-                          if (button) {
-                            walker->transform().SetPosition(button->transform().Position());
-                            button->gameObject().SetActive(false);
-                          }
-                          walker->SetActive(true);
-                        }
-                        PlayerMoving(3);
-                      });
-                    });
+  mine::RequestStep(
+      offlineSteps, offlineNext_,
+      [this, alive = engine::Handle<engine::Component>(static_cast<engine::Component*>(this)),
+       pathID](std::shared_ptr<const BetResultData> reply) {
+        if (!alive || !reply) return;
+        pending = false;
+        if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetInitCurResult(reply);
+        betResult = reply;
+        _pathID = pathID;
+        for (size_t i = 0; i < _buttons.size(); ++i)
+          if (engine::ui::Button* b = _buttons[i].Get()) b->gameObject().SetActive(static_cast<int32_t>(i) == pathID);
+        AssembleRoute(*reply);
+        themes::Later(*this, 2, [this] {
+          engine::ui::Button* button =
+              static_cast<size_t>(_pathID) < _buttons.size() ? _buttons[static_cast<size_t>(_pathID)].Get() : nullptr;
+          if (engine::GameObject* walker = _player.Get()) {
+            if (button) {
+              walker->transform().SetPosition(button->transform().Position());
+              button->gameObject().SetActive(false);
+            }
+            walker->SetActive(true);
+          }
+          PlayerMoving(3);
+        });
+      },
+      [this, alive = engine::Handle<engine::Component>(static_cast<engine::Component*>(this))] {
+        // No reply: the paths can be picked again.
+        if (!alive) return;
+        pending = false;
+        for (auto& button : _buttons)
+          if (engine::ui::Button* b = button.Get()) b->SetInteractable(true);
+      });
 }
 
 void JackBonusGameProcessLayout::AssembleRoute(const BetResultData& reply) {

@@ -229,25 +229,34 @@ void MineBonusGameProcessLayout::SelectRail(int32_t railIndex, int32_t tartgetY)
   for (auto* button : {&buttonSelectRail1, &buttonSelectRail2, &buttonSelectRail3})
     if (engine::ui::Button* b = button->Get()) b->SetInteractable(false);
   selectedRail = railIndex;
-  mine::RequestStep(offlineSteps, offlineNext_,
-                    [this, alive = engine::Handle<engine::Component>(this), railIndex,
-                     tartgetY](std::shared_ptr<const BetResultData> reply) {
-                      if (!alive || !reply) return;
-                      pending = false;
-                      if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetInitCurResult(reply);
-                      betResult = reply;
-                      mineBounsGameData = GetMineBounsGameData(*reply, railIndex);
-                      if (engine::ui::Text* text = text_Timer.Get()) text->gameObject().SetActive(false);
-                      if (engine::ui::Text* text = text_EngTimer.Get()) text->gameObject().SetActive(false);
-                      TriggerPlayerAnimation("Move");
-                      ResetRail(*reply, railIndex);
-                      startRun = true;
-                      if (engine::GameObject* s = Scene.Get()) rideStartX_ = s->transform().Position().x;
-                      DisableAllSelectButton();
-                      if (engine::GameObject* cart = rectRlayer.Get())
-                        v3_playerTarget = {cart->transform().localPosition.x, static_cast<float>(tartgetY), 0};
-                      themes::Later(*this, 0.15f, [this] { playerMove = true; });
-                    });
+  mine::RequestStep(
+      offlineSteps, offlineNext_,
+      [this, alive = engine::Handle<engine::Component>(this), railIndex,
+       tartgetY](std::shared_ptr<const BetResultData> reply) {
+        if (!alive || !reply) return;
+        pending = false;
+        if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetInitCurResult(reply);
+        betResult = reply;
+        mineBounsGameData = GetMineBounsGameData(*reply, railIndex);
+        if (engine::ui::Text* text = text_Timer.Get()) text->gameObject().SetActive(false);
+        if (engine::ui::Text* text = text_EngTimer.Get()) text->gameObject().SetActive(false);
+        TriggerPlayerAnimation("Move");
+        ResetRail(*reply, railIndex);
+        startRun = true;
+        if (engine::GameObject* s = Scene.Get()) rideStartX_ = s->transform().Position().x;
+        DisableAllSelectButton();
+        if (engine::GameObject* cart = rectRlayer.Get())
+          v3_playerTarget = {cart->transform().localPosition.x, static_cast<float>(tartgetY), 0};
+        themes::Later(*this, 0.15f, [this] { playerMove = true; });
+      },
+      [this, alive = engine::Handle<engine::Component>(static_cast<engine::Component*>(this))] {
+        // No reply: the pick is open again, with a fresh countdown.
+        if (!alive) return;
+        pending = false;
+        EnableAllSelectButton();
+        timerNumber = 15;
+        StartCountdown(1);
+      });
 }
 
 void MineBonusGameProcessLayout::ResetRail(const BetResultData& result, int32_t selectIndex) {
