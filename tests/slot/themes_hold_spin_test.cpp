@@ -175,4 +175,21 @@ TEST_F(ThemesHoldSpin, TheJackVariantEndsItsFeatureAndStartsTheNextFromNothing) 
   EXPECT_EQ(bus->Texts("UpdateTotalWinForFG"), (std::vector<std::string>{total.ToString(), total.ToString()}));
 }
 
+// Offline the machine's demo panel starts the any game and its template's steps play it.
+TEST_F(ThemesHoldSpin, OfflineTheDesignerStepsPlayTheAnyGame) {
+  EnterMachine(113, Events());
+  Play(DemoResult(kScatter));
+  ASSERT_TRUE(RunUntil([] { return Find<MineAnyGameProcessLayout>("MineAnyGame") != nullptr; }, 10));
+  EXPECT_EQ(session->FreeGameCount, 3) << "a demo panel carries no count: the template's";
+  ASSERT_TRUE(StepUntil("FreeGameFinish", 120));
+  const std::vector<std::string> totals = bus->Texts("UpdateTotalWinUI");
+  ASSERT_GE(totals.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(totals.end() - 3, totals.end()),
+            (std::vector<std::string>{Value(50).ToString(), Value(100).ToString(), Value(25).ToString()}))
+      << "cells 2, 6 and 14 of the last step, in cell order";
+  EXPECT_EQ(bus->Texts("UpdateTotalWinForFG"),
+            std::vector<std::string>{(Value(50) + Value(100) + Value(25)).ToString()});
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+}
+
 }  // namespace

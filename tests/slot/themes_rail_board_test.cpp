@@ -190,4 +190,17 @@ TEST_F(ThemesRailBoard, APendingPickHoldsTheButtonsAndTheCountdown) {
   EXPECT_FALSE(board->startRun);
 }
 
+// Offline the machine's demo panel starts the board; the countdown picks and the template's
+// steps fill the rails until the end piece.
+TEST_F(ThemesRailBoard, OfflineTheCountdownPicksAndTheDesignerStepsEndTheBonus) {
+  EnterMachine(113, {"BonusGameFinish", "UpdateTotalWinForBG"});
+  Play(DemoResult(kBonus));
+  ASSERT_TRUE(RunUntil([] { return Board() != nullptr; }, 10));
+  ASSERT_TRUE(StepUntil("BonusGameFinish", 120));
+  const engine::Decimal total =
+      Value(30) + Value(25) + Value(60) + Value(20) + Value(20) + Value(60) + Value(15) + Value(25);
+  EXPECT_EQ(bus->Texts("UpdateTotalWinForBG"), std::vector<std::string>{total.ToString()});
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+}
+
 }  // namespace
