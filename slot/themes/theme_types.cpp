@@ -8,6 +8,7 @@
 #include "slot/themes/fafafa/fa_win_layouts.h"
 #include "slot/themes/jack/jack_win_layouts.h"
 #include "slot/themes/jtw/jtw_free_game.h"
+#include "slot/themes/mine/mine_types.h"
 #include "slot/themes/pirates/pirates_free_game.h"
 #include "slot/themes/sherlock/sherlock_free_game.h"
 #include "slot/themes/tigerlion/tigerlion_scatter_game.h"
@@ -44,4 +45,5 @@ void RegisterSlotThemeTypes() {
       .Op("OnProcessEnd", &JTWFreeGameProcessLayout::OnProcessEnd);
   components.Register<PiratesFreeGameProcessLayout>("PiratesFreeGameProcessLayout")
       .Op("OnClickFreeGame", &PiratesFreeGameProcessLayout::OnClickFreeGame);
+  RegisterMineThemeTypes();
 }

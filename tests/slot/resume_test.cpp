@@ -60,11 +60,11 @@ TEST(ResumePerMachine, TheLayoutsAStateToResumeNeeds) {
       {112, bg, {"BonusGameLayout"}},
       {112, sm, {}},
       {113, fg, {fgLayout}},
-      {113, bg, {}},                                                    // 113 has no bonus game
+      {113, bg, {"MineBonusGame"}},                                     // 113's rail bonus board
       {113, sm, {}},
-      {114, fg, {"LowPayLayout", "HighPayLayout", fgLayout}},           // the free-game count is also 114's any-game count
+      {114, fg, {"LowPayLayout", "HighPayLayout", fgLayout, "MineAnyGame"}},  // the free-game count is also 114's any-game count
       {114, bg, {"BonusGameLayout"}},
-      {114, sm, {"LowPayLayout", "HighPayLayout"}},
+      {114, sm, {"LowPayLayout", "HighPayLayout", "MineAnyGame"}},
       {118, fg, {fgLayout}},
       {118, bg, {}},
       {118, sm, {fgLayout}},                                            // 118 resumes its free game on the count at 4

@@ -226,7 +226,8 @@ TEST_F(ThemesWinCounter, TheJackEffectsPlayAndContinueAfterThreeSeconds) {
   EXPECT_EQ(bus->Count("SlotJackSceneEffect"), 1);
   EXPECT_TRUE(log.Contains(">>> Call scene effect"));
   EXPECT_FALSE(Settled());
-  EXPECT_TRUE(RunUntil([this] { return Settled(); }, 5));
+  // The chain goes on: the machine's scatter hold-and-spin comes next.
+  EXPECT_TRUE(RunUntil([] { return engine::Find("JackScatterGame") != nullptr; }, 5));
 }
 
 }  // namespace
