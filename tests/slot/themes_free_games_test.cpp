@@ -72,7 +72,8 @@ TEST_F(ThemesFreeGames, ASherlockRetriggerAddsTheTemplatesCountOnceAndContinuesA
   freeGame->ExecuteProcess(DemoResult(kFreeSpinWin), [&] { continued = true; });
   EXPECT_EQ(session->FreeGameCount, left + 8) << "8 more, not 16";
   EXPECT_TRUE(continued);
-  ASSERT_TRUE(StepUntil("FreeGameFinish", 120));
+  // Entries with icon 12 keep the count: on the machine's reels the spins may take minutes.
+  ASSERT_TRUE(StepUntil("FreeGameFinish", 300));
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
 }
 

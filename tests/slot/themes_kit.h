@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/animator.h"
+#include "engine/random.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/scene_loading.h"
@@ -37,9 +38,14 @@ inline std::vector<std::string> DefaultEvents() {
 /// A themed machine played offline in the in-process client.
 class ThemeMachine : public clienttest::InProcessClient {
  protected:
+  /// The seed of the engine's generator in every theme test.
+  static constexpr int32_t kSeed = 20261227;
+
   ThemeMachine() {
     GameModeStack::Clear();
     SlotUtility::ClearCurrentSlotConfig();
+    // Designer draws and reel strips follow the engine's generator: every run plays the same.
+    engine::Random::InitState(kSeed);
   }
   ~ThemeMachine() override {
     app.reset();
