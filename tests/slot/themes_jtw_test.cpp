@@ -124,6 +124,23 @@ TEST_F(ThemesJTW, TheHeroStrikesFromItsCellAndThePilesIconsFlyInAndDrop) {
   ASSERT_TRUE(RunUntil([this] { return bus->Count("JTWFGHitGameOver") >= 1 || !Layout()->_allowHit; }, 5));
 }
 
+// A pile struck while it is still widening for a monster leaves no icon of that monster behind.
+TEST_F(ThemesJTW, APileStruckWhileWideningKeepsNoIcon) {
+  EnterMachine(kJTW);
+  Play(DemoResult(3));
+  ASSERT_TRUE(RunUntil([] { return Layout() != nullptr; }, 10));
+  JTWFGLineGroup* pile = Layout()->_h4.Get();
+  ASSERT_NE(pile, nullptr);
+  pile->AddElement(engine::Vec3{-340, 170, 0});
+  EXPECT_EQ(pile->Count, 1) << "counted as soon as it is sent";
+  pile->RemoveElements();
+  RunFor(1);
+  EXPECT_EQ(pile->Count, 0);
+  EXPECT_TRUE(pile->_elements.empty());
+  EXPECT_EQ(pile->_root->transform().ChildCount(), 0);
+  EXPECT_FLOAT_EQ(pile->Width(), 0);
+}
+
 // The hero's development key stretches it out and back offline, and does nothing online.
 class ThemesJTWKey : public ThemesJTW, public ::testing::WithParamInterface<bool> {};
 

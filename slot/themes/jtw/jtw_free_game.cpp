@@ -41,10 +41,16 @@ void JTWFGLineGroup::AddElement(engine::Vec3 targetIconPos) {
   }
   const float to = _singleWidth * static_cast<float>(root->transform().ChildCount() + 1);
   engine::Handle<JTWFGLineGroup> self(this);
-  WidthChange(to, [self, targetIconPos] {
+  const uint64_t clears = clears_;
+  WidthChange(to, [self, targetIconPos, clears] {
     JTWFGLineGroup* pile = self.Get();
     engine::GameObject* parent = pile ? pile->_root.Get() : nullptr;
     if (!parent) return;
+    if (clears != pile->clears_) {
+      // Struck while it was making room: the monster went with the strike, no icon is left behind.
+      pile->SetSize();
+      return;
+    }
     engine::GameObject* icon = engine::Instantiate(pile->_prefab, &parent->transform(), false);
     auto* element = icon ? icon->GetComponent<JTWFGLineElement>() : nullptr;
     if (!element) {
@@ -126,6 +132,7 @@ float JTWFGLineGroup::GetCurrentMoney() const {
 
 void JTWFGLineGroup::RemoveElements() {
   Count = 0;
+  ++clears_;
   if (engine::ui::Text* text = _text.Get()) text->SetText("");
   if (_elements.empty()) TriggerManager::Broadcast("slot006_015", TriggerType::Trigger);
   for (const engine::Handle<JTWFGLineElement>& item : _elements) {

@@ -67,6 +67,7 @@ class JTWFGLineGroup : public engine::Component {
   void Release(engine::Handle<JTWFGLineElement> item);
   void SetWidth(float width);
   uint64_t widening_ = 0;
+  uint64_t clears_ = 0;
 };
 
 /// The JTW free game ("JTWFreeGameProcessLayout" in templates).
