@@ -25,7 +25,7 @@ struct MachineRow {
   int32_t machine = 0;
   /// Names the row in the test's name.
   std::string feature;
-  /// Offline: the feature bits of the demo panel played (0: the tester's default spin).
+  /// Offline: the feature bits of the demo panel played (0: a panel without a feature).
   uint32_t offlineBits = 0;
   /// Online: the server's replies to the machine's bets, in turn (none: drawn by the server).
   std::vector<slotgameproto::SCPlayerBetRes> replies;
@@ -92,11 +92,13 @@ std::vector<Case> Cases() {
 
 class ThemeMachines : public themekit::ThemeMachine, public ::testing::WithParamInterface<Case> {
  protected:
-  /// Offline: makes the machine's demo panel with `bits` the next spin's panel.
+  /// Offline: makes the machine's demo panel with `bits` (0: no feature bit beyond a line win)
+  /// the next spin's panel.
   void ChooseDemoPanel(uint32_t bits) {
     const std::vector<WhellsData> panels = DemoPanels();
     for (size_t i = 0; i < panels.size(); ++i)
-      if ((static_cast<uint32_t>(panels[i].resultProcessType) & bits) == bits) {
+      if (const auto type = static_cast<uint32_t>(panels[i].resultProcessType);
+          bits == 0 ? type <= 1 : (type & bits) == bits) {
         TriggerManager::Broadcast("SetDemoWhells", TriggerType::Trigger, std::to_string(i));
         return;
       }
@@ -112,7 +114,7 @@ TEST_P(ThemeMachines, StartFromTheTileAndPlayASpinToItsSettlement) {
   EnterFromTile(row.machine, c.online, row.replies, events);
   if (HasFatalFailure()) return;
   EXPECT_NE(engine::Find("Reels_" + std::to_string(row.machine)), nullptr) << "the machine plays on its own reels";
-  if (!c.online && row.offlineBits != 0) ChooseDemoPanel(row.offlineBits);
+  if (!c.online) ChooseDemoPanel(row.offlineBits);
 
   const int settled = log.Count(">>>SettlementFinish");
   flow->SetTrigger("Spin");
