@@ -41,6 +41,10 @@ void RegisterSlotThemeTypes() {
   components.Register<EgyptFreeGameProcessLayout>("EgyptFreeGameProcessLayout")
       .Op("StartFreeGame", &EgyptFreeGameProcessLayout::StartFreeGame);
   components.Register<JTWFGLineGroup>("JTWFGLineGroup");
+  components.Register<JTWFGLineElement>("JTWFGLineElement")
+      .Op("TurnOnFloating", &JTWFGLineElement::TurnOnFloating)
+      .Op("TurnOffFloating", &JTWFGLineElement::TurnOffFloating);
+  components.Register<JTWFGGukoElement>("JTWFGGukoElement");
   components.Register<JTWFreeGameProcessLayout>("JTWFreeGameProcessLayout")
       .Op("OnProcessEnd", &JTWFreeGameProcessLayout::OnProcessEnd);
   components.Register<PiratesFreeGameProcessLayout>("PiratesFreeGameProcessLayout")

@@ -414,10 +414,11 @@ TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
   // The sample tiles, in the designer's order, under the tile row.
   std::vector<int32_t> ids;
   for (const GameSelectButton& b : hub->GameSelectButtonList) ids.push_back(b.ID);
-  EXPECT_EQ(ids, (std::vector<int32_t>{1, 5, 111, 1000, 3, 8, 6, 2}));
+  // The themed machines' tiles follow the sample row.
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 5, 111, 1000, 3, 8, 6, 2, 201, 205, 206, 208, 209, 210, 211, 212, 213}));
   engine::GameObject* tiles = engine::Find("LobbyCanvas/GameList/Tiles");
   ASSERT_NE(tiles, nullptr);
-  EXPECT_EQ(tiles->transform().ChildCount(), 8);
+  EXPECT_EQ(tiles->transform().ChildCount(), 17);
   EXPECT_TRUE(hub->GameSelectButtonList[0].Btn.Get()->ShowsJP());
   EXPECT_FALSE(hub->GameSelectButtonList[4].Btn.Get()->ShowsJP());
   for (const char* button :

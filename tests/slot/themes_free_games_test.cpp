@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "slot/reels/slot_reel_control.h"
 #include "slot/themes/egypt/egypt_free_game.h"
 #include "slot/themes/pirates/pirates_free_game.h"
 #include "slot/themes/sherlock/sherlock_free_game.h"
@@ -72,7 +73,8 @@ TEST_F(ThemesFreeGames, ASherlockRetriggerAddsTheTemplatesCountOnceAndContinuesA
   freeGame->ExecuteProcess(DemoResult(kFreeSpinWin), [&] { continued = true; });
   EXPECT_EQ(session->FreeGameCount, left + 8) << "8 more, not 16";
   EXPECT_TRUE(continued);
-  ASSERT_TRUE(StepUntil("FreeGameFinish", 120));
+  // Entries with icon 12 keep the count: on the machine's reels the spins may take minutes.
+  ASSERT_TRUE(StepUntil("FreeGameFinish", 300));
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
 }
 
@@ -104,6 +106,33 @@ TEST_F(ThemesFreeGames, ZeusStartsAfterThreeSecondsRetriggersByItsCountAndEndsWi
   std::vector<std::string> fg = bus->Texts("UpdateTotalWinForFG");
   EXPECT_EQ(fg.size(), 20u) << "one report per spin: 10 granted, 10 retriggered";
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+}
+
+// Whether the free spins of machine 205 may draw the scatter symbol (10) on the middle reel.
+bool FreeSpinReelsDrawTheScatter() {
+  const std::vector<int32_t>* icons = SlotUtility::AllowedIcons(0, 2, true);
+  return icons && std::find(icons->begin(), icons->end(), 10) != icons->end();
+}
+
+TEST_F(ThemesFreeGames, ZeusPlaysUnderItsOwnConfigurationAndGivesTheMachinesBack) {
+  EnterMachine(kZeus);
+  const std::shared_ptr<const SlotGameConfig> machine = SlotUtility::CurrentSlotConfigShared();
+  ASSERT_TRUE(FreeSpinReelsDrawTheScatter()) << "the machine's own tables";
+  const std::shared_ptr<const BetResultData> trigger = DemoResult(kFreeSpinWin);
+  Play(trigger);
+  ASSERT_TRUE(RunUntil([] { return Live<ZeusFreeGameProcessLayout>("ZeusFreeGame") != nullptr; }, 5));
+  EXPECT_NE(SlotUtility::CurrentSlotConfigShared(), machine);
+  EXPECT_EQ(SlotUtility::CurrentMachine(), kZeus);
+  EXPECT_FALSE(FreeSpinReelsDrawTheScatter()) << "the free game's tables keep the scatter off its reels";
+  // The triggering panel is shown again on the reels under the free game's tables.
+  RunFor(1.2);
+  auto* control = dynamic_cast<SlotReelControl*>(&session->Reels());
+  ASSERT_NE(control, nullptr) << "the machine plays on its reel set";
+  EXPECT_EQ(control->finalWhell, trigger->Panel);
+  ASSERT_TRUE(StepUntil("FreeGameFinish", 200));
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+  EXPECT_EQ(SlotUtility::CurrentSlotConfigShared(), machine) << "the main game plays on the machine's tables again";
+  EXPECT_TRUE(FreeSpinReelsDrawTheScatter());
 }
 
 TEST_F(ThemesFreeGames, PiratesPickAddsItsCountOnceAndARetriggerAddsFive) {

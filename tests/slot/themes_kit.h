@@ -10,9 +10,15 @@
 #include <vector>
 
 #include "engine/animator.h"
+#include "engine/random.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/selectable.h"
+#include "framework/account/player_account_data.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/scene_loading.h"
+#include "lobby/hub/ui_coin_select.h"
+#include "lobby/hub/ui_lobby.h"
 #include "net/client_socket.h"
 #include "net/socket_helper_collector.h"
 #include "net/socket_helpers.h"
@@ -34,14 +40,34 @@ inline std::vector<std::string> DefaultEvents() {
           "AleardyCanSpin", "slot001_014",         "slot005_001",        "UpdateTopUI"};
 }
 
+/// A spin reply of the slot game server: feature bits, counts by slot of `gameTimes` (1: free
+/// spins, 2: high free spins, 5: rounds), the win as text and the panel.
+inline slotgameproto::SCPlayerBetRes Reply(uint32_t flag, std::vector<int32_t> times = {}, const char* win = "0",
+                                           std::vector<int32_t> panel = {2, 11, 11, 1, 6, 4, 8, 10, 6, 1, 3, 1, 6, 9,
+                                                                         0}) {
+  slotgameproto::SCPlayerBetRes reply;
+  reply.set_processflag(flag);
+  reply.set_winmoney(win);
+  reply.set_balance("900");
+  for (int32_t cell : panel) reply.add_panel(cell);
+  for (int32_t t : times) reply.add_gametimes(t);
+  return reply;
+}
+
 /// A themed machine played offline in the in-process client.
 class ThemeMachine : public clienttest::InProcessClient {
  protected:
+  /// The seed of the engine's generator in every theme test.
+  static constexpr int32_t kSeed = 20261227;
+
   ThemeMachine() {
     GameModeStack::Clear();
     SlotUtility::ClearCurrentSlotConfig();
+    // Designer draws and reel strips follow the engine's generator: every run plays the same.
+    engine::Random::InitState(kSeed);
   }
   ~ThemeMachine() override {
+    UILobby::_isFristLoginIn = true;
     app.reset();
     GameModeStack::Clear();
     SlotUtility::ClearCurrentSlotConfig();
@@ -83,6 +109,49 @@ class ThemeMachine : public clienttest::InProcessClient {
       bets.back().ParseFromString(frame.payload);
     }
     return bets;
+  }
+
+  /// Boots to the lobby (online against the local server answering bets with `replies` in turn,
+  /// when `online`) and starts machine `machine` from its lobby tile as a player does: the tile's
+  /// start ("OnStartGame"), the gold coin, confirm; returns once the tile reports the game ready.
+  void EnterFromTile(int32_t machine, bool online, std::vector<slotgameproto::SCPlayerBetRes> replies = {},
+                     std::vector<std::string> events = DefaultEvents()) {
+    UILobby::_isFristLoginIn = false;  // no activity popup over the tiles
+    if (online) {
+      varemo::testserver::Script script = varemo::testserver::Script::Default();
+      for (auto& reply : replies)
+        script.bets.push_back(std::make_shared<slotgameproto::SCPlayerBetRes>(std::move(reply)));
+      GoOnline(std::move(script));
+    }
+    BootToLobby();
+    ASSERT_TRUE(RunUntil([] { return engine::Find("LobbyCanvas") != nullptr; }, 5));
+    // Offline no server fills the wallet, and the currency chooser lets no empty wallet play.
+    if (!online) Zolv::Varemo::DataStructure::PlayerAccountData::UpdateBalance(10000, 10000);
+    TriggerManager::Broadcast("OnStartGame", TriggerType::Trigger, std::to_string(machine));
+    ASSERT_TRUE(RunUntil([] { return UICoinSelect::Instance.Get() && UICoinSelect::Instance.Get()->IsOpen(); }, 3))
+        << "the tile of machine " << machine << " opened the currency chooser";
+    engine::ui::PointerInput::ClickOn("CoinSelect/Panel/Gold");
+    RunFor(0.1);
+    engine::ui::PointerInput::ClickOn("CoinSelect/Panel/Confirm");
+    const std::string ready = "[GameSelect] game " + std::to_string(machine) + " is ready";
+    ASSERT_TRUE(RunUntil([&] { return log.Contains(ready); }, 10)) << "machine " << machine << " started";
+    ASSERT_TRUE(SlotGameManager::Instance() && SlotProcessManager::Instance()) << "the machine scene is live";
+    session = SlotGameManager::Instance();
+    flow = session->slotGameFlow.Get();
+    ASSERT_NE(flow, nullptr);
+    RunFor(0.2);
+    bus = std::make_unique<testsupport::BusRecorder>(std::move(events));
+    machine_ = machine;
+  }
+
+  /// Presses the button at `path` when it is shown and can be pressed; true when it was pressed.
+  static bool PressIfShown(const std::string& path) {
+    engine::GameObject* object = engine::Find(path);
+    if (!object || !object->ActiveInHierarchy()) return false;
+    auto* button = object->GetComponent<engine::ui::Button>();
+    if (!button || !button->interactable()) return false;
+    button->Press();
+    return true;
   }
 
   /// Enters machine `machine` from the open lobby.

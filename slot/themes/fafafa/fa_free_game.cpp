@@ -94,7 +94,9 @@ void FaFreeGameProcessLayout::Start() {
       const std::string total = totalWin.ToString();
       TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, total);
       TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, total);
-      if (themes::FlowInState("ResetUI")) themes::FlowTrigger("SettlementFinish");
+      // The round that brought the feature is still on show when the chain made this layout:
+      // it is settled first, so the flow can go on to the free spins.
+      if (themes::FlowInState("ResetUI") || themes::FlowInState("ShowResult")) themes::FlowTrigger("SettlementFinish");
       themes::FlowTrigger("StartFreeGame");
       themes::FlowTrigger("FreeSpin");
     });

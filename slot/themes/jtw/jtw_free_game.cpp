@@ -6,8 +6,10 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/routine.h"
+#include "engine/time.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_process_manager.h"
+#include "slot/reels/slot_reel_control.h"
 #include "slot/themes/common/designer_spins.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
@@ -16,11 +18,107 @@ void JTWFGLineGroup::ReadFields(engine::Fields& fields) {
   fields.Read("_text", _text);
   fields.Read("_collectMoneyLevel", _collectMoneyLevel);
   fields.Read("_winMoney", _winMoney);
+  fields.Read("_singleWidth", _singleWidth);
+  fields.Read("_widthScalingSpeed", _widthScalingSpeed);
+  fields.Read("_root", _root);
+  fields.Read("_finishRoot", _finishRoot);
+  fields.Read("_prefab", _prefab);
 }
 
 void JTWFGLineGroup::AddElement() {
   Count += 1;
   CheckNum();
+}
+
+void JTWFGLineGroup::AddElement(engine::Vec3 targetIconPos) {
+  // Counted at once: the check after each monster sees every monster sent, however slowly the
+  // pile widens to make room for its icon.
+  AddElement();
+  engine::GameObject* root = _root.Get();
+  if (!root || !_prefab) {
+    TriggerManager::Broadcast("slot006_011", TriggerType::Trigger);
+    return;
+  }
+  const float to = _singleWidth * static_cast<float>(root->transform().ChildCount() + 1);
+  engine::Handle<JTWFGLineGroup> self(this);
+  const uint64_t clears = clears_;
+  WidthChange(to, [self, targetIconPos, clears] {
+    JTWFGLineGroup* pile = self.Get();
+    engine::GameObject* parent = pile ? pile->_root.Get() : nullptr;
+    if (!parent) return;
+    if (clears != pile->clears_) {
+      // Struck while it was making room: the monster went with the strike, no icon is left behind.
+      pile->SetSize();
+      return;
+    }
+    engine::GameObject* icon = engine::Instantiate(pile->_prefab, &parent->transform(), false);
+    auto* element = icon ? icon->GetComponent<JTWFGLineElement>() : nullptr;
+    if (!element) {
+      engine::log::Warning("JTWFGLineGroup on {}: its icon template has no JTWFGLineElement",
+                           pile->gameObject().Name());
+      return;
+    }
+    engine::log::Info("生成");
+    pile->_elements.emplace_back(element);
+    pile->SetSize();
+    engine::Handle<JTWFGLineElement> placed(element);
+    pile->StartCoroutine([](engine::Handle<JTWFGLineElement> e, engine::Vec3 from) -> engine::Routine {
+      co_await engine::EndOfFrame{};
+      if (JTWFGLineElement* live = e.Get()) live->SetStartPostion(from);
+    }(placed, targetIconPos));
+  });
+}
+
+float JTWFGLineGroup::Width() const {
+  const engine::RectData* rect = gameObject().transform().RectOrNull();
+  return rect ? rect->sizeDelta.x : 0;
+}
+
+void JTWFGLineGroup::SetWidth(float width) {
+  gameObject().transform().Rect().sizeDelta.x = width;
+  TriggerManager::Broadcast("JTWFreeGameProcessLayout_Trigger", TriggerType::Trigger);
+}
+
+void JTWFGLineGroup::WidthChange(float toWidth, std::function<void()> onFinish) {
+  const uint64_t widening = ++widening_;
+  StartCoroutine([](JTWFGLineGroup* self, uint64_t id, float to, std::function<void()> done) -> engine::Routine {
+    const bool growing = self->Width() < to;
+    for (;;) {
+      if (id != self->widening_) break;  // a later change took over: this one is done now
+      const float step = self->_widthScalingSpeed * engine::Time::deltaTime;
+      const float next = self->Width() + (growing ? step : -step);
+      if (step <= 0 || !(growing ? next < to : next > to)) break;
+      self->SetWidth(next);
+      co_await engine::EndOfFrame{};
+    }
+    if (id == self->widening_) self->SetWidth(to);
+    if (done) done();
+  }(this, widening, toWidth, std::move(onFinish)));
+}
+
+void JTWFGLineGroup::SetSize() {
+  engine::GameObject* root = _root.Get();
+  const int icons = root ? root->transform().ChildCount() : 0;
+  if (engine::ui::Text* text = _text.Get()) text->gameObject().SetActive(icons > 0 || Count > 0);
+  gameObject().transform().Rect().sizeDelta.x = _singleWidth * static_cast<float>(icons);
+  CheckNum();
+  StartCoroutine([]() -> engine::Routine {
+    co_await engine::EndOfFrame{};
+    TriggerManager::Broadcast("JTWFreeGameProcessLayout_Trigger", TriggerType::Trigger);
+  }());
+}
+
+void JTWFGLineGroup::Release(engine::Handle<JTWFGLineElement> item) {
+  engine::Handle<JTWFGLineGroup> self(this);
+  WidthChange(0, [self, item] {
+    JTWFGLineGroup* pile = self.Get();
+    JTWFGLineElement* element = item.Get();
+    if (!pile || !element) return;
+    if (engine::GameObject* finish = pile->_finishRoot.Get())
+      element->gameObject().transform().SetParent(&finish->transform(), true);
+    engine::Destroy(&element->gameObject(), 1.5f);
+    pile->SetSize();
+  });
 }
 
 float JTWFGLineGroup::GetCurrentMoney() const {
@@ -34,8 +132,16 @@ float JTWFGLineGroup::GetCurrentMoney() const {
 
 void JTWFGLineGroup::RemoveElements() {
   Count = 0;
-  TriggerManager::Broadcast("slot006_015", TriggerType::Trigger);
+  ++clears_;
   if (engine::ui::Text* text = _text.Get()) text->SetText("");
+  if (_elements.empty()) TriggerManager::Broadcast("slot006_015", TriggerType::Trigger);
+  for (const engine::Handle<JTWFGLineElement>& item : _elements) {
+    JTWFGLineElement* element = item.Get();
+    if (!element) continue;
+    element->ElementDrop();
+    themes::Later(*this, 1.5f, [this, item] { Release(item); });
+  }
+  _elements.clear();
 }
 
 void JTWFGLineGroup::CheckNum() {
@@ -58,6 +164,11 @@ void JTWFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("_h4", _h4);
   fields.Read("_h3", _h3);
   fields.Read("_h2", _h2);
+  fields.Read("_guko", _guko);
+  fields.Read("_positionsTransform", _positionsTransform);
+  fields.Read("_fireFrames", _fireFrames);
+  fields.Read("_fireCircleFrames", _fireCircleFrames);
+  fields.Read("_slotPanelFrame", _slotPanelFrame);
   fields.Read("DelayAfterVSEnd", DelayAfterVSEnd);
   fields.Read("_loseCount", _loseCount);
   fields.Read("_monsterEnqueneMillisecond", _monsterEnqueneMillisecond);
@@ -66,6 +177,7 @@ void JTWFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
 
 void JTWFreeGameProcessLayout::Init() {
   themes::FeatureLog("FG Object Init");
+  InitMappingPosition();
   if (engine::ui::Button* end = _endButton.Get()) end->onClick.AddListener([this] { OnProcessEnd(); });
 }
 
@@ -165,15 +277,55 @@ int32_t JTWFreeGameProcessLayout::Monsters() const {
   return n;
 }
 
+void JTWFreeGameProcessLayout::InitMappingPosition() {
+  _iconPositions.clear();
+  for (size_t i = 0; i < _positionsTransform.size(); ++i)
+    if (engine::GameObject* anchor = _positionsTransform[i].Get())
+      _iconPositions[static_cast<int32_t>(i)] = anchor->transform().Position();
+  for (size_t i = 0; i < _fireFrames.size(); ++i) {
+    engine::GameObject* frame = _fireFrames[i].Get();
+    if (!frame) continue;
+    frame->transform().SetPosition(CellPosition(static_cast<int32_t>(i)));
+    frame->transform().localPosition.z = 0;
+  }
+}
+
+engine::Vec3 JTWFreeGameProcessLayout::CellPosition(int32_t index) const {
+  auto it = _iconPositions.find(index);
+  return it == _iconPositions.end() ? engine::Vec3{} : it->second;
+}
+
+void JTWFreeGameProcessLayout::UpdateSingleFrame(int32_t index, FrameType type) {
+  if (index < 0 || index >= 15) return;
+  _frameState[index] = type;
+  const size_t i = static_cast<size_t>(index);
+  if (i < _fireFrames.size())
+    if (engine::GameObject* hero = _fireFrames[i].Get()) hero->SetActive(type == FrameType::Cube);
+  if (i < _fireCircleFrames.size())
+    if (engine::GameObject* monster = _fireCircleFrames[i].Get()) monster->SetActive(type == FrameType::Circle);
+}
+
+void JTWFreeGameProcessLayout::UpdateFrameState() {
+  for (int32_t i = 0; i < 15; ++i) UpdateSingleFrame(i, _frameState[i]);
+}
+
 void JTWFreeGameProcessLayout::StartHitGame(const std::vector<int32_t>& panelIcons) {
   if (ended_) return;
+  if (auto* control = dynamic_cast<SlotReelControl*>(&themes::ReelsOf(reelControl.Get()))) control->ResetWhell();
   _monstersOnPanel.clear();
   _gokuOnPanel.clear();
   for (int32_t cell : kOrderByReel) {
     if (static_cast<size_t>(cell) >= panelIcons.size()) continue;
     const int32_t icon = panelIcons[static_cast<size_t>(cell)];
-    if (icon >= 2 && icon <= 5) _monstersOnPanel.push_back({cell, icon});
-    else if (icon == 1) _gokuOnPanel.push_back({cell, 1});
+    if (icon >= 2 && icon <= 5) {
+      _monstersOnPanel.push_back({cell, icon});
+      _frameState[cell] = FrameType::Circle;
+    } else if (icon == 1) {
+      _gokuOnPanel.push_back({cell, 1});
+      _frameState[cell] = FrameType::Cube;
+    } else {
+      _frameState[cell] = FrameType::None;
+    }
   }
   if (_gokuOnPanel.empty()) {
     // Monsters without a hero do nothing: the next spin at once.
@@ -181,6 +333,8 @@ void JTWFreeGameProcessLayout::StartHitGame(const std::vector<int32_t>& panelIco
     StartFreeGame();
     return;
   }
+  UpdateFrameState();
+  if (engine::GameObject* frame = _slotPanelFrame.Get()) frame->SetActive(true);
   TriggerManager::Broadcast("slot006_003", TriggerType::Trigger);
   HitProcess();
 }
@@ -198,8 +352,9 @@ void JTWFreeGameProcessLayout::HitProcess() {
     _allowHit = true;
     const IconInfoPair monster = _monstersOnPanel.front();
     _monstersOnPanel.pop_front();
-    TriggerManager::Broadcast("slot006_011", TriggerType::Trigger);
-    if (JTWFGLineGroup* pile = PileOf(monster.IconID)) pile->AddElement();
+    if (JTWFGLineGroup* pile = PileOf(monster.IconID)) pile->AddElement(CellPosition(monster.PanelPositionIndex));
+    const int32_t cell = monster.PanelPositionIndex;
+    themes::Later(*this, 0.5f, [this, cell] { UpdateSingleFrame(cell, FrameType::None); });
     if (!CheckFGGameFinish() && _allowHit) NextStepAfter(_monsterEnqueneMillisecond);
     return;
   }
@@ -207,14 +362,37 @@ void JTWFreeGameProcessLayout::HitProcess() {
     _allowHit = false;
     TriggerManager::Broadcast("JTWFGHitGameOver", TriggerType::Trigger);
     TriggerManager::Broadcast("slot006_002", TriggerType::Trigger);
+    if (engine::GameObject* frame = _slotPanelFrame.Get()) frame->SetActive(false);
     themes::Later(*this, DelayAfterVSEnd, [this] { StartFreeGame(); });
     return;
   }
   _allowHit = true;
+  const IconInfoPair hero = _gokuOnPanel.front();
   _gokuOnPanel.pop_front();
-  TriggerManager::Broadcast("slot006_012", TriggerType::Trigger);
+  UpdateSingleFrame(hero.PanelPositionIndex, FrameType::None);
+  JTWFGGukoElement* guko = _guko.Get();
+  if (!guko) {
+    // No hero on show: the strike hits at once.
+    TriggerManager::Broadcast("slot006_012", TriggerType::Trigger);
+    TriggerManager::Broadcast("slot006_013", TriggerType::Trigger);
+    engine::Decimal money;
+    Strike(money);
+    ReportStrike(money);
+  } else {
+    auto alive = std::weak_ptr<const void>(ProcessLayoutBase::Watch());
+    guko->StartHit(CellPosition(hero.PanelPositionIndex), [this, alive] {
+      if (alive.expired() || ended_) return;
+      engine::Decimal money;
+      Strike(money);
+      // Reported once the strike has hit, so the amount is never shown before it is known.
+      ReportStrike(money);
+    });
+  }
+  NextStepAfter(_gukoHitMillisecond);
+}
+
+void JTWFreeGameProcessLayout::Strike(engine::Decimal& money) {
   // The strike takes the highest pile that holds monsters.
-  engine::Decimal money;
   for (int32_t icon : {5, 4, 3, 2}) {
     JTWFGLineGroup* pile = PileOf(icon);
     if (!pile || pile->Count <= 0) continue;
@@ -222,20 +400,24 @@ void JTWFreeGameProcessLayout::HitProcess() {
     pile->RemoveElements();
     break;
   }
-  TriggerManager::Broadcast("slot006_013", TriggerType::Trigger);
   _totalWinInFG += money;
+}
+
+void JTWFreeGameProcessLayout::ReportStrike(const engine::Decimal& money) {
   themes::Later(*this, DelayAfterVSEnd, [money] {
     const std::string text = money.Truncate().ToString();
     TriggerManager::Broadcast("UpdateTotalWin", TriggerType::Trigger, text);
     TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, text);
   });
-  NextStepAfter(_gukoHitMillisecond);
 }
 
 bool JTWFreeGameProcessLayout::CheckFGGameFinish() {
   const int32_t n = Monsters();
   if (n >= _loseCount) {
     _allowHit = false;
+    themes::Later(*this, 2.5f, [this] {
+      if (JTWFGGukoElement* guko = _guko.Get()) guko->Lose();
+    });
     TriggerManager::Broadcast("slot006_017", TriggerType::Trigger);
     themes::Later(*this, 3.2f, [this] { GameEnd(); });
     return true;

@@ -6,6 +6,7 @@
 // none runs once it is destroyed.
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,13 +15,17 @@
 #include "engine/connection.h"
 #include "engine/decimal.h"
 #include "engine/handle.h"
+#include "engine/math.h"
 #include "engine/object.h"
+#include "engine/scene_data.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "slot/engine/components/process_components.h"
 #include "slot/engine/whells_data.h"
+#include "slot/themes/jtw/jtw_hit_pieces.h"
 
-/// One pile of monsters ("JTWFGLineGroup").
+/// One pile of monsters ("JTWFGLineGroup"). A monster counts in the pile as soon as it is sent;
+/// the pile then widens and its icon flies in from the cell.
 class JTWFGLineGroup : public engine::Component {
  public:
   /// The money label.
@@ -30,9 +35,26 @@ class JTWFGLineGroup : public engine::Component {
   std::vector<int32_t> _winMoney;
   /// Monsters in the pile.
   int32_t Count = 0;
+  /// Width per monster, and width units per second of the widening.
+  float _singleWidth = 40;
+  float _widthScalingSpeed = 400;
+  /// Where the icons of the pile sit, where dropped icons go, and one icon's template.
+  engine::Handle<engine::GameObject> _root;
+  engine::Handle<engine::GameObject> _finishRoot;
+  engine::TemplateRef _prefab;
+  /// The icons in the pile.
+  std::vector<engine::Handle<JTWFGLineElement>> _elements;
 
-  /// A monster joins the pile.
+  /// A monster joins the pile (no cell: no flight).
   void AddElement();
+  /// A monster from the cell at `targetIconPos` (world) joins the pile.
+  void AddElement(engine::Vec3 targetIconPos);
+  /// The pile's width moves towards `toWidth` at `_widthScalingSpeed`; `onFinish` once it is there.
+  void WidthChange(float toWidth, std::function<void()> onFinish);
+  /// The pile's width and label follow its icons.
+  void SetSize();
+  /// The pile's current width.
+  float Width() const;
   /// The money of the pile as it stands (the list clamped to its length).
   float GetCurrentMoney() const;
   /// The pile is emptied.
@@ -40,6 +62,12 @@ class JTWFGLineGroup : public engine::Component {
   /// Shows the label of the pile's size.
   void CheckNum();
   void ReadFields(engine::Fields& fields) override;
+
+ private:
+  void Release(engine::Handle<JTWFGLineElement> item);
+  void SetWidth(float width);
+  uint64_t widening_ = 0;
+  uint64_t clears_ = 0;
 };
 
 /// The JTW free game ("JTWFreeGameProcessLayout" in templates).
@@ -59,6 +87,13 @@ class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
   engine::Handle<engine::ui::Button> _endButton;
   /// The four piles (monster icons 5, 4, 3, 2).
   engine::Handle<JTWFGLineGroup> _h5, _h4, _h3, _h2;
+  /// The hero (none: strikes hit at once).
+  engine::Handle<JTWFGGukoElement> _guko;
+  /// The cell anchors, one per cell index (row-major), and each cell's hero and monster frames.
+  std::vector<engine::Handle<engine::GameObject>> _positionsTransform;
+  std::vector<engine::Handle<engine::GameObject>> _fireFrames, _fireCircleFrames;
+  /// Shown while the hit game of a panel runs.
+  engine::Handle<engine::GameObject> _slotPanelFrame;
   /// Seconds after a strike before its report, and after the last strike before the next spin.
   float DelayAfterVSEnd = 1;
   /// Monsters in all piles at which the hero loses.
@@ -86,6 +121,15 @@ class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
   void FreeSpin();
   void StopFreeSpin();
   void ShowResult(const std::string& s, const engine::Boxed& o);
+  /// The frame each cell shows during the hit game.
+  enum class FrameType : int32_t { None = 0, Circle = 1, Cube = 2 };
+  /// Maps each cell index to the world position of its anchor; the hero frames go to their cells.
+  void InitMappingPosition();
+  /// The world position of cell `index` (the origin when it has no anchor).
+  engine::Vec3 CellPosition(int32_t index) const;
+  /// Shows each cell's frame as `_frameState` says.
+  void UpdateFrameState();
+  void UpdateSingleFrame(int32_t index, FrameType type);
   /// The hit game on a panel (one icon per cell, row-major).
   void StartHitGame(const std::vector<int32_t>& panelIcons);
   /// One hit-game step.
@@ -112,9 +156,13 @@ class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
   JTWFGLineGroup* PileOf(int32_t icon) const;
   int32_t Monsters() const;
   void NextStepAfter(double milliseconds);
+  void Strike(engine::Decimal& money);
+  void ReportStrike(const engine::Decimal& money);
   std::function<void()> _onFinish;
   std::vector<engine::ScopedConnection> bindings_;
   std::deque<IconInfoPair> _monstersOnPanel, _gokuOnPanel;
+  std::map<int32_t, engine::Vec3> _iconPositions;
+  FrameType _frameState[15] = {};
   WhellsData whellsData_;
   engine::Decimal currentOdd_;
   uint64_t step_ = 0;

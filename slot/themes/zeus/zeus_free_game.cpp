@@ -6,6 +6,8 @@
 #include "engine/log.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_process_manager.h"
+#include "slot/engine/slot_utility.h"
+#include "slot/reels/slot_reel_control.h"
 #include "slot/themes/common/designer_spins.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
@@ -17,15 +19,40 @@ void ZeusFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("textCount", textCount);
   fields.Read("buttonStart", buttonStart);
   fields.Read("freeGameUI", freeGameUI);
+  fields.Read("_config", _config);
   fields.Read("reelControl", reelControl);
   fields.Read("demowhells", demowhells);
 }
 
 void ZeusFreeGameProcessLayout::Init() {
   themes::FeatureLog("FG Object Init");
+  SwitchConfig();
   playerBet = engine::Decimal(1);
-  // The triggering panel's lines are shown again as the free game opens.
-  themes::Later(*this, 1.1f, [this] { themes::ReelsOf(reelControl.Get()).ShowLineEffect(); });
+  // The triggering panel is shown again, under the free game's configuration, with its lines.
+  themes::Later(*this, 1.1f, [this] {
+    SlotReels& reels = themes::ReelsOf(reelControl.Get());
+    SlotProcessManager* chain = SlotProcessManager::Instance();
+    if (std::shared_ptr<const BetResultData> shown = chain ? chain->GetCurentResult() : nullptr) {
+      reels.SetWhellData(*shown);
+      if (auto* control = dynamic_cast<SlotReelControl*>(&reels)) control->ResetWheelsToFinalWhell();
+    }
+    reels.ShowLineEffect();
+  });
+}
+
+void ZeusFreeGameProcessLayout::SwitchConfig() {
+  if (_config.empty()) return;
+  std::shared_ptr<const SlotGameConfig> config = SlotGameConfig::Load(_config);
+  if (!config) {
+    engine::log::Error(
+        "ZeusFreeGameProcessLayout: the free game's configuration \"{}\" cannot be read; the "
+        "machine's stays",
+        _config);
+    return;
+  }
+  machineConfig_ = SlotUtility::CurrentSlotConfigShared();
+  SlotUtility::SetCurrentSlotConfig(std::move(config));
+  engine::log::Info("ZeusFreeGameProcessLayout: the free game plays under \"{}\"", _config);
 }
 
 void ZeusFreeGameProcessLayout::Start() {
@@ -36,7 +63,10 @@ void ZeusFreeGameProcessLayout::Start() {
   TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
 }
 
-void ZeusFreeGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
+void ZeusFreeGameProcessLayout::OnProcessDestroy() {
+  bindings_.clear();
+  if (machineConfig_) SlotUtility::SetCurrentSlotConfig(std::move(machineConfig_));
+}
 
 void ZeusFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> /*result*/,
                                         std::function<void()> onFinish) {

@@ -1,7 +1,8 @@
 #pragma once
-// The Zeus theme's free game: the template's count of spins drawn at random from its designer
-// list; a retrigger adds the count again; each spin's win goes to the free-game total; 5 s after
-// the last spin the feature ends with "FreeGameFinish" and "slot005_001".
+// The Zeus theme's free game: it plays under its own machine configuration (the machine's comes
+// back when it goes), with the triggering panel shown again under it; the template's count of
+// spins drawn at random from its designer list; a retrigger adds the count again; each spin's win goes to the free-game
+// total; 5 s after the last spin the feature ends with "FreeGameFinish" and "slot005_001".
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/object.h"
 #include "engine/ui/text.h"
 #include "slot/engine/components/process_components.h"
+#include "slot/engine/slot_game_config.h"
 #include "slot/engine/whells_data.h"
 
 /// The Zeus free game ("ZeusFreeGameProcessLayout" in templates).
@@ -30,6 +32,8 @@ class ZeusFreeGameProcessLayout : public ProcessLayoutComponent {
   /// The start control (hidden when the spins start) and the free game's interface.
   engine::Handle<engine::GameObject> buttonStart;
   engine::Handle<engine::GameObject> freeGameUI;
+  /// The free game's own machine configuration (resource path; empty: the machine's stays).
+  std::string _config;
   /// The reels (none: the session's).
   engine::Handle<engine::GameObject> reelControl;
   /// The spin outcomes the free game draws from.
@@ -71,6 +75,11 @@ class ZeusFreeGameProcessLayout : public ProcessLayoutComponent {
 
  private:
   void ShowCount();
+  /// Makes `_config` current, keeping the configuration it replaces.
+  void SwitchConfig();
+  /// The configuration that was current before the free game's own; made current again when the
+  /// layout goes, so the main game never plays on the free game's tables.
+  std::shared_ptr<const SlotGameConfig> machineConfig_;
   std::function<void()> _onFinish;
   std::vector<engine::ScopedConnection> bindings_;
   bool spinning_ = false;

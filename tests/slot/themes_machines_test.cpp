@@ -1,0 +1,152 @@
+// Every themed machine as a player reaches it: the shipped client boots (offline, and online
+// against the local server), the machine starts from its lobby tile, and a spin plays through the
+// machine's reels and result chain to "SettlementFinish" and back to the idle main game. Feature
+// rows play into the machine's feature (offline from its demo panels, online from scripted
+// server replies), press what a player presses, and check that the feature was heard and logged.
+//
+// To add a machine or a feature, add a row to Rows(): the machine, a short name, the feature bits
+// of the demo panel played offline, the server's replies online, the buttons a player presses
+// while they show, the events that must be heard and a log line that must be written.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/time.h"
+#include "themes_kit.h"
+
+namespace {
+
+using themekit::Reply;
+
+struct MachineRow {
+  int32_t machine = 0;
+  /// Names the row in the test's name.
+  std::string feature;
+  /// Offline: the feature bits of the demo panel played (0: a panel without a feature).
+  uint32_t offlineBits = 0;
+  /// Online: the server's replies to the machine's bets, in turn (none: drawn by the server).
+  std::vector<slotgameproto::SCPlayerBetRes> replies;
+  /// Buttons (object names or paths) pressed whenever they show and can be pressed.
+  std::vector<std::string> press;
+  /// Events heard at least once before the round settles.
+  std::vector<std::string> heard;
+  /// A line the log holds at the end (empty: none).
+  std::string logged;
+};
+
+std::vector<MachineRow> Rows() {
+  std::vector<MachineRow> rows;
+  // A plain spin on every themed machine.
+  for (int32_t machine : {201, 205, 206, 208, 209, 210, 211, 212, 213})
+    rows.push_back({machine, "Spin", 0, {}, {}, {}, ""});
+  // clang-format off
+  // Fafafa: the server's free game, its spins waiting for each win display; the scatter choice of
+  // the high free game (the choice's reply is its first spin).
+  rows.push_back({201, "FreeGame", 2, {Reply(2, {0, 2}), Reply(1, {0, 1}, "1"), Reply(1, {0, 0}, "2")}, {},
+                  {"FreeGameFinish", "UpdateTotalWinForFG"}, "FG Object Execute"});
+  rows.push_back({201, "HighFreeGame", 16, {Reply(16), Reply(1, {0, 0, 8}, "3"), Reply(1, {0, 0, 0}, "4")}, {"HiFG"},
+                  {"FreeGameFinish"}, "SG Object Execute"});
+  // Zeus: designer spins, the end with its cue.
+  rows.push_back({205, "FreeGame", 2, {Reply(2)}, {}, {"FreeGameFinish", "slot005_001"}, "TotalWin"});
+  // JTW: designer spins and the hit game until its end panel, whose button hands the chain on.
+  rows.push_back({206, "HitGame", 2, {Reply(2)}, {"EndButton"}, {"JTWFGHitGameOver", "slot006_018", "CollectCoin"},
+                  "JTW free game total"});
+  // Dragon: the spin-count pick, then the server's spins.
+  rows.push_back({208, "FreeGame", 2, {Reply(2, {0, 0}), Reply(1, {0, 1}, "1"), Reply(1, {0, 0}, "2")}, {"spins_10"},
+                  {"FreeGameFinish", "UpdateTotalWinForFG"}, "Dragon  GameFinish  winmoney"});
+  // Jack: the scatter effect and the bonus scene effect.
+  rows.push_back({209, "ScatterWin", 16, {Reply(16)}, {}, {}, "Jack ScatterWin Effect"});
+  rows.push_back({209, "SceneEffect", 4, {Reply(4)}, {}, {"SlotJackSceneEffect"}, ">>> Call scene effect"});
+  // Sherlock: designer spins, settled at once at the end.
+  rows.push_back({210, "FreeGame", 2, {Reply(2)}, {}, {"FreeGameFinish"}, "TotalWin"});
+  // Pirates: the spin-count pick, designer spins.
+  rows.push_back({211, "FreeGame", 2, {Reply(2)}, {"Spins5"}, {"FreeGameFinish"}, "TotalWin"});
+  // Egypt: the server's spins and the settlement panel.
+  rows.push_back({212, "FreeGame", 2, {Reply(2, {0, 2}), Reply(1, {0, 1}, "1"), Reply(1, {0, 0}, "2")}, {},
+                  {"FreeGameFinish", "UpdateTotalWinForFG"}, "TotalWin"});
+  // TigerLion: the scatter wheel spun by its countdown, then the chosen list's spins.
+  rows.push_back({213, "ScatterWheel", 16, {Reply(16)}, {}, {"FreeGameFinish"}, ">>> 開始遊戲轉盤"});
+  // clang-format on
+  return rows;
+}
+
+struct Case {
+  MachineRow row;
+  bool online = false;
+};
+
+/// Names a case in failure messages.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << "machine " << c.row.machine << " " << c.row.feature << (c.online ? " online" : " offline");
+}
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const MachineRow& row : Rows())
+    for (bool online : {false, true}) cases.push_back({row, online});
+  return cases;
+}
+
+class ThemeMachines : public themekit::ThemeMachine, public ::testing::WithParamInterface<Case> {
+ protected:
+  /// Offline: makes the machine's demo panel with `bits` (0: no feature bit beyond a line win)
+  /// the next spin's panel.
+  void ChooseDemoPanel(uint32_t bits) {
+    const std::vector<WhellsData> panels = DemoPanels();
+    for (size_t i = 0; i < panels.size(); ++i)
+      if (const auto type = static_cast<uint32_t>(panels[i].resultProcessType);
+          bits == 0 ? type <= 1 : (type & bits) == bits) {
+        TriggerManager::Broadcast("SetDemoWhells", TriggerType::Trigger, std::to_string(i));
+        return;
+      }
+    ADD_FAILURE() << "no demo panel with bits " << bits;
+  }
+};
+
+TEST_P(ThemeMachines, StartFromTheTileAndPlayASpinToItsSettlement) {
+  const Case& c = GetParam();
+  const MachineRow& row = c.row;
+  std::vector<std::string> events = themekit::DefaultEvents();
+  events.insert(events.end(), row.heard.begin(), row.heard.end());
+  EnterFromTile(row.machine, c.online, row.replies, events);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(engine::Find("Reels_" + std::to_string(row.machine)), nullptr) << "the machine plays on its own reels";
+  if (!c.online) ChooseDemoPanel(row.offlineBits);
+
+  const int settled = log.Count(">>>SettlementFinish");
+  flow->SetTrigger("Spin");
+  std::map<std::string, double> pressedAt;
+  auto heardAll = [&] {
+    for (const std::string& event : row.heard)
+      if (bus->Count(event) == 0) return false;
+    return row.logged.empty() || log.Contains(row.logged);
+  };
+  const bool done = RunUntil(
+      [&] {
+        for (const std::string& button : row.press) {
+          auto last = pressedAt.find(button);
+          if (last != pressedAt.end() && engine::Time::time - last->second < 1) continue;
+          if (PressIfShown(button)) pressedAt[button] = engine::Time::time;
+        }
+        return log.Count(">>>SettlementFinish") > settled && heardAll() && Settled();
+      },
+      400);
+  for (const std::string& event : row.heard) EXPECT_GE(bus->Count(event), 1) << event;
+  if (!row.logged.empty()) EXPECT_TRUE(log.Contains(row.logged)) << row.logged;
+  for (const std::string& button : row.press) EXPECT_TRUE(pressedAt.count(button)) << button << " was pressed";
+  ASSERT_TRUE(done) << "the round settled and the machine waits in its main game";
+  EXPECT_TRUE(log.Contains("[SlotGameManager] spin result: panel [")) << "the spin was handed over";
+  if (c.online) EXPECT_FALSE(Bets().empty()) << "the spin went to the server";
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  return "Machine" + std::to_string(info.param.row.machine) + "_" + info.param.row.feature +
+         (info.param.online ? "_Online" : "_Offline");
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ThemeMachines, ::testing::ValuesIn(Cases()), CaseName);
+
+}  // namespace
