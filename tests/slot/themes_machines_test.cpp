@@ -35,6 +35,8 @@ struct MachineRow {
   std::vector<std::string> heard;
   /// A line the log holds at the end (empty: none).
   std::string logged;
+  /// Plays offline only (the server's replies carry no count this machine's feature reads).
+  bool offlineOnly = false;
 };
 
 std::vector<MachineRow> Rows() {
@@ -57,9 +59,10 @@ std::vector<MachineRow> Rows() {
   // Dragon: the spin-count pick, then the server's spins.
   rows.push_back({208, "FreeGame", 2, {Reply(2, {0, 0}), Reply(1, {0, 1}, "1"), Reply(1, {0, 0}, "2")}, {"spins_10"},
                   {"FreeGameFinish", "UpdateTotalWinForFG"}, "Dragon  GameFinish  winmoney"});
-  // Jack: the scatter effect and the bonus scene effect.
-  rows.push_back({209, "ScatterWin", 16, {Reply(16)}, {}, {}, "Jack ScatterWin Effect"});
-  rows.push_back({209, "SceneEffect", 4, {Reply(4)}, {}, {"SlotJackSceneEffect"}, ">>> Call scene effect"});
+  // Jack: the scatter hold-and-spin (its count is the designer's offline; the count rules of the
+  // server's reply name other machines) and the path board after a pick.
+  rows.push_back({209, "HoldAndSpin", 16, {}, {}, {"FreeGameFinish", "DCG001_001"}, "Jack ScatterWin Effect", true});
+  rows.push_back({209, "PathBoard", 4, {Reply(4)}, {"PathPick0"}, {"BonusGameFinish"}, ">>> 遊戲結束"});
   // Sherlock: designer spins, settled at once at the end.
   rows.push_back({210, "FreeGame", 2, {Reply(2)}, {}, {"FreeGameFinish"}, "TotalWin"});
   // Pirates: the spin-count pick, designer spins.
@@ -86,7 +89,8 @@ void PrintTo(const Case& c, std::ostream* out) {
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   for (const MachineRow& row : Rows())
-    for (bool online : {false, true}) cases.push_back({row, online});
+    for (bool online : {false, true})
+      if (!online || !row.offlineOnly) cases.push_back({row, online});
   return cases;
 }
 
