@@ -1,0 +1,15 @@
+#include "slot/themes/collect/feature_types.h"
+
+#include "engine/registry.h"
+#include "slot/themes/collect/slot_collect.h"
+#include "slot/themes/collect/slot_fly_treasure.h"
+
+void RegisterSlotThemeFeatureTypes() {
+  engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
+  components.Register<SlotDragonCollectController>("SlotDragonCollectController");
+  components.Register<JTWCollectController>("JTWCollectController");
+  components.Register<SlotMineCollectController>("SlotMineCollectController");
+  components.Register<EgyptCollectController>("EgyptCollectController");
+  components.Register<SlotJackCollectController>("SlotJackCollectController");
+  components.Register<SlotFlyTreasure>("SlotFlyTreasure", "FlyObject");
+}
