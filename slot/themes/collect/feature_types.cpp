@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "slot/themes/collect/slot_collect.h"
 #include "slot/themes/collect/slot_fly_treasure.h"
+#include "slot/themes/egypt/egypt_bonus_layouts.h"
 
 void RegisterSlotThemeFeatureTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -12,4 +13,6 @@ void RegisterSlotThemeFeatureTypes() {
   components.Register<EgyptCollectController>("EgyptCollectController");
   components.Register<SlotJackCollectController>("SlotJackCollectController");
   components.Register<SlotFlyTreasure>("SlotFlyTreasure", "FlyObject");
+  components.Register<EgyptBonusGameProcessLayout>("EgyptBonusGameProcessLayout");
+  components.Register<EgyptJacketPotProcessLayout>("EgyptJacketPotProcessLayout");
 }
