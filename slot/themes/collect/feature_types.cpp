@@ -5,6 +5,7 @@
 #include "slot/themes/collect/slot_fly_treasure.h"
 #include "slot/themes/egypt/egypt_bonus_layouts.h"
 #include "slot/themes/pirates/pirates_gold_reels.h"
+#include "slot/themes/sherlock/sherlock_bonus_game.h"
 
 void RegisterSlotThemeFeatureTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -14,6 +15,12 @@ void RegisterSlotThemeFeatureTypes() {
   components.Register<EgyptCollectController>("EgyptCollectController");
   components.Register<SlotJackCollectController>("SlotJackCollectController");
   components.Register<SlotPiratesCollectController>("SlotPiratesCollectController");
+  components.Register<SherlockBonusGameProcessLayout>("SherlockBonusGameProcessLayout")
+      .Op("SetImage", &SherlockBonusGameProcessLayout::SetImage)
+      .Op("OpenBG", &SherlockBonusGameProcessLayout::OpenBG)
+      .Op("CloseMask", &SherlockBonusGameProcessLayout::CloseMask);
+  components.Register<SherlockBGItem>("SherlockBGItem").Op("OnClick", &SherlockBGItem::OnClick);
+  components.Register<SherlockBGBottomIcon>("SherlockBGBottomIcon");
   components.Register<SlotFlyTreasure>("SlotFlyTreasure", "FlyObject");
   components.Register<EgyptBonusGameProcessLayout>("EgyptBonusGameProcessLayout");
   components.Register<EgyptJacketPotProcessLayout>("EgyptJacketPotProcessLayout");
