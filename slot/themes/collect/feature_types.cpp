@@ -4,6 +4,7 @@
 #include "slot/themes/collect/slot_collect.h"
 #include "slot/themes/collect/slot_fly_treasure.h"
 #include "slot/themes/egypt/egypt_bonus_layouts.h"
+#include "slot/themes/fafafa/fa_jackpot.h"
 #include "slot/themes/pirates/pirates_gold_reels.h"
 #include "slot/themes/sherlock/sherlock_bonus_game.h"
 
@@ -21,6 +22,7 @@ void RegisterSlotThemeFeatureTypes() {
       .Op("CloseMask", &SherlockBonusGameProcessLayout::CloseMask);
   components.Register<SherlockBGItem>("SherlockBGItem").Op("OnClick", &SherlockBGItem::OnClick);
   components.Register<SherlockBGBottomIcon>("SherlockBGBottomIcon");
+  components.Register<FaJacketPotProcessLayout>("FaJacketPotProcessLayout");
   components.Register<SlotFlyTreasure>("SlotFlyTreasure", "FlyObject");
   components.Register<EgyptBonusGameProcessLayout>("EgyptBonusGameProcessLayout");
   components.Register<EgyptJacketPotProcessLayout>("EgyptJacketPotProcessLayout");
