@@ -5,6 +5,8 @@
 #include "slot/themes/collect/slot_fly_treasure.h"
 #include "slot/themes/egypt/egypt_bonus_layouts.h"
 #include "slot/themes/fafafa/fa_jackpot.h"
+#include "slot/themes/jtw/jtw_bonus_game.h"
+#include "slot/themes/jtw/stack_option.h"
 #include "slot/themes/pirates/pirates_gold_reels.h"
 #include "slot/themes/sherlock/sherlock_bonus_game.h"
 
@@ -23,6 +25,10 @@ void RegisterSlotThemeFeatureTypes() {
   components.Register<SherlockBGItem>("SherlockBGItem").Op("OnClick", &SherlockBGItem::OnClick);
   components.Register<SherlockBGBottomIcon>("SherlockBGBottomIcon");
   components.Register<FaJacketPotProcessLayout>("FaJacketPotProcessLayout");
+  components.Register<StackOption>("StackOption");
+  components.Register<StackOptionManager>("StackOptionManager");
+  components.Register<JTWBonusGameProcessLayout>("JTWBonusGameProcessLayout")
+      .Op("OnResultShowed", &JTWBonusGameProcessLayout::OnResultShowed);
   components.Register<SlotFlyTreasure>("SlotFlyTreasure", "FlyObject");
   components.Register<EgyptBonusGameProcessLayout>("EgyptBonusGameProcessLayout");
   components.Register<EgyptJacketPotProcessLayout>("EgyptJacketPotProcessLayout");
