@@ -9,6 +9,7 @@
 #include "slot/themes/jtw/stack_option.h"
 #include "slot/themes/pirates/pirates_gold_reels.h"
 #include "slot/themes/sherlock/sherlock_bonus_game.h"
+#include "slot/themes/xmas/xmas_bonus_game.h"
 
 void RegisterSlotThemeFeatureTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
@@ -29,6 +30,8 @@ void RegisterSlotThemeFeatureTypes() {
   components.Register<StackOptionManager>("StackOptionManager");
   components.Register<JTWBonusGameProcessLayout>("JTWBonusGameProcessLayout")
       .Op("OnResultShowed", &JTWBonusGameProcessLayout::OnResultShowed);
+  components.Register<XmasBonusGameProcessLayout>("XmasBonusGameProcessLayout");
+  components.Register<XmasBounsGameBall>("XmasBounsGameBall").Op("ClickBall", &XmasBounsGameBall::ClickBall);
   components.Register<SlotFlyTreasure>("SlotFlyTreasure", "FlyObject");
   components.Register<EgyptBonusGameProcessLayout>("EgyptBonusGameProcessLayout");
   components.Register<EgyptJacketPotProcessLayout>("EgyptJacketPotProcessLayout");
