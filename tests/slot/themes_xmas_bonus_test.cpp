@@ -140,3 +140,21 @@ TEST_F(ThemesXmas, OfflineTheClimbEndsWithTheTopMultiplier) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ThemesXmas, TheLocalServerAnswersThePicksByItself) {
+  EnterOnline(kXmas, {}, {"BounsGameGetMoney", "BounsGameUpStair"});
+  Play(BonusResult());
+  ASSERT_TRUE(RunUntil([] { return Layout() != nullptr; }, 5));
+  RunFor(2.1);
+  XmasBonusGameProcessLayout* layout = Layout();
+  Ball(*layout, 2)->button_Ball->Press();
+  ASSERT_TRUE(StepUntil("BounsGameGetMoney", 5));
+  Ball(*layout, 6)->button_Ball->Press();
+  ASSERT_TRUE(StepUntil("BounsGameUpStair", 5));
+  EXPECT_EQ(layout->currentLevel, 3);
+  EXPECT_EQ(Bets().size(), 2u);
+}
+
+}  // namespace
