@@ -148,7 +148,8 @@ TEST_F(ThemesCollect, EgyptColourReelsSkinAndTrails) {
   ASSERT_EQ(egypt->cashReel.size(), 4u);
   SendPanel(Panel({{1, 2}, {6, 2}}));
   ASSERT_EQ(bus->Texts("SetSpinType").size(), 1u) << "the cash-reel stop is asked for at once";
-  const auto* type = bus->Of("SetSpinType").front().object.As<SpinType>();
+  const auto spinTypes = bus->Of("SetSpinType");
+  const auto* type = spinTypes.front().object.As<SpinType>();
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(*type, SpinType::CashReelSpin);
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(egypt->cashReel[i]->ActiveSelf(), i == 2) << "skin " << i;
