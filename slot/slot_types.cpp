@@ -8,6 +8,7 @@
 #include "slot/engine/flow_state_helpers.h"
 #include "slot/reels/reel_types.h"
 #include "slot/session/session_types.h"
+#include "slot/themes/collect/feature_types.h"
 #include "slot/themes/theme_types.h"
 #include "slot/ui/ui_types.h"
 
@@ -26,6 +27,7 @@ void RegisterSlotBasics() {
   components.Register<BaseFreeGameLayoutObject>("BaseFreeGameLayoutObject")
       .Op("StartFreeGame", &BaseFreeGameLayoutObject::StartFreeGame);
   RegisterSlotThemeTypes();
+  RegisterSlotThemeFeatureTypes();
 
   engine::BehaviourRegistry& behaviours = engine::BehaviourRegistry::Instance();
   behaviours.Register<SlotResetStateHelper>("SlotResetStateHelper");

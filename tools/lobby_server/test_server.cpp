@@ -26,6 +26,7 @@
 #include "player.pb.h"
 #include "shop.pb.h"
 #include "slotgameproto.pb.h"
+#include "tools/lobby_server/feature_answers.h"
 #include "tools/lobby_server/launch_answers.h"
 #include "tools/lobby_server/profile_answers.h"
 #include "tools/lobby_server/social_answers.h"
@@ -158,6 +159,7 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
   uint64_t sent = 0;
   std::string lastRefusal;
   SlotTable slots;
+  FeatureAnswers features;
   // Scripted replies held back by their rule's "afterMs", in the order they were made.
   struct HeldReply {
     int64_t due = 0;
@@ -692,6 +694,8 @@ void TestServer::Core::AnswerGame(SessionBase& s, const lbyproto::Head& head) {
   } else if (main == kMainGameMsg && sub == kSubBet) {
     slotgameproto::CSPlayerBet bet;
     bet.ParseFromString(head.msg().value());
+    if (script.bets.empty())
+      if (auto step = features.Answer(bet, slots.Balance())) return SendTo(s, main, sub, &*step);
     if (std::optional<slotgameproto::SCPlayerBetRes> res = slots.Answer(bet)) SendTo(s, main, sub, &*res);
   }
 }
