@@ -25,10 +25,11 @@ struct PlayRow {
 /// Names a row in failure messages.
 void PrintTo(const PlayRow& row, std::ostream* out) { *out << "machine " << row.machine; }
 
+// Machines whose features wait for a player's choice or pick (201, 206, 208, 209, 211) play them
+// with presses in the slot tests' machine table.
 // clang-format off
 const PlayRow kRows[] = {
     {205, "ZeusFreeGameProcessLayout: the free game plays under", R"(TotalWin[0-9])"},
-    {209, "Jack ScatterWin Effect", R"(Jack ScatterWin Effect)"},
     {210, ">>>>>FreeSpin", R"(TotalWin[0-9])"},
     {212, "FG Object Execute", R"(TotalWin[0-9])"},
     {213, ">>> 開始遊戲轉盤", R"(TigerLion free spins total: [0-9])"},

@@ -79,11 +79,12 @@ TEST_F(ThemesPiratesGold, BackgroundsOverlaysRunAndPower) {
   engine::Animator* power0 = gold->lvFrame[0].framesEffect.Get();
   engine::Animator* power2 = gold->lvFrame[2].framesEffect.Get();
   EXPECT_TRUE(power0->gameObject().ActiveSelf()) << "frame 0 is powered at the stop";
-  // Reel i's background goes StartSecond + StopSecond after the stop: 0.8 s for reel 1, 1.4 s for reel 4.
-  RunFor(0.9);
+  // Reel i's background goes StartSecond + StopSecond of the machine's reel set after the stop:
+  // 0.9 s for reel 1, 1.8 s for reel 4.
+  RunFor(1.0);
   EXPECT_FALSE(gold->goldBGList[1].front()->ActiveSelf());
   EXPECT_TRUE(gold->goldBGList[4].front()->ActiveSelf());
-  RunFor(0.6);
+  RunFor(0.9);
   EXPECT_FALSE(gold->goldBGList[4].front()->ActiveSelf());
 
   Send("ShowAwardIcon");
