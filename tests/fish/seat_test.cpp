@@ -19,7 +19,7 @@ class SeatTest : public TableTest {
     SitAtTable(1);
     engine::SystemInfo::SetScreenSize(1280, 720);
   }
-  int Shots() const { return static_cast<int>(sim.bets.size()); }
+  int Shots() const { return static_cast<int>(fake.bets.size()); }
   void Press() { Local().Touch(true, {0, 100, 0}); }
 };
 
@@ -102,7 +102,7 @@ TEST_F(SeatTest, TheAimStaysBetweenFiveAndOneHundredSeventyFiveDegreesInLandscap
 TEST_F(SeatTest, ModeEventsAndFishClicks) {
   PlayerSeat& s = Local();
   testsupport::BusRecorder bus({"SetLockFireCheck", "Trigger_Lock", "StopSkill"});
-  const TableFishView fish{"F1", 10003, {100, 100, 0}};
+  const FishView fish{"F1", 10003, {100, 100, 0}};
   TriggerManager::Broadcast("SetAutoFire", TriggerType::Trigger);
   EXPECT_EQ(s.FireType, SeatShotType::AutoShot);
   TriggerManager::Broadcast("ClickFish", TriggerType::Trigger, "", engine::Boxed(fish));
@@ -118,7 +118,7 @@ TEST_F(SeatTest, ModeEventsAndFishClicks) {
   EXPECT_TRUE(s.TargetFishID.empty());
 
   bus.Clear();
-  fishSource.fish = {fish};
+  fake.fish = {fish};
   TriggerManager::Broadcast("DoubleClickFish", TriggerType::Trigger, "", engine::Boxed(fish));
   EXPECT_EQ(s.FireType, SeatShotType::LockShot);
   EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"SetLockFireCheck:T:LockToggle", "Trigger_Lock:T:Lock"}));
@@ -127,7 +127,7 @@ TEST_F(SeatTest, ModeEventsAndFishClicks) {
   EXPECT_EQ(s.TargetFishID, "F1");
   s.UpdateLockShot();
   EXPECT_TRUE(s.NeedFire);
-  fishSource.fish.clear();
+  fake.fish.clear();
   s.UpdateLockShot();
   EXPECT_FALSE(s.NeedFire);
   EXPECT_TRUE(s.TargetFishID.empty());
@@ -149,15 +149,15 @@ TEST_F(SeatTest, AutoPlayTakesTheLastTargetTypeInTheMapsOrderAndRobotsTakeOnlyEl
   s.AfkTargetFishTypeMap = {};
   s.AfkTargetFishTypeMap.Put(1, 10001);
   s.AfkTargetFishTypeMap.Put(2, 10002);
-  fishSource.fish = {TableFishView{"b1", 10002, {}}, TableFishView{"a1", 10001, {}}, TableFishView{"c1", 10003, {}}};
+  fake.fish = {FishView{"b1", 10002, {}}, FishView{"a1", 10001, {}}, FishView{"c1", 10003, {}}};
   s.StartAFK();
   s.UpdateAFKShot();
   EXPECT_EQ(s.TargetFishID, "b1");
-  fishSource.fish = {TableFishView{"a1", 10001, {}}};
+  fake.fish = {FishView{"a1", 10001, {}}};
   s.TargetFishID.clear();
   s.UpdateAFKShot();
   EXPECT_EQ(s.TargetFishID, "a1");
-  fishSource.fish[0].IsTarget = false;
+  fake.fish[0].IsTarget = false;
   s.TargetFishID.clear();
   s.UpdateAFKShot();
   EXPECT_TRUE(s.TargetFishID.empty()) << "a fish that is no target now is not taken";
@@ -166,15 +166,15 @@ TEST_F(SeatTest, AutoPlayTakesTheLastTargetTypeInTheMapsOrderAndRobotsTakeOnlyEl
   bot.playerLeave();
   bot.sitInSeat(false, 1000, "");
   bot.setSeatbot();
-  fishSource.fish = {TableFishView{"n1", 10003, {}}};
+  fake.fish = {FishView{"n1", 10003, {}}};
   for (int i = 0; i < 10; ++i) bot.TakeBotAFKTargetFish();
   EXPECT_TRUE(bot.TargetFishID.empty()) << "outside the pool state only elite fish";
-  fishSource.fish.push_back(TableFishView{"e1", 10009, {}});
+  fake.fish.push_back(FishView{"e1", 10009, {}});
   for (int i = 0; i < 40 && bot.TargetFishID.empty(); ++i) bot.TakeBotAFKTargetFish();
   EXPECT_EQ(bot.TargetFishID, "e1");
   bot.TargetFishID.clear();
-  fishSource.fish = {TableFishView{"n1", 10003, {}}};
-  fishSource.poolState = true;
+  fake.fish = {FishView{"n1", 10003, {}}};
+  fake.poolState = true;
   bot.TakeBotAFKTargetFish();
   EXPECT_EQ(bot.TargetFishID, "n1");
 }
