@@ -382,7 +382,11 @@ void PlayerSeat::updateOfflineCredit(double delta) {
 SeatBullet* PlayerSeat::SpawnBullet(const fish::RevBetData& answer, bool freespin) {
   const std::string id = answer.BulletID.value_or("");
   auto [it, added] = BulletMap.try_emplace(id);
-  if (added) it->second = SeatBullet{id, freespin, 0, TargetFishID, NonTargerFishID};
+  if (added) {
+    it->second = SeatBullet{id, freespin, 0, TargetFishID, NonTargerFishID};
+    if (SeatBulletPort* port = bullet_port_) port->Fly(*this, it->second);
+    else StartCoroutine(StrikeLater(id, aim_));
+  }
   return &it->second;
 }
 
