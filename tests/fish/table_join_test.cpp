@@ -56,9 +56,12 @@ TEST_F(TableJoinTest, TheShippedTableSpawnsFishOnItsCanvasAndIsThePortOfItsFishL
     const Fish* fish = FishManager::instance->GetFishData(f.UID);
     ASSERT_NE(fish, nullptr);
     ASSERT_TRUE(fish->Fish2D);
+    // The proxy stands where the fish swims, in centred canvas units: the fish's point in table
+    // coordinates (its place in the layer) moved by half the canvas.
     const engine::Vec3 p = fish->Fish2D->transform().localPosition;
-    EXPECT_LT(std::abs(p.x), 800.f);
-    EXPECT_LT(std::abs(p.y), 400.f);
+    const engine::Vec3 at = layer->transform().InverseTransformPoint(fish->transform().Position());
+    EXPECT_NEAR(p.x, at.x - 640.f, 2.f);  // the proxy follows by the frame
+    EXPECT_NEAR(p.y, at.y - 360.f, 2.f);
     onScreen += f.IsTarget ? 1 : 0;
   }
   EXPECT_GT(onScreen, 0) << "some fish are on screen and may be aimed at";
