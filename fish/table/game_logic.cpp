@@ -30,16 +30,17 @@ void Fire(std::string_view id, const std::string& text = {}, const engine::Boxed
 
 bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-// A record from the event's text when it has one, else the record passed as the object.
+// The record passed as the object (the local simulation passes its answer along with the text),
+// else the one read from the event's text.
 template <class R>
 std::optional<R> RecordOf(const std::string& text, const engine::Boxed& o, const char* what) {
+  if (const R* r = o.As<R>()) return *r;
   if (!Blank(text)) {
     std::string why;
     std::optional<R> r = fish::FromJson<R>(text, &why);
     if (!r) engine::log::Error("[FishTable] unreadable {}: {}", what, why);
     return r;
   }
-  if (const R* r = o.As<R>()) return *r;
   return std::nullopt;
 }
 
