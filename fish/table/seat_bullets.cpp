@@ -85,7 +85,8 @@ std::string PlayerSeat::StrikeTarget(const SeatBullet& bullet, float aim, int32_
 }
 
 engine::Routine PlayerSeat::StrikeLater(std::string bulletId, float aim) {
-  for (float flown = 0; flown < kStrikeSeconds + kMissSeconds; flown += kStrikeSeconds) {
+  const int steps = 1 + static_cast<int>(std::ceil(kMissSeconds / kStrikeSeconds - 1e-4f));
+  for (int step = 0; step < steps; ++step) {
     co_await engine::WaitForSeconds{kStrikeSeconds};
     auto it = BulletMap.find(bulletId);
     if (it == BulletMap.end()) co_return;  // struck or taken off by someone else

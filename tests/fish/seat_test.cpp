@@ -179,6 +179,55 @@ TEST_F(SeatTest, AutoPlayTakesTheLastTargetTypeInTheMapsOrderAndRobotsTakeOnlyEl
   EXPECT_EQ(bot.TargetFishID, "n1");
 }
 
+// Without a bullet flight plugged in, the seat's own bullet strikes the nearest fish in its lane
+// along the aim after 0.3 s, or leaves after 3 s more; strikes are reported by the bullet's kind.
+TEST_F(SeatTest, TheSeatsOwnBulletStrikesTheFishOnItsAimOrLeavesAndReportsByItsKind) {
+  PlayerSeat& s = Local();
+  fake.answer = true;
+  fake.bet = 0.1;
+  const engine::Vec3 cannon = s.Cannon2D->transform().Position();
+  fake.fish = {FishView{"far", 10002, cannon + engine::Vec3{0, 400, 0}},
+               FishView{"aside", 10003, cannon + engine::Vec3{200, 200, 0}},
+               FishView{"near", 10001, cannon + engine::Vec3{10, 200, 0}}};
+  const auto shoot = [&] {
+    s.Touch(true, cannon + engine::Vec3{0, 300, 0});  // straight up
+    RunFor(0.05);
+    s.Touch(false, {0, 0, 0});
+  };
+  shoot();
+  ASSERT_EQ(s.BulletMap.size(), 1u);
+  RunFor(0.3);
+  EXPECT_TRUE(s.BulletMap.empty()) << "the bullet struck";
+  ASSERT_EQ(fake.hitRequests.size(), 1u);
+  const fish::HitDataRequest& hit = fake.hitRequests[0];
+  EXPECT_EQ(hit.FishID.value_or(""), "near");
+  EXPECT_EQ(hit.TypeID, 10001);
+  EXPECT_EQ(hit.SeatID, 1);
+  EXPECT_EQ(hit.BetIndex, s.BetID);
+  EXPECT_EQ(hit.BulletID.value_or(""), "L1");
+  EXPECT_EQ(fake.hits, (std::vector<std::string>{"near"})) << "the fish shows its hit";
+
+  fake.fish.clear();
+  shoot();
+  ASSERT_EQ(s.BulletMap.size(), 1u);
+  RunFor(3.0);
+  EXPECT_EQ(s.BulletMap.size(), 1u) << "a bullet that met nothing flies on a while";
+  RunFor(0.5);
+  EXPECT_TRUE(s.BulletMap.empty()) << "and leaves the table";
+  EXPECT_EQ(fake.hitRequests.size(), 1u);
+
+  // A free bullet passes special fish and reports the others as free hits of the auto-cannons.
+  const SeatBullet free{"F1", true, 0, "", ""};
+  s.ReportHit(free, "s1", 20001);
+  EXPECT_TRUE(fake.freeSpins.empty());
+  s.ReportHit(free, "n1", 10001);
+  ASSERT_EQ(fake.freeSpins.size(), 1u);
+  EXPECT_EQ(fake.freeSpins[0].FreegameType, 2);
+  EXPECT_EQ(fake.freeSpins[0].BetIndex, s.BetIDList.front());
+  EXPECT_EQ(fake.freeSpins[0].FishID.value_or(""), "n1");
+  EXPECT_EQ(fake.freeSpins[0].BulletID.value_or(""), "F1");
+}
+
 TEST_F(SeatTest, HallsShowCannonsZeroOneTwoTwoTwoAndABetChangeKeepsTheCannon) {
   PlayerSeat& s = Local();
   const int expected[5] = {0, 1, 2, 2, 2};
