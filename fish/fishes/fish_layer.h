@@ -11,6 +11,7 @@
 #include "fish/fishes/fish_table_port.h"
 
 class Fish;
+class Simulation_Control;
 
 /// The fish layer of a table, as the table and its seats reach it.
 class FishLayer : public engine::Component, public FishLayerPort {
@@ -35,6 +36,6 @@ class FishLayer : public engine::Component, public FishLayerPort {
 
  private:
   /// The simulation of this layer, or nullptr after one line.
-  class Simulation_Control* Simulation();
+  Simulation_Control* Simulation();
   bool missing_logged_ = false;
 };

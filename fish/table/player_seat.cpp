@@ -13,6 +13,8 @@
 #include "engine/system_info.h"
 #include "engine/time.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fishes/fish.h"
+#include "fish/fishes/fish_layer.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
@@ -310,11 +312,14 @@ void PlayerSeat::BindLocalEvents() {
     return TriggerCallBack::From([self, dbl](const std::string& s, const engine::Boxed& o) {
       PlayerSeat* seat = self.Get();
       if (seat == nullptr || !seat->IsLocal) return;
-      const FishView* f = o.As<FishView>();
-      const std::string uid = f != nullptr ? f->UID : s;
+      // The fish's proxy sends the fish itself; a view of it or its id as text serve too.
+      std::optional<FishView> f;
+      if (const FishView* v = o.As<FishView>()) f = *v;
+      else if (Fish* const* fish = o.As<Fish*>(); fish != nullptr && *fish != nullptr) f = FishLayer::ViewOf(**fish);
+      const std::string uid = f ? f->UID : s;
       if (uid.empty()) return;
       if (dbl) seat->DoubleClickFish(uid);
-      else seat->ClickFish(uid, f != nullptr ? f->Position : engine::Vec3{});
+      else seat->ClickFish(uid, f ? f->Position : engine::Vec3{});
     });
   };
   local_events_.push_back(TriggerManager::Connect("ClickFish", fishEvent(false), {}));

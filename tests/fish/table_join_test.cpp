@@ -7,6 +7,8 @@
 
 #include "engine/world.h"
 
+#include "engine/ui/toggle.h"
+#include "fish/fishes/fish.h"
 #include "fish/fishes/fish_layer.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/simulation_control.h"
@@ -79,6 +81,33 @@ TEST_F(TableJoinTest, OfflineTheLocalSimulationAnswersTheShotAndTheSeatKeepsItsB
   local.Touch(false, {0, 0, 0});
   ASSERT_EQ(bus.Count("3Bet"), 1) << "the shot is answered";
   EXPECT_NEAR(local.Credit(), credit - bet, 1e-9);
+}
+
+// A click on a live fish of the shipped table reaches the local seat: with the lock button shown it
+// locks that fish, and the seat then aims at it and fires.
+TEST_F(TableJoinTest, AClickOnALiveFishLocksIt) {
+  SitAtTable(1);
+  FishLayer* layer = engine::FindObjectOfType<FishLayer>();
+  ASSERT_NE(layer, nullptr);
+  std::optional<FishView> target;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (const FishView& f : layer->Registered())
+          if (f.IsTarget) target = f;
+        return target.has_value();
+      },
+      20));
+  Fish* fish = FishManager::instance->GetFishData(target->UID);
+  ASSERT_NE(fish, nullptr);
+  auto* proxy = fish->Fish2D->GetComponent<Fish2DCollider>();
+  ASSERT_NE(proxy, nullptr);
+  ASSERT_TRUE(Table().LockBtn->ActiveInHierarchy());
+  proxy->OnPointerClick();
+  PlayerSeat& local = Local();
+  EXPECT_EQ(local.FireType, SeatShotType::LockShot);
+  EXPECT_EQ(local.TargetFishID, target->UID);
+  RunFor(0.05);
+  EXPECT_TRUE(engine::Find("Table/FireModes/LockBtn")->GetComponent<engine::ui::Toggle>()->isOn());
 }
 
 // Online the local seat's shots and strikes go to the fish server; its kill answers pay the seat
