@@ -224,7 +224,15 @@ void FishManager::spawnFishGroup(Group_info groupinfo) {
     }
     PlaceFish(fish, &obj->Child(i)->transform(), d, odds, group, i, groupinfo.SpawnPoolName);
   }
-  if (group->childCount <= 0) group->OnDie();
+  if (group->childCount <= 0) {
+    group->OnDie();
+    return;
+  }
+  if (!first_group_logged_) {
+    first_group_logged_ = true;
+    engine::log::Info("[FishManager] the first fish group swims: group {} with {} fish on path {}", groupinfo.GroupID,
+                      group->childCount, groupinfo.PathID);
+  }
 }
 
 void FishManager::createFish(Fish*, engine::Transform*, const std::string&, int32_t, const std::vector<int32_t>&,
