@@ -419,6 +419,8 @@ void Posto2D::LateUpdate() {
   if (engine::BoxCollider2D* box = box_.Get()) {
     const engine::Vec2 size{bodySize.x * proportion * zoom, bodySize.y * proportion * zoom};
     if (!(box->Size() == size)) box->SetSize(size);  // an unchanged shape keeps its world shape
+    if (fish2d->transform().IsRect() && !(fish2d->transform().Rect().sizeDelta == size))
+      fish2d->transform().Rect().sizeDelta = size;  // its picture shows the body
   }
 }
 
