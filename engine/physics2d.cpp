@@ -135,6 +135,7 @@ struct ContactWorld2D::Proxy {
   Collider2D* collider = nullptr;  // null: a free slot
   uint32_t serial = 0;             // unique per enable; orders pairs and checks liveness
   int tree = -1;                   // the tree entry, -1 while the shape is empty
+  int bucket = 0;                  // the tree of its layer that holds the entry
   bool moved = false;              // changed at this step
   bool changed = true;             // shape, offset or mask changed since the last sync
   bool queued = false;             // in the pending list
@@ -158,7 +159,19 @@ struct ContactWorld2D::Pair {
 
 struct ContactWorld2D::Impl {
   ContactWorld2D* self = nullptr;
-  b2DynamicTree tree;
+  // One tree per layer (and one for layers outside 0..31, which pair with nothing): a moved
+  // shape queries only the trees of the layers it may pair with, so shapes of a layer that never
+  // meets itself do not walk each other.
+  static constexpr int kBuckets = 33;
+  b2DynamicTree trees[kBuckets];
+  int bucketCount[kBuckets] = {};
+  static int BucketOf(int layer) { return layer >= 0 && layer < 32 ? layer : 32; }
+  void DropEntry(Proxy& p) {
+    if (p.tree < 0) return;
+    trees[p.bucket].DestroyProxy(p.tree);
+    --bucketCount[p.bucket];
+    p.tree = -1;
+  }
   std::vector<Proxy> proxies;
   std::vector<int> freeSlots;
   uint32_t nextSerial = 1;
@@ -313,7 +326,7 @@ struct ContactWorld2D::Impl {
     if (slot < 0 || slot >= static_cast<int>(proxies.size()) || proxies[slot].collider != &c) return;
     const uint32_t serial = proxies[slot].serial;
     // Free the slot first: handlers called below see this collider as gone.
-    if (proxies[slot].tree >= 0) tree.DestroyProxy(proxies[slot].tree);
+    DropEntry(proxies[slot]);
     proxies[slot] = Proxy{};
     proxies[slot].collider = nullptr;
     proxies[slot].serial = 0;
@@ -387,16 +400,19 @@ struct ContactWorld2D::Impl {
     const b2Vec2 before = p.shape.aabb.GetCenter();
     BuildShape(c, pose, p.shape);
     if (p.shape.type == Shape::Empty) {
-      if (p.tree >= 0) tree.DestroyProxy(p.tree);
-      p.tree = -1;
+      DropEntry(p);
       return;
     }
+    if (p.tree >= 0 && p.bucket != BucketOf(layer)) DropEntry(p);
+    p.bucket = BucketOf(layer);
+    b2DynamicTree& tree = trees[p.bucket];
     const b2AABB& box = p.shape.aabb;
     if (p.tree >= 0 && !relayer && tree.GetFatAABB(p.tree).Contains(box)) return;
-    // The tree stores the box enlarged by half its size and stretched along the last move, so
-    // steady motion stays inside for several frames.
+    // The tree stores the box enlarged by a tenth of its size and stretched along the last move,
+    // so steady motion stays inside for several frames while a query meets few boxes that do not
+    // touch it (a wider margin costs more in the queries of many moving shapes than it saves).
     b2Vec2 ext = box.upperBound - box.lowerBound;
-    float margin = 0.5f * std::max(ext.x, ext.y);
+    float margin = 0.1f * std::max(ext.x, ext.y);
     b2AABB fat;
     fat.lowerBound = box.lowerBound - b2Vec2(margin, margin);
     fat.upperBound = box.upperBound + b2Vec2(margin, margin);
@@ -408,8 +424,12 @@ struct ContactWorld2D::Impl {
       }
     }
     void* user = reinterpret_cast<void*>(static_cast<intptr_t>(slot));
-    if (p.tree < 0) p.tree = tree.CreateProxy(fat, user);
-    else tree.MoveProxy(p.tree, fat, b2Vec2(0, 0));
+    if (p.tree < 0) {
+      p.tree = tree.CreateProxy(fat, user);
+      ++bucketCount[p.bucket];
+    } else {
+      tree.MoveProxy(p.tree, fat, b2Vec2(0, 0));
+    }
     moveBuffer.emplace_back(slot, p.serial);
   }
 
@@ -426,8 +446,9 @@ struct ContactWorld2D::Impl {
   struct PairQuery {
     Impl* impl;
     int slot;
+    const b2DynamicTree* tree;
     bool QueryCallback(int32 id) {
-      int other = static_cast<int>(reinterpret_cast<intptr_t>(impl->tree.GetUserData(id)));
+      int other = static_cast<int>(reinterpret_cast<intptr_t>(tree->GetUserData(id)));
       if (other == slot) return true;
       const Proxy& a = impl->proxies[slot];
       const Proxy& b = impl->proxies[other];
@@ -447,9 +468,15 @@ struct ContactWorld2D::Impl {
   void FindNewPairs() {
     fresh.clear();
     for (auto [slot, serial] : moveBuffer) {
-      if (!Alive(slot, serial) || proxies[slot].tree < 0) continue;
-      PairQuery q{this, slot};
-      tree.Query(&q, tree.GetFatAABB(proxies[slot].tree));
+      const Proxy& p = proxies[slot];
+      if (!Alive(slot, serial) || p.tree < 0 || p.layer < 0 || p.layer >= 32) continue;
+      const uint32_t meets = matrix[p.layer] & p.collider->contact_mask_;
+      const b2AABB fat = trees[p.bucket].GetFatAABB(p.tree);
+      for (int layer = 0; layer < 32; ++layer) {
+        if (!(meets & LayerBit2D(layer)) || bucketCount[layer] == 0) continue;
+        PairQuery q{this, slot, &trees[layer]};
+        trees[layer].Query(&q, fat);
+      }
     }
     moveBuffer.clear();
     if (fresh.empty()) return;
@@ -479,7 +506,8 @@ struct ContactWorld2D::Impl {
       bool now = p.touching;
       if (p.fresh || a.moved || b.moved) {
         p.fresh = false;
-        if (a.tree < 0 || b.tree < 0 || !b2TestOverlap(tree.GetFatAABB(a.tree), tree.GetFatAABB(b.tree)) ||
+        if (a.tree < 0 || b.tree < 0 ||
+            !b2TestOverlap(trees[a.bucket].GetFatAABB(a.tree), trees[b.bucket].GetFatAABB(b.tree)) ||
             !ShouldPair(a, b)) {
           p.dropping = true;
           now = false;
@@ -561,16 +589,19 @@ struct ContactWorld2D::Impl {
   std::vector<Collider2D*> Query(const b2AABB& box, uint32_t layerMask, const Collider2D* exclude, Test&& test) {
     SyncPending();
     struct Q {
-      Impl* impl;
+      const b2DynamicTree* tree;
       std::vector<int>* hits;
       bool QueryCallback(int32 id) {
-        hits->push_back(static_cast<int>(reinterpret_cast<intptr_t>(impl->tree.GetUserData(id))));
+        hits->push_back(static_cast<int>(reinterpret_cast<intptr_t>(tree->GetUserData(id))));
         return true;
       }
     };
     std::vector<int> hits;
-    Q q{this, &hits};
-    tree.Query(&q, box);
+    for (int layer = 0; layer < 32; ++layer) {
+      if (!(LayerBit2D(layer) & layerMask) || bucketCount[layer] == 0) continue;
+      Q q{&trees[layer], &hits};
+      trees[layer].Query(&q, box);
+    }
     std::vector<std::pair<uint32_t, Collider2D*>> found;
     for (int slot : hits) {
       const Proxy& p = proxies[slot];

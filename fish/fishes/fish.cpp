@@ -393,15 +393,34 @@ void Posto2D::LateUpdate() {
   vector2 = {canvas.x, canvas.y};
   engine::Transform& p = fish2d->transform();
   p.localPosition = {vector2.x, vector2.y, 0};
+  // The proxy turns with the fish's heading in the canvas plane, never upside down: a turn about z
+  // by the angle of (c, s), the heading flipped when it points left, made from its half angle.
   const engine::Vec3 right = transform().Right();
-  float deg = std::atan2(right.y, right.x) * 57.29578f;
-  if (right.x < 0) deg += 180.f;  // the proxy never shows upside down
-  p.localRotation = engine::Quat::Euler({0, 0, deg});
+  if (!(right == lastRight_)) {
+    lastRight_ = right;
+    float c = right.x, s = right.y;
+    if (c < 0) c = -c, s = -s;
+    const float len = std::sqrt(c * c + s * s);
+    if (len > 1e-6f) {
+      c /= len;
+      s /= len;
+      const float half = std::sqrt(std::max(0.f, (1 + c) * 0.5f));
+      const float sine = std::copysign(std::sqrt(std::max(0.f, (1 - c) * 0.5f)), s);
+      rotation_ = engine::Quat{0, 0, sine, half};
+    } else {
+      rotation_ = engine::Quat::Identity();
+    }
+  }
+  p.localRotation = rotation_;
   // Depth 0 (or behind the camera) keeps the last size instead of dividing by zero.
   if (world.z > 1e-3f) proportion = 40.f / world.z;
-  if (auto* box = fish2d->GetComponent<engine::BoxCollider2D>()) {
+  if (!box_ || &box_->gameObject() != fish2d.Get())
+    box_ = engine::Handle<engine::BoxCollider2D>(fish2d->GetComponent<engine::BoxCollider2D>());
+  if (engine::BoxCollider2D* box = box_.Get()) {
     const engine::Vec2 size{bodySize.x * proportion * zoom, bodySize.y * proportion * zoom};
     if (!(box->Size() == size)) box->SetSize(size);  // an unchanged shape keeps its world shape
+    if (fish2d->transform().IsRect() && !(fish2d->transform().Rect().sizeDelta == size))
+      fish2d->transform().Rect().sizeDelta = size;  // its picture shows the body
   }
 }
 

@@ -189,6 +189,9 @@ class Posto2D : public engine::Component {
 
  private:
   engine::ScopedConnection look_;
+  engine::Handle<engine::BoxCollider2D> box_;
+  engine::Vec3 lastRight_{0, 0, 0};
+  engine::Quat rotation_{};
 };
 
 /// Registers the fish types of this folder.

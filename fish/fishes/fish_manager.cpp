@@ -40,8 +40,10 @@ int32_t IdNumber(const std::string& id) {
   }
 }
 
+// The answer's record: the one the local simulation passed along, else read from the text.
 template <class R>
-std::optional<R> Parse(const char* event, const std::string& text) {
+std::optional<R> Parse(const char* event, const std::string& text, const engine::Boxed& obj = {}) {
+  if (const R* r = obj.As<R>()) return *r;
   std::string why;
   auto r = fish::FromJson<R>(text, &why);
   if (!r) engine::log::Error("[FishManager] unreadable \"{}\" answer: {}", event, why);
@@ -222,7 +224,15 @@ void FishManager::spawnFishGroup(Group_info groupinfo) {
     }
     PlaceFish(fish, &obj->Child(i)->transform(), d, odds, group, i, groupinfo.SpawnPoolName);
   }
-  if (group->childCount <= 0) group->OnDie();
+  if (group->childCount <= 0) {
+    group->OnDie();
+    return;
+  }
+  if (!first_group_logged_) {
+    first_group_logged_ = true;
+    engine::log::Info("[FishManager] the first fish group swims: group {} with {} fish on path {}", groupinfo.GroupID,
+                      group->childCount, groupinfo.PathID);
+  }
 }
 
 void FishManager::createFish(Fish*, engine::Transform*, const std::string&, int32_t, const std::vector<int32_t>&,
@@ -391,8 +401,8 @@ T First(const fish::Array<T>& a) {
 
 }  // namespace
 
-void FishManager::_3Hit(const std::string& text, const engine::Boxed&) {
-  auto parsed = Parse<fish::HitDataResponse>("3Hit", text);
+void FishManager::_3Hit(const std::string& text, const engine::Boxed& obj) {
+  auto parsed = Parse<fish::HitDataResponse>("3Hit", text, obj);
   if (!parsed) return;
   fish::HitDataResponse& r = *parsed;
   FishSeatPort* seat = SeatOf(r.SeatID);
@@ -484,8 +494,8 @@ void FishManager::_3Hit(const std::string& text, const engine::Boxed&) {
   }
 }
 
-void FishManager::_7FreeHit(const std::string& text, const engine::Boxed&) {
-  auto parsed = Parse<fish::HitDataResponse>("7FreeHit", text);
+void FishManager::_7FreeHit(const std::string& text, const engine::Boxed& obj) {
+  auto parsed = Parse<fish::HitDataResponse>("7FreeHit", text, obj);
   if (!parsed) return;
   fish::HitDataResponse& r = *parsed;
   FishSeatPort* seat = SeatOf(r.SeatID);
@@ -499,8 +509,8 @@ void FishManager::_7FreeHit(const std::string& text, const engine::Boxed&) {
   }
 }
 
-void FishManager::_8FreeSpin(const std::string& text, const engine::Boxed&) {
-  auto parsed = Parse<fish::RevFreeSpinData>("8FreeSpin", text);
+void FishManager::_8FreeSpin(const std::string& text, const engine::Boxed& obj) {
+  auto parsed = Parse<fish::RevFreeSpinData>("8FreeSpin", text, obj);
   if (!parsed) return;
   const fish::RevFreeSpinData& r = *parsed;
   FishSeatPort* seat = SeatOf(r.SeatID);
@@ -521,8 +531,8 @@ void FishManager::_8FreeSpin(const std::string& text, const engine::Boxed&) {
   if (OtherPlayer(*seat)) fish->Hit(BetValue(r.BetIndex), false);
 }
 
-void FishManager::_8BonusHit(const std::string& text, const engine::Boxed&) {
-  auto parsed = Parse<fish::BonusHitResponse>("8BonusHit", text);
+void FishManager::_8BonusHit(const std::string& text, const engine::Boxed& obj) {
+  auto parsed = Parse<fish::BonusHitResponse>("8BonusHit", text, obj);
   if (!parsed) return;
   const fish::BonusHitResponse& r = *parsed;
   fish::HitDataResponse k;
@@ -557,8 +567,8 @@ void FishManager::_8BonusHit(const std::string& text, const engine::Boxed&) {
   }
 }
 
-void FishManager::_8MustKill(const std::string& text, const engine::Boxed&) {
-  auto parsed = Parse<fish::MustKillResponse>("8MustKill", text);
+void FishManager::_8MustKill(const std::string& text, const engine::Boxed& obj) {
+  auto parsed = Parse<fish::MustKillResponse>("8MustKill", text, obj);
   if (!parsed) return;
   const fish::MustKillResponse& r = *parsed;
   fish::HitDataResponse k;

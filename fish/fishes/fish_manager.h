@@ -114,4 +114,5 @@ class FishManager : public engine::Component {
  private:
   std::vector<Delayed> delayed_;
   std::vector<engine::ScopedConnection> events_;
+  bool first_group_logged_ = false;
 };

@@ -1,11 +1,18 @@
 #pragma once
-// What the fish on paths, the registry, the spawner and the local result simulation need of
-// the table they swim at: its clock and hall, its seats, its theme, paths and templates, and its
-// canvas projection. The table controller implements `FishTablePort` and hands it in with
-// SetFishTablePort; while none is set the fish game's own parts do nothing (they log once).
+// The one seam between a fish table and its fish layer, both ways.
+// - `FishTablePort` is what the fish on paths, the registry, the spawner and the local result
+//   simulation need of the table they swim at: its clock and hall, its seats, its theme, paths and
+//   templates, and its canvas projection. The table controller (GameLogic) implements it and
+//   hands it in with SetFishTablePort; while none is set the fish layer's parts do nothing.
+// - `FishLayerPort` is what the table and its seats need of the fish layer: the live fish they aim
+//   at and strike with skills, the spawner's state, and the local result simulation that answers
+//   every shot and hit the fish server does not take. The fish layer (`FishLayer`, on the layer
+//   template's root) implements it and hands it in with SetFishLayerPort while it is awake.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "fish/fishes/fish_theme.h"
@@ -96,6 +103,51 @@ class FishTablePort {
 FishTablePort* GetFishTablePort();
 /// Hands in the table port (not owned; nullptr to clear).
 void SetFishTablePort(FishTablePort* port);
+
+/// One live fish as the table's seats judge it for aiming and skills.
+struct FishView {
+  std::string UID;
+  int32_t TypeID = 0;
+  /// World position of the fish's flat proxy (the aim point).
+  engine::Vec3 Position;
+  bool IsDead = false;
+  bool NotInScreen = false;
+  /// The fish may be chosen as a target now (on screen, alive, hittable).
+  bool IsTarget = true;
+  /// The fish object still exists.
+  bool HasObject = true;
+};
+
+/// The fish layer of a table as the table and its seats see it.
+class FishLayerPort {
+ public:
+  virtual ~FishLayerPort() = default;
+  /// Every registered fish, in the registry's order.
+  virtual std::vector<FishView> Registered() const = 0;
+  /// The fish of the current game, in list order.
+  virtual std::vector<FishView> CurrentGame() const = 0;
+  /// The registered fish with that id, if it is alive in the registry.
+  virtual std::optional<FishView> FindFish(const std::string& uid) const = 0;
+  /// The local spawner is in its pool state.
+  virtual bool SpawnerInPoolState() const = 0;
+  /// A fish's hit reaction to a shot or skill of a seat (a local hit shows the price mark).
+  virtual void HitFish(const std::string& uid, double bet, bool islocal) = 0;
+  /// The local result simulation: a paid shot, answered as "3Bet" (no answer without the credit).
+  virtual void Bet(const fish::BetData& request) = 0;
+  /// The local result simulation: an auto-cannon free shot, answered as "7FreeBet".
+  virtual void FreeSpinBet(const fish::BetData& request) = 0;
+  /// The local result simulation: a normal bullet's hit, answered as "3Hit".
+  virtual void Hit(const fish::HitDataRequest& request) = 0;
+  /// The local result simulation: a free-shot bullet's hit, answered as "7FreeHit".
+  virtual void FreeHit(const fish::FreeSpinData& request) = 0;
+  /// The local result simulation: a bomb, drill or laser hit, answered as "8FreeSpin".
+  virtual void FreeSpinHit(const fish::FreeSpinData& request) = 0;
+};
+
+/// The fish layer port in use, or nullptr (a table without fish).
+FishLayerPort* GetFishLayerPort();
+/// Hands in the fish layer port (not owned; nullptr to clear).
+void SetFishLayerPort(FishLayerPort* port);
 
 namespace fishes {
 /// The shipped fish template of a type: "FishGame/Fish/<id>", or empty after ">>> Not find Id : <id>".

@@ -134,10 +134,13 @@ std::optional<ThemeRecords> ReadTheme(std::string_view text, std::string_view so
 
 namespace {
 FishTablePort* g_port = nullptr;
-}
+FishLayerPort* g_layer = nullptr;
+}  // namespace
 
 FishTablePort* GetFishTablePort() { return g_port; }
 void SetFishTablePort(FishTablePort* port) { g_port = port; }
+FishLayerPort* GetFishLayerPort() { return g_layer; }
+void SetFishLayerPort(FishLayerPort* port) { g_layer = port; }
 
 namespace fishes {
 namespace {

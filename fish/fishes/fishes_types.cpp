@@ -1,6 +1,7 @@
 #include "engine/registry.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_f3.h"
+#include "fish/fishes/fish_layer.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/simulation_control.h"
 #include "fish/fishes/simulation_fish.h"
@@ -19,4 +20,5 @@ void RegisterFishesTypes() {
   components.Register<FishHPBar>("FishHPBar");
   components.Register<Simulation_Fish>("Simulation_Fish");
   components.Register<Simulation_Control>("Simulation_Control");
+  components.Register<FishLayer>("FishLayer");
 }

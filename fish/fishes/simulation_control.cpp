@@ -20,8 +20,10 @@ constexpr int32_t kBonusOdds[6] = {20, 40, 60, 80, 100, 200};
 constexpr int32_t kGoalOdds[5] = {20, 40, 60, 80, 100};
 
 template <class R>
+// The answer goes out as the server's would, its JSON as the text; the record itself rides along
+// as the object, so the table's own handlers take it without reading the text back.
 void Answer(const char* id, const R& record) {
-  TriggerManager::Broadcast(id, TriggerType::Trigger, fish::ToJson(record));
+  TriggerManager::Broadcast(id, TriggerType::Trigger, fish::ToJson(record), engine::Boxed(std::make_shared<R>(record)));
 }
 
 Fish* FindFish(const fish::Text& id) {

@@ -89,6 +89,18 @@ void AppendFloat(std::string& out, float v) { AppendFloating(out, v); }
 void AppendQuoted(std::string& out, std::string_view s) {
   out += '"';
   for (std::size_t i = 0; i < s.size();) {
+    // A run of printable ASCII other than the quote and the backslash is written as it stands.
+    std::size_t plain = i;
+    while (plain < s.size()) {
+      const unsigned char c = static_cast<unsigned char>(s[plain]);
+      if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
+      ++plain;
+    }
+    if (plain > i) {
+      out.append(s.data() + i, plain - i);
+      i = plain;
+      continue;
+    }
     unsigned cp = 0;
     const std::size_t n = Utf8At(s, i, cp);
     if (n == 0) {

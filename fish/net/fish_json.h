@@ -207,6 +207,7 @@ class Reader {
 template <class R>
 std::string ToJson(const R& record) {
   std::string out;
+  out.reserve(256);  // most records fit: one allocation
   detail::Writer w(out);
   const_cast<R&>(record).Visit(w);
   w.Close();

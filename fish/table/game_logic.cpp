@@ -6,16 +6,19 @@
 #include "engine/fields.h"
 #include "engine/format.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/ui/input.h"
+#include "engine/ui/rect_transform.h"
 #include "fish/config/game_setting.h"
 #include "fish/config/zolv_game.h"
 #include "fish/icons/fish_icon.h"
+#include "fish/fishes/fish_table_port.h"
+#include "fish/fishes/fish_theme.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
 #include "fish/table/afk_setting.h"
-#include "fish/table/table_links.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
 #include "framework/native/adjust_event.h"
@@ -28,18 +31,121 @@ void Fire(std::string_view id, const std::string& text = {}, const engine::Boxed
 
 bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-// A record from the event's text when it has one, else the record passed as the object.
+// The record passed as the object (the local simulation passes its answer along with the text),
+// else the one read from the event's text.
 template <class R>
 std::optional<R> RecordOf(const std::string& text, const engine::Boxed& o, const char* what) {
+  if (const R* r = o.As<R>()) return *r;
   if (!Blank(text)) {
     std::string why;
     std::optional<R> r = fish::FromJson<R>(text, &why);
     if (!r) engine::log::Error("[FishTable] unreadable {}: {}", what, why);
     return r;
   }
-  if (const R* r = o.As<R>()) return *r;
   return std::nullopt;
 }
+
+}  // namespace
+
+namespace {
+
+// One seat as the fish layer sees it: a view of the seat's component that reads empty once the
+// seat is gone.
+class TableSeatLink : public FishSeatPort {
+ public:
+  explicit TableSeatLink(PlayerSeat* seat) : seat_(seat) {}
+  PlayerSeat* Seat() const { return seat_.Get(); }
+  int32_t SeatID() const override { return seat_ ? seat_->SeatID : 0; }
+  bool IsLocal() const override { return seat_ && seat_->IsLocal; }
+  bool IsBot() const override { return seat_ && seat_->IsBot; }
+  bool IsAutoCannons() const override { return seat_ && seat_->IsAutoCannons; }
+  int32_t FireType() const override { return seat_ ? static_cast<int32_t>(seat_->FireType) : 0; }
+  double Credit() const override { return seat_ ? seat_->Credit() : 0; }
+  void SetCredit(double credit) override {
+    if (seat_) seat_->SetCredit(credit);
+  }
+  int32_t BetIndex() const override { return seat_ ? seat_->BetIndex : 0; }
+  void updateCreditByKill(const fish::HitDataResponse& kill) override {
+    if (seat_) seat_->updateCreditByKill(kill.Credit, kill.Win);
+  }
+  void updateOfflineCredit(double win) override {
+    if (seat_) seat_->updateOfflineCredit(win);
+  }
+  void UpdateOneShoot(const fish::HitDataResponse& hit) override {
+    if (seat_)
+      seat_->UpdateOneShoot(hit.JpPercent, hit.JackpotType,
+                            engine::Boxed(std::make_shared<fish::HitDataResponse>(hit)));
+  }
+  engine::Vec3 GoldIconPosition() const override {
+    if (!seat_) return {};
+    if (const engine::ui::Text* gold = seat_->GoldFlag.Get()) return gold->transform().Position();
+    return seat_->transform().Position();
+  }
+  std::string SeatName() const override { return seat_ ? seat_->gameObject().Name() : std::string(); }
+
+ private:
+  engine::Handle<PlayerSeat> seat_;
+};
+
+// The table as its fish layer sees it: the controller's clock, hall, seats and canvas, the
+// configuration's theme and bets, and the shipped fish, group and path assets.
+class TableLink : public FishTablePort {
+ public:
+  explicit TableLink(GameLogic& table) : table_(table) {}
+
+  int64_t Timestamp() const override { return table_.Timestamp; }
+  int64_t CurrentTimeMillis() const override { return engine::Clock().WallMillis(); }
+  bool Online() const override { return Network::Online(); }
+  int64_t TimeOffset() const override {
+    const ZolvSocket* socket = ZolvSocket::Instance();
+    return socket ? socket->time_offset : 0;
+  }
+  bool IsReverse() const override { return table_.isReverse; }
+  int32_t PavilionId() const override { return table_.pavilion_id; }
+  int32_t PavilionMode() const override {
+    const PlayerData* data = PlayerData::Instance();
+    return data ? data->pavilion_mode : 0;
+  }
+  bool IsBonusGameOpen() const override { return table_.IsBonusGameOpen; }
+  FishSeatPort* GetSeat(int32_t seatId) override {
+    PlayerSeat* seat = GameLogic::getSeat(seatId);
+    if (seat == nullptr) return nullptr;
+    for (auto& link : seats_)
+      if (link->Seat() == seat) return link.get();
+    seats_.push_back(std::make_unique<TableSeatLink>(seat));
+    return seats_.back().get();
+  }
+  FishSeatPort* GetLocalSeat() override {
+    const PlayerData* data = PlayerData::Instance();
+    return GetSeat(data != nullptr ? data->SeatId : 1);
+  }
+  fishes::ThemeRecords& Theme() override {
+    if (!theme_) {
+      const GameSetting* setting = GameSetting::GetInstance();
+      const std::string path = setting ? setting->Theme : std::string();
+      std::optional<std::string> text = path.empty() ? std::nullopt : engine::Resources::LoadText(path);
+      if (text) theme_ = fishes::ReadTheme(*text, path);
+      if (!theme_) {
+        engine::log::Error("[FishTable] the table's fish theme '{}' cannot be read: no fish swim", path);
+        theme_ = fishes::ThemeRecords{};
+      }
+    }
+    return *theme_;
+  }
+  std::optional<double> GetBetNum(int32_t betId) override { return GameSetting::GetBetNum(betId); }
+  float GetSenceValue(int32_t hall) override { return GameSetting::GetSenceValue(hall); }
+  const engine::Path* GetPath(int32_t pathId) override { return fishes::DefaultPath(pathId); }
+  std::string FishTemplate(int32_t typeId) override { return fishes::DefaultFishTemplate(typeId); }
+  std::string GroupTemplate(int32_t formationId) override { return fishes::DefaultGroupTemplate(formationId); }
+  engine::Vec3 WorldToCanvasPoint(engine::Vec3 world) const override { return table_.WorldToCanvasPoint(world); }
+  engine::Vec2 CanvasHalfSize() const override { return table_.CanvasHalfSize(); }
+  void SetMarkPriceIcon(int32_t typeId, engine::GameObject* proxy) override { table_.SetMarkPriceIcon(typeId, proxy); }
+
+ private:
+  GameLogic& table_;
+  std::optional<fishes::ThemeRecords> theme_;
+  std::vector<std::unique_ptr<TableSeatLink>> seats_;
+};
 
 }  // namespace
 
@@ -48,6 +154,7 @@ void GameLogic::ReadFields(engine::Fields& fields) {
   fields.Read("_sceneAssetName", _sceneAssetName);
   fields.Read("Camera3D", Camera3D);
   fields.Read("CameraUI", CameraUI);
+  fields.Read("CanvasUI", CanvasUI);
   fields.Read("PlayerPrefab", PlayerPrefab);
   fields.Read("AFKSettingPrefab", AFKSettingPrefab);
   fields.Read("Seats", Seats);
@@ -65,7 +172,12 @@ int64_t GameLogic::Now() { return engine::Clock().WallMillis() / 1000; }
 
 bool GameLogic::RobotsPlay() { return !Network::Online() || GlobalSetting::Data().SLotGame; }
 
-void GameLogic::Awake() { instance_ = this; }
+void GameLogic::Awake() {
+  instance_ = this;
+  Timestamp = Now();
+  port_ = std::make_unique<TableLink>(*this);
+  SetFishTablePort(port_.get());
+}
 
 void GameLogic::Start() {
   Timestamp = Now();
@@ -190,6 +302,7 @@ void GameLogic::bindEvent() {
 void GameLogic::OnDestroy() {
   events_.clear();
   SeatComp.clear();
+  if (GetFishTablePort() == port_.get()) SetFishTablePort(nullptr);
   if (instance_ == this) instance_ = nullptr;
 }
 
@@ -275,7 +388,7 @@ void GameLogic::RequestFire(const std::string& s, const engine::Boxed& o) {
     return;
   }
   if (!Network::Online() || !seat->IsLocal) {
-    if (TableSimulation* sim = TableSimulation::Get()) sim->Bet(*request);
+    if (FishLayerPort* sim = GetFishLayerPort()) sim->Bet(*request);
     else if (!unanswered_logged_) {
       unanswered_logged_ = true;
       engine::log::Warning("[FishTable] no local result simulation: the shots of seat {} get no answer",
@@ -305,7 +418,7 @@ void GameLogic::RequestFreeFire(const std::string& s, const engine::Boxed& o) {
     return;
   }
   if (!Network::Online() || !seat->IsLocal) {
-    if (TableSimulation* sim = TableSimulation::Get()) sim->FreeSpinBet(*request);
+    if (FishLayerPort* sim = GetFishLayerPort()) sim->FreeSpinBet(*request);
     return;
   }
   if (ZolvSocket* socket = ZolvSocket::Instance()) socket->FreeSpinBet(fish::ToJson(*request));
@@ -405,11 +518,24 @@ engine::Routine GameLogic::GetCredit() {
 }
 
 engine::Vec3 GameLogic::WorldToCanvasPoint(engine::Vec3 pos) const {
-  const engine::ui::Camera* cam = Camera3D.Get();
-  if (cam == nullptr) cam = engine::ui::Camera::Main();
-  if (cam == nullptr) return {0, 0, 0};
-  const engine::Vec3 v = cam->WorldToViewportPoint(pos);
-  return {v.x * 1280.f - 640.f, v.y * 720.f - 360.f, 0};
+  if (const engine::ui::Camera* cam = Camera3D.Get()) {
+    const engine::Vec3 v = cam->WorldToViewportPoint(pos);
+    return {v.x * 1280.f - 640.f, v.y * 720.f - 360.f, 0};
+  }
+  // Without a fish camera the fish swim flat on the table canvas in table coordinates (0..1280 by
+  // 0..720 from its lower left corner): the canvas point is that point moved to the centre.
+  const engine::GameObject* canvas = CanvasUI ? CanvasUI.Get() : &gameObject();
+  const engine::Vec3 local = canvas->transform().InverseTransformPoint(pos);
+  return {local.x - 640.f, local.y - 360.f, 0};
+}
+
+engine::Vec2 GameLogic::CanvasHalfSize() const {
+  engine::GameObject* canvas = CanvasUI ? CanvasUI.Get() : const_cast<engine::GameObject*>(&gameObject());
+  if (canvas->transform().IsRect()) {
+    const engine::Vec2 size = engine::ui::RectTransformUtility::RectSize(canvas->transform());
+    if (size.x > 0 && size.y > 0) return {size.x / 2, size.y / 2};
+  }
+  return {640, 360};
 }
 
 void GameLogic::BulletScreenSide(engine::Transform& bullet, bool Shake) {
@@ -524,6 +650,7 @@ void GameLogic::OpenAFKSetting() {
 void GameLogic::SetMarkPriceIcon(int32_t typeId, engine::GameObject* target) {
   engine::GameObject* tag = MarkPrice.Get();
   if (tag == nullptr) return;
+  if (target != nullptr) tag->transform().SetPosition(target->transform().Position());
   tag->SetActive(true);
   if (FishIcon* icon = tag->GetComponentInChildren<FishIcon>()) icon->SetMarkPriceImage(typeId, target);
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/routine.h"
 #include "engine/scene_data.h"
 #include "engine/ui/camera.h"
+#include "fish/fishes/fish_table_port.h"
 #include "fish/table/player_seat.h"
 
 /// Robot timing of one seat id (both 0: the seat is free for a robot).
@@ -31,7 +33,8 @@ struct RobotMan {
   int64_t PlayTime = 0;
 };
 
-/// The fish table's controller (one per table scene).
+/// The fish table's controller (one per table scene). While it is awake it is the table its fish
+/// layer swims at (`FishTablePort`, handed in with SetFishTablePort).
 class GameLogic : public engine::Component {
  public:
   /// The current table's controller, or nullptr.
@@ -42,6 +45,8 @@ class GameLogic : public engine::Component {
   /// Content key of each hall's scenery (index = hall - 1).
   std::vector<std::string> _sceneAssetName;
   engine::Handle<engine::ui::Camera> Camera3D, CameraUI;
+  /// The table canvas (the fish layer lies on it; without Camera3D its space is the fish space).
+  engine::Handle<engine::GameObject> CanvasUI;
   /// One seat.
   engine::TemplateRef PlayerPrefab;
   /// The auto-play target picker, opened over the table.
@@ -93,8 +98,12 @@ class GameLogic : public engine::Component {
   void ExitGame();
   /// Opens the auto-play target picker (one at a time).
   void OpenAFKSetting();
-  /// Shows the price tag of a fish type beside the fish's 2D node (the MarkPrice object's icon).
+  /// Shows the price tag of a fish type over the fish's 2D node (the MarkPrice object and its icon).
   void SetMarkPriceIcon(int32_t typeId, engine::GameObject* target);
+  /// The table as its fish layer sees it.
+  FishTablePort& Port() { return *port_; }
+  /// Half width and height of the table canvas (640 by 360 at the design size).
+  engine::Vec2 CanvasHalfSize() const;
 
   // ---- bus handlers ----
   void RequestFire(const std::string& s, const engine::Boxed& o);
@@ -129,6 +138,7 @@ class GameLogic : public engine::Component {
   void LogSeats() const;
 
   static inline GameLogic* instance_ = nullptr;
+  std::unique_ptr<FishTablePort> port_;
   std::vector<engine::ScopedConnection> events_;
   engine::RoutineHandle credit_poll_, disconnect_;
   bool dropped_ = false;

@@ -13,12 +13,14 @@
 #include "engine/system_info.h"
 #include "engine/time.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fishes/fish.h"
+#include "fish/fishes/fish_layer.h"
+#include "fish/fishes/fish_table_port.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
 #include "fish/net/network.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/platform_data.h"
-#include "fish/table/table_links.h"
 #include "framework/events/delay_do.h"
 #include "framework/events/trigger_manager.h"
 
@@ -37,15 +39,15 @@ int64_t TableClock() {
 }
 
 // A fish of the registry that is alive on screen (nullptr: not registered).
-const TableFishView* FindFish(const std::vector<TableFishView>& fish, const std::string& uid) {
-  for (const TableFishView& f : fish)
+const FishView* FindFish(const std::vector<FishView>& fish, const std::string& uid) {
+  for (const FishView& f : fish)
     if (f.UID == uid) return &f;
   return nullptr;
 }
 
-std::vector<TableFishView> Registered() {
-  const TableFishSource* source = TableFishSource::Get();
-  return source != nullptr ? source->Registered() : std::vector<TableFishView>{};
+std::vector<FishView> Registered() {
+  const FishLayerPort* source = GetFishLayerPort();
+  return source != nullptr ? source->Registered() : std::vector<FishView>{};
 }
 
 }  // namespace
@@ -311,11 +313,14 @@ void PlayerSeat::BindLocalEvents() {
     return TriggerCallBack::From([self, dbl](const std::string& s, const engine::Boxed& o) {
       PlayerSeat* seat = self.Get();
       if (seat == nullptr || !seat->IsLocal) return;
-      const TableFishView* f = o.As<TableFishView>();
-      const std::string uid = f != nullptr ? f->UID : s;
+      // The fish's proxy sends the fish itself; a view of it or its id as text serve too.
+      std::optional<FishView> f;
+      if (const FishView* v = o.As<FishView>()) f = *v;
+      else if (Fish* const* fish = o.As<Fish*>(); fish != nullptr && *fish != nullptr) f = FishLayer::ViewOf(**fish);
+      const std::string uid = f ? f->UID : s;
       if (uid.empty()) return;
       if (dbl) seat->DoubleClickFish(uid);
-      else seat->ClickFish(uid, f != nullptr ? f->Position : engine::Vec3{});
+      else seat->ClickFish(uid, f ? f->Position : engine::Vec3{});
     });
   };
   local_events_.push_back(TriggerManager::Connect("ClickFish", fishEvent(false), {}));
@@ -383,7 +388,11 @@ void PlayerSeat::updateOfflineCredit(double delta) {
 SeatBullet* PlayerSeat::SpawnBullet(const fish::RevBetData& answer, bool freespin) {
   const std::string id = answer.BulletID.value_or("");
   auto [it, added] = BulletMap.try_emplace(id);
-  if (added) it->second = SeatBullet{id, freespin, 0, TargetFishID, NonTargerFishID};
+  if (added) {
+    it->second = SeatBullet{id, freespin, 0, TargetFishID, NonTargerFishID};
+    if (SeatBulletPort* port = bullet_port_) port->Fly(*this, it->second);
+    else StartCoroutine(StrikeLater(id, aim_));
+  }
   return &it->second;
 }
 
@@ -669,8 +678,8 @@ void PlayerSeat::StopSkill() {
 // ---- targets ----
 
 void PlayerSeat::UpdateLockShot() {
-  const std::vector<TableFishView> fish = Registered();
-  const TableFishView* f = FindFish(fish, TargetFishID);
+  const std::vector<FishView> fish = Registered();
+  const FishView* f = FindFish(fish, TargetFishID);
   if (f != nullptr && !f->HasObject) return;
   if (f != nullptr && !f->IsDead) {
     if (!f->NotInScreen) {
@@ -701,11 +710,11 @@ void PlayerSeat::UpdateAFKShot() {
 
 void PlayerSeat::TakeAFKTargetFish() {
   if (!TargetFishID.empty()) return;
-  const TableFishSource* source = TableFishSource::Get();
-  const std::vector<TableFishView> fish = source != nullptr ? source->CurrentGame() : std::vector<TableFishView>{};
+  const FishLayerPort* source = GetFishLayerPort();
+  const std::vector<FishView> fish = source != nullptr ? source->CurrentGame() : std::vector<FishView>{};
   std::string chosen;
   for (const auto& [slot, type] : AfkTargetFishTypeMap.Entries())
-    for (const TableFishView& f : fish)
+    for (const FishView& f : fish)
       if (f.TypeID == type && f.IsTarget) {
         chosen = f.UID;
         break;
@@ -714,21 +723,21 @@ void PlayerSeat::TakeAFKTargetFish() {
 }
 
 void PlayerSeat::TakeBotAFKTargetFish() {
-  const std::vector<TableFishView> fish = Registered();
+  const std::vector<FishView> fish = Registered();
   if (fish.empty()) return;
-  const TableFishView& f =
+  const FishView& f =
       fish[static_cast<std::size_t>(GameSetting::RandomInt(RobotChangeBetRan, 0, static_cast<int32_t>(fish.size())))];
   if (!f.IsTarget) return;
-  const TableFishSource* source = TableFishSource::Get();
+  const FishLayerPort* source = GetFishLayerPort();
   auto model = fish_model.find(f.TypeID);
   const bool elite = model != fish_model.end() && model->second.fish_kind == "Elite";
   if ((source != nullptr && source->SpawnerInPoolState()) || elite) TargetFishID = f.UID;
 }
 
 void PlayerSeat::TakeBotNonTargetFish() {
-  const std::vector<TableFishView> fish = Registered();
+  const std::vector<FishView> fish = Registered();
   if (fish.empty()) return;
-  const TableFishView& f =
+  const FishView& f =
       fish[static_cast<std::size_t>(GameSetting::RandomInt(RobotChangeBetRan, 0, static_cast<int32_t>(fish.size())))];
   if (!f.IsTarget || ZolvGame::IsSpecialFish(f.TypeID)) return;
   TargetFishID.clear();
@@ -737,8 +746,8 @@ void PlayerSeat::TakeBotNonTargetFish() {
 }
 
 void PlayerSeat::UpdateNonLockShot() {
-  const std::vector<TableFishView> fish = Registered();
-  const TableFishView* f = FindFish(fish, NonTargerFishID);
+  const std::vector<FishView> fish = Registered();
+  const FishView* f = FindFish(fish, NonTargerFishID);
   if (f != nullptr && !f->HasObject) return;
   if (f != nullptr && !f->IsDead && !f->NotInScreen) {
     RotationTo(f->Position);

@@ -54,6 +54,18 @@ struct SeatBullet {
   std::string TargetFishID, NonTargetFishID;
 };
 
+class PlayerSeat;
+
+/// What flies the bullet of an accepted shot (the cannons and bullets plug in here). The bullet
+/// reports its strike with `PlayerSeat::ReportHit` and leaves the seat's map with `RemoveBullet`.
+/// While none is set, a seat's bullet strikes the fish it is aimed at once its flight time is over.
+class SeatBulletPort {
+ public:
+  virtual ~SeatBulletPort() = default;
+  /// The seat's bullet of an accepted shot (kept in the seat's map) starts its flight.
+  virtual void Fly(PlayerSeat& seat, const SeatBullet& bullet) = 0;
+};
+
 /// Auto-play target slots 1 to 6 in insertion order (a removed slot leaves a gap the next one fills).
 class AfkTargetMap {
  public:
@@ -165,6 +177,18 @@ class PlayerSeat : public engine::Component {
   SeatBullet* SpawnBullet(const fish::RevBetData& answer, bool freespin);
   /// A bullet struck or left: its entry goes.
   void RemoveBullet(const std::string& bulletId) { BulletMap.erase(bulletId); }
+  /// Reports a bullet's strike on a fish: online for the local seat to the fish server ("3Hit", or
+  /// "7FreeHit" for a free bullet), otherwise to the local result simulation. A free bullet passes
+  /// special fish without a report.
+  void ReportHit(const SeatBullet& bullet, const std::string& fishId, int32_t typeId);
+  /// The bullet flight in use, or nullptr (the seats' own strike at the aimed fish).
+  static SeatBulletPort* BulletPort() { return bullet_port_; }
+  /// Hands in the bullet flight (not owned; nullptr to clear).
+  static void SetBulletPort(SeatBulletPort* port) { bullet_port_ = port; }
+  /// Seconds a bullet of the seats' own strike flies before it strikes.
+  static constexpr float kStrikeSeconds = 0.3f;
+  /// Seconds such a bullet that found no fish flies on (looking again each step) before it leaves.
+  static constexpr float kMissSeconds = 3.f;
   /// Switches the shown cannon (indices outside the cannon list are refused with a log line).
   void ChangeCannon(int32_t oldIndex, int32_t newIndex);
   /// The cannon of the current hall: 0, 1, 2, 2, 2 for halls 1 to 5.
@@ -251,6 +275,11 @@ class PlayerSeat : public engine::Component {
   /// One pass of the bomb over the registry's fish; returns whether the count was reached.
   bool BombPass(const ExtraBonusMsg& msg, int32_t count, std::vector<std::string>& reported);
   static void Show(const engine::Handle<engine::GameObject>& o, bool shown);
+  /// The seats' own bullet flight: strikes the target, the untargeted fish or the fish on the aim.
+  engine::Routine StrikeLater(std::string bulletId, float aim);
+  /// The fish the bullet strikes now, or empty.
+  std::string StrikeTarget(const SeatBullet& bullet, float aim, int32_t& typeId) const;
+  static inline SeatBulletPort* bullet_port_ = nullptr;
   static void ShowAll(const std::vector<engine::Handle<engine::GameObject>>& list, bool shown);
 
   double credit_ = 0;

@@ -7,12 +7,12 @@
 #include "engine/format.h"
 #include "engine/log.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fishes/fish_table_port.h"
 #include "fish/net/fish_json.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
-#include "fish/table/table_links.h"
 #include "framework/events/delay_do.h"
 #include "framework/events/trigger_manager.h"
 
@@ -194,14 +194,14 @@ void PlayerSeat::Reciprocal() {
 }
 
 bool PlayerSeat::BombPass(const ExtraBonusMsg& msg, int32_t count, std::vector<std::string>& reported) {
-  const TableFishSource* source = TableFishSource::Get();
-  const std::vector<TableFishView> fish = source != nullptr ? source->Registered() : std::vector<TableFishView>{};
+  const FishLayerPort* source = GetFishLayerPort();
+  const std::vector<FishView> fish = source != nullptr ? source->Registered() : std::vector<FishView>{};
   const int32_t bet = BetIDList.empty() ? 0 : BetIDList.front();
   const double betValue = GameSetting::GetBetNum(bet).value_or(0);
-  for (const TableFishView& f : fish) {
+  for (const FishView& f : fish) {
     if (std::find(reported.begin(), reported.end(), f.UID) != reported.end()) continue;
     if (f.IsTarget && !ZolvGame::IsSpecialFish(f.TypeID)) {
-      if (TableFishSource* src = TableFishSource::Get()) src->Hit(f.UID, betValue, IsLocal);
+      if (FishLayerPort* src = GetFishLayerPort()) src->HitFish(f.UID, betValue, IsLocal);
       Fire("SpawnNet", TriggerType::Trigger, "", engine::Boxed(f.Position));
       fish::FreeSpinData hit;
       hit.SeatID = SeatID;
@@ -212,7 +212,7 @@ bool PlayerSeat::BombPass(const ExtraBonusMsg& msg, int32_t count, std::vector<s
       hit.FreegameFishID = msg.FreeGameFishId;
       if (Network::Online() && IsLocal) {
         if (ZolvSocket* socket = ZolvSocket::Instance()) socket->FreeSpin(fish::ToJson(hit));
-      } else if (TableSimulation* sim = TableSimulation::Get()) {
+      } else if (FishLayerPort* sim = GetFishLayerPort()) {
         sim->FreeSpinHit(hit);
       }
     }
@@ -232,7 +232,7 @@ void PlayerSeat::BoomSkillEvent(const std::string&, const engine::Boxed& o) {
     engine::log::Warning("[FishTable] a bomb of seat {} with {} hits does nothing", SeatID, msg->GameCount);
     return;
   }
-  const TableFishSource* source = TableFishSource::Get();
+  const FishLayerPort* source = GetFishLayerPort();
   if (source == nullptr || source->Registered().size() < 2) return;
   // Each fish is struck once per bomb: a bomb worth more hits than there are fish ends when every
   // fish has been looked at, and then reports its end.
@@ -248,7 +248,7 @@ void PlayerSeat::BoomSkillEvent(const std::string&, const engine::Boxed& o) {
   end.FreegameFishID = "1";
   if (Network::Online()) {
     if (ZolvSocket* socket = ZolvSocket::Instance()) socket->FreeSpin(fish::ToJson(end));
-  } else if (TableSimulation* sim = TableSimulation::Get()) {
+  } else if (FishLayerPort* sim = GetFishLayerPort()) {
     sim->FreeSpinHit(end);
   }
 }

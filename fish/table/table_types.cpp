@@ -2,6 +2,7 @@
 
 #include "engine/registry.h"
 #include "fish/table/afk_setting.h"
+#include "fish/table/fire_mode_buttons.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "fish/table/table_arrival.h"
@@ -14,6 +15,7 @@ void RegisterFishTableTypes() {
       .Op("PressFireBullet", &GameLogic::PressFireBullet)
       .Op("ReleaseFireBullet", &GameLogic::ReleaseFireBullet)
       .Op("OpenAFKSetting", &GameLogic::OpenAFKSetting);
+  components.Register<FireModeButtons>("FireModeButtons");
   components.Register<AFKSetting>("AFKSetting").Op("Close", &AFKSetting::Close);
   components.Register<PlayerSeat>("PlayerSeat")
       .Op("BetPlus", &PlayerSeat::BetPlus)

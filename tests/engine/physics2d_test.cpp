@@ -189,6 +189,33 @@ TEST_F(Physics2DTest, TriggerFlagLayersAndMasksDecideWhatIsReported) {
   EXPECT_EQ(Frame(), Log{});
 }
 
+// Shapes of a layer that never meets itself (fish proxies) are found by shapes of the layers it
+// meets, however they are spread over layers, and in enable order; a shape moved to another
+// layer is found there at once by contacts and queries.
+TEST_F(Physics2DTest, ALayerThatNeverMeetsItselfStillMeetsTheOthersInEnableOrder) {
+  Physics2D::IgnoreLayerCollision(9, 9);
+  auto* f1 = Box("f1", {0, 0}, {2, 2});
+  auto* f2 = Box("f2", {0.5f, 0}, {2, 2});
+  f1->gameObject().SetLayer(9);
+  f2->gameObject().SetLayer(9);
+  auto* bullet = Circle("bullet", {10, 0}, 0.5f);
+  auto* probe = Circle("probe", {10, 5}, 0.5f);
+  probe->gameObject().SetLayer(5);
+  EXPECT_EQ(Frame(), Log{}) << "the two proxies overlap but never pair";
+  bullet->transform().localPosition = {0.2f, 0, 0};
+  EXPECT_EQ(Frame(), (Log{"f1.Enter(bullet)", "bullet.Enter(f1)", "f2.Enter(bullet)", "bullet.Enter(f2)"}));
+  EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.2f, 0}, LayerBit2D(9) | LayerBit2D(0))), (Log{"f1", "f2", "bullet"}));
+  EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.2f, 0}, LayerBit2D(0))), (Log{"bullet"}));
+  // Into the probe's layer: now it meets f1 too, and everything is heard in enable order.
+  f2->gameObject().SetLayer(5);
+  probe->transform().localPosition = {0.6f, 0, 0};
+  EXPECT_EQ(Frame(), (Log{"f1.Enter(f2)", "f2.Enter(f1)", "f1.Stay(bullet)", "bullet.Stay(f1)", "f1.Enter(probe)",
+                          "probe.Enter(f1)", "f2.Stay(bullet)", "bullet.Stay(f2)", "f2.Enter(probe)", "probe.Enter(f2)",
+                          "bullet.Enter(probe)", "probe.Enter(bullet)"}));
+  EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.6f, 0}, LayerBit2D(5))), (Log{"f2", "probe"}));
+  Physics2D::IgnoreLayerCollision(9, 9, false);
+}
+
 TEST_F(Physics2DTest, DisablingOrDestroyingGivesExitToTheOtherSideOnly) {
   struct Case {
     const char* what;

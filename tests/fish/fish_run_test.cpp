@@ -1,7 +1,7 @@
 // The shipped executable with --fish: against the local lobby server and the local fish server
 // (each its own process on a free port) it enters the fish game from the casino lobby, logs into
 // the hall given by --fish-hall and logs the reached table; offline the pick loads the table at
-// once. The session token and the fish server's token stay out of the output.
+// once and its fish swim. The session token and the fish server's token stay out of the output.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,6 +67,7 @@ TEST(FishRunTest, OfflineTheHallPickLoadsTheTableAtOnce) {
             "anchor 3 seat 4; robots on"))
       << r.output;
   EXPECT_TRUE(r.Has("[FishTable] a robot sits at seat")) << r.output;
+  EXPECT_TRUE(r.Has("[FishManager] the first fish group swims: group ")) << "the table shows fish\n" << r.output;
 }
 
 }  // namespace

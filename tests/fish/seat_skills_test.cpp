@@ -31,7 +31,7 @@ class SeatSkillsTest : public TableTest {
     TriggerManager::Broadcast("OpenFreeShot1", TriggerType::Trigger, "", engine::Boxed(m));
   }
   void AnswerFreeShots() {
-    for (; answered_ < sim.freeBets.size(); ++answered_) {
+    for (; answered_ < fake.freeBets.size(); ++answered_) {
       fish::RevBetData a;
       a.SeatID = 1;
       a.BulletID = "F" + std::to_string(answered_);
@@ -57,14 +57,14 @@ TEST_F(SeatSkillsTest, AutoCannonsFireTheirFreeBulletsThenComeOffAndSaySo) {
     RunFor(0.3);
     AnswerFreeShots();
   }
-  EXPECT_EQ(sim.freeBets.size(), 5u);
-  EXPECT_TRUE(sim.bets.empty()) << "free bullets go out as free shots";
+  EXPECT_EQ(fake.freeBets.size(), 5u);
+  EXPECT_TRUE(fake.bets.empty()) << "free bullets go out as free shots";
   EXPECT_EQ(s.FreeBuletCount(), 0);
   EXPECT_EQ(s.CannonIndex, cannon) << "the fifth answer brings the old cannon back";
   EXPECT_EQ(s.BulletMap.at("F4").FreeBulletID, 1);
   s.Touch(true, {0, 100, 0});
   RunFor(0.3);
-  EXPECT_EQ(sim.freeBets.size(), 5u) << "the next due shot ends the auto-cannons instead";
+  EXPECT_EQ(fake.freeBets.size(), 5u) << "the next due shot ends the auto-cannons instead";
   EXPECT_FALSE(s.IsAutoCannons);
   EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"sfx_Install_auto_cannon:T:", "ExtraBonusClose:T:"}));
   EXPECT_EQ(s.FireType, SeatShotType::NormalShot);
@@ -85,7 +85,7 @@ TEST_F(SeatSkillsTest, IdleAutoCannonsCountTenSecondsAfterThreeThenFireByThemsel
   EXPECT_EQ(ticks, 10) << "one count per second, 10 to 1";
   EXPECT_EQ(s.FireType, SeatShotType::AutoShot_Autocannons);
   RunFor(1.1);
-  EXPECT_GE(sim.freeBets.size(), 3u) << "firing by itself every 0.25 s";
+  EXPECT_GE(fake.freeBets.size(), 3u) << "firing by itself every 0.25 s";
 }
 
 TEST_F(SeatSkillsTest, TheBombHitsUpToItsCountEachFishOnceAndAZeroCountDoesNothing) {
@@ -98,24 +98,24 @@ TEST_F(SeatSkillsTest, TheBombHitsUpToItsCountEachFishOnceAndAZeroCountDoesNothi
   for (const Case& c : {Case{3, 5, 3, true}, Case{10, 3, 3, false}, Case{3, 0, 0, false}, Case{1, 4, 0, false},
                         Case{4, -2, 0, false}}) {
     SCOPED_TRACE(testing::Message() << c.fish << " fish, count " << c.count);
-    fishSource.fish.clear();
-    fishSource.hits.clear();
-    sim.freeSpins.clear();
-    for (int i = 0; i < c.fish; ++i) fishSource.fish.push_back(TableFishView{"f" + std::to_string(i), 10001, {}});
+    fake.fish.clear();
+    fake.hits.clear();
+    fake.freeSpins.clear();
+    for (int i = 0; i < c.fish; ++i) fake.fish.push_back(FishView{"f" + std::to_string(i), 10001, {}});
     TriggerManager::Broadcast("BoomSkillEvent1", TriggerType::Trigger, "", engine::Boxed(Msg(1, c.count, 0, "20001")));
-    EXPECT_EQ(fishSource.hits.size(), c.hits);
+    EXPECT_EQ(fake.hits.size(), c.hits);
     std::size_t ends = 0;
-    for (const auto& r : sim.freeSpins) ends += r.End;
-    EXPECT_EQ(sim.freeSpins.size() - ends, c.hits);
+    for (const auto& r : fake.freeSpins) ends += r.End;
+    EXPECT_EQ(fake.freeSpins.size() - ends, c.hits);
     EXPECT_EQ(ends, c.endReport ? 1u : 0u);
     EXPECT_EQ(s.BoomShotCount, 0);
   }
   // Special fish and fish that are no target are looked at but not hit.
-  fishSource.fish = {TableFishView{"s", 20002, {}}, TableFishView{"n", 10001, {}}, TableFishView{"x", 10002, {}}};
-  fishSource.fish[2].IsTarget = false;
-  fishSource.hits.clear();
+  fake.fish = {FishView{"s", 20002, {}}, FishView{"n", 10001, {}}, FishView{"x", 10002, {}}};
+  fake.fish[2].IsTarget = false;
+  fake.hits.clear();
   TriggerManager::Broadcast("BoomSkillEvent1", TriggerType::Trigger, "", engine::Boxed(Msg(1, 3, 0, "20001")));
-  EXPECT_EQ(fishSource.hits, (std::vector<std::string>{"n"}));
+  EXPECT_EQ(fake.hits, (std::vector<std::string>{"n"}));
 }
 
 TEST_F(SeatSkillsTest, ClosingAFreeShotRestoresEachEarlierMode) {

@@ -19,7 +19,7 @@ class SeatTest : public TableTest {
     SitAtTable(1);
     engine::SystemInfo::SetScreenSize(1280, 720);
   }
-  int Shots() const { return static_cast<int>(sim.bets.size()); }
+  int Shots() const { return static_cast<int>(fake.bets.size()); }
   void Press() { Local().Touch(true, {0, 100, 0}); }
 };
 
@@ -102,7 +102,7 @@ TEST_F(SeatTest, TheAimStaysBetweenFiveAndOneHundredSeventyFiveDegreesInLandscap
 TEST_F(SeatTest, ModeEventsAndFishClicks) {
   PlayerSeat& s = Local();
   testsupport::BusRecorder bus({"SetLockFireCheck", "Trigger_Lock", "StopSkill"});
-  const TableFishView fish{"F1", 10003, {100, 100, 0}};
+  const FishView fish{"F1", 10003, {100, 100, 0}};
   TriggerManager::Broadcast("SetAutoFire", TriggerType::Trigger);
   EXPECT_EQ(s.FireType, SeatShotType::AutoShot);
   TriggerManager::Broadcast("ClickFish", TriggerType::Trigger, "", engine::Boxed(fish));
@@ -118,7 +118,7 @@ TEST_F(SeatTest, ModeEventsAndFishClicks) {
   EXPECT_TRUE(s.TargetFishID.empty());
 
   bus.Clear();
-  fishSource.fish = {fish};
+  fake.fish = {fish};
   TriggerManager::Broadcast("DoubleClickFish", TriggerType::Trigger, "", engine::Boxed(fish));
   EXPECT_EQ(s.FireType, SeatShotType::LockShot);
   EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"SetLockFireCheck:T:LockToggle", "Trigger_Lock:T:Lock"}));
@@ -127,7 +127,7 @@ TEST_F(SeatTest, ModeEventsAndFishClicks) {
   EXPECT_EQ(s.TargetFishID, "F1");
   s.UpdateLockShot();
   EXPECT_TRUE(s.NeedFire);
-  fishSource.fish.clear();
+  fake.fish.clear();
   s.UpdateLockShot();
   EXPECT_FALSE(s.NeedFire);
   EXPECT_TRUE(s.TargetFishID.empty());
@@ -149,15 +149,15 @@ TEST_F(SeatTest, AutoPlayTakesTheLastTargetTypeInTheMapsOrderAndRobotsTakeOnlyEl
   s.AfkTargetFishTypeMap = {};
   s.AfkTargetFishTypeMap.Put(1, 10001);
   s.AfkTargetFishTypeMap.Put(2, 10002);
-  fishSource.fish = {TableFishView{"b1", 10002, {}}, TableFishView{"a1", 10001, {}}, TableFishView{"c1", 10003, {}}};
+  fake.fish = {FishView{"b1", 10002, {}}, FishView{"a1", 10001, {}}, FishView{"c1", 10003, {}}};
   s.StartAFK();
   s.UpdateAFKShot();
   EXPECT_EQ(s.TargetFishID, "b1");
-  fishSource.fish = {TableFishView{"a1", 10001, {}}};
+  fake.fish = {FishView{"a1", 10001, {}}};
   s.TargetFishID.clear();
   s.UpdateAFKShot();
   EXPECT_EQ(s.TargetFishID, "a1");
-  fishSource.fish[0].IsTarget = false;
+  fake.fish[0].IsTarget = false;
   s.TargetFishID.clear();
   s.UpdateAFKShot();
   EXPECT_TRUE(s.TargetFishID.empty()) << "a fish that is no target now is not taken";
@@ -166,17 +166,66 @@ TEST_F(SeatTest, AutoPlayTakesTheLastTargetTypeInTheMapsOrderAndRobotsTakeOnlyEl
   bot.playerLeave();
   bot.sitInSeat(false, 1000, "");
   bot.setSeatbot();
-  fishSource.fish = {TableFishView{"n1", 10003, {}}};
+  fake.fish = {FishView{"n1", 10003, {}}};
   for (int i = 0; i < 10; ++i) bot.TakeBotAFKTargetFish();
   EXPECT_TRUE(bot.TargetFishID.empty()) << "outside the pool state only elite fish";
-  fishSource.fish.push_back(TableFishView{"e1", 10009, {}});
+  fake.fish.push_back(FishView{"e1", 10009, {}});
   for (int i = 0; i < 40 && bot.TargetFishID.empty(); ++i) bot.TakeBotAFKTargetFish();
   EXPECT_EQ(bot.TargetFishID, "e1");
   bot.TargetFishID.clear();
-  fishSource.fish = {TableFishView{"n1", 10003, {}}};
-  fishSource.poolState = true;
+  fake.fish = {FishView{"n1", 10003, {}}};
+  fake.poolState = true;
   bot.TakeBotAFKTargetFish();
   EXPECT_EQ(bot.TargetFishID, "n1");
+}
+
+// Without a bullet flight plugged in, the seat's own bullet strikes the nearest fish in its lane
+// along the aim after 0.3 s, or leaves after 3 s more; strikes are reported by the bullet's kind.
+TEST_F(SeatTest, TheSeatsOwnBulletStrikesTheFishOnItsAimOrLeavesAndReportsByItsKind) {
+  PlayerSeat& s = Local();
+  fake.answer = true;
+  fake.bet = 0.1;
+  const engine::Vec3 cannon = s.Cannon2D->transform().Position();
+  fake.fish = {FishView{"far", 10002, cannon + engine::Vec3{0, 400, 0}},
+               FishView{"aside", 10003, cannon + engine::Vec3{200, 200, 0}},
+               FishView{"near", 10001, cannon + engine::Vec3{10, 200, 0}}};
+  const auto shoot = [&] {
+    s.Touch(true, cannon + engine::Vec3{0, 300, 0});  // straight up
+    RunFor(0.05);
+    s.Touch(false, {0, 0, 0});
+  };
+  shoot();
+  ASSERT_EQ(s.BulletMap.size(), 1u);
+  RunFor(0.3);
+  EXPECT_TRUE(s.BulletMap.empty()) << "the bullet struck";
+  ASSERT_EQ(fake.hitRequests.size(), 1u);
+  const fish::HitDataRequest& hit = fake.hitRequests[0];
+  EXPECT_EQ(hit.FishID.value_or(""), "near");
+  EXPECT_EQ(hit.TypeID, 10001);
+  EXPECT_EQ(hit.SeatID, 1);
+  EXPECT_EQ(hit.BetIndex, s.BetID);
+  EXPECT_EQ(hit.BulletID.value_or(""), "L1");
+  EXPECT_EQ(fake.hits, (std::vector<std::string>{"near"})) << "the fish shows its hit";
+
+  fake.fish.clear();
+  shoot();
+  ASSERT_EQ(s.BulletMap.size(), 1u);
+  RunFor(3.0);
+  EXPECT_EQ(s.BulletMap.size(), 1u) << "a bullet that met nothing flies on a while";
+  RunFor(0.5);
+  EXPECT_TRUE(s.BulletMap.empty()) << "and leaves the table";
+  EXPECT_EQ(fake.hitRequests.size(), 1u);
+
+  // A free bullet passes special fish and reports the others as free hits of the auto-cannons.
+  const SeatBullet free{"F1", true, 0, "", ""};
+  s.ReportHit(free, "s1", 20001);
+  EXPECT_TRUE(fake.freeSpins.empty());
+  s.ReportHit(free, "n1", 10001);
+  ASSERT_EQ(fake.freeSpins.size(), 1u);
+  EXPECT_EQ(fake.freeSpins[0].FreegameType, 2);
+  EXPECT_EQ(fake.freeSpins[0].BetIndex, s.BetIDList.front());
+  EXPECT_EQ(fake.freeSpins[0].FishID.value_or(""), "n1");
+  EXPECT_EQ(fake.freeSpins[0].BulletID.value_or(""), "F1");
 }
 
 TEST_F(SeatTest, HallsShowCannonsZeroOneTwoTwoTwoAndABetChangeKeepsTheCannon) {

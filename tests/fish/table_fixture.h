@@ -1,7 +1,8 @@
 #pragma once
 // The fish table in the whole client: boots to the casino lobby, enters the room lobby and sits
 // at a table of the shipped "Fish_Table" scene, offline or against the local fish server. The
-// local result simulation and the table's fish are fakes installed through the table's seams.
+// table's fish layer is the scene's own, or (the default) a fake installed over it through the
+// table's seam once the table is reached, so a test chooses the fish and records the shots.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,26 +11,33 @@
 
 #include "brand.pb.h"
 #include "fish/fish_launch.h"
+#include "fish/fishes/fish_table_port.h"
 #include "fish/lobby/lobby_logic.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
 #include "fish/table/game_logic.h"
-#include "fish/table/table_links.h"
 #include "framework/events/trigger_manager.h"
 #include "support/in_process_client.h"
 #include "tools/fish_server/fish_server.h"
 
 namespace fishtest {
 
-/// Records the shots it is asked to answer; answers "3Bet" with the bet taken when `answer` is set.
-class FakeSimulation : public TableSimulation {
+/// A table's fish layer: the fish are a list the test fills; the shots it is asked to answer are
+/// recorded, and "3Bet" is answered with the bet taken when `answer` is set.
+class FakeFishLayer : public FishLayerPort {
  public:
   std::vector<fish::BetData> bets, freeBets;
   bool answer = false;
   double bet = 1;
   int bullets = 0;
+  std::vector<fish::FreeSpinData> freeSpins;
+  std::vector<fish::HitDataRequest> hitRequests;
+  std::vector<FishView> fish;
+  bool poolState = false;
+  std::vector<std::string> hits;
+
   void Bet(const fish::BetData& r) override {
     bets.push_back(r);
     if (!answer) return;
@@ -41,33 +49,26 @@ class FakeSimulation : public TableSimulation {
     TriggerManager::Broadcast("3Bet", TriggerType::Trigger, fish::ToJson(a));
   }
   void FreeSpinBet(const fish::BetData& r) override { freeBets.push_back(r); }
-  std::vector<fish::FreeSpinData> freeSpins;
   void FreeSpinHit(const fish::FreeSpinData& r) override { freeSpins.push_back(r); }
-};
-
-/// A table's fish as a list the test fills.
-class FakeFish : public TableFishSource {
- public:
-  std::vector<TableFishView> fish;
-  bool poolState = false;
-  std::vector<TableFishView> Registered() const override { return fish; }
-  std::vector<TableFishView> CurrentGame() const override { return fish; }
+  void FreeHit(const fish::FreeSpinData& r) override { freeSpins.push_back(r); }
+  void Hit(const fish::HitDataRequest& r) override { hitRequests.push_back(r); }
+  std::vector<FishView> Registered() const override { return fish; }
+  std::vector<FishView> CurrentGame() const override { return fish; }
+  std::optional<FishView> FindFish(const std::string& uid) const override {
+    for (const FishView& f : fish)
+      if (f.UID == uid) return f;
+    return std::nullopt;
+  }
   bool SpawnerInPoolState() const override { return poolState; }
-  std::vector<std::string> hits;
-  void Hit(const std::string& uid, double, bool) override { hits.push_back(uid); }
+  void HitFish(const std::string& uid, double, bool) override { hits.push_back(uid); }
 };
 
 class TableTest : public clienttest::InProcessClient {
  protected:
-  TableTest() {
-    TableSimulation::Set(&sim);
-    TableFishSource::Set(&fishSource);
-  }
   ~TableTest() override {
     app.reset();
     fish_.reset();
-    TableSimulation::Set(nullptr);
-    TableFishSource::Set(nullptr);
+    if (GetFishLayerPort() == &fake) SetFishLayerPort(nullptr);
   }
 
   /// Online: the lobby server's game-address reply names the local fish server.
@@ -99,14 +100,16 @@ class TableTest : public clienttest::InProcessClient {
         },
         20))
         << "the table was not reached";
+    if (fakeLayer) SetFishLayerPort(&fake);
     RunFor(0.1);
   }
 
   GameLogic& Table() { return *GameLogic::GetInstance(); }
   PlayerSeat& Local() { return *Table().getLocalPlayerSeat(); }
 
-  FakeSimulation sim;
-  FakeFish fishSource;
+  /// Stands in for the scene's fish layer once the table is reached (unless `fakeLayer` is off).
+  FakeFishLayer fake;
+  bool fakeLayer = true;
   std::unique_ptr<varemo::fishserver::FishServer> fish_;
 };
 

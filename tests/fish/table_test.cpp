@@ -145,10 +145,10 @@ TEST_F(TableTest, ARobotWhoseTimeIsUpStaysUntilItIsBackInAutoPlayAndARobotWithou
   // A robot that cannot pay its bet leaves at its next shot and frees its seat.
   PlayerSeat* b = bots[1];
   testsupport::BusRecorder bus({"Robotleave", "RequestFire"});
-  fishSource.fish = {TableFishView{"F1", 10009, {0, 0, 0}}};  // an elite fish: robots take it
+  fake.fish = {FishView{"F1", 10009, {0, 0, 0}}};  // an elite fish: robots take it
   b->SetCredit(b->BetValue);
-  ASSERT_TRUE(RunUntil([&] { return !sim.bets.empty(); }, 3)) << "credit equal to the bet still fires";
-  EXPECT_EQ(sim.bets.back().SeatID, b->SeatID);
+  ASSERT_TRUE(RunUntil([&] { return !fake.bets.empty(); }, 3)) << "credit equal to the bet still fires";
+  EXPECT_EQ(fake.bets.back().SeatID, b->SeatID);
   b->SetCredit(b->BetValue / 2);
   ASSERT_TRUE(RunUntil([&] { return !b->IsBot; }, 3));
   const RobotMan& freed = g.robotarray[static_cast<std::size_t>(b->SeatID)];
@@ -160,13 +160,13 @@ TEST_F(TableTest, ARobotWhoseTimeIsUpStaysUntilItIsBackInAutoPlayAndARobotWithou
 TEST_F(TableTest, OfflineFireRequestsGoToTheLocalSimulationAndItsAnswersUpdateTheSeat) {
   SitAtTable(1);
   PlayerSeat& local = Local();
-  sim.answer = true;
-  sim.bet = 0.1;
+  fake.answer = true;
+  fake.bet = 0.1;
   const double credit = local.Credit();
   local.Touch(true, {0, 200, 0});
   RunFor(0.1);
-  ASSERT_EQ(sim.bets.size(), 1u);
-  const fish::BetData& b = sim.bets[0];
+  ASSERT_EQ(fake.bets.size(), 1u);
+  const fish::BetData& b = fake.bets[0];
   EXPECT_EQ(b.SeatID, 1);
   EXPECT_EQ(b.BetIndex, local.BetID) << "the bet id, not the list index";
   EXPECT_EQ(b.BetType, local.CannonIndex + 1);
@@ -177,7 +177,7 @@ TEST_F(TableTest, OfflineFireRequestsGoToTheLocalSimulationAndItsAnswersUpdateTh
 
   // Guarded inputs: a fire request for a seat the table lacks, a "3Bet" for such a seat, z = 0.
   TriggerManager::Broadcast("RequestFire", TriggerType::Trigger, R"({"SeatID":9,"BetIndex":1})");
-  EXPECT_EQ(sim.bets.size(), 1u);
+  EXPECT_EQ(fake.bets.size(), 1u);
   EXPECT_TRUE(log.Contains("fire request for seat 9, which this table does not have"));
   TriggerManager::Broadcast("3Bet", TriggerType::Trigger, R"({"SeatID":7,"BulletID":"x","Credit":1})");
   EXPECT_TRUE(log.Contains(">>>>> _3Bet() seatID[7] Is null"));
@@ -247,7 +247,7 @@ TEST_F(TableTest, OnlineAShotGoesToTheFishServerAsThreeBetAndIsCounted) {
                                    [](const auto& r) { return r.command == "3Bet"; });
   EXPECT_EQ(sent.record.value("SeatID", 0), 1);
   EXPECT_EQ(sent.record.value("BetIndex", 0), 1);
-  EXPECT_TRUE(sim.bets.empty()) << "the local seat's shot does not go to the simulation online";
+  EXPECT_TRUE(fake.bets.empty()) << "the local seat's shot does not go to the simulation online";
   EXPECT_NEAR(local.Credit(), 1000 - 0.1, 1e-6);
   ASSERT_NE(AdjustEventManager::instance(), nullptr);
   EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("fire_Tally", 0), fired + 1) << "the shot is counted";
@@ -294,7 +294,7 @@ TEST_F(TableTest, APressOnTheSeaFiresOneShot) {
   RunFor(0.05);
   relay->OnPointerUp(e);
   RunFor(0.5);
-  EXPECT_EQ(sim.bets.size(), 1u) << "one press, one shot";
+  EXPECT_EQ(fake.bets.size(), 1u) << "one press, one shot";
 }
 
 TEST_F(TableTest, OnlineFocusLostForSixtySecondsDropsTheConnectionAndComingBackReconnectsFromTheRoomLobby) {
