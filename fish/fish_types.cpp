@@ -1,6 +1,7 @@
 #include "fish/fish_types.h"
 
 #include "engine/registry.h"
+#include "fish/bullets/weapon_types.h"
 #include "fish/config/config_types.h"
 #include "fish/fish_global.h"
 #include "fish/fish_launch.h"
@@ -38,4 +39,5 @@ void RegisterFishTypes() {
   RegisterFishesTypes();
   RegisterFishConfigTypes();
   RegisterFishTableTypes();
+  RegisterWeaponTypes();
 }

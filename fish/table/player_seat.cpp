@@ -12,6 +12,8 @@
 #include "engine/prefs.h"
 #include "engine/system_info.h"
 #include "engine/time.h"
+#include "fish/bullets/weapon_links.h"
+#include "fish/cannons/cannons.h"
 #include "fish/config/zolv_game.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
@@ -248,6 +250,8 @@ void PlayerSeat::sitInSeat(bool isLocal, double credit, const std::string& playe
   CannonIndex = GetCannonIndex();
   if (CannonIndex >= 0 && CannonIndex < static_cast<int32_t>(CannonList.size()))
     Show(CannonList[static_cast<std::size_t>(CannonIndex)], true);
+  for (const auto& skin : CannonList)
+    if (Cannon* cannon = skin.Get() ? skin->GetComponent<Cannon>() : nullptr) cannon->Init(isLocal);
   if (GoldFlag.Get() != nullptr && Network::Instance() != nullptr)
     GoldFlag->SetText(Network::Instance()->CurrencySymbol);
   updateCredit();
@@ -382,7 +386,10 @@ void PlayerSeat::updateOfflineCredit(double delta) {
 SeatBullet* PlayerSeat::SpawnBullet(const fish::RevBetData& answer, bool freespin) {
   const std::string id = answer.BulletID.value_or("");
   auto [it, added] = BulletMap.try_emplace(id);
-  if (added) it->second = SeatBullet{id, freespin, 0, TargetFishID, NonTargerFishID};
+  if (added) {
+    it->second = SeatBullet{id, freespin, 0, TargetFishID, NonTargerFishID};
+    weapons::SpawnSeatBullet(*this, id, TargetFishID, NonTargerFishID);
+  }
   return &it->second;
 }
 
