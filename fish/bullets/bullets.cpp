@@ -88,8 +88,8 @@ void BulletBase::Init(::PlayerSeat* playerSeat, const std::string& targetID, con
   if (engine::ui::Image* image = BulletImage.Get()) image->color = {1, 1, 1, IsLocal ? 1.f : 0.5f};
 }
 
-void BulletBase::Init(::PlayerSeat*, const std::string&, const std::string&, const std::string&,
-                      const ExtraBonusMsg&) {}
+void BulletBase::Init(::PlayerSeat*, const std::string&, const std::string&, const std::string&, const ExtraBonusMsg&) {
+}
 
 void BulletBase::Hit(Fish*) {}
 

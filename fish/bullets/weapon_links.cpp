@@ -97,7 +97,8 @@ engine::GameObject* TakeWeaponObject(const engine::TemplateRef& prefab) {
   engine::GameObject* obj = pool != nullptr ? pool->CreateObject(prefab.Name(), PoolTemplate(prefab)) : nullptr;
   if (obj == nullptr) return nullptr;
   if (engine::Transform* root = BulletRoot()) obj->transform().SetParent(root, true);
-  if (engine::GameObject* canvas = TableCanvas()) obj->transform().localScale = obj->transform().localScale * canvas->transform().localScale.x;
+  if (engine::GameObject* canvas = TableCanvas())
+    obj->transform().localScale = obj->transform().localScale * canvas->transform().localScale.x;
   return obj;
 }
 

@@ -213,8 +213,7 @@ void CannonSkill::OnDestroy() {
   IsTiming = false;
   ::PlayerSeat* seat = PlayerSeat.Get();
   if (seat == nullptr) return;
-  if (seat->IsLocal)
-    Broadcast("ExtraBonusClose", "", engine::Boxed(std::make_shared<ExtraBonusMsg>(extrabonumsg)));
+  if (seat->IsLocal) Broadcast("ExtraBonusClose", "", engine::Boxed(std::make_shared<ExtraBonusMsg>(extrabonumsg)));
   seat->CloseFreeShot();
   if (seat->IsBot) seat->setSeatbot();
 }

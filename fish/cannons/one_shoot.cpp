@@ -165,8 +165,8 @@ void CannonOneShoot::Start() {
       if (std::optional<fish::HitDataResponse> parsed = fish::FromJson<fish::HitDataResponse>(*text)) data = *parsed;
     }
   }
-  events_.push_back(
-      TriggerManager::Connect("CheckOneShootStep", TriggerCallBack::Bind(this, &CannonOneShoot::CheckOneShootStep), {}));
+  events_.push_back(TriggerManager::Connect("CheckOneShootStep",
+                                            TriggerCallBack::Bind(this, &CannonOneShoot::CheckOneShootStep), {}));
   events_.push_back(TriggerManager::Connect("SaveOneShootReward",
                                             TriggerCallBack::Bind(this, &CannonOneShoot::SaveOneShootReward), {}));
   step_ = StartCoroutine(Begin());

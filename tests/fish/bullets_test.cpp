@@ -186,8 +186,8 @@ TEST_F(BulletTest, NetsComeFromThePoolWhiteForTheLocalSeatHalfTransparentForRobo
   Net* localNet = nets[0];
   EXPECT_FALSE(localNet->OpenAlpha);
   EXPECT_EQ(localNet->Particles[0]->startColorMin, (engine::Color{1, 1, 1, 1}));
-  const engine::Vec3 rm = Root().InverseTransformPoint(
-      robot.CannonList[static_cast<size_t>(robot.CannonIndex)]->transform().Position());
+  const engine::Vec3 rm =
+      Root().InverseTransformPoint(robot.CannonList[static_cast<size_t>(robot.CannonIndex)]->transform().Position());
   AddFish("R", 10001, 2, rm.x, rm.y + 200);
   Fire(2, "R1");
   RunFor(0.4);

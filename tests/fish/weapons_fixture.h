@@ -71,7 +71,9 @@ class PortOverTable : public FishTablePort {
   bool IsReverse() const override { return false; }
   int32_t PavilionId() const override { return GameLogic::GetInstance() ? GameLogic::GetInstance()->pavilion_id : 1; }
   int32_t PavilionMode() const override { return 0; }
-  bool IsBonusGameOpen() const override { return GameLogic::GetInstance() && GameLogic::GetInstance()->IsBonusGameOpen; }
+  bool IsBonusGameOpen() const override {
+    return GameLogic::GetInstance() && GameLogic::GetInstance()->IsBonusGameOpen;
+  }
   FishSeatPort* GetSeat(int32_t id) override { return seats.count(id) ? seats[id].get() : nullptr; }
   FishSeatPort* GetLocalSeat() override {
     GameLogic* g = GameLogic::GetInstance();
