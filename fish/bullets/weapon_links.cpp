@@ -94,10 +94,14 @@ engine::Transform* BulletRoot() {
 engine::GameObject* TakeWeaponObject(const engine::TemplateRef& prefab) {
   if (!prefab) return nullptr;
   SharedObjectPool* pool = SharedObjectPool::GetInstance();
-  engine::GameObject* obj = pool != nullptr ? pool->CreateObject(prefab.Name(), PoolTemplate(prefab)) : nullptr;
+  if (pool == nullptr) return nullptr;
+  const std::string key = prefab.Name();
+  const std::size_t made = pool->cache[key].size();
+  engine::GameObject* obj = pool->CreateObject(key, PoolTemplate(prefab));
   if (obj == nullptr) return nullptr;
   if (engine::Transform* root = BulletRoot()) obj->transform().SetParent(root, true);
-  if (engine::GameObject* canvas = TableCanvas())
+  // Only a new object takes the canvas scale: a reused one has it already.
+  if (engine::GameObject* canvas = TableCanvas(); canvas != nullptr && pool->cache[key].size() > made)
     obj->transform().localScale = obj->transform().localScale * canvas->transform().localScale.x;
   return obj;
 }
