@@ -10,6 +10,7 @@
 
 #include "engine/random.h"
 #include "engine/time.h"
+#include "engine/ui/image.h"
 #include "fish/bullets/skill_bullets.h"
 #include "fish/cannons/cannons.h"
 #include "fish/cannons/one_shoot.h"
@@ -188,6 +189,24 @@ TEST_F(SkillWeaponsTest, TheLaserStrikesALingeringFishEveryOneAndAHalfSecondsWit
   RunFor(0.1);
   EXPECT_EQ(s.CannonSkill.Get(), nullptr);
   EXPECT_FALSE(s.SkillCollider->ActiveSelf());
+}
+
+TEST_F(SkillWeaponsTest, ARobotsLaserStillSwitchesItsBeamOnAndItsStrikesGoToTheSimulation) {
+  PlayerSeat& robot = SeatRobot(2);
+  robot.FireType = SeatShotType::AFKShot;
+  for (const auto& skin : robot.CannonList)
+    if (auto* image = skin->GetComponent<engine::ui::Image>()) EXPECT_FLOAT_EQ(image->color.a, 0.5f);
+  testsupport::BusRecorder bus({"8FreeSpin"});
+  Open(2, SkillMsg(2, 3, 1));
+  const engine::Vec3 m = CannonMount(robot);
+  AddFish("A", 10001, 2, m.x, m.y + 300);
+  RunFor(5.2);
+  EXPECT_FALSE(robot.SkillCollider->ActiveSelf());
+  RunFor(0.5);
+  EXPECT_TRUE(robot.SkillCollider->ActiveSelf()) << "fired at 5 s, the beam on 0.5 s later";
+  RunFor(0.2);
+  ASSERT_EQ(bus.Count("8FreeSpin"), 1) << "the robot's strike is answered by the simulation";
+  EXPECT_EQ(fish::FromJson<fish::HitDataResponse>(bus.Texts("8FreeSpin")[0])->SeatID, 2);
 }
 
 TEST_F(SkillWeaponsTest, TheThunderSpendsItsGoalOddsInRegistryOrderAndStrikesOnlyTheFishItChoseOnScreen) {
