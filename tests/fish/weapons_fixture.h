@@ -103,6 +103,9 @@ class WeaponsTest : public TableTest {
   void SitWithFish(bool online = false) {
     if (online) GoOnlineWithFish();
     SitAtTable(1);
+    // Robots sit only where a test seats one, so no stray shot meets the test's fish.
+    Table().MaxRobot = 0;
+    Table().robotarray = {};
     if (FishManager::instance == nullptr)
       engine::Instantiate(engine::TemplateRef("FishGame/FishTable/FishLayer"), &Table().transform());
     // The fish of these tests are placed by the test; the local spawner stays idle.
