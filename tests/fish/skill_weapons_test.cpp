@@ -93,14 +93,16 @@ TEST_F(SkillWeaponsTest, ARobotsDrillCannonCountsThreeFiresAtFiveSecondsAndEndsI
 
 TEST_F(SkillWeaponsTest, LeavingTheTableDestroysAnOpenSkillCannonWithoutTouchingTheSeat) {
   PlayerSeat& s = Local();
-  testsupport::BusRecorder bus({"ExtraBonusClose"});
+  testsupport::BusRecorder bus({"ExtraBonusClose", "Trigger_SkillBlock"});
   Open(1, SkillMsg(1, 4, 2));
   RunFor(3);
-  TriggerManager::Broadcast("ExitGame", TriggerType::Trigger);
-  engine::Destroy(s.CannonSkill.Get());
-  RunFor(0.1);
+  const engine::Handle<engine::GameObject> cannon = s.CannonSkill;
+  bus.Clear();
+  TriggerManager::Broadcast("ExitGame", TriggerType::Trigger);  // the table goes with its seats
+  RunFor(1);
+  EXPECT_EQ(cannon.Get(), nullptr);
   EXPECT_EQ(bus.Count("ExtraBonusClose"), 0);
-  EXPECT_EQ(s.FireType, SeatShotType::FreeShotOpen);
+  EXPECT_EQ(bus.Count("Trigger_SkillBlock"), 0) << "the seat's free shot is not closed";
 }
 
 TEST_F(SkillWeaponsTest, TheDrillStrikesThirtyTimesAtMostExplodesAtSixSecondsWithTheRestAndEndsAtNineAndAHalf) {
