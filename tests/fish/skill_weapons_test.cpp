@@ -340,6 +340,27 @@ TEST_F(OnlineSkillWeaponsTest, AKillingShotWithoutTwoTargetsGivesUpAfterItsSearc
   EXPECT_EQ(engine::FindObjectOfType<CannonOneShoot>(), nullptr);
 }
 
+TEST_F(OnlineSkillWeaponsTest, OnlineTheKillingShotsWinsComeFromTheFishServersAnswers) {
+  testsupport::BusRecorder bus({"SetOneShootReward"});
+  auto answer = std::make_shared<fish::HitDataResponse>();
+  answer->GoalOdds = std::vector<int32_t>{50};
+  TriggerManager::Broadcast("SpawnOneShootCannon", TriggerType::Trigger, "", engine::Boxed(answer));
+  RunFor(0.05);
+  CannonOneShoot* cannon = engine::FindObjectOfType<CannonOneShoot>();
+  ASSERT_NE(cannon, nullptr);
+  const engine::Vec3 c = Root().InverseTransformPoint(cannon->transform().Position());
+  AddFish("a", 10001, 20, c.x - 100, c.y + 200);
+  AddFish("b", 10001, 20, c.x + 100, c.y + 200);
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("SetOneShootReward") > 0; }, 15));
+  std::vector<nlohmann::json> sent;
+  Sent("8MustKill", &sent);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].value("FishID", ""), "a");
+  EXPECT_GT(cannon->Reward, 0) << "the answers' wins are summed";
+  EXPECT_EQ(bus.Texts("SetOneShootReward").back(), GameLogic::CoverToPavilionWinValue(cannon->Reward, false));
+  EXPECT_EQ(FishManager::instance->GetFishData("a"), nullptr) << "the answer killed the fish";
+}
+
 TEST_F(SkillWeaponsTest, TheKillingShotFiresAtItsTargetsInListOrderAndShowsTheRewardTwoAndAHalfSecondsAfter) {
   testsupport::BusRecorder bus({"8MustKill", "OneShootCannonFire", "SetOneShootReward", "OneShootCannonEnd"});
   std::vector<double> fired;
