@@ -2,6 +2,7 @@
 
 #include "engine/registry.h"
 #include "fish/bonus/bonus_types.h"
+#include "fish/bullets/weapon_types.h"
 #include "fish/config/config_types.h"
 #include "fish/fish_global.h"
 #include "fish/fish_launch.h"
@@ -40,4 +41,5 @@ void RegisterFishTypes() {
   RegisterFishConfigTypes();
   RegisterFishTableTypes();
   RegisterFishBonusTypes();
+  RegisterWeaponTypes();
 }

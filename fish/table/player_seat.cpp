@@ -12,6 +12,8 @@
 #include "engine/prefs.h"
 #include "engine/system_info.h"
 #include "engine/time.h"
+#include "fish/bullets/weapon_links.h"
+#include "fish/cannons/cannons.h"
 #include "fish/config/zolv_game.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_layer.h"
@@ -251,6 +253,8 @@ void PlayerSeat::sitInSeat(bool isLocal, double credit, const std::string& playe
   CannonIndex = GetCannonIndex();
   if (CannonIndex >= 0 && CannonIndex < static_cast<int32_t>(CannonList.size()))
     Show(CannonList[static_cast<std::size_t>(CannonIndex)], true);
+  for (const auto& skin : CannonList)
+    if (Cannon* cannon = skin.Get() ? skin->GetComponent<Cannon>() : nullptr) cannon->Init(isLocal);
   if (GoldFlag.Get() != nullptr && Network::Instance() != nullptr)
     GoldFlag->SetText(Network::Instance()->CurrencySymbol);
   updateCredit();
@@ -390,8 +394,10 @@ SeatBullet* PlayerSeat::SpawnBullet(const fish::RevBetData& answer, bool freespi
   auto [it, added] = BulletMap.try_emplace(id);
   if (added) {
     it->second = SeatBullet{id, freespin, 0, TargetFishID, NonTargerFishID};
+    // A hand-in flight first, else the seat's cannon fires a real bullet; a seat whose cannon
+    // has none strikes the aimed fish after a flight time.
     if (SeatBulletPort* port = bullet_port_) port->Fly(*this, it->second);
-    else StartCoroutine(StrikeLater(id, aim_));
+    else if (!weapons::SpawnSeatBullet(*this, id, TargetFishID, NonTargerFishID)) StartCoroutine(StrikeLater(id, aim_));
   }
   return &it->second;
 }

@@ -6,6 +6,7 @@
 #include "engine/clock.h"
 #include "engine/format.h"
 #include "engine/log.h"
+#include "fish/bullets/weapon_links.h"
 #include "fish/config/zolv_game.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/net/fish_json.h"
@@ -58,6 +59,7 @@ void PlayerSeat::OpenFreeShot(const std::string&, const engine::Boxed& o) {
     engine::GameObject* holder = Cannon2D.Get() ? Cannon2D.Get() : &gameObject();
     engine::GameObject* obj = engine::Instantiate(CannonSkillPrefab[i], &holder->transform());
     CannonSkill = engine::Handle<engine::GameObject>(obj);
+    if (obj != nullptr) weapons::InitSkillCannon(*obj, *this, {0, 0, 0}, *msg);
     (void)local;
     return obj;
   };

@@ -1,5 +1,7 @@
 #include "tools/fish_server/fish_server.h"
+
 #include "tools/fish_server/slip_answers.h"
+#include "tools/fish_server/weapon_answers.h"
 
 #include <utility>  // before Asio: its C++20 headers use std::exchange without including it
 
@@ -393,6 +395,12 @@ std::vector<std::string> FishServer::Core::Answer(const std::string& frame, int 
   }
   if (req.command == "8SlipList" && IsSlipCursorRequest(req.record))
     return {Envelope(req.command, SlipCursorPage(req.record, owner->slips, owner->slipPage, owner->credit))};
+  if (auto w = WeaponAnswers(req.command, req.record, hallBetsOf(hallOf.count(connection) ? hallOf[connection] : 1),
+                             now(), owner->credit)) {
+    std::vector<std::string> out;
+    for (const nlohmann::json& d : *w) out.push_back(Envelope(req.command, d));
+    return out;
+  }
   if (req.command == "8SlipList") {
     const nlohmann::json pageText = field("Page");
     int page = 1;

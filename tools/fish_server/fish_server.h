@@ -17,7 +17,9 @@
 // - "3Bet" (a new bullet, the bet of the connection's hall taken from the credit) and "3Hit"
 //   (a kill drawn with `seed`: the same seed gives the same kills; a kill pays the fish's odds
 //   times the bet);
-// - "8SlipList": the bet slips, ten a page (by page number, or by the client's trade-id cursor).
+// - "8SlipList": the bet slips, ten a page (by page number, or by the client's trade-id cursor);
+// - the weapons' reports (weapon_answers.h): "7FreeHit" and "8FreeSpin" kill nothing, "8BonusHit"
+//   and "8MustKill" always kill for ten times the bet; a final report (End) is not answered.
 // A scripted reply for a command word replaces the built-in one. It can refuse a command with a
 // result code, go silent (all commands or chosen ones), close a connection on a chosen command,
 // push any envelope and close its connections. It never writes a token into the log.

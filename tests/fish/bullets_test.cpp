@@ -1,0 +1,278 @@
+// Bullets at the shipped table with the engine's contacts: an accepted shot's pooled bullet at
+// the muzzle, its speed and edge bounces, its lifetime and bounce limit, homing strikes within
+// 30 units, one report per strike (the fish server for the local seat online, the simulation
+// for robots and offline), nets from the pool with the right tint, and free bullets passing
+// special fish.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/effects/particle_system.h"
+#include "fish/bullets/weapon_links.h"
+#include "support/bus_recorder.h"
+#include "weapons_fixture.h"
+
+namespace fishtest {
+namespace {
+
+using BulletSystem::Bullet;
+
+engine::Vec2 Heading(const engine::Transform& t) {
+  const float th = t.LocalEulerAngles().z * 0.017453292f;
+  return {-std::sin(th), std::cos(th)};
+}
+
+class BulletTest : public WeaponsTest {
+ protected:
+  void SetUp() override { SitWithFish(); }
+  /// The muzzle of the local seat in bullet-root coordinates.
+  engine::Vec3 Muzzle() {
+    PlayerSeat& s = Local();
+    return Root().InverseTransformPoint(s.CannonList[static_cast<size_t>(s.CannonIndex)]->transform().Position());
+  }
+  Bullet* Fire(int32_t seat, const std::string& id) {
+    Accept(seat, id);
+    for (Bullet* b : Bullets())
+      if (b->BulletUID == id) return b;
+    return nullptr;
+  }
+  /// The hit reports of one kind the local simulation answered, as their fish ids.
+  static std::vector<std::string> FishIds(const testsupport::BusRecorder& bus, const std::string& id) {
+    std::vector<std::string> out;
+    for (const std::string& t : bus.Texts(id)) out.push_back(fish::FromJson<fish::HitDataResponse>(t)->FishID.value());
+    return out;
+  }
+};
+
+TEST_F(BulletTest, AnAcceptedShotFliesAPooledBulletFromTheMuzzleAtEightHundredTimesTheScale) {
+  PlayerSeat& s = Local();
+  Bullet* b = Fire(1, "B1");
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(s.BulletMap.count("B1"));
+  const engine::Vec3 start = b->transform().localPosition;
+  EXPECT_NEAR((start - Muzzle()).Length(), 0, 0.01);
+  app->Tick(clienttest::kFrame);
+  EXPECT_FLOAT_EQ(b->SpeedBullet, 800.f * weapons::CanvasScale());
+  const engine::Vec3 p1 = b->transform().localPosition;
+  app->Tick(clienttest::kFrame);
+  EXPECT_NEAR((b->transform().localPosition - p1).Length(), b->SpeedBullet * clienttest::kFrame, 0.01);
+  EXPECT_GT(b->transform().localPosition.y, p1.y) << "the upright cannon fires up the table";
+  EXPECT_EQ(b->gameObject().transform().Parent(), &Root());
+}
+
+TEST_F(BulletTest, TheEdgesMirrorTheHeadingOfABulletHeadingOutAndKeepOneHeadingIn) {
+  Bullet* b = Fire(1, "B1");
+  ASSERT_NE(b, nullptr);
+  b->SpeedBullet = 0;
+  struct Case {
+    engine::Vec3 at;
+    float deg;  // heading (-sin, cos) of this turn
+    engine::Vec2 after;
+  };
+  const float r = std::sqrt(0.5f);
+  // clang-format off
+  const Case cases[] = {
+      {{641, 0, 0}, -90, {-1, 0}},        // right edge heading right
+      {{-641, 0, 0}, 90, {1, 0}},         // left edge heading left
+      {{0, -361, 0}, 180, {0, 1}},        // bottom heading down
+      {{0, 361, 0}, 0, {0, -1}},          // top heading up
+      {{641, -361, 0}, -135, {-r, r}},    // corner: both flip in one step
+      {{641, 0, 0}, 90, {-1, 0}},         // beyond the edge already heading in
+      {{0, 0, 0}, -45, {r, r}},           // inside: nothing changes
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    b->transform().localPosition = c.at;
+    b->transform().SetLocalEulerAngles({0, 0, c.deg});
+    b->MoveLogic();
+    const engine::Vec2 h = Heading(b->transform());
+    EXPECT_NEAR(h.x, c.after.x, 1e-4) << c.at.x << "," << c.at.y << " at " << c.deg;
+    EXPECT_NEAR(h.y, c.after.y, 1e-4) << c.at.x << "," << c.at.y << " at " << c.deg;
+    EXPECT_NEAR((b->transform().localPosition - c.at).Length(), 0, 1e-4) << "the position is never clamped";
+  }
+}
+
+TEST_F(BulletTest, ABulletThatStrikesNothingLeavesTheSeatAndItsBudgetAfterItsLifetimeOrBounceLimit) {
+  PlayerSeat& s = Local();
+  struct Case {
+    float life;
+    int32_t bounces;
+    double alive, gone;  // still flying at, gone by (seconds)
+  };
+  // From the muzzle near the bottom the second bounce comes at about 1.67 s.
+  const Case cases[] = {{1.5f, 0, 1.4, 1.6}, {0, 2, 1.5, 1.8}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string id = "B" + std::to_string(++n);
+    Bullet* b = Fire(1, id);
+    ASSERT_NE(b, nullptr);
+    b->LifeTime = c.life;
+    b->MaxBounces = c.bounces;
+    RunFor(c.alive);
+    EXPECT_TRUE(s.BulletMap.count(id)) << "still flying at " << c.alive << " s";
+    RunFor(c.gone - c.alive);
+    EXPECT_FALSE(s.BulletMap.count(id)) << "gone by " << c.gone << " s";
+    EXPECT_FALSE(b->gameObject().ActiveSelf()) << "back in the pool";
+    Bullet* again = Fire(1, id + "x");
+    EXPECT_EQ(again, b) << "the pool hands the same bullet out again";
+    again->LifeTime = 0.2f;
+    RunFor(0.3);
+  }
+  for (int i = 0; i < 20; ++i) Fire(1, "M" + std::to_string(i));
+  RunFor(12.5);
+  EXPECT_TRUE(s.BulletMap.empty()) << "twenty strays do not keep the seat from firing";
+}
+
+TEST_F(BulletTest, AHomingBulletStrikesOnlyItsLockedFishWithinThirtyUnitsAndReportsItOnce) {
+  testsupport::BusRecorder bus({"3Hit", "SpawnNet"});
+  const engine::Vec3 m = Muzzle();
+  AddFish("A", 10001, 2, m.x + 150, m.y + 300);
+  AddFish("B", 10002, 2, m.x + 75, m.y + 150);  // on the way
+  Local().TargetFishID = "A";
+  Bullet* b = Fire(1, "B1");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->TargetFish.Get(), FishManager::instance->GetFishData("A"));
+  float closest = 1e9f;
+  for (int i = 0; i < 120 && b->gameObject().ActiveSelf(); ++i) {
+    const engine::Vec2 hit = FishManager::instance->GetFishData("A")->GetHitPos();
+    const engine::Vec3 p = b->transform().Position();
+    closest = std::min(closest, engine::Vec2::Distance(hit, {p.x, p.y}));
+    app->Tick(clienttest::kFrame);
+  }
+  EXPECT_FALSE(b->gameObject().ActiveSelf());
+  EXPECT_LT(closest, 30.f);
+  EXPECT_GT(closest, 30.f - b->SpeedBullet * clienttest::kFrame - 0.01f) << "it strikes as soon as it is within 30";
+  EXPECT_EQ(FishIds(bus, "3Hit"), std::vector<std::string>{"A"});
+  EXPECT_EQ(bus.Count("SpawnNet"), 1);
+  EXPECT_FALSE(Local().BulletMap.count("B1"));
+}
+
+TEST_F(BulletTest, AHomingBulletWhoseFishDiesFliesOnAndStrikesAnother) {
+  testsupport::BusRecorder bus({"3Hit"});
+  const engine::Vec3 m = Muzzle();
+  Fish* a = AddFish("A", 10001, 2, m.x, m.y + 400);
+  AddFish("C", 10001, 2, m.x, m.y + 250);
+  Local().TargetFishID = "A";
+  Bullet* b = Fire(1, "B1");
+  ASSERT_NE(b, nullptr);
+  RunFor(0.1);
+  ASSERT_EQ(bus.Count("3Hit"), 0) << "the locked bullet passes over C";
+  a->IsDead = true;
+  RunFor(0.5);
+  EXPECT_EQ(b->TargetFish.Get(), nullptr);
+  EXPECT_EQ(FishIds(bus, "3Hit"), std::vector<std::string>{"C"});
+}
+
+TEST_F(BulletTest, TwoFishEnteringTogetherGiveOneReportAndOneNet) {
+  testsupport::BusRecorder bus({"3Hit", "SpawnNet"});
+  const engine::Vec3 m = Muzzle();
+  AddFish("A", 10001, 2, m.x - 5, m.y + 200);
+  AddFish("B", 10001, 2, m.x + 5, m.y + 200);
+  Fire(1, "B1");
+  RunFor(0.5);
+  EXPECT_EQ(bus.Count("3Hit"), 1);
+  EXPECT_EQ(bus.Count("SpawnNet"), 1);
+}
+
+TEST_F(BulletTest, NetsComeFromThePoolWhiteForTheLocalSeatHalfTransparentForRobotsAndGoBack) {
+  PlayerSeat& robot = SeatRobot(2);
+  testsupport::BusRecorder bus({"3Hit"});
+  const engine::Vec3 m = Muzzle();
+  AddFish("L", 10001, 2, m.x, m.y + 200);
+  Fire(1, "B1");
+  RunFor(0.4);
+  std::vector<Net*> nets = engine::FindObjectsOfType<Net>();
+  ASSERT_EQ(nets.size(), 1u);
+  Net* localNet = nets[0];
+  EXPECT_FALSE(localNet->OpenAlpha);
+  EXPECT_EQ(localNet->Particles[0]->startColorMin, (engine::Color{1, 1, 1, 1}));
+  const engine::Vec3 rm =
+      Root().InverseTransformPoint(robot.CannonList[static_cast<size_t>(robot.CannonIndex)]->transform().Position());
+  AddFish("R", 10001, 2, rm.x, rm.y + 200);
+  Fire(2, "R1");
+  RunFor(0.4);
+  ASSERT_EQ(bus.Texts("3Hit").size(), 2u);
+  EXPECT_EQ(fish::FromJson<fish::HitDataResponse>(bus.Texts("3Hit")[1])->SeatID, 2) << "the robot's strike is answered";
+  Net* robotNet = nullptr;
+  for (Net* n : engine::FindObjectsOfType<Net>())
+    if (n->OpenAlpha) robotNet = n;
+  ASSERT_NE(robotNet, nullptr) << "the robot's net is tinted";
+  EXPECT_EQ(robotNet->Particles[0]->startColorMin, robotNet->Alpha);
+  EXPECT_FLOAT_EQ(robotNet->Alpha.a, 0.5f);
+  RunFor(1.5);
+  EXPECT_TRUE(engine::FindObjectsOfType<Net>().empty()) << "nets go back to the pool when their particles end";
+  EXPECT_FALSE(robotNet->OpenAlpha) << "a net back in the pool is white again";
+}
+
+TEST_F(BulletTest, FreeBulletsPassSpecialFishAndReportOthersAsFreeHitsWhileNormalOnesStrikeThem) {
+  PlayerSeat& s = Local();
+  testsupport::BusRecorder bus({"3Hit", "7FreeHit"});
+  const engine::Vec3 m = Muzzle();
+  AddFish("S", 20003, 30, m.x, m.y + 150);
+  AddFish("N", 10001, 2, m.x, m.y + 300);
+  s.ChangeCannon(s.CannonIndex, 3);  // the auto-cannon skin
+  Fire(1, "F1");
+  RunFor(0.6);
+  EXPECT_EQ(bus.Count("3Hit"), 0);
+  EXPECT_EQ(FishIds(bus, "7FreeHit"), std::vector<std::string>{"N"});
+  s.ChangeCannon(3, 0);
+  Fire(1, "B1");
+  RunFor(0.4);
+  EXPECT_EQ(FishIds(bus, "3Hit"), std::vector<std::string>{"S"}) << "a normal bullet strikes a special fish";
+}
+
+TEST_F(BulletTest, ALocalStrikeOfASkillItemFishMovesTheSignStart) {
+  PlayerSeat& s = Local();
+  const FishModel* item = nullptr;
+  int32_t type = 0;
+  for (int32_t t : {20001, 20002, 20004, 20003, 10001})
+    if (const FishModel* f = GameSetting::GetFishModel(t); f && (f->item_id == 2 || f->item_id == 4)) {
+      item = f;
+      type = t;
+      break;
+    }
+  if (item == nullptr) GTEST_SKIP() << "the shipped theme has no skill item fish";
+  const engine::Vec3 m = Muzzle();
+  Fish* f = AddFish("I", type, 2, m.x, m.y + 200);
+  Fire(1, "B1");
+  RunFor(0.4);
+  const engine::Vec2 hit = f->GetHitPos();
+  EXPECT_NEAR(s.FGSignPos.x, hit.x, 1e-3);
+  EXPECT_NEAR(s.FGSignPos.y, hit.y, 1e-3);
+}
+
+class OnlineBulletTest : public WeaponsTest {
+ protected:
+  void SetUp() override { SitWithFish(true); }
+};
+
+TEST_F(OnlineBulletTest, OnlineTheLocalStrikeGoesToTheFishServerAndARobotsToTheSimulation) {
+  ASSERT_TRUE(Network::Online());
+  PlayerSeat& local = Local();
+  const int32_t robotSeat = local.SeatID == 1 ? 2 : 1;
+  PlayerSeat& robot = SeatRobot(robotSeat);
+  testsupport::BusRecorder bus({"3Hit"});
+  const auto muzzle = [&](PlayerSeat& s) {
+    return Root().InverseTransformPoint(s.CannonList[static_cast<size_t>(s.CannonIndex)]->transform().Position());
+  };
+  const engine::Vec3 lm = muzzle(local), rm = muzzle(robot);
+  AddFish("L", 10001, 2, lm.x, lm.y + 200);
+  AddFish("R", 10001, 2, rm.x, rm.y + 200);
+  Accept(local.SeatID, "B1");
+  Accept(robot.SeatID, "R1");
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        int n = 0;
+        for (const auto& r : fish_->Received()) n += r.command == "3Hit";
+        return n >= 1 && bus.Count("3Hit") >= 2;
+      },
+      3));
+  RunFor(0.3);
+  std::vector<std::string> sent;
+  for (const auto& r : fish_->Received())
+    if (r.command == "3Hit") sent.push_back(r.record.value("FishID", ""));
+  EXPECT_EQ(sent, std::vector<std::string>{"L"}) << "only the local seat's strike goes out";
+}
+
+}  // namespace
+}  // namespace fishtest
