@@ -142,8 +142,6 @@ class PlayerSeat : public engine::Component {
   AfkTargetMap AfkTargetFishTypeMap;
   std::map<int32_t, FishModel> fish_model;
   bool IsOneShootOpening = false;
-  /// Where a granted skill sign starts its flight (the struck fish of a skill item).
-  engine::Vec3 FGSignPos{};
   int32_t temptime = -1;
   bool can_show_max_bullet = true;
 
