@@ -45,7 +45,7 @@ TEST_F(ThemesDragon, APickOfTenRoundsAndTheMultiplier) {
   replies.push_back(Reply(1, {0, 0}, "5"));
   EnterOnline(kDragon, std::move(replies),
               {"AutoFreeSpin", "FreeGameFinish", "ShowMultiWild", "UpdateTotalWinUI", "UpdateTotalWinForFG"});
-  flow->SetTrigger("Spin");
+  Spin();
   ASSERT_TRUE(RunUntil([] { return Layout() != nullptr; }, 10));
   RunFor(2.5);
   DragonFreeGameProcessLayout* layout = Layout();

@@ -39,7 +39,7 @@ TEST_F(ThemesFaJackpot, OnlineFirstPickAsksOnceThenRevealsTheReplyAndCountsToIts
   replies.push_back(Reply(0, {1, 3, 1}, "120"));
   EnterOnline(kFafafa, std::move(replies),
               {"UpdateTotalWinUI", "UpdateTotalWinForFG", "FreeGameFinish", "AleardyCanSpin"});
-  flow->SetTrigger("Spin");
+  Spin();
   ASSERT_TRUE(RunUntil([] { return Layout() != nullptr; }, 10));
   RunFor(0.2);
   FaJacketPotProcessLayout* layout = Layout();

@@ -117,7 +117,7 @@ TEST_F(ThemesFafafa, OnlineTheChoiceIsOneRequestAndTheFirstHighSpinSendsNone) {
   replies.push_back(Reply(1, {0, 0, 8}, "2"));  // the choice: the first high free spin
   for (int32_t left = 6; left >= 0; --left) replies.push_back(Reply(1, {0, 0, left}, "1"));
   EnterOnline(kFafafa, std::move(replies));
-  flow->SetTrigger("Spin");
+  Spin();
   ASSERT_TRUE(RunUntil([] { return Live<FaScatterGameProcessLayout>("FaScatterChoice") != nullptr; }, 10));
   RunFor(0.2);
   auto* choice = Live<FaScatterGameProcessLayout>("FaScatterChoice");

@@ -209,7 +209,7 @@ TEST_F(ThemesFreeGames, OnlineADesignerFreeGameSendsNothingOfItsOwn) {
   spin.set_balance("900");
   for (int32_t cell : {2, 11, 11, 1, 6, 4, 8, 10, 6, 1, 3, 1, 6, 9, 0}) spin.add_panel(cell);
   EnterOnline(kSherlock, {spin});
-  flow->SetTrigger("Spin");
+  Spin();
   ASSERT_TRUE(StepUntil("FreeGameFinish", 200));
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
   EXPECT_EQ(Bets().size(), 1u) << "the designer spins and their wins stay on the client";

@@ -58,7 +58,7 @@ TEST_F(ThemesHoldSpin, AnAnyGameOfSevenPlaysSixSpinsAndCollectsThePinnedCellsInO
   replies.push_back(Step(0, 1, {{12, 50}, {3, 300000}, {7, -2}}));
   replies.push_back(Step(0, 0, {{12, 50}, {3, 300000}, {7, -2}, {0, 25}}));
   EnterOnline(113, std::move(replies), Events());
-  flow->SetTrigger("Spin");
+  Spin();
   ASSERT_TRUE(RunUntil([] { return Find<MineAnyGameProcessLayout>("MineAnyGame") != nullptr; }, 10));
   MineAnyGameProcessLayout* layout = Find<MineAnyGameProcessLayout>("MineAnyGame");
   EXPECT_EQ(session->FreeGameCount, 6) << "a count of 7 gives 6 spins";
@@ -123,7 +123,7 @@ TEST_P(ThemesHoldSpinOpening, TheOpeningTotalByMachineAndASingleSpin) {
     replies.push_back(Step(kScatter, 1, {}, c.prepare));
     replies.push_back(Step(0, 0, {{4, 50}, {9, 0}}));
     EnterOnline(c.machine, std::move(replies), Events());
-    flow->SetTrigger("Spin");
+    Spin();
     ASSERT_TRUE(StepUntil("FreeGameFinish", 120));
     EXPECT_EQ(Bets().size(), 2u) << "one spin: one step";
     EXPECT_EQ(bus->Texts("UpdateTotalWinForFG"),

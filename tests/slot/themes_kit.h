@@ -27,6 +27,7 @@
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/ui/slot_game_ui.h"
 #include "slotgameproto.pb.h"
 #include "support/bus_recorder.h"
 #include "support/in_process_client.h"
@@ -145,6 +146,13 @@ class ThemeMachine : public clienttest::InProcessClient {
   }
 
   /// Presses the button at `path` when it is shown and can be pressed; true when it was pressed.
+  /// Spins as the player's spin press does: through the machine's interface (which stops the
+  /// reels after its spin time), or the flow's trigger in a scene without one.
+  void Spin() {
+    if (SlotGameUI* ui = SlotGameUI::instance()) ui->OnPressSpin();
+    else Spin();
+  }
+
   static bool PressIfShown(const std::string& path) {
     engine::GameObject* object = engine::Find(path);
     if (!object || !object->ActiveInHierarchy()) return false;

@@ -121,7 +121,7 @@ TEST_P(ThemeMachines, StartFromTheTileAndPlayASpinToItsSettlement) {
   if (!c.online) ChooseDemoPanel(row.offlineBits);
 
   const int settled = log.Count(">>>SettlementFinish");
-  flow->SetTrigger("Spin");
+  Spin();
   std::map<std::string, double> pressedAt;
   auto heardAll = [&] {
     for (const std::string& event : row.heard)

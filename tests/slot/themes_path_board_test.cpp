@@ -62,7 +62,7 @@ TEST_P(ThemesPathBoard, TheWalkerCollectsTheShownPrizesToTheLastWaypoint) {
   replies.push_back(Reply(kBonus, {}, {4}));
   replies.push_back(Reply(0, c.awards));
   EnterOnline(209, std::move(replies), {"BonusGameFinish", "UpdateTotalWinForBG", "UpdateTotalWinUI", "ShowJackLogo"});
-  flow->SetTrigger("Spin");
+  Spin();
   ASSERT_TRUE(RunUntil([] { return Board() != nullptr; }, 20));
   JackBonusGameProcessLayout* board = Board();
   RunFor(2);

@@ -65,7 +65,7 @@ TEST_F(ThemesRailBoard, TwoRidesCollectTheChosenRailsDiamondsAndTheEndPieceSettl
   EnterOnline(113, std::move(replies),
               {"BonusGameFinish", "UpdateTotalWinForBG", "UpdateTotalWinUI", "StartBounsGame", "slot009_007",
                "slot009_009", "CloseTopPlayerUI", "OpenTopPlayerUI"});
-  flow->SetTrigger("Spin");
+  Spin();
   ASSERT_TRUE(RunUntil([] { return Board() != nullptr; }, 10));
   MineBonusGameProcessLayout* board = Board();
   EXPECT_EQ(board->totalMoney, engine::Decimal(5));
@@ -141,7 +141,7 @@ TEST_F(ThemesRailBoard, TheTigerLionBoardEndsWithThePlayerStripShown) {
   EnterOnline(213, std::move(replies),
               {"BonusGameFinish", "UpdateTotalWinForBG", "TransitionsEffect", "StartBounsGame", "CloseTopPlayerUI",
                "OpenTopPlayerUI"});
-  flow->SetTrigger("Spin");
+  Spin();
   ASSERT_TRUE(RunUntil([] { return engine::Find("TigerLionBonusGame") != nullptr; }, 10));
   ASSERT_TRUE(StepUntil("StartBounsGame", 10));
   EXPECT_EQ(bus->Count("TransitionsEffect"), 2) << "in at 2.7 s, out as the picks start";
@@ -173,7 +173,7 @@ TEST_F(ThemesRailBoard, APendingPickHoldsTheButtonsAndTheCountdown) {
   ASSERT_TRUE(RunUntil([helpers] { return helpers->MainGameHelper->IsSitDown(); }, 5));
   EnterBooted(113, {"StartBounsGame"});
   helpers->MainGameHelper->SendGameInitOver(false);
-  flow->SetTrigger("Spin");
+  Spin();
   ASSERT_TRUE(RunUntil([] { return Board() != nullptr; }, 10));
   MineBonusGameProcessLayout* board = Board();
   ASSERT_TRUE(StepUntil("StartBounsGame", 10));

@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/scene_data.h"
+#include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_utility.h"
 
 void ProcessLayoutComponent::OnDestroy() { OnLayoutDestroyed(); }
@@ -47,6 +48,12 @@ void SlotProcessManagerComponent::SettlementFinish() {
   if (SlotUtility::Hud && !SlotUtility::Hud->JudgeBet() && animator && animator->GetBool("AutoSpin"))
     animator->SetBool("AutoSpin", false);
   if (animator) animator->SetTrigger("SettlementFinish");
+  // A round replayed after a feature ends while the flow already waits in its idle state, where
+  // no reset state runs to free the interface: free it here, or the spin stays locked for good.
+  if (animator && animator->GetCurrentAnimatorStateInfo(0).IsName("Idle")) {
+    if (SlotUtility::Hud) SlotUtility::Hud->SettlementFishish();
+    TriggerManager::Broadcast("AleardyCanSpin", TriggerType::Trigger);
+  }
 }
 
 void TimedProcessLayout::ReadFields(engine::Fields& fields) {
