@@ -6,6 +6,7 @@
 #include "engine/ui/selectable.h"
 #include "slot/themes/fafafa/fa_free_game.h"
 #include "slot/themes/fafafa/fa_scatter_choice.h"
+#include "slot/ui/slot_ag_game.h"
 #include "themes_kit.h"
 
 namespace {
@@ -35,6 +36,22 @@ TEST(ThemesFafafaRules, TheCountAndTheSeedFollowTheModeAndTheMachine) {
   EXPECT_EQ(FaFreeGameProcessLayout::Seed(fields, 201, true), engine::Decimal(80));
   EXPECT_EQ(FaFreeGameProcessLayout::Seed(fields, 111, true), engine::Decimal(40));
   EXPECT_EQ(FaFreeGameProcessLayout::Seed({}, 201, false), engine::Decimal());
+}
+
+// The any game: the choice makes the machine's hold-and-collect panel, which plays its spins
+// to "FreeGameFinish" and hands the machine back to its main game.
+TEST_F(ThemesFafafa, TheAnyGameChoiceOpensTheHoldAndCollectPanelThatPlaysToItsEnd) {
+  EnterMachine(kFafafa, {"FreeGameFinish"});
+  Play(DemoResult(static_cast<uint32_t>(ResultProcessType::ScatterWin)));
+  ASSERT_TRUE(RunUntil([] { return Live<FaScatterGameProcessLayout>("FaScatterChoice") != nullptr; }, 5));
+  RunFor(0.1);
+  Live<FaScatterGameProcessLayout>("FaScatterChoice")->buttonAnyGame->Press();
+  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<SlotAGGame>() != nullptr; }, 5))
+      << "the choice makes the hold-and-collect panel";
+  EXPECT_EQ(Live<FaScatterGameProcessLayout>("FaScatterChoice"), nullptr);
+  ASSERT_TRUE(StepUntil("FreeGameFinish", 200));
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+  EXPECT_EQ(engine::FindObjectOfType<SlotAGGame>(), nullptr);
 }
 
 TEST_F(ThemesFafafa, TheChoiceSendsOnceAndTheHighFreeGamePlaysItsEightSpins) {

@@ -11,6 +11,8 @@
 #include "slot/engine/slot_process_manager.h"
 #include "slot/themes/common/theme_support.h"
 #include "slot/themes/fafafa/fa_free_game.h"
+#include "slot/themes/mine/mine_any_game.h"
+#include "slot/ui/slot_ag_game.h"
 
 void FaScatterGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("animator", animator);
@@ -104,12 +106,18 @@ engine::GameObject* FaScatterGameProcessLayout::Spawn(const std::string& layoutT
 void FaScatterGameProcessLayout::SpawnAnyGame(std::shared_ptr<const BetResultData> result, bool isFirst) {
   TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
   engine::GameObject* panel = Spawn(panelAnyGame);
-  if (!panel) engine::log::Warning("FaScatterGameProcessLayout: no any-game panel; the choice ends");
-  else if (auto* layout = panel->GetComponent<ProcessLayoutComponent>()) {
-    layout->Init();
-    layout->Execute(std::move(result), {});
+  if (!panel) {
+    engine::log::Warning("FaScatterGameProcessLayout: no any-game panel; the choice ends");
+  } else if (auto* board = panel->GetComponent<SlotAGGame>()) {
+    // The engine's hold-and-collect panel starts from the reply (entering) or the resumed state.
+    board->Init(std::move(result), isFirst);
+  } else if (auto* holdAndSpin = panel->GetComponent<MineAnyGameProcessLayout>()) {
+    holdAndSpin->isFirst_ = isFirst;
+    holdAndSpin->Init();
+    holdAndSpin->Execute(std::move(result), {});
+  } else {
+    engine::log::Warning("FaScatterGameProcessLayout: the any-game panel carries no any game; the choice ends");
   }
-  (void)isFirst;
   DestroySelf();
 }
 
