@@ -42,7 +42,7 @@ struct MachineRow {
 std::vector<MachineRow> Rows() {
   std::vector<MachineRow> rows;
   // A plain spin on every themed machine.
-  for (int32_t machine : {201, 205, 206, 208, 209, 210, 211, 212, 213})
+  for (int32_t machine : {113, 114, 201, 205, 206, 207, 208, 209, 210, 211, 212, 213})
     rows.push_back({machine, "Spin", 0, {}, {}, {}, ""});
   // clang-format off
   // Fafafa: the server's free game, its spins waiting for each win display; the scatter choice of
