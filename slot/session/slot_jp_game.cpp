@@ -11,21 +11,18 @@
 #include "framework/events/trigger_manager.h"
 #include "slot/session/slot_big_win.h"
 
-namespace {
-
-std::shared_ptr<const engine::ui::Sprite> KindSprite(const std::vector<std::string>& sprites, int32_t kind) {
+std::shared_ptr<const engine::ui::Sprite> SlotJPGame::KindSprite(const std::vector<std::string>& sprites,
+                                                                 int32_t kind) {
   if (kind < 0 || static_cast<size_t>(kind) >= sprites.size()) return nullptr;
   return engine::ui::SpriteAtlasLibrary::FindSprite(sprites[static_cast<size_t>(kind)]);
 }
 
-void ApplyStyle(UI::Extension::TextVerticalGradient* gradient, const SlotJPGame::TextStyle& style) {
+void SlotJPGame::TextStyle::ApplyTo(UI::Extension::TextVerticalGradient* gradient) const {
   if (!gradient) return;
-  gradient->colorTop = style.top;
-  gradient->colorCenter = style.center;
-  gradient->colorBottom = style.bottom;
+  gradient->colorTop = top;
+  gradient->colorCenter = center;
+  gradient->colorBottom = bottom;
 }
-
-}  // namespace
 
 // ---- JPPickCounter ----
 
@@ -213,8 +210,8 @@ engine::Routine SlotJPGame::Settlement() {
   const auto kind = static_cast<int32_t>(jPGamePrize);
   if (settleMentIcon) settleMentIcon->SetSprite(KindSprite(cardSprites, kind));
   if (kind >= 0 && static_cast<size_t>(kind) < textStyles.size()) {
-    ApplyStyle(prizeTextStyle.Get(), textStyles[static_cast<size_t>(kind)]);
-    ApplyStyle(jackpotTextStyle.Get(), textStyles[static_cast<size_t>(kind)]);
+    textStyles[static_cast<size_t>(kind)].ApplyTo(prizeTextStyle.Get());
+    textStyles[static_cast<size_t>(kind)].ApplyTo(jackpotTextStyle.Get());
   }
   const float target = static_cast<float>(amount.ToDouble());
   float shown = 0;

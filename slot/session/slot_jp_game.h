@@ -79,7 +79,11 @@ class SlotJPGame : public engine::Component {
   struct TextStyle {
     engine::Color top{1, 1, 1, 1}, center{1, 1, 1, 1}, bottom{1, 1, 1, 1};
     void ReadFields(engine::Fields& f);
+    /// Writes these colours into a gradient (nothing without one).
+    void ApplyTo(UI::Extension::TextVerticalGradient* gradient) const;
   };
+  /// The picture of card kind `kind` from a kind-indexed sprite list (null out of range).
+  static std::shared_ptr<const engine::ui::Sprite> KindSprite(const std::vector<std::string>& sprites, int32_t kind);
 
   // ---- template data ----
   int32_t KindCount = 4;

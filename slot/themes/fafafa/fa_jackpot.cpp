@@ -18,18 +18,6 @@
 
 namespace {
 
-std::shared_ptr<const engine::ui::Sprite> KindPicture(const std::vector<std::string>& sprites, int32_t kind) {
-  if (kind < 0 || static_cast<size_t>(kind) >= sprites.size()) return nullptr;
-  return engine::ui::SpriteAtlasLibrary::FindSprite(sprites[static_cast<size_t>(kind)]);
-}
-
-void ApplyStyle(UI::Extension::TextVerticalGradient* gradient, const SlotJPGame::TextStyle& style) {
-  if (!gradient) return;
-  gradient->colorTop = style.top;
-  gradient->colorCenter = style.center;
-  gradient->colorBottom = style.bottom;
-}
-
 engine::Decimal Bet() {
   SlotGameManager* session = SlotGameManager::Instance();
   return engine::Decimal::FromDouble(session ? session->BetMoneyNow() : 0);
@@ -103,7 +91,7 @@ void FaJacketPotProcessLayout::Start() {
         if (made) engine::Destroy(made);
         continue;
       }
-      card->InitCard(kind, KindPicture(cardSprites, kind), false);
+      card->InitCard(kind, SlotJPGame::KindSprite(cardSprites, kind), false);
       engine::Handle<JPGameCard> handle(card);
       if (card->cardButton)
         card->cardButton->onClick.AddListener([this, alive, handle] {
@@ -148,7 +136,7 @@ void FaJacketPotProcessLayout::InitIcon() {
     engine::GameObject* child = jpCardContent->Child(static_cast<int>(i) + 1);
     JPGameCard* card = child ? child->GetComponent<JPGameCard>() : nullptr;
     if (!card) continue;
-    card->InitCard(panel[i], KindPicture(cardSprites, panel[i]), true);
+    card->InitCard(panel[i], SlotJPGame::KindSprite(cardSprites, panel[i]), true);
     if (panel[i] > 0) {
       jPGamePrize = static_cast<JPGamePrize>(panel[i] - 1);
       if (curResult->JPTimes != 0) card->SelectCard();
@@ -227,7 +215,7 @@ void FaJacketPotProcessLayout::UpdateIconSprite(JPGameCard& card, int32_t index)
     jPGamePrize = static_cast<JPGamePrize>(betResult->Panel.back());
     engine::log::Info(">>>> jPGamePrize:  {} ", static_cast<int32_t>(jPGamePrize));
   }
-  card.InitCard(kind, KindPicture(cardSprites, kind), false);
+  card.InitCard(kind, SlotJPGame::KindSprite(cardSprites, kind), false);
   card.isSelect = true;
   if (card.cardButton) card.cardButton->SetInteractable(false);
 }
@@ -249,10 +237,10 @@ void FaJacketPotProcessLayout::InitMent(JPGamePrize prize) {
   }
   if (settleMentPrizeText) settleMentPrizeText->SetText(label);
   const auto kind = static_cast<int32_t>(prize);
-  if (settleMentIcon) settleMentIcon->SetSprite(KindPicture(cardSprites, kind));
+  if (settleMentIcon) settleMentIcon->SetSprite(SlotJPGame::KindSprite(cardSprites, kind));
   if (kind >= 0 && static_cast<size_t>(kind) < textStyles.size()) {
-    ApplyStyle(prizeTextStyle.Get(), textStyles[static_cast<size_t>(kind)]);
-    ApplyStyle(jackpotTextStyle.Get(), textStyles[static_cast<size_t>(kind)]);
+    textStyles[static_cast<size_t>(kind)].ApplyTo(prizeTextStyle.Get());
+    textStyles[static_cast<size_t>(kind)].ApplyTo(jackpotTextStyle.Get());
   }
   if (betResult) amount = betResult->WinMoney;
   totalWin = amount;
