@@ -245,6 +245,10 @@ void SlotAGGame::PlayResult(std::shared_ptr<const BetResultData> result) {
     awards_[static_cast<size_t>(i)] = std::trunc(At(result->agLogos, static_cast<size_t>(i)));
   panel_ = result->Panel;
   panel_.resize(static_cast<size_t>(Cells()), 0);
+  SpinStarted();
+}
+
+void SlotAGGame::SpinStarted() {
   --anyGameCount;
   ShowCount();
   if (isAuto)
@@ -267,13 +271,7 @@ void SlotAGGame::LocalSpin() {
       panel_[static_cast<size_t>(i)] = kCollector;
     }
   }
-  --anyGameCount;
-  ShowCount();
-  if (isAuto)
-    StartCoroutine([](SlotAGGame* self) -> engine::Routine {
-      co_await engine::WaitForSeconds{self->autoDelayTime};
-      co_await self->StopRoutine();
-    }(this));
+  SpinStarted();
 }
 
 void SlotAGGame::FinalCells(int32_t reel) {

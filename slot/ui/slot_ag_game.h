@@ -94,6 +94,9 @@ class SlotAGGame : public engine::Component {
   void FreeSpin();
   void PlayResult(std::shared_ptr<const BetResultData> result);
   void LocalSpin();
+  /// A spin of the board is under way: one spin fewer, the count shown, and in auto play the
+  /// stop after the auto delay.
+  void SpinStarted();
   engine::Routine StopRoutine();
   engine::Routine WinRoutine();
   engine::Routine CollectRoutine(int32_t collector);
