@@ -66,6 +66,12 @@ SlotReels& ReelsOf(engine::GameObject* reelObject) {
 
 void FeatureLog(std::string_view text) { engine::log::Info("<color=#CE0000>{}</color>", text); }
 
+std::string NumberWord(int32_t number) {
+  static const char* const kWords[] = {"ONE",  "TWO", "THREE",  "FOUR",   "FIVE",     "SIX",      "SEVEN",  "EIGHT",
+                                       "NINE", "TEN", "ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN", "FIFTEEN"};
+  return number >= 1 && number <= 15 ? kWords[number - 1] : "";
+}
+
 float TimeScale() { return SlotHud::timeScale > 0 ? SlotHud::timeScale : 1; }
 
 void SetBackButtonShown(bool shown) {

@@ -29,6 +29,9 @@ int32_t& FreeGameCount();
 SlotReels& ReelsOf(engine::GameObject* reelObject);
 /// Logs `text` in the feature colour.
 void FeatureLog(std::string_view text);
+/// The English word of a count from 1 to 15 for the boards' timers ("ONE" .. "FIFTEEN"); empty
+/// outside.
+std::string NumberWord(int32_t number);
 /// The turbo factor that divides presentation waits (1 when no interface runs).
 float TimeScale();
 /// Shows or hides the interface's back button (nothing when no interface runs).

@@ -108,11 +108,7 @@ void MineBonusGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("offlineSteps", offlineSteps);
 }
 
-std::string MineBonusGameProcessLayout::GetNumberEnglisth(int32_t number) {
-  static const char* const kWords[] = {"ONE",  "TWO", "THREE",  "FOUR",   "FIVE",     "SIX",      "SEVEN",  "EIGHT",
-                                       "NINE", "TEN", "ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN", "FIFTEEN"};
-  return number >= 1 && number <= 15 ? kWords[number - 1] : "";
-}
+std::string MineBonusGameProcessLayout::GetNumberEnglisth(int32_t number) { return themes::NumberWord(number); }
 
 MineBounsGameData MineBonusGameProcessLayout::GetMineBounsGameData() {
   auto money = [](std::initializer_list<int> values) {

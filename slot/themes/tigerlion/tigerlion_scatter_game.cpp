@@ -42,11 +42,7 @@ void TigerLionScatterGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("demoStep", demoStep);
 }
 
-std::string TigerLionScatterGameProcessLayout::GetNumberEnglisth(int32_t number) {
-  static const char* const kWords[] = {"ONE",  "TWO", "THREE",  "FOUR",   "FIVE",     "SIX",      "SEVEN",  "EIGHT",
-                                       "NINE", "TEN", "ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN", "FIFTEEN"};
-  return number >= 1 && number <= 15 ? kWords[number - 1] : "";
-}
+std::string TigerLionScatterGameProcessLayout::GetNumberEnglisth(int32_t number) { return themes::NumberWord(number); }
 
 void TigerLionScatterGameProcessLayout::Init() {
   themes::FeatureLog("Scatter Object Init");
