@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/system_info.h"
-#include "fish/cannons/cannons.h"
 #include "engine/time.h"
+#include "fish/cannons/cannons.h"
 #include "support/bus_recorder.h"
 #include "table_fixture.h"
 
