@@ -8,7 +8,7 @@
 #include "fish/cannons/cannons.h"
 #include "fish/config/game_setting.h"
 #include "fish/fishes/fish.h"
-#include "fish/fishes/simulation_control.h"
+#include "fish/fishes/fish_table_port.h"
 #include "fish/net/fish_json.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
@@ -21,11 +21,12 @@ namespace weapons {
 
 namespace {
 
-// The local result simulation, or nullptr after one line per kind of report.
-Simulation_Control* Simulation(const char* what) {
-  Simulation_Control* sim = Simulation_Control::GetInstance();
-  if (sim == nullptr) engine::log::Warning("[FishWeapons] no local result simulation: a {} is not answered", what);
-  return sim;
+// The table's fish layer, whose local result simulation answers what the fish server does not
+// take; nullptr after a line naming the report that goes unanswered.
+FishLayerPort* AnsweringLayer(const char* what) {
+  FishLayerPort* layer = GetFishLayerPort();
+  if (layer == nullptr) engine::log::Warning("[FishWeapons] no fish layer at the table: a {} is not answered", what);
+  return layer;
 }
 
 }  // namespace
@@ -35,40 +36,40 @@ bool SendsToServer(const PlayerSeat* seat) { return seat != nullptr && seat->IsL
 void ReportHit(const PlayerSeat* seat, const fish::HitDataRequest& request) {
   if (SendsToServer(seat)) {
     if (ZolvSocket* socket = ZolvSocket::Instance()) socket->Hit(fish::ToJson(request));
-  } else if (Simulation_Control* sim = Simulation("bullet hit")) {
-    sim->Hit(request);
+  } else if (FishLayerPort* layer = AnsweringLayer("bullet hit")) {
+    layer->Hit(request);
   }
 }
 
 void ReportFreeHit(const PlayerSeat* seat, const fish::FreeSpinData& request) {
   if (SendsToServer(seat)) {
     if (ZolvSocket* socket = ZolvSocket::Instance()) socket->FreeHit(fish::ToJson(request));
-  } else if (Simulation_Control* sim = Simulation("free bullet hit")) {
-    sim->FreeHit(request);
+  } else if (FishLayerPort* layer = AnsweringLayer("free bullet hit")) {
+    layer->FreeHit(request);
   }
 }
 
 void ReportFreeSpin(const PlayerSeat* seat, const fish::FreeSpinData& request) {
   if (SendsToServer(seat)) {
     if (ZolvSocket* socket = ZolvSocket::Instance()) socket->FreeSpin(fish::ToJson(request));
-  } else if (Simulation_Control* sim = Simulation("skill hit")) {
-    sim->FreeSpinHit(request);
+  } else if (FishLayerPort* layer = AnsweringLayer("skill hit")) {
+    layer->FreeSpinHit(request);
   }
 }
 
 void ReportBonusHit(const PlayerSeat* seat, const fish::BonusHitRequest& request) {
   if (SendsToServer(seat)) {
     if (ZolvSocket* socket = ZolvSocket::Instance()) socket->BonusHit(fish::ToJson(request));
-  } else if (Simulation_Control* sim = Simulation("thunder hit")) {
-    sim->FreeBonusHit(request);
+  } else if (FishLayerPort* layer = AnsweringLayer("thunder hit")) {
+    layer->FreeBonusHit(request);
   }
 }
 
 void ReportMustKill(const PlayerSeat* seat, const fish::MustKillRequest& request) {
   if (SendsToServer(seat)) {
     if (ZolvSocket* socket = ZolvSocket::Instance()) socket->JackPotHit(fish::ToJson(request));
-  } else if (Simulation_Control* sim = Simulation("killing-shot hit")) {
-    sim->FreeMustKillHit(request);
+  } else if (FishLayerPort* layer = AnsweringLayer("killing-shot hit")) {
+    layer->FreeMustKillHit(request);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the table's weapons share: where a hit report goes (the fish server for the local seat
-// online, else the local result simulation), the table canvas and its scale factor, the bullet
+// online, else the local result simulation behind the table's fish layer port; the seats' own
+// stand-in strike reports through the same route), the table canvas and its scale factor, the bullet
 // root, pooled weapon objects, headings in the table plane, and the seat's free-bet value.
 #include <cstdint>
 #include <string>

@@ -90,3 +90,11 @@ void FishLayer::FreeHit(const fish::FreeSpinData& request) {
 void FishLayer::FreeSpinHit(const fish::FreeSpinData& request) {
   if (Simulation_Control* sim = Simulation()) sim->FreeSpinHit(request);
 }
+
+void FishLayer::FreeBonusHit(const fish::BonusHitRequest& request) {
+  if (Simulation_Control* sim = Simulation()) sim->FreeBonusHit(request);
+}
+
+void FishLayer::FreeMustKillHit(const fish::MustKillRequest& request) {
+  if (Simulation_Control* sim = Simulation()) sim->FreeMustKillHit(request);
+}

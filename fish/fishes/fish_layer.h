@@ -29,6 +29,8 @@ class FishLayer : public engine::Component, public FishLayerPort {
   void Hit(const fish::HitDataRequest& request) override;
   void FreeHit(const fish::FreeSpinData& request) override;
   void FreeSpinHit(const fish::FreeSpinData& request) override;
+  void FreeBonusHit(const fish::BonusHitRequest& request) override;
+  void FreeMustKillHit(const fish::MustKillRequest& request) override;
 
  protected:
   void Awake() override;

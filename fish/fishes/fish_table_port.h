@@ -142,6 +142,10 @@ class FishLayerPort {
   virtual void FreeHit(const fish::FreeSpinData& request) = 0;
   /// The local result simulation: a bomb, drill or laser hit, answered as "8FreeSpin".
   virtual void FreeSpinHit(const fish::FreeSpinData& request) = 0;
+  /// The local result simulation: a thunder strike or its final report, answered as "8BonusHit".
+  virtual void FreeBonusHit(const fish::BonusHitRequest& request) = 0;
+  /// The local result simulation: a killing-shot strike or its final report, answered as "8MustKill".
+  virtual void FreeMustKillHit(const fish::MustKillRequest& request) = 0;
 };
 
 /// The fish layer port in use, or nullptr (a table without fish).

@@ -178,8 +178,9 @@ class PlayerSeat : public engine::Component {
   /// A bullet struck or left: its entry goes.
   void RemoveBullet(const std::string& bulletId) { BulletMap.erase(bulletId); }
   /// Reports a bullet's strike on a fish: online for the local seat to the fish server ("3Hit", or
-  /// "7FreeHit" for a free bullet), otherwise to the local result simulation. A free bullet passes
-  /// special fish without a report.
+  /// "7FreeHit" for a free bullet), otherwise to the local result simulation, by the route every
+  /// bullet reports on (weapons::ReportHit / ReportFreeHit). A free bullet passes special fish
+  /// without a report.
   void ReportHit(const SeatBullet& bullet, const std::string& fishId, int32_t typeId);
   /// The bullet flight in use, or nullptr (the seats' own strike at the aimed fish).
   static SeatBulletPort* BulletPort() { return bullet_port_; }

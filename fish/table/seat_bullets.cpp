@@ -1,15 +1,13 @@
-// The seat's side of its bullets: the strike report routed to the fish server or the local result
-// simulation, and the seats' own flight, which strikes the aimed fish while no bullet flight is
-// plugged in (see SeatBulletPort).
+// The seat's side of its bullets: the strike report (through the weapons' report route, to the
+// fish server or the local result simulation), and the seat's own stand-in flight, which strikes
+// the aimed fish when the seat's cannon has no bullet to fire.
 #include <cmath>
 #include <limits>
 
 #include "engine/routine.h"
+#include "fish/bullets/weapon_links.h"
 #include "fish/config/zolv_game.h"
 #include "fish/fishes/fish_table_port.h"
-#include "fish/net/fish_json.h"
-#include "fish/net/network.h"
-#include "fish/net/zolv_socket.h"
 #include "fish/table/player_seat.h"
 
 namespace {
@@ -19,10 +17,8 @@ constexpr float kLaneHalfWidth = 60.f;
 
 }  // namespace
 
+// The strike goes the way every bullet's strike goes (weapons::ReportHit / ReportFreeHit).
 void PlayerSeat::ReportHit(const SeatBullet& bullet, const std::string& fishId, int32_t typeId) {
-  const bool toServer = Network::Online() && IsLocal;
-  FishLayerPort* layer = GetFishLayerPort();
-  ZolvSocket* socket = ZolvSocket::Instance();
   if (!bullet.freespin) {
     fish::HitDataRequest hit;
     hit.SeatID = SeatID;
@@ -30,11 +26,7 @@ void PlayerSeat::ReportHit(const SeatBullet& bullet, const std::string& fishId, 
     hit.BetIndex = BetID;
     hit.FishID = fishId;
     hit.TypeID = typeId;
-    if (toServer) {
-      if (socket != nullptr) socket->Hit(fish::ToJson(hit));
-    } else if (layer != nullptr) {
-      layer->Hit(hit);
-    }
+    weapons::ReportHit(this, hit);
     return;
   }
   if (ZolvGame::IsSpecialFish(typeId)) return;
@@ -46,11 +38,7 @@ void PlayerSeat::ReportHit(const SeatBullet& bullet, const std::string& fishId, 
   hit.FreegameType = 2;  // the auto-cannons
   hit.BulletID = bullet.BulletID;
   hit.FreegameFishID = "";
-  if (toServer) {
-    if (socket != nullptr) socket->FreeHit(fish::ToJson(hit));
-  } else if (layer != nullptr) {
-    layer->FreeHit(hit);
-  }
+  weapons::ReportFreeHit(this, hit);
 }
 
 std::string PlayerSeat::StrikeTarget(const SeatBullet& bullet, float aim, int32_t& typeId) const {

@@ -9,9 +9,7 @@
 #include "fish/bullets/weapon_links.h"
 #include "fish/config/zolv_game.h"
 #include "fish/fishes/fish_table_port.h"
-#include "fish/net/fish_json.h"
 #include "fish/net/network.h"
-#include "fish/net/zolv_socket.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/events/delay_do.h"
@@ -212,11 +210,7 @@ bool PlayerSeat::BombPass(const ExtraBonusMsg& msg, int32_t count, std::vector<s
       hit.TypeID = f.TypeID;
       hit.FreegameType = msg.FreeGameType;
       hit.FreegameFishID = msg.FreeGameFishId;
-      if (Network::Online() && IsLocal) {
-        if (ZolvSocket* socket = ZolvSocket::Instance()) socket->FreeSpin(fish::ToJson(hit));
-      } else if (FishLayerPort* sim = GetFishLayerPort()) {
-        sim->FreeSpinHit(hit);
-      }
+      weapons::ReportFreeSpin(this, hit);
     }
     reported.push_back(f.UID);
     if (++BoomShotCount >= count) {
@@ -248,11 +242,7 @@ void PlayerSeat::BoomSkillEvent(const std::string&, const engine::Boxed& o) {
   end.FishID = "";
   end.End = true;
   end.FreegameFishID = "1";
-  if (Network::Online()) {
-    if (ZolvSocket* socket = ZolvSocket::Instance()) socket->FreeSpin(fish::ToJson(end));
-  } else if (FishLayerPort* sim = GetFishLayerPort()) {
-    sim->FreeSpinHit(end);
-  }
+  weapons::ReportFreeSpin(this, end);
 }
 
 void PlayerSeat::UpdateOneShoot(double JpPercent, int32_t JackpotType, const engine::Boxed& answer) {

@@ -1,12 +1,13 @@
 // Every bonus of the grant queue once, at the shipped table, offline and against the local fish
-// server: each grant arrives as the hit handling sends it, its game runs by itself to its close,
-// and the queue is free for the next one.
+// server: each grant arrives as the hit handling sends it, its game runs to its close (the drill
+// sign's by the seat's real drill cannon), its win flies once, and the queue is free for the next.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/object.h"
 #include "fish/bonus/extra_bonus_game.h"
+#include "fish/cannons/cannons.h"
 #include "support/bus_recorder.h"
 #include "table_fixture.h"
 
@@ -18,13 +19,16 @@ struct BonusRun {
   const char* grantEvent;  // what the hit handling fires
   int bonusType, skillType;
   const char* opens;  // what the queue fires when it opens it
+  // The win's flight: the wheel shows its small win text at the seat itself; a lottery flies its
+  // coins from the picked box, and their arrival at the seat shows the small win text.
+  int lotteryCoins, winTexts;
 };
 
 const BonusRun kRuns[] = {
-    {"golden wheel", "AddExtraBonus", 4, 0, "ShowTurntable"},
-    {"mermaid lottery", "AddExtraBonus", 2, 0, "ShowLottery_2"},
-    {"pirate lottery", "AddExtraBonus", 3, 0, "ShowLottery_3"},
-    {"drill sign", "SpawnDrillSign", 0, 4, "OpenFreeShot"},
+    {"golden wheel", "AddExtraBonus", 4, 0, "ShowTurntable", 0, 1},
+    {"mermaid lottery", "AddExtraBonus", 2, 0, "ShowLottery_2", 1, 1},
+    {"pirate lottery", "AddExtraBonus", 3, 0, "ShowLottery_3", 1, 1},
+    {"drill sign", "SpawnDrillSign", 0, 4, "OpenFreeShot", 0, 0},
 };
 
 class BonusRunTest : public TableTest {
@@ -49,14 +53,24 @@ class BonusRunTest : public TableTest {
       TriggerManager::Broadcast(run.grantEvent, TriggerType::Trigger, "", engine::Boxed(m));
       ASSERT_TRUE(RunUntil([&] { return bus.Count(opens) == 1; }, 3)) << "the grant did not open";
       if (run.skillType > 0) {
-        // The skill cannon reports its end when it goes; the seat has none of this kind here.
-        auto end = std::make_shared<ExtraBonusMsg>();
-        end->SeatId = seat.SeatID;
-        TriggerManager::Broadcast("ExtraBonusClose", TriggerType::Trigger, "", engine::Boxed(end));
+        // The seat opens its drill cannon; the player fires it once it counts, and the cannon
+        // closes the skill when it goes.
+        ASSERT_TRUE(RunUntil(
+            [&] {
+              const engine::GameObject* c = seat.CannonSkill.Get();
+              return c != nullptr && c->GetComponent<SkillSystem::CannonSkillDrill>() != nullptr;
+            },
+            3))
+            << "the seat opened no drill cannon";
+        RunFor(2.1);
+        seat.PressSkillButton();
       }
       ASSERT_TRUE(RunUntil([&] { return bus.Count("ExtraBonusClose") == 1; }, 40)) << "the game did not close";
-      EXPECT_EQ(bus.Count("SpawnCoinTextMini") + bus.Count("SpawnLotteryCoin"), run.bonusType > 0 ? 1 : 0);
       RunFor(1.1);
+      EXPECT_EQ(bus.Count("ExtraBonusClose"), 1);
+      EXPECT_EQ(bus.Count("SpawnLotteryCoin"), run.lotteryCoins);
+      EXPECT_EQ(bus.Count("SpawnCoinTextMini"), run.winTexts);
+      if (run.skillType > 0) EXPECT_EQ(seat.CannonSkill.Get(), nullptr) << "the drill cannon is gone";
       ExtraBonusGame* queue = engine::FindObjectOfType<ExtraBonusGame>();
       ASSERT_NE(queue, nullptr);
       EXPECT_FALSE(queue->IsPlay) << "the queue is free again";

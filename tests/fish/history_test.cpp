@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "engine/scene_data.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/history/history_ui.h"
 #include "support/bus_recorder.h"
@@ -19,15 +18,9 @@ namespace {
 
 class HistoryTest : public TableTest {
  protected:
-  /// Sits at the table; the registry comes with the table's fish layer (nested here while the
-  /// table scene does not carry it yet).
+  /// Sits at the table; the registry comes with the fish layer the table scene carries.
   void Sit() {
     SitAtTable(1);
-    if (FishManager::instance == nullptr) {
-      engine::GameObject* layer =
-          engine::Instantiate(engine::TemplateRef("FishGame/FishTable/FishLayer"), &Table().transform());
-      ASSERT_NE(layer, nullptr);
-    }
     ASSERT_NE(FishManager::instance, nullptr);
   }
   static fish::BetSlipList Slip(int i, double bet = 1, double win = 0, const std::string& time = "") {

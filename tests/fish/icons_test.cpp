@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/ui/text.h"
 #include "fish/config/game_setting.h"
+#include "fish/fishes/simulation_fish.h"
 #include "fish/icons/fish_announce.h"
 #include "fish/icons/fish_icon.h"
 #include "fish/net/network.h"
@@ -161,6 +162,9 @@ namespace fishtest {
 namespace {
 
 TEST_F(FishIconTest, AnAnnouncedFishShowsItsPictureAndHallOddsForTwoSeconds) {
+  // The table's local spawner announces the announced kinds it spawns; it stays idle here so that
+  // only the test's announcements show.
+  for (Simulation_Fish* spawner : engine::FindObjectsOfType<Simulation_Fish>()) spawner->SetEnabled(false);
   Network::Instance()->minbet[static_cast<std::size_t>(Table().pavilion_id - 1)] = 2.f;
   testsupport::BusRecorder bus({"SpawnAnnounce"});
   TriggerManager::Broadcast("ShowFishAnnounce_20005", TriggerType::Trigger);

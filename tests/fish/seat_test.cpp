@@ -7,6 +7,7 @@
 
 #include "engine/system_info.h"
 #include "engine/time.h"
+#include "fish/cannons/cannons.h"
 #include "support/bus_recorder.h"
 #include "table_fixture.h"
 
@@ -179,10 +180,14 @@ TEST_F(SeatTest, AutoPlayTakesTheLastTargetTypeInTheMapsOrderAndRobotsTakeOnlyEl
   EXPECT_EQ(bot.TargetFishID, "n1");
 }
 
-// Without a bullet flight plugged in, the seat's own bullet strikes the nearest fish in its lane
-// along the aim after 0.3 s, or leaves after 3 s more; strikes are reported by the bullet's kind.
+// A seat whose cannon has no bullet to fire strikes with its own stand-in: the nearest fish in
+// its lane along the aim after 0.3 s, or it leaves after 3 s more; strikes are reported by the
+// bullet's kind, on the route every bullet reports on.
 TEST_F(SeatTest, TheSeatsOwnBulletStrikesTheFishOnItsAimOrLeavesAndReportsByItsKind) {
   PlayerSeat& s = Local();
+  Cannon* shown = s.CannonList[static_cast<std::size_t>(s.CannonIndex)]->GetComponent<Cannon>();
+  ASSERT_NE(shown, nullptr);
+  shown->BulletPrefab = {};
   fake.answer = true;
   fake.bet = 0.1;
   const engine::Vec3 cannon = s.Cannon2D->transform().Position();

@@ -225,6 +225,7 @@ TEST_F(SkillWeaponsTest, TheThunderSpendsItsGoalOddsInRegistryOrderAndStrikesOnl
   PlayerSeat& s = Local();
   for (const Case& c : cases) {
     testsupport::BusRecorder bus({"8BonusHit", "FinishSkill1", "SetBonusGameStatus"});
+    testsupport::BusRecorder ends({"FinishSkill1", "SetBonusGameStatus", "ExtraBonusClose"});
     std::vector<Fish*> fish;
     for (std::size_t i = 0; i < c.fish.size(); ++i)
       fish.push_back(AddFish(std::string(1, static_cast<char>('a' + i)), 10001, c.fish[i].first,
@@ -243,9 +244,13 @@ TEST_F(SkillWeaponsTest, TheThunderSpendsItsGoalOddsInRegistryOrderAndStrikesOnl
     EXPECT_EQ(struck, c.struck) << "goal " << c.goal;
     RunFor(3);
     EXPECT_EQ(bus.Count("FinishSkill1"), 1) << "goal " << c.goal;
-    EXPECT_EQ(bus.Count("SetBonusGameStatus"), 1);
     RunFor(2.2);
     EXPECT_EQ(s.CannonSkill.Get(), nullptr);
+    // The thunder leaves the bonus state as it finishes; the cannon's close then tells the bonus
+    // queue, which leaves it too while it handles the close (heard here before the close itself).
+    EXPECT_EQ(ends.Tape(), (std::vector<std::string>{"FinishSkill1:T:", "SetBonusGameStatus:U:false",
+                                                     "SetBonusGameStatus:U:false", "ExtraBonusClose:T:"}))
+        << "goal " << c.goal;
     for (Fish* f : fish)
       if (engine::Alive(f)) {
         FishManager::instance->fish_dic.erase(f->UID);

@@ -12,6 +12,7 @@
 #include "brand.pb.h"
 #include "fish/fish_launch.h"
 #include "fish/fishes/fish_table_port.h"
+#include "fish/fishes/simulation_control.h"
 #include "fish/lobby/lobby_logic.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
@@ -25,15 +26,19 @@
 namespace fishtest {
 
 /// A table's fish layer: the fish are a list the test fills; the shots it is asked to answer are
-/// recorded, and "3Bet" is answered with the bet taken when `answer` is set.
+/// recorded, and "3Bet" is answered with the bet taken when `answer` is set. With `forward` set,
+/// the strikes it records also go on to the scene's local result simulation.
 class FakeFishLayer : public FishLayerPort {
  public:
   std::vector<fish::BetData> bets, freeBets;
   bool answer = false;
+  bool forward = false;
   double bet = 1;
   int bullets = 0;
   std::vector<fish::FreeSpinData> freeSpins;
   std::vector<fish::HitDataRequest> hitRequests;
+  std::vector<fish::BonusHitRequest> bonusHits;
+  std::vector<fish::MustKillRequest> mustKills;
   std::vector<FishView> fish;
   bool poolState = false;
   std::vector<std::string> hits;
@@ -49,9 +54,26 @@ class FakeFishLayer : public FishLayerPort {
     TriggerManager::Broadcast("3Bet", TriggerType::Trigger, fish::ToJson(a));
   }
   void FreeSpinBet(const fish::BetData& r) override { freeBets.push_back(r); }
-  void FreeSpinHit(const fish::FreeSpinData& r) override { freeSpins.push_back(r); }
-  void FreeHit(const fish::FreeSpinData& r) override { freeSpins.push_back(r); }
-  void Hit(const fish::HitDataRequest& r) override { hitRequests.push_back(r); }
+  void FreeSpinHit(const fish::FreeSpinData& r) override {
+    freeSpins.push_back(r);
+    if (Simulation_Control* sim = Forward()) sim->FreeSpinHit(r);
+  }
+  void FreeHit(const fish::FreeSpinData& r) override {
+    freeSpins.push_back(r);
+    if (Simulation_Control* sim = Forward()) sim->FreeHit(r);
+  }
+  void Hit(const fish::HitDataRequest& r) override {
+    hitRequests.push_back(r);
+    if (Simulation_Control* sim = Forward()) sim->Hit(r);
+  }
+  void FreeBonusHit(const fish::BonusHitRequest& r) override {
+    bonusHits.push_back(r);
+    if (Simulation_Control* sim = Forward()) sim->FreeBonusHit(r);
+  }
+  void FreeMustKillHit(const fish::MustKillRequest& r) override {
+    mustKills.push_back(r);
+    if (Simulation_Control* sim = Forward()) sim->FreeMustKillHit(r);
+  }
   std::vector<FishView> Registered() const override { return fish; }
   std::vector<FishView> CurrentGame() const override { return fish; }
   std::optional<FishView> FindFish(const std::string& uid) const override {
@@ -61,6 +83,9 @@ class FakeFishLayer : public FishLayerPort {
   }
   bool SpawnerInPoolState() const override { return poolState; }
   void HitFish(const std::string& uid, double, bool) override { hits.push_back(uid); }
+
+ private:
+  Simulation_Control* Forward() const { return forward ? Simulation_Control::GetInstance() : nullptr; }
 };
 
 class TableTest : public clienttest::InProcessClient {

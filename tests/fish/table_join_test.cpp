@@ -129,7 +129,8 @@ TEST_F(TableJoinTest, OnlineTheFishServerAnswersTheLocalSeatsShotsAndStrikes) {
   };
   ASSERT_TRUE(RunUntil([&] { return bus.Count("3Hit") >= 3; }, 60)) << "no strike was answered";
   TriggerManager::Broadcast("SetAutoFire", TriggerType::UnTrigger);
-  RunFor(4);  // the bullets in flight strike or leave
+  // The bullets in flight strike or leave within their 12 s life.
+  ASSERT_TRUE(RunUntil([&] { return local.BulletMap.empty(); }, 12.5)) << "a bullet outlived its life";
   EXPECT_EQ(sent("3Hit"), bus.Count("3Hit")) << "every strike went to the server and was answered";
   EXPECT_EQ(sent("3Bet"), bus.Count("3Bet"));
   for (const auto& r : fish_->Received()) {
@@ -171,7 +172,7 @@ TEST_F(TableJoinTest, TenMinutesOfAnOfflineTableAddUpAndLeakNoObjects) {
   }
 
   double bets = 0, wins = 0;
-  int robotShots = 0, kills = 0;
+  int robotShots = 0, kills = 0, skillStrikes = 0;
   for (const auto& e : bus.events) {
     if (e.type != TriggerType::Trigger) continue;
     if (e.id == "3Bet") {
@@ -188,14 +189,25 @@ TEST_F(TableJoinTest, TenMinutesOfAnOfflineTableAddUpAndLeakNoObjects) {
       const auto a = fish::FromJson<fish::RevFreeSpinData>(e.text);
       ASSERT_TRUE(a);
       if (a->SeatID == 1) wins += a->Win;
-    } else if (e.id == "8BonusHit" || e.id == "8MustKill") {
-      ADD_FAILURE() << e.id << " needs a skill cannon, which this table does not open by itself";
+    } else if (e.id == "8BonusHit") {
+      // A thunder won from a fish: its strike pays the first bonus win.
+      const auto a = fish::FromJson<fish::BonusHitResponse>(e.text);
+      ASSERT_TRUE(a);
+      if (a->SeatID == 1 && a->BonusWin && !a->BonusWin->empty()) wins += a->BonusWin->front();
+      ++skillStrikes;
+    } else if (e.id == "8MustKill") {
+      // The killing shot opens once the seat's energy is full: its strike pays its total win.
+      const auto a = fish::FromJson<fish::MustKillResponse>(e.text);
+      ASSERT_TRUE(a);
+      if (a->SeatID == 1) wins += a->TotalWin;
+      ++skillStrikes;
     }
   }
   EXPECT_GT(bets, 0);
   EXPECT_GT(robotShots, 0) << "robots fire";
   EXPECT_GE(robotSeats.size(), 2u) << "robots sat down";
   EXPECT_GT(kills, 20) << "fish are struck and die";
+  EXPECT_GT(skillStrikes, 0) << "the table opens skill cannons by itself";
   EXPECT_GT(bus.Count("SpawnGoldCoin"), 0) << "kills fly their coins";
   EXPECT_GT(bus.Count("FishGroupDestroy"), 10) << "groups end and free their pools";
   EXPECT_NEAR(local.Credit() - start, wins - bets, 1e-6) << "the credit moves by the answered bets and wins";

@@ -95,6 +95,8 @@ class PortOverTable : public FishTablePort {
 
 class WeaponsTest : public TableTest {
  protected:
+  // The fish the seats see are the test's; the weapons' strikes go on to the scene's simulation.
+  WeaponsTest() { fake.forward = true; }
   ~WeaponsTest() override {
     if (ownPort_) SetFishTablePort(nullptr);
   }
