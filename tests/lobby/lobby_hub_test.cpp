@@ -415,7 +415,8 @@ TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
   std::vector<int32_t> ids;
   for (const GameSelectButton& b : hub->GameSelectButtonList) ids.push_back(b.ID);
   // The themed machines' tiles follow the sample row.
-  EXPECT_EQ(ids, (std::vector<int32_t>{1, 5, 111, 1000, 3, 8, 6, 2, 201, 205, 206, 208, 209, 210, 211, 212, 213, 113, 114, 207}));
+  EXPECT_EQ(ids, (std::vector<int32_t>{1,   5,   111, 1000, 3,   8,   6,   2,   201, 205,
+                                       206, 208, 209, 210,  211, 212, 213, 113, 114, 207}));
   engine::GameObject* tiles = engine::Find("LobbyCanvas/GameList/Tiles");
   ASSERT_NE(tiles, nullptr);
   EXPECT_EQ(tiles->transform().ChildCount(), 20);
