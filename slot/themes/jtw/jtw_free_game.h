@@ -22,7 +22,7 @@
 #include "engine/ui/text.h"
 #include "slot/engine/components/process_components.h"
 #include "slot/engine/whells_data.h"
-#include "slot/themes/jtw/jtw_hit_pieces.h"
+#include "slot/themes/jtw/jtw_hit_figures.h"
 
 /// One pile of monsters ("JTWFGLineGroup"). A monster counts in the pile as soon as it is sent;
 /// the pile then widens and its icon flies in from the cell.

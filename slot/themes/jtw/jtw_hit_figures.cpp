@@ -1,4 +1,4 @@
-#include "slot/themes/jtw/jtw_hit_pieces.h"
+#include "slot/themes/jtw/jtw_hit_figures.h"
 
 #include <cmath>
 #include <utility>

@@ -1,5 +1,5 @@
 #pragma once
-// The moving pieces of the JTW hit game: a monster icon that flies from its cell to its pile
+// The moving figures of the JTW hit game: a monster icon that flies from its cell to its pile
 // (JTWFGLineElement) and the hero that strikes a pile (JTWFGGukoElement). Both only present:
 // what a strike collects is decided by the layout and its piles.
 #include <functional>
