@@ -3,6 +3,7 @@
 // the shuffles and a bad group id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -111,6 +112,14 @@ TEST_F(FishSpawnerTest, EveryFourHundredTwentySecondsAWaveClearsWaitsPlaysAndWai
   EXPECT_EQ(bus.Count("ShowFishWave"), 1);
   auto wave = Records(bus);
   ASSERT_FALSE(wave.empty());
+  // The shipped wave keeps the sea full until the pools start again 50 s after it began.
+  const int64_t began = Now();
+  for (int64_t t = began; t < began + 48; ++t) {
+    const bool swimming = std::any_of(wave.begin(), wave.end(), [t](const std::shared_ptr<FishData>& r) {
+      return r->PathStartTime <= t && t < r->PathEndTime;
+    });
+    EXPECT_TRUE(swimming) << "no wave fish " << t - began << " s after the wave began";
+  }
   for (auto& r : wave) {
     EXPECT_EQ(r->SpawnPoolName, "fish_wave");
     for (auto& f : r->Fishmodeldata) EXPECT_FALSE(f.IsAnnounce);
