@@ -204,7 +204,7 @@ namespace {
 TEST_F(FishIconTest, AFishWaveShowsItsBannerUntilThreeSecondsAfterTheWaveBegins) {
   RunFor(2.5);  // the spawner is running
   testsupport::BusRecorder bus({"ShowFishWave"});
-  engine::Transform* found = Table().transform().Find("AnnounceLayer/FishWaveBanner");
+  engine::Transform* found = Table().transform().Find("ScaleView/AnnounceLayer/FishWaveBanner");
   ASSERT_NE(found, nullptr);
   const engine::GameObject& banner = found->gameObject();
   EXPECT_FALSE(banner.ActiveInHierarchy());

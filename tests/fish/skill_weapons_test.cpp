@@ -90,7 +90,7 @@ class SkillButtonTest : public SkillWeaponsTest {
 // more), and the button is gone again once the skill has ended.
 TEST_F(SkillButtonTest, TappingTheSeatsSkillButtonFiresTheSkillCannonBeforeItsCountdownEnds) {
   PlayerSeat& s = Local();
-  const std::string button = "Table/Seat0/PlayerSeat/UI/SkillButton";
+  const std::string button = "Table/ScaleView/Seat0/PlayerSeat/UI/SkillButton";
   ASSERT_NE(s.transform().Find("UI/SkillButton"), nullptr);
   engine::GameObject& shown = s.transform().Find("UI/SkillButton")->gameObject();
   struct Case {
