@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/effects/particle_system.h"
 #include "fish/bullets/weapon_links.h"
@@ -22,9 +25,8 @@ engine::Vec2 Heading(const engine::Transform& t) {
   return {-std::sin(th), std::cos(th)};
 }
 
-class BulletTest : public WeaponsTest {
+class BulletsAtTheTable : public WeaponsTest {
  protected:
-  void SetUp() override { SitWithFish(); }
   /// The muzzle of the local seat in bullet-root coordinates.
   engine::Vec3 Muzzle() {
     PlayerSeat& s = Local();
@@ -42,6 +44,44 @@ class BulletTest : public WeaponsTest {
     for (const std::string& t : bus.Texts(id)) out.push_back(fish::FromJson<fish::HitDataResponse>(t)->FishID.value());
     return out;
   }
+  /// Twenty accepted shots at an empty sea, then fish come into the bullets' lane: every bullet
+  /// strikes once. `hits` counts the strike reports where they go.
+  void TwentyShotsAtAnEmptySea(const std::function<int()>& hits) {
+    PlayerSeat& s = Local();
+    std::vector<Bullet*> fired;
+    for (int i = 0; i < 20; ++i) {
+      fired.push_back(Fire(s.SeatID, "B" + std::to_string(i)));
+      ASSERT_NE(fired.back(), nullptr);
+      RunFor(0.1);  // spread along the lane
+    }
+    // Longer than a stray's flight would last if bullets had a lifetime, with many bounces.
+    RunFor(40);
+    EXPECT_EQ(s.BulletMap.size(), 20u) << "no paid shot is thrown away while the sea is empty";
+    for (Bullet* b : fired) EXPECT_TRUE(b->gameObject().ActiveSelf());
+    EXPECT_EQ(hits(), 0);
+    // Fish come in across the lane; one that dies is followed by the next.
+    const engine::Vec3 m = Muzzle();
+    std::string lane[3];
+    int n = 0;
+    const auto fishIn = [&] {
+      for (int i = 0; i < 3; ++i) {
+        const Fish* f = FishManager::instance->GetFishData(lane[i]);
+        if (f != nullptr && f->CheckIsTarget()) continue;
+        lane[i] = "F" + std::to_string(++n);
+        AddFish(lane[i], 10001, 2, m.x, -200.f + 200.f * static_cast<float>(i));
+      }
+      return s.BulletMap.empty();
+    };
+    ASSERT_TRUE(RunUntil(fishIn, 5)) << s.BulletMap.size() << " bullets never struck";
+    ASSERT_TRUE(RunUntil([&] { return hits() >= 20; }, 2));
+    RunFor(0.3);
+    EXPECT_EQ(hits(), 20) << "bets equal hits";
+  }
+};
+
+class BulletTest : public BulletsAtTheTable {
+ protected:
+  void SetUp() override { SitWithFish(); }
 };
 
 TEST_F(BulletTest, AnAcceptedShotFliesAPooledBulletFromTheMuzzleAtEightHundredTimesTheScale) {
@@ -93,33 +133,8 @@ TEST_F(BulletTest, TheEdgesMirrorTheHeadingOfABulletHeadingOutAndKeepOneHeadingI
 }
 
 TEST_F(BulletTest, TwentyShotsAtAnEmptySeaFlyOnUntilFishComeAndEveryOneStrikes) {
-  PlayerSeat& s = Local();
   testsupport::BusRecorder bus({"3Hit"});
-  std::vector<Bullet*> fired;
-  for (int i = 0; i < 20; ++i) {
-    fired.push_back(Fire(1, "B" + std::to_string(i)));
-    ASSERT_NE(fired.back(), nullptr);
-    RunFor(0.1);  // spread along the lane
-  }
-  // Longer than any stray's flight would last if bullets had a lifetime, with many bounces.
-  RunFor(40);
-  EXPECT_EQ(s.BulletMap.size(), 20u) << "no paid shot is thrown away while the sea is empty";
-  for (Bullet* b : fired) EXPECT_TRUE(b->gameObject().ActiveSelf());
-  const engine::Vec3 m = Muzzle();
-  // Fish come in across the lane; one that dies is followed by the next.
-  std::string lane[3];
-  int n = 0;
-  const auto fishIn = [&] {
-    for (int i = 0; i < 3; ++i) {
-      const Fish* f = FishManager::instance->GetFishData(lane[i]);
-      if (f != nullptr && f->CheckIsTarget()) continue;
-      lane[i] = "F" + std::to_string(++n);
-      AddFish(lane[i], 10001, 2, m.x, -200.f + 200.f * static_cast<float>(i));
-    }
-    return s.BulletMap.empty();
-  };
-  ASSERT_TRUE(RunUntil(fishIn, 5)) << s.BulletMap.size() << " bullets never struck";
-  EXPECT_EQ(bus.Count("3Hit"), 20) << "bets equal hits";
+  TwentyShotsAtAnEmptySea([&] { return bus.Count("3Hit"); });
 }
 
 TEST_F(BulletTest, AHomingBulletStrikesOnlyItsLockedFishWithinThirtyUnitsAndReportsItOnce) {
@@ -240,10 +255,18 @@ TEST_F(BulletTest, ALocalStrikeOfASkillItemFishMovesTheSignStart) {
   EXPECT_NEAR(s.FGSignPos.y, hit.y, 1e-3);
 }
 
-class OnlineBulletTest : public WeaponsTest {
+class OnlineBulletTest : public BulletsAtTheTable {
  protected:
   void SetUp() override { SitWithFish(true); }
 };
+
+TEST_F(OnlineBulletTest, OnlineTwentyShotsAtAnEmptySeaAllReachTheFishServerOnceFishCome) {
+  TwentyShotsAtAnEmptySea([&] {
+    int n = 0;
+    for (const auto& r : fish_->Received()) n += r.command == "3Hit";
+    return n;
+  });
+}
 
 TEST_F(OnlineBulletTest, OnlineTheLocalStrikeGoesToTheFishServerAndARobotsToTheSimulation) {
   ASSERT_TRUE(Network::Online());
