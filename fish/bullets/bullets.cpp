@@ -132,17 +132,9 @@ Fish* BulletBase::TargetOf(engine::Collider2D& other) {
 
 // ---- Bullet ----
 
-void Bullet::ReadFields(engine::Fields& f) {
-  BulletBase::ReadFields(f);
-  f.Read("LifeTime", LifeTime);
-  f.Read("MaxBounces", MaxBounces);
-}
-
 void Bullet::Init(::PlayerSeat* playerSeat, const std::string& targetID, const std::string& targetNoneFishID,
                   const std::string& bulletID) {
   BulletBase::Init(playerSeat, targetID, targetNoneFishID, bulletID);
-  age_ = 0;
-  bounces_ = 0;
 }
 
 void Bullet::Start() {
@@ -155,19 +147,8 @@ void Bullet::Start() {
 }
 
 void Bullet::Update() {
-  if (!CanMove) return;
-  age_ += engine::Time::deltaTime;
-  if ((LifeTime > 0 && age_ >= LifeTime) || (MaxBounces > 0 && bounces_ >= MaxBounces)) {
-    Expire();
-    return;
-  }
-  MoveLogic();
-}
-
-void Bullet::Expire() {
-  CanHit = false;
-  weapons::ReturnToPool(gameObject());
-  UpdateBulletMap();
+  // A bullet that strikes nothing flies and bounces on: there is no lifetime.
+  if (CanMove) MoveLogic();
 }
 
 void Bullet::MoveLogic() {
@@ -177,9 +158,7 @@ void Bullet::MoveLogic() {
     SetCollider(true);
     engine::Transform& t = transform();
     t.localPosition = t.localPosition + (t.localRotation * engine::Vec3{0, 1, 0}) * (SpeedBullet * dt);
-    const float before = t.LocalEulerAngles().z;
     GameLogic::BulletScreenSide(t, false);
-    if (t.LocalEulerAngles().z != before) ++bounces_;
     return;
   }
   if (Registered(TargetFishID) != target || !target->CheckIsTarget()) {

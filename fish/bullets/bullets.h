@@ -3,9 +3,9 @@
 // bullet flies straight and bounces off the play area's edges, or homes on the seat's locked
 // fish; on its first strike of a hittable fish it reports the hit (the fish server for the
 // local seat online, else the local result simulation), asks for a net where it struck and goes
-// back to the pool. A bullet that strikes nothing ends after its lifetime or its bounce limit,
-// so a seat's live-bullet budget never fills with strays. Nets are pooled particle effects that
-// go back to the pool when their particles have finished.
+// back to the pool. A bullet that strikes nothing flies and bounces on until it does: the shot is
+// paid for, and the seat's cap of live bullets is what bounds them. Nets are pooled particle
+// effects that go back to the pool when their particles have finished.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -109,10 +109,6 @@ class Bullet : public BulletBase {
  public:
   /// The seat's free bullets left when this free bullet was fired.
   int32_t FreeBulletID = 0;
-  /// Seconds a bullet that strikes nothing flies before it goes back to the pool.
-  float LifeTime = 12;
-  /// Edge bounces after which a bullet that strikes nothing goes back to the pool.
-  int32_t MaxBounces = 12;
 
   void Init(::PlayerSeat* playerSeat, const std::string& targetID, const std::string& targetNoneFishID,
             const std::string& bulletID) override;
@@ -120,12 +116,6 @@ class Bullet : public BulletBase {
   void SendHitMsg(Fish* fish) override;
   /// One frame of flight.
   void MoveLogic();
-  /// Seconds flown since Init.
-  float Age() const { return age_; }
-  /// Edge bounces since Init.
-  int32_t Bounces() const { return bounces_; }
-
-  void ReadFields(engine::Fields& fields) override;
 
  protected:
   void Start() override;
@@ -133,11 +123,7 @@ class Bullet : public BulletBase {
   void OnTriggerEnter2D(engine::Collider2D& other) override;
 
  private:
-  /// The bullet ends without a strike: back to the pool, out of the seat's map.
-  void Expire();
   bool speed_taken_ = false;
-  float age_ = 0;
-  int32_t bounces_ = 0;
 };
 
 }  // namespace BulletSystem

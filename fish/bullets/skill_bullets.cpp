@@ -139,13 +139,9 @@ void BulletSkill::ReadFields(engine::Fields& f) {
   f.Read("FreegameFishID", FreegameFishID);
   f.Read("NetPrefab", NetPrefab);
   f.Read("NetRoot", NetRoot);
-  f.Read("MaxStrikes", MaxStrikes);
 }
 
-void BulletSkill::OnEnable() {
-  strikes_ = 0;
-  time = engine::Clock().WallMillis();
-}
+void BulletSkill::OnEnable() { time = engine::Clock().WallMillis(); }
 
 void BulletSkill::Update() {
   time = engine::Clock().WallMillis();
@@ -160,9 +156,6 @@ void BulletSkill::OnTriggerStay2D(engine::Collider2D& other) {
   if (owner == nullptr || !(owner->IsLocal || owner->IsBot) || !Enabled()) return;
   Fish* fish = FishOfContact(other);
   if (fish == nullptr || !fish->CheckIsTarget() || hit_fish_map.count(fish->UID) != 0) return;
-  // The beam strikes a bounded number of times, however long it stays on.
-  if (MaxStrikes > 0 && strikes_ >= MaxStrikes) return;
-  ++strikes_;
   hit_fish_map[fish->UID] = time;
   NetAt(*fish, NetPrefab, owner->IsLocal);
   fish->Hit(weapons::FirstBetValue(*owner), owner->IsLocal);

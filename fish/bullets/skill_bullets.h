@@ -2,8 +2,8 @@
 // The skill weapons, which strike fish without a bet of their own and report their strikes as
 // free hits of the skill or bonus the seat won: the drill (`BulletDrill`: bounces about, 30
 // strikes at most, explodes at 6 s handing its strikes left to the seat's bomb, ends at 9.5 s),
-// the laser beam (`BulletSkill`: strikes each fish in the beam at most once per 1.5 s, at most
-// `MaxStrikes` times in all), the thunder (`BulletSystem::BulletThunder`: picks fish until the
+// the laser beam (`BulletSkill`: strikes each fish in the beam at most once per 1.5 s, for as
+// long as the beam is on), the thunder (`BulletSystem::BulletThunder`: picks fish until the
 // bonus's goal odds are used up and strikes them with one lightning chain) and the line effect
 // `ChainLightning` (a jagged line between two points, redrawn every few frames).
 #include <cstdint>
@@ -69,10 +69,6 @@ class BulletSkill : public engine::Component {
   engine::Handle<engine::GameObject> NetRoot;
   /// Wall-clock milliseconds as of the last frame.
   int64_t time = 0;
-  /// Most strikes one switching-on of the beam makes.
-  int32_t MaxStrikes = 60;
-  /// Strikes since the beam was switched on.
-  int32_t Strikes() const { return strikes_; }
 
   void ReadFields(engine::Fields& fields) override;
 
@@ -80,9 +76,6 @@ class BulletSkill : public engine::Component {
   void OnEnable() override;
   void Update() override;
   void OnTriggerStay2D(engine::Collider2D& other) override;
-
- private:
-  int32_t strikes_ = 0;
 };
 
 namespace BulletSystem {

@@ -149,4 +149,9 @@ void InitSkillCannon(engine::GameObject& cannon, PlayerSeat& seat, engine::Vec3 
   if (auto* skill = cannon.GetComponent<SkillSystem::CannonSkill>()) skill->Init(&seat, localPosition, message);
 }
 
+void PressSkillCannon(engine::GameObject& cannon) {
+  // A second press would fire a second thunder and pay its bonus twice.
+  if (auto* skill = cannon.GetComponent<SkillSystem::CannonSkill>(); skill != nullptr && skill->IsTiming) skill->Fire();
+}
+
 }  // namespace weapons

@@ -64,5 +64,8 @@ bool SpawnSeatBullet(PlayerSeat& seat, const std::string& bulletId, const std::s
 /// opens a skill); nothing when the object carries no skill cannon.
 void InitSkillCannon(engine::GameObject& cannon, PlayerSeat& seat, engine::Vec3 localPosition,
                      const ExtraBonusMsg& message);
+/// The seat's skill button was pressed: the skill cannon fires while it counts down (a cannon
+/// that has fired already, such as the thunder whose button stays, does not fire again).
+void PressSkillCannon(engine::GameObject& cannon);
 
 }  // namespace weapons

@@ -9,6 +9,8 @@
 #include "engine/registry.h"
 #include "engine/system_info.h"
 #include "engine/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "fish/camera/background_scroll.h"
 #include "fish/lobby/player_data.h"
 #include "framework/events/trigger_manager.h"
@@ -178,11 +180,51 @@ void CameraScaleControl::LateUpdate() {
   engine::log::Info(">>> width：{}/height：{}", w, h);
 }
 
+// ---- portrait turn ----
+
+void RotTest::ReadFields(engine::Fields& f) {
+  f.Read("Camera", Camera);
+  f.Read("UI", UI);
+  f.Read("Canvas_Scaler", Canvas_Scaler);
+  f.Read("UI_Camera", UI_Camera);
+}
+
+void RotTest::Start() {
+  UI_Rect = UI;
+  engine::GameObject* ui = UI.Get();
+  engine::Transform* parent = ui != nullptr ? ui->transform().Parent() : nullptr;
+  UI_Canvas = parent != nullptr ? engine::Handle<engine::GameObject>(&parent->gameObject())
+                                : engine::Handle<engine::GameObject>();
+}
+
+void RotTest::LateUpdate() {
+  const bool portrait = engine::SystemInfo::ScreenWidth() < engine::SystemInfo::ScreenHeight();
+  const float a = portrait ? -90.f : 0.f;
+  const engine::Quat turn = engine::Quat::Euler({0, 0, a});
+  if (engine::GameObject* camera = Camera.Get()) camera->transform().SetRotation(turn);
+  if (engine::GameObject* ui = UI.Get()) ui->transform().SetRotation(turn);
+  if (engine::ui::CanvasScaler* scaler = Canvas_Scaler.Get()) {
+    scaler->referenceResolution = portrait ? engine::Vec2{720, 1280} : engine::Vec2{1280, 720};
+    scaler->matchWidthOrHeight = portrait ? 0.f : 1.f;
+  }
+  engine::GameObject* canvas = UI_Canvas.Get();
+  engine::Vec2 size{};
+  if (canvas != nullptr) size = engine::ui::RectTransformUtility::RectSize(canvas->transform());
+  if (!portrait && canvas != nullptr)
+    if (engine::GameObject* rect = UI_Rect.Get()) rect->transform().localScale = {size.x / 1280.f, size.y / 720.f, 1};
+  if (engine::GameObject* uiCamera = UI_Camera.Get(); uiCamera != nullptr && canvas != nullptr) {
+    const engine::Vec3 scale = canvas->transform().localScale;
+    uiCamera->transform().SetPosition({size.x * scale.x * 0.5f, size.y * scale.y * 0.5f, scale.y * -600.f});
+    uiCamera->transform().SetRotation(turn);
+  }
+}
+
 void RegisterFishCameraTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
   components.Register<CameraRotateContol>("CameraRotateContol");
   components.Register<ShakeCamera>("ShakeCamera").Op("Restart", &ShakeCamera::Restart);
   components.Register<CameraScaleControl>("CameraScaleControl");
+  components.Register<RotTest>("RotTest");
   using namespace VevaVivu4::BackgroundScroll;
   components.Register<BackgroundSprite>("BackgroundSprite");
   components.Register<BackgroundAlignment>("BackgroundAlignment")

@@ -2,7 +2,9 @@
 // The fish table's camera rig: CameraRotateContol tilts the camera between the flat view and the
 // look-down view on "ChangeView" (and locks the choice while a skill or bonus game runs),
 // ShakeCamera shakes its object for a number of short sine cycles on "ShakeTrigger", and
-// CameraScaleControl announces every change of the screen size as "SetAspectRatio".
+// CameraScaleControl announces every change of the screen size as "SetAspectRatio", and RotTest
+// turns the table (camera and interface) by -90 degrees on a portrait screen, with the canvas
+// reference size to match, and back on a landscape one.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +14,10 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+
+namespace engine::ui {
+class CanvasScaler;
+}
 
 /// Tilts the table camera between view 0 (flat) and view 1 (look-down).
 class CameraRotateContol : public engine::Component {
@@ -88,6 +94,26 @@ class ShakeCamera : public engine::Component {
 class CameraScaleControl : public engine::Component {
  public:
   float _width = 0, _height = 0;
+
+ protected:
+  void Start() override;
+  void LateUpdate() override;
+};
+
+/// Turns the world camera and the interface root by -90 degrees while the screen is portrait
+/// (reference size 720 x 1280, matching the width) and back while it is landscape (1280 x 720,
+/// matching the height, the interface scaled to the canvas), after every frame's updates.
+class RotTest : public engine::Component {
+ public:
+  engine::Handle<engine::GameObject> Camera;
+  /// The interface root (a child of the canvas, laid out at 1280 x 720).
+  engine::Handle<engine::GameObject> UI;
+  engine::Handle<engine::ui::CanvasScaler> Canvas_Scaler;
+  engine::Handle<engine::GameObject> UI_Camera;
+  /// `UI` and its parent, taken at start.
+  engine::Handle<engine::GameObject> UI_Rect, UI_Canvas;
+
+  void ReadFields(engine::Fields& fields) override;
 
  protected:
   void Start() override;

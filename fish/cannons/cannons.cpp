@@ -114,6 +114,7 @@ engine::Routine CannonSkill::Opening() {
   ::PlayerSeat* seat = PlayerSeat.Get();
   if (seat != nullptr && seat->IsLocal) {
     Cue(CannonShowSoundID);
+    if (TriggerListener* button = seat->SkillButton.Get()) button->OnTrigger("", {});
     ShowObject(seat->FreeShotTimeCount, true);
   }
 }
@@ -130,8 +131,6 @@ void CannonSkill::BinEvent() {
   };
   events_.push_back(TriggerManager::Connect("ExitGame", call(&CannonSkill::ExitGame), {}));
   events_.push_back(TriggerManager::Connect("FinishSkill" + id, call(&CannonSkill::FinishSkill), {}));
-  // The seat's skill button: the player fires before the countdown ends.
-  events_.push_back(TriggerManager::Connect("FireSkillCannon" + id, call(&CannonSkill::Fire), {}));
 }
 
 void CannonSkill::UnBinEvent() { events_.clear(); }
@@ -171,11 +170,12 @@ void CannonSkill::AutoFire() {
 }
 
 void CannonSkill::FireCommon(bool untriggerButton) {
-  (void)untriggerButton;  // the seat's skill button effect goes with the seat's free-shot close
   IsTiming = false;
   SetTrigger(CannonAnimator, "skillshoot");
   ::PlayerSeat* seat = PlayerSeat.Get();
   if (seat == nullptr) return;
+  if (untriggerButton)
+    if (TriggerListener* button = seat->SkillButton.Get()) button->UnTrigger("", {});
   ShowObject(seat->FreeShotTimeCount, false);
   seat->FireType = SeatShotType::FreeShotFire;
   if (seat->IsLocal) Broadcast("SetBonusGameStopChangeVeiw", "true");

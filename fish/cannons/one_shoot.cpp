@@ -148,7 +148,6 @@ void BulletOneShoot::SendHitMsg(Fish* fish) {
 
 void CannonOneShoot::ReadFields(engine::Fields& f) {
   SkillSystem::CannonSkill::ReadFields(f);
-  f.Read("MaxSearches", MaxSearches);
   f.Read("EndHoldSeconds", EndHoldSeconds);
 }
 
@@ -205,13 +204,12 @@ void CannonOneShoot::SpawnTargetList() {
     ATKTargetList.push_back(h);
   }
   GameCount = static_cast<int32_t>(ATKTargetList.size());
-  if (GameCount > 1 || (searches_ >= MaxSearches && MaxSearches > 0)) {
-    if (GameCount <= 1)
-      engine::log::Info("[FishWeapons] the killing shot found {} target(s) in {} searches: it fires at what it has",
-                        GameCount, searches_);
+  if (GameCount > 1) {
     CheckOneShootStep({}, {});
     return;
   }
+  // Too few fish yet: release them and look again in 3 s (a routine, so nothing spins in the
+  // frame), until at least two are found.
   ReleaseTargets();
   ATKTargetList.clear();
   step_ = StartCoroutine(SearchLater());

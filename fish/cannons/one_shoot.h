@@ -4,8 +4,8 @@
 // picks low-odds fish whose odds together fit the answer's goal odds, freezes them, turns to
 // each in list order and fires a bullet that is sure to kill it ("8MustKill"); the wins are
 // summed and shown 2.5 s after the last shot, and wins arriving later update the total. A search
-// that finds fewer than two targets repeats every 3 s, at most `MaxSearches` times; then the
-// shot fires at what it found (or nothing) and ends. The cannon ends itself `EndHoldSeconds`
+// that finds fewer than two targets releases them and repeats 3 s later, until at least two
+// are found: the shot keeps its win for fish still to come. The cannon ends itself `EndHoldSeconds`
 // after the total is shown, sending the final report and letting the seat open a later shot.
 #include <cstdint>
 #include <string>
@@ -57,8 +57,6 @@ class CannonOneShoot : public SkillSystem::CannonSkill {
   double Reward = 0;
   bool IsOverse = false;
   fish::HitDataResponse data;
-  /// Searches with fewer than two targets before the shot fires at what it found.
-  int32_t MaxSearches = 5;
   /// Seconds the shown total stays before the cannon ends itself.
   float EndHoldSeconds = 3;
 

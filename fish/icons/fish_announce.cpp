@@ -6,8 +6,16 @@
 #include "fish/config/game_setting.h"
 #include "fish/table/game_logic.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/localisation/language.h"
 #include "framework/localisation/localised_components.h"
 #include "framework/ui/spawners.h"
+
+std::string TableLanguage() {
+  Language* language = Language::Instance();
+  if (language == nullptr) return {};
+  if (language->current_lang.empty()) language->GetCurrentLang();
+  return language->current_lang;
+}
 
 void FishAnnounceSpawner::ReadFields(engine::Fields& f) { f.Read("Prefab", Prefab); }
 
@@ -26,6 +34,7 @@ void FishAnnounceSpawner::Start() {
         TriggerCallBack::From([self, data](const std::string&, const engine::Boxed& o) {
           FishAnnounceSpawner* spawner = self.Get();
           if (spawner == nullptr) return;
+          TableLanguage();  // the picture is picked by it
           engine::GameObject* made = engine::Instantiate(spawner->Prefab, &spawner->transform());
           if (made == nullptr) return;
           // The registry's own record when the event carries one, else the theme's.

@@ -17,6 +17,11 @@
 
 class TriggerToSpawnLanguagePrefab;
 
+/// The language code the table's per-language pictures and listeners use. The table brings its
+/// own interface services, whose language service starts without a current language: the first
+/// reader takes the stored one (or the system's) as current, once.
+std::string TableLanguage();
+
 /// Spawns the announcement of each announced fish type of the theme.
 class FishAnnounceSpawner : public engine::Component {
  public:

@@ -258,11 +258,7 @@ void Payout::Awake() {
     }
 }
 
-void Payout::OnEnable() {
-  Language* language = Language::Instance();
-  TriggerManager::Broadcast(TriggerCurrentLanguage, TriggerType::Trigger,
-                            language != nullptr ? language->current_lang : std::string());
-}
+void Payout::OnEnable() { TriggerManager::Broadcast(TriggerCurrentLanguage, TriggerType::Trigger, TableLanguage()); }
 
 void RegisterFishIconTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();

@@ -144,6 +144,7 @@ void PlayerSeat::ReadFields(engine::Fields& f) {
   f.Read("VFlipNodeList", VFlipNodeList);
   f.Read("CannonList", CannonList);
   f.Read("SkillCollider", SkillCollider);
+  f.Read("SkillButton", SkillButton);
   f.Read("GoldIcon", GoldIcon);
   f.Read("AutocannonsText", AutocannonsText);
   f.Read("FreeShotDisableObjList", FreeShotDisableObjList);
@@ -219,6 +220,7 @@ void PlayerSeat::OnDestroy() {
 // ---- sitting and leaving ----
 
 void PlayerSeat::InitUI(SeatUIEnum type) {
+  if (TriggerListener* button = SkillButton.Get()) button->UnTrigger("", {});
   Show(AutoFireFx, false);
   Show(FreeShotTimeCount, false);
   Show(WaitFire, false);

@@ -22,6 +22,7 @@
 #include "fish/config/game_setting.h"
 #include "fish/effects/extra_bonus_msg.h"
 #include "fish/net/fish_records.h"
+#include "framework/events/trigger_listener.h"
 
 /// The seat's shot mode.
 enum class SeatShotType : int32_t {
@@ -99,6 +100,9 @@ class PlayerSeat : public engine::Component {
   /// The seat's cannons by cannon index (children of Cannon2D).
   std::vector<engine::Handle<engine::GameObject>> CannonList;
   engine::Handle<engine::GameObject> MarkLock, Seat3D, SkillCollider;
+  /// The skill button's effect: triggered when a skill cannon opens (the button shows), untriggered
+  /// when it fires or the free shot closes.
+  engine::Handle<TriggerListener> SkillButton;
   /// The seat's coin icon: where win texts and lottery coins land (the seat itself when unset).
   engine::Handle<engine::GameObject> GoldIcon;
   /// World point where the seat's last bullet hit a fish: a skill sign starts its flight there.

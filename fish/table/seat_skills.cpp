@@ -110,6 +110,7 @@ void PlayerSeat::OpenFreeShot(const std::string&, const engine::Boxed& o) {
 
 void PlayerSeat::CloseFreeShot() {
   Fire("Trigger_SkillBlock", TriggerType::UnTrigger);
+  if (TriggerListener* button = SkillButton.Get()) button->UnTrigger("", {});
   NeedFire = false;
   Show(FreeShotTimeCount, false);
   Show(SkillCollider, false);
@@ -145,8 +146,7 @@ void PlayerSeat::CloseFreeShot() {
 void PlayerSeat::PressSkillButton() {
   engine::log::Info(">>> [{}] 按下技能按鈕", SeatID);
   Show(FreeShotTimeCount, false);
-  // The skill cannon itself answers the press (it fires when it is built in).
-  Fire("FireSkillCannon" + std::to_string(SeatID));
+  if (engine::GameObject* cannon = CannonSkill.Get()) weapons::PressSkillCannon(*cannon);
 }
 
 void PlayerSeat::EndAutoCannons() {

@@ -20,5 +20,6 @@ void RegisterFishTableTypes() {
   components.Register<PlayerSeat>("PlayerSeat")
       .Op("BetPlus", &PlayerSeat::BetPlus)
       .Op("BetMinus", &PlayerSeat::BetMinus)
-      .Op("StartAFK", &PlayerSeat::StartAFK);
+      .Op("StartAFK", &PlayerSeat::StartAFK)
+      .Op("PressSkillButton", &PlayerSeat::PressSkillButton);
 }

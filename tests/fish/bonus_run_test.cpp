@@ -3,6 +3,7 @@
 // sign's by the seat's real drill cannon), its win flies once, and the queue is free for the next.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 #include "engine/object.h"
@@ -33,7 +34,8 @@ const BonusRun kRuns[] = {
 
 class BonusRunTest : public TableTest {
  protected:
-  void PlayEveryBonus() {
+  /// Plays every bonus in turn; `closed` counts those that ran to their close.
+  void PlayEveryBonus(std::size_t& closed) {
     PlayerSeat& seat = Local();
     const std::string openSeat = "OpenFreeShot" + std::to_string(seat.SeatID);
     for (const BonusRun& run : kRuns) {
@@ -75,19 +77,24 @@ class BonusRunTest : public TableTest {
       ASSERT_NE(queue, nullptr);
       EXPECT_FALSE(queue->IsPlay) << "the queue is free again";
       EXPECT_EQ(queue->tempvalue, 0);
+      ++closed;
     }
   }
 };
 
 TEST_F(BonusRunTest, OfflineEveryBonusRunsOnce) {
   SitAtTable(1);
-  PlayEveryBonus();
+  std::size_t closed = 0;
+  PlayEveryBonus(closed);
+  EXPECT_EQ(closed, std::size(kRuns)) << "every bonus ran to its close";
 }
 
 TEST_F(BonusRunTest, OnlineEveryBonusRunsOnce) {
   GoOnlineWithFish();
   SitAtTable(1);
-  PlayEveryBonus();
+  std::size_t closed = 0;
+  PlayEveryBonus(closed);
+  EXPECT_EQ(closed, std::size(kRuns)) << "every bonus ran to its close";
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Bullets at the shipped table with the engine's contacts: an accepted shot's pooled bullet at
-// the muzzle, its speed and edge bounces, its lifetime and bounce limit, homing strikes within
+// the muzzle, its speed and edge bounces, no lost shot on an empty sea, homing strikes within
 // 30 units, one report per strike (the fish server for the local seat online, the simulation
 // for robots and offline), nets from the pool with the right tint, and free bullets passing
 // special fish.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/effects/particle_system.h"
 #include "fish/bullets/weapon_links.h"
@@ -22,9 +25,8 @@ engine::Vec2 Heading(const engine::Transform& t) {
   return {-std::sin(th), std::cos(th)};
 }
 
-class BulletTest : public WeaponsTest {
+class BulletsAtTheTable : public WeaponsTest {
  protected:
-  void SetUp() override { SitWithFish(); }
   /// The muzzle of the local seat in bullet-root coordinates.
   engine::Vec3 Muzzle() {
     PlayerSeat& s = Local();
@@ -42,6 +44,44 @@ class BulletTest : public WeaponsTest {
     for (const std::string& t : bus.Texts(id)) out.push_back(fish::FromJson<fish::HitDataResponse>(t)->FishID.value());
     return out;
   }
+  /// Twenty accepted shots at an empty sea, then fish come into the bullets' lane: every bullet
+  /// strikes once. `hits` counts the strike reports where they go.
+  void TwentyShotsAtAnEmptySea(const std::function<int()>& hits) {
+    PlayerSeat& s = Local();
+    std::vector<Bullet*> fired;
+    for (int i = 0; i < 20; ++i) {
+      fired.push_back(Fire(s.SeatID, "B" + std::to_string(i)));
+      ASSERT_NE(fired.back(), nullptr);
+      RunFor(0.1);  // spread along the lane
+    }
+    // Longer than a stray's flight would last if bullets had a lifetime, with many bounces.
+    RunFor(40);
+    EXPECT_EQ(s.BulletMap.size(), 20u) << "no paid shot is thrown away while the sea is empty";
+    for (Bullet* b : fired) EXPECT_TRUE(b->gameObject().ActiveSelf());
+    EXPECT_EQ(hits(), 0);
+    // Fish come in across the lane; one that dies is followed by the next.
+    const engine::Vec3 m = Muzzle();
+    std::string lane[3];
+    int n = 0;
+    const auto fishIn = [&] {
+      for (int i = 0; i < 3; ++i) {
+        const Fish* f = FishManager::instance->GetFishData(lane[i]);
+        if (f != nullptr && f->CheckIsTarget()) continue;
+        lane[i] = "F" + std::to_string(++n);
+        AddFish(lane[i], 10001, 2, m.x, -200.f + 200.f * static_cast<float>(i));
+      }
+      return s.BulletMap.empty();
+    };
+    ASSERT_TRUE(RunUntil(fishIn, 5)) << s.BulletMap.size() << " bullets never struck";
+    ASSERT_TRUE(RunUntil([&] { return hits() >= 20; }, 2));
+    RunFor(0.3);
+    EXPECT_EQ(hits(), 20) << "bets equal hits";
+  }
+};
+
+class BulletTest : public BulletsAtTheTable {
+ protected:
+  void SetUp() override { SitWithFish(); }
 };
 
 TEST_F(BulletTest, AnAcceptedShotFliesAPooledBulletFromTheMuzzleAtEightHundredTimesTheScale) {
@@ -92,35 +132,9 @@ TEST_F(BulletTest, TheEdgesMirrorTheHeadingOfABulletHeadingOutAndKeepOneHeadingI
   }
 }
 
-TEST_F(BulletTest, ABulletThatStrikesNothingLeavesTheSeatAndItsBudgetAfterItsLifetimeOrBounceLimit) {
-  PlayerSeat& s = Local();
-  struct Case {
-    float life;
-    int32_t bounces;
-    double alive, gone;  // still flying at, gone by (seconds)
-  };
-  // From the muzzle near the bottom the second bounce comes at about 1.67 s.
-  const Case cases[] = {{1.5f, 0, 1.4, 1.6}, {0, 2, 1.5, 1.8}};
-  int n = 0;
-  for (const Case& c : cases) {
-    const std::string id = "B" + std::to_string(++n);
-    Bullet* b = Fire(1, id);
-    ASSERT_NE(b, nullptr);
-    b->LifeTime = c.life;
-    b->MaxBounces = c.bounces;
-    RunFor(c.alive);
-    EXPECT_TRUE(s.BulletMap.count(id)) << "still flying at " << c.alive << " s";
-    RunFor(c.gone - c.alive);
-    EXPECT_FALSE(s.BulletMap.count(id)) << "gone by " << c.gone << " s";
-    EXPECT_FALSE(b->gameObject().ActiveSelf()) << "back in the pool";
-    Bullet* again = Fire(1, id + "x");
-    EXPECT_EQ(again, b) << "the pool hands the same bullet out again";
-    again->LifeTime = 0.2f;
-    RunFor(0.3);
-  }
-  for (int i = 0; i < 20; ++i) Fire(1, "M" + std::to_string(i));
-  RunFor(12.5);
-  EXPECT_TRUE(s.BulletMap.empty()) << "twenty strays do not keep the seat from firing";
+TEST_F(BulletTest, TwentyShotsAtAnEmptySeaFlyOnUntilFishComeAndEveryOneStrikes) {
+  testsupport::BusRecorder bus({"3Hit"});
+  TwentyShotsAtAnEmptySea([&] { return bus.Count("3Hit"); });
 }
 
 TEST_F(BulletTest, AHomingBulletStrikesOnlyItsLockedFishWithinThirtyUnitsAndReportsItOnce) {
@@ -241,10 +255,18 @@ TEST_F(BulletTest, ALocalStrikeOfASkillItemFishMovesTheSignStart) {
   EXPECT_NEAR(s.FGSignPos.y, hit.y, 1e-3);
 }
 
-class OnlineBulletTest : public WeaponsTest {
+class OnlineBulletTest : public BulletsAtTheTable {
  protected:
   void SetUp() override { SitWithFish(true); }
 };
+
+TEST_F(OnlineBulletTest, OnlineTwentyShotsAtAnEmptySeaAllReachTheFishServerOnceFishCome) {
+  TwentyShotsAtAnEmptySea([&] {
+    int n = 0;
+    for (const auto& r : fish_->Received()) n += r.command == "3Hit";
+    return n;
+  });
+}
 
 TEST_F(OnlineBulletTest, OnlineTheLocalStrikeGoesToTheFishServerAndARobotsToTheSimulation) {
   ASSERT_TRUE(Network::Online());

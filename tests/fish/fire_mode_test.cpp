@@ -22,7 +22,7 @@ class FireModeTest : public TableTest {
     RunFor(0.1);
   }
   static bool On(const char* name) {
-    return engine::Find(std::string("Table/FireModes/") + name)->GetComponent<engine::ui::Toggle>()->isOn();
+    return engine::Find(std::string("Table/ScaleView/FireModes/") + name)->GetComponent<engine::ui::Toggle>()->isOn();
   }
   static std::string Shown() {
     std::string s;
@@ -44,7 +44,7 @@ TEST_F(FireModeTest, EachToggleSetsItsModeAndOnlyTheSeatsModeShows) {
       {"AutoFire", SeatShotType::AutoShot, "100"},  {"AutoFire", SeatShotType::NormalShot, "000"},
   };
   for (const Step& step : steps) {
-    Click(std::string("Table/FireModes/") + step.click);
+    Click(std::string("Table/ScaleView/FireModes/") + step.click);
     EXPECT_EQ(s.FireType, step.mode) << "after " << step.click;
     EXPECT_EQ(Shown(), step.shown) << "after " << step.click;
   }
@@ -52,7 +52,7 @@ TEST_F(FireModeTest, EachToggleSetsItsModeAndOnlyTheSeatsModeShows) {
 
 TEST_F(FireModeTest, AModeTheSeatLeavesOrEntersByItselfShowsAtOnce) {
   PlayerSeat& s = Local();
-  Click("Table/FireModes/LockBtn");
+  Click("Table/ScaleView/FireModes/LockBtn");
   ASSERT_EQ(s.FireType, SeatShotType::LockShot);
   s.Touch(false, {0, 0, 0});  // a release ends the lock
   RunFor(0.05);
@@ -71,7 +71,7 @@ TEST_F(FireModeTest, AModeTheSeatLeavesOrEntersByItselfShowsAtOnce) {
 
 TEST_F(FireModeTest, TheLocalSeatsBetButtonsStepThroughTheHallsBetsAndWrapAround) {
   PlayerSeat& s = Local();
-  const std::string panel = "Table/Seat0/PlayerSeat/UI/";
+  const std::string panel = "Table/ScaleView/Seat0/PlayerSeat/UI/";
   ASSERT_TRUE(engine::Find(panel + "BetPlus")->ActiveInHierarchy()) << "the local seat shows its bet buttons";
   engine::Transform* other = GameLogic::getSeat(2)->transform().Find("UI/BetPlus");
   ASSERT_NE(other, nullptr);

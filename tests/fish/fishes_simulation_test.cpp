@@ -112,7 +112,13 @@ TEST_F(FishSimulationTest, ABonusFishPaysAPermutationOfThePrizesAtOnce) {
   for (size_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ((*r.BonusWin)[i], (*r.BonusOdds)[i] * 1.0);
   EXPECT_DOUBLE_EQ(table.Seat(2).credit, before + r.Win + r.BonusWin->front());
   EXPECT_DOUBLE_EQ(r.Credit, table.Seat(2).credit);
-  EXPECT_GT(hits, 0);
+  // Every hit is answered once, and the kill's answer, the last, carries the prizes.
+  ASSERT_GT(hits, 1) << "the bonus fish takes more than one hit";
+  EXPECT_EQ(bus.Count("3Hit"), hits);
+  const auto last = fish::FromJson<fish::HitDataResponse>(bus.events.back().text);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->BulletID, r.BulletID);
+  EXPECT_DOUBLE_EQ(last->Win, r.Win);
 }
 
 TEST_F(FishSimulationTest, ABigKillAnnouncesItsOddsBeforeTheHit) {

@@ -3,8 +3,12 @@
 // the shuffles and a bad group id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 
+#include "engine/path.h"
 #include "fishes_fixture.h"
 #include "support/bus_recorder.h"
 
@@ -36,7 +40,6 @@ TEST_F(FishSpawnerTest, TheFirstTickFillsThePreSpawnPoolInThePastAndReservesPath
     if (r->SpawnPoolName == "G" || r->SpawnPoolName == "H") alternating.insert(r->SpawnPoolName);
   }
   ASSERT_EQ(small.size(), 4u);
-  std::map<int32_t, int64_t> lastBase;
   int id = 0;
   for (auto& r : small) {
     const auto& g = table.theme.fish_group_dic.at(r->GroupID);
@@ -52,9 +55,26 @@ TEST_F(FishSpawnerTest, TheFirstTickFillsThePreSpawnPoolInThePastAndReservesPath
     }
     EXPECT_FALSE(r->IsSpawnd);
   }
-  // A path used twice in the step: the second group waits for the first to pass its start.
-  auto reserved = spawner->preSpawn_path_time_map;
-  EXPECT_FALSE(reserved.empty());
+  // Each path is reserved until the last group on it has passed its start (the group's length at
+  // its speed along the path, whole seconds); a path used twice in the step makes the second
+  // group wait for the first.
+  const auto passTime = [&](const FishData& r) {
+    const auto& g = table.theme.fish_group_dic.at(r.GroupID);
+    const float speed = table.GetPath(r.PathID)->Length() / g.life_time;
+    return static_cast<int64_t>(std::nearbyint(g.length / speed));
+  };
+  std::map<int32_t, int64_t> until;  // path -> reserved second, as the records give it
+  for (auto& r : small) {
+    const auto& g = table.theme.fish_group_dic.at(r->GroupID);
+    const int64_t base = r->PathEndTime - static_cast<int64_t>(std::nearbyint(g.life_time));
+    if (auto it = until.find(r->PathID); it != until.end()) EXPECT_GE(base, it->second) << "path " << r->PathID;
+    until[r->PathID] = base + passTime(*r);
+  }
+  ASSERT_FALSE(until.empty());
+  for (const auto& [path, second] : until) {
+    ASSERT_TRUE(spawner->preSpawn_path_time_map.count(path)) << "path " << path;
+    EXPECT_EQ(spawner->preSpawn_path_time_map.at(path), second) << "path " << path;
+  }
   // Only one of the alternating pools has started.
   EXPECT_EQ(alternating.size(), 1u);
   EXPECT_EQ(spawner->LastTimeFishKind, *alternating.begin());
@@ -92,6 +112,14 @@ TEST_F(FishSpawnerTest, EveryFourHundredTwentySecondsAWaveClearsWaitsPlaysAndWai
   EXPECT_EQ(bus.Count("ShowFishWave"), 1);
   auto wave = Records(bus);
   ASSERT_FALSE(wave.empty());
+  // The shipped wave keeps the sea full until the pools start again 50 s after it began.
+  const int64_t began = Now();
+  for (int64_t t = began; t < began + 48; ++t) {
+    const bool swimming = std::any_of(wave.begin(), wave.end(), [t](const std::shared_ptr<FishData>& r) {
+      return r->PathStartTime <= t && t < r->PathEndTime;
+    });
+    EXPECT_TRUE(swimming) << "no wave fish " << t - began << " s after the wave began";
+  }
   for (auto& r : wave) {
     EXPECT_EQ(r->SpawnPoolName, "fish_wave");
     for (auto& f : r->Fishmodeldata) EXPECT_FALSE(f.IsAnnounce);

@@ -4,6 +4,9 @@
 // reaching exactly its reward, and a second reward during a roll replacing the first.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/effects/particle_system.h"
 #include "fish/flights/flights.h"
 #include "support/bus_recorder.h"
 #include "table_fixture.h"
@@ -72,15 +75,35 @@ TEST_F(FlightsTest, AnotherSeatsFlightAnnouncesNothingAndStillEnds) {
   EXPECT_EQ(engine::FindObjectOfType<FlyCoin>(), nullptr);
 }
 
-TEST_F(FlightsTest, AThunderKillsCoinsWaitTwoSecondsThenSnapOntoTheTarget) {
-  testsupport::BusRecorder bus({"PlayGoldEffect"});
-  Send("SpawnGoldCoinRec", Flight(true, 10, 1));
+// The coins of a thunder kill fly to the seat's coin icon on their very first flight too (not
+// back to where they started), and the small win text shows there.
+TEST_F(FlightsTest, AThunderKillsCoinsWaitTwoSecondsThenSnapOntoTheSeatsTarget) {
+  testsupport::BusRecorder bus({"PlayGoldEffect", "SpawnCoinTextMini"});
+  auto m = Flight(true, 10, 1);
+  const engine::Vec3 start = m->Pos, target = m->TargetPos;
+  ASSERT_GT((target - start).Length(), 100.f);
+  Send("SpawnGoldCoinRec", m);
   FlyCoinRec* flight = engine::FindObjectOfType<FlyCoinRec>();
   ASSERT_NE(flight, nullptr);
   RunFor(1.9);
   EXPECT_FALSE(flight->bStartMove);
-  RunFor(1);
+  EXPECT_NEAR((flight->targetPos - target).Length(), 0, 1e-3) << "the first flight aims at the seat";
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("PlayGoldEffect") > 0; }, 2));
   EXPECT_EQ(bus.Count("PlayGoldEffect"), 1);
+  ASSERT_EQ(bus.Count("SpawnCoinTextMini"), 1);
+  const FlyCoinMsg* arrived = bus.Of("SpawnCoinTextMini")[0].object.As<FlyCoinMsg>();
+  ASSERT_NE(arrived, nullptr);
+  EXPECT_NEAR(arrived->Pos.x, target.x, 1e-3);
+  EXPECT_NEAR(arrived->Pos.y, target.y, 1e-3);
+  ASSERT_NE(flight->ps.Get(), nullptr);
+  const engine::Vec3 local = flight->ps->simulationSpace == engine::effects::SimulationSpace::Local
+                                 ? flight->ps->transform().InverseTransformPoint(target)
+                                 : target;
+  std::vector<engine::effects::Particle> coins(10);
+  const int n = flight->ps->GetParticles(coins);
+  ASSERT_GT(n, 0);
+  EXPECT_NEAR((coins[static_cast<std::size_t>(n - 1)].position - local).Length(), 0, 1e-2)
+      << "the arriving coin sits on the seat's target";
 }
 
 TEST_F(FlightsTest, TheWinTextShowsTheAmountOfItsHallAtThePlaceOfTheWin) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/ui/text.h"
 #include "fish/config/game_setting.h"
@@ -14,6 +16,7 @@
 #include "fish/icons/fish_icon.h"
 #include "fish/net/network.h"
 #include "fish/table/afk_setting.h"
+#include "framework/localisation/language.h"
 #include "support/bus_recorder.h"
 #include "table_fixture.h"
 
@@ -65,8 +68,10 @@ TEST_F(FishIconTest, ThePayTableListsTheThemesFishByKindWithOddsAndFrames) {
     while (kind < order.size() && order[kind] != icon->fishModel->fish_kind) ++kind;
     ASSERT_LT(kind, order.size()) << "kinds come in the pay table's order";
     EXPECT_EQ(engine::ui::RichText::Strip(icon->Odd->text()), FishIcon::OddsText(*icon->fishModel, "X"));
-    const int frame = icon->fishModel->fish_kind == "Elite" ? 2 : icon->fishModel->fish_kind == "Special" ? 4 : -1;
-    EXPECT_EQ(icon->frameLevel, frame) << icon->fishModel->fish_kind;
+    // Every kind the theme names has its frame.
+    const std::map<std::string, int> frames{{"Normal", 1}, {"Elite", 2}, {"king", 3}, {"Special", 4}};
+    ASSERT_TRUE(frames.count(icon->fishModel->fish_kind)) << icon->fishModel->fish_kind;
+    EXPECT_EQ(icon->frameLevel, frames.at(icon->fishModel->fish_kind)) << icon->fishModel->fish_kind;
   }
 }
 
@@ -167,8 +172,11 @@ TEST_F(FishIconTest, AnAnnouncedFishShowsItsPictureAndHallOddsForTwoSeconds) {
   for (Simulation_Fish* spawner : engine::FindObjectsOfType<Simulation_Fish>()) spawner->SetEnabled(false);
   Network::Instance()->minbet[static_cast<std::size_t>(Table().pavilion_id - 1)] = 2.f;
   testsupport::BusRecorder bus({"SpawnAnnounce"});
+  engine::log::Capture log;
   TriggerManager::Broadcast("ShowFishAnnounce_20005", TriggerType::Trigger);
   RunFor(0.1);
+  EXPECT_FALSE(log.Contains("is not supported")) << "the table has its current language";
+  EXPECT_EQ(Language::Instance()->current_lang, "en");
   FishAnnounceUI* banner = engine::FindObjectOfType<FishAnnounceUI>();
   ASSERT_NE(banner, nullptr);
   EXPECT_EQ(banner->fishinfo.TypeID, 20005);
@@ -183,6 +191,31 @@ TEST_F(FishIconTest, AnAnnouncedFishShowsItsPictureAndHallOddsForTwoSeconds) {
   TriggerManager::Broadcast("ShowFishAnnounce_10001", TriggerType::Trigger);
   RunFor(0.1);
   EXPECT_EQ(engine::FindObjectOfType<FishAnnounceUI>(), nullptr) << "fish the theme does not announce";
+}
+
+}  // namespace
+}  // namespace fishtest
+
+namespace fishtest {
+namespace {
+
+// A wave called by the table's spawner shows the banner while the sea clears, and it goes 3 s
+// after the wave has begun.
+TEST_F(FishIconTest, AFishWaveShowsItsBannerUntilThreeSecondsAfterTheWaveBegins) {
+  RunFor(2.5);  // the spawner is running
+  testsupport::BusRecorder bus({"ShowFishWave"});
+  engine::Transform* found = Table().transform().Find("ScaleView/AnnounceLayer/FishWaveBanner");
+  ASSERT_NE(found, nullptr);
+  const engine::GameObject& banner = found->gameObject();
+  EXPECT_FALSE(banner.ActiveInHierarchy());
+  TriggerManager::Broadcast("StartFishWave", TriggerType::Trigger);  // the spawner's wave timer
+  RunFor(0.1);
+  EXPECT_TRUE(banner.ActiveInHierarchy()) << "the wave is called";
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("ShowFishWave") > 0; }, 3)) << "the wave begins";
+  RunFor(2.8);
+  EXPECT_TRUE(banner.ActiveInHierarchy());
+  RunFor(0.4);
+  EXPECT_FALSE(banner.ActiveInHierarchy()) << "gone 3 s after the wave began";
 }
 
 }  // namespace

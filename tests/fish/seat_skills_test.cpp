@@ -170,7 +170,8 @@ TEST_F(SeatSkillsTest, KillingShotEnergyPerBetAndTheHeldBackBonus) {
   held->SeatId = 1;
   held->Gold = 20000.5;
   TriggerManager::Broadcast("UpgradeBonusGameValue", TriggerType::Trigger, "", engine::Boxed(held));
-  EXPECT_EQ(engine::Find("Table/Seat0/PlayerSeat/UI/GoldNum")->GetComponent<engine::ui::Text>()->text(), "29,999.50");
+  EXPECT_EQ(engine::Find("Table/ScaleView/Seat0/PlayerSeat/UI/GoldNum")->GetComponent<engine::ui::Text>()->text(),
+            "29,999.50");
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 // Skill cannons and skill bullets at the shipped table on the manual clock: the countdown and
-// firing times (local, press, robot), a robot's drill that fires nothing ending its skill, the
-// drill's strikes, explosion and end, the laser's re-strikes, bound and end, the thunder's goal
-// odds, the lightning line, and the killing shot (targets in list order, the reward text, late
-// wins, the bounded search and its final report).
+// firing times (local, a tap on the seat's skill button, robot), a robot's drill that fires nothing ending its skill,
+// the drill's strikes, explosion and end, the laser's re-strikes, bound and end, the thunder's goal odds, the lightning
+// line, and the killing shot (targets in list order, the reward text, late wins, the search that waits for fish and its
+// final report).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/random.h"
+#include "engine/system_info.h"
 #include "engine/time.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_script.h"
 #include "fish/bullets/skill_bullets.h"
 #include "fish/cannons/cannons.h"
 #include "fish/cannons/one_shoot.h"
@@ -73,6 +75,71 @@ TEST_F(SkillWeaponsTest, APressFiresAtOnceAndNoAutomaticFireFollows) {
   RunFor(20);
   EXPECT_LE(engine::FindObjectsOfType<BulletDrill>().size(), 1u);
   EXPECT_EQ(s.CannonSkill.Get(), nullptr) << "the drill's end finished the skill";
+}
+
+class SkillButtonTest : public SkillWeaponsTest {
+ protected:
+  void SetUp() override {
+    engine::SystemInfo::SetScreenSize(1280, 720);
+    SkillWeaponsTest::SetUp();
+  }
+};
+
+// The player taps the skill button over the cannon: the skill cannon fires long before its
+// countdown ends, the button goes away (the thunder's stays, and a second tap fires nothing
+// more), and the button is gone again once the skill has ended.
+TEST_F(SkillButtonTest, TappingTheSeatsSkillButtonFiresTheSkillCannonBeforeItsCountdownEnds) {
+  PlayerSeat& s = Local();
+  const std::string button = "Table/ScaleView/Seat0/PlayerSeat/UI/SkillButton";
+  ASSERT_NE(s.transform().Find("UI/SkillButton"), nullptr);
+  engine::GameObject& shown = s.transform().Find("UI/SkillButton")->gameObject();
+  struct Case {
+    const char* name;
+    int32_t freeType, cannon, bonus;
+    double after;  // seconds from the tap to the weapon
+    bool buttonStays;
+  };
+  const Case cases[] = {
+      {"drill", 4, 2, 0, 0.1, false}, {"laser", 3, 1, 0, 0.6, false}, {"thunder", 0, 0, 1, 2.1, true}};
+  const auto fired = [&](const Case& c) -> std::size_t {
+    if (c.freeType == 4) return engine::FindObjectsOfType<BulletDrill>().size();
+    if (c.freeType == 3) return s.SkillCollider->ActiveSelf() ? 1 : 0;
+    std::size_t n = 0;
+    for (auto* t : engine::FindObjectsOfType<BulletSystem::BulletThunder>()) n += t->gameObject().ActiveInHierarchy();
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = SkillMsg(1, c.freeType, c.cannon, c.bonus);
+    m->GoalOdds = 10;
+    Open(1, m);
+    ASSERT_NE(s.CannonSkill.Get(), nullptr);
+    EXPECT_FALSE(shown.ActiveInHierarchy()) << "no button before the cannon opens";
+    RunFor(2.1);
+    ASSERT_TRUE(shown.ActiveInHierarchy()) << "the opened cannon shows the button";
+    ASSERT_EQ(engine::Find(button), &shown) << "the local seat's button";
+    ASSERT_TRUE(engine::ui::InputScript::Run("click-on " + button));
+    RunFor(c.after);
+    EXPECT_EQ(fired(c), 1u) << "fired at once, 20 s before the countdown's end";
+    EXPECT_EQ(s.FireType, SeatShotType::FreeShotFire);
+    EXPECT_EQ(shown.ActiveInHierarchy(), c.buttonStays);
+    if (c.buttonStays) {
+      // The thunder's bolt runs from the sky down onto the thunder.
+      const auto thunders = engine::FindObjectsOfType<BulletSystem::BulletThunder>();
+      ASSERT_FALSE(thunders.empty());
+      const ChainLightning* bolt = thunders.front()->gameObject().GetComponentInChildren<ChainLightning>();
+      ASSERT_NE(bolt, nullptr);
+      ASSERT_EQ(bolt->_linePosList.size(), 17u);
+      EXPECT_NEAR((bolt->_linePosList.back() - thunders.front()->transform().Position()).Length(), 0, 1e-3);
+      EXPECT_GT(bolt->_linePosList.front().y, bolt->_linePosList.back().y + 100) << "from above";
+      ASSERT_TRUE(engine::ui::InputScript::Run("click-on " + button));
+      RunFor(2.1);
+      EXPECT_EQ(fired(c), 1u) << "a second tap fires no second weapon";
+    }
+    ASSERT_TRUE(RunUntil([&] { return s.CannonSkill.Get() == nullptr; }, 15)) << "the skill ends";
+    EXPECT_FALSE(shown.ActiveInHierarchy()) << "the closed free shot hides the button";
+    RunFor(2.5);
+  }
 }
 
 TEST_F(SkillWeaponsTest, ARobotsDrillCannonCountsThreeFiresAtFiveSecondsAndEndsItsSkill) {
@@ -159,7 +226,7 @@ TEST_F(SkillWeaponsTest, TheDrillStrikesThirtyTimesAtMostExplodesAtSixSecondsWit
   }
 }
 
-TEST_F(SkillWeaponsTest, TheLaserStrikesALingeringFishEveryOneAndAHalfSecondsWithinItsBoundAndEnds) {
+TEST_F(SkillWeaponsTest, TheLaserStrikesALingeringFishEveryOneAndAHalfSecondsWithoutBoundAndEnds) {
   PlayerSeat& s = Local();
   testsupport::BusRecorder bus({"FinishSkill1"});
   Open(1, SkillMsg(1, 3, 1));
@@ -181,11 +248,11 @@ TEST_F(SkillWeaponsTest, TheLaserStrikesALingeringFishEveryOneAndAHalfSecondsWit
     EXPECT_GE(nets.times[i] - nets.times[i - 2], 1.5 - 1e-6);
     EXPECT_LE(nets.times[i] - nets.times[i - 2], 1.5 + 2 * clienttest::kFrame);
   }
-  BulletSkill* beam = s.SkillCollider->GetComponent<BulletSkill>();
-  EXPECT_EQ(beam->Strikes(), static_cast<int32_t>(nets.times.size()));
-  beam->MaxStrikes = beam->Strikes() + 1;
-  RunFor(3);
-  EXPECT_EQ(beam->Strikes(), beam->MaxStrikes) << "the beam's strikes are bounded";
+  // A shoal in the beam: nothing limits the strikes, each fish comes again every 1.5 s.
+  for (int i = 0; i < 40; ++i) AddFish("S" + std::to_string(i), 20003, 30, m.x, m.y + 150.f + 10.f * i);
+  const std::size_t before = nets.times.size();
+  RunFor(3.1);
+  EXPECT_GE(nets.times.size() - before, 120u) << "three rounds of forty fish";
   RunUntil([&] { return bus.Count("FinishSkill1") > 0; }, 5);
   EXPECT_EQ(bus.Count("FinishSkill1"), 1) << "the laser ends after its duration";
   RunFor(0.1);
@@ -320,26 +387,37 @@ TEST_F(OnlineSkillWeaponsTest, OnlineTheThunderSendsOneReportPerStrikeThenItsEnd
   EXPECT_TRUE(sent[3].value("End", false));
 }
 
-TEST_F(OnlineSkillWeaponsTest, AKillingShotWithoutTwoTargetsGivesUpAfterItsSearchesSendsItsEndAndFreesTheSeat) {
+TEST_F(OnlineSkillWeaponsTest, AKillingShotOnAnEmptySeaWaitsForFishThenStrikesReportsItsWinAndEnds) {
   PlayerSeat& s = Local();
   s.IsOneShootOpening = true;
   testsupport::BusRecorder bus({"OneShootCannonEnd", "SetOneShootReward", "SetOneShootEnergyValue"});
-  AddFish("a", 10001, 40, 0, 100);  // too high odds: never a target
+  AddFish("high", 10001, 40, 0, 100);  // too high odds: never a target
   auto answer = std::make_shared<fish::HitDataResponse>();
   answer->GoalOdds = std::vector<int32_t>{50};
   TriggerManager::Broadcast("SpawnOneShootCannon", TriggerType::Trigger, "", engine::Boxed(answer));
   RunFor(0.1);
   CannonOneShoot* cannon = engine::FindObjectOfType<CannonOneShoot>();
   ASSERT_NE(cannon, nullptr);
-  RunFor(2 + 3 * 4 - 0.2);
-  EXPECT_EQ(bus.Count("OneShootCannonEnd"), 0) << "four searches every 3 s";
-  RunFor(0.4);
-  EXPECT_EQ(bus.Count("OneShootCannonEnd"), 1) << "the fifth search gives up";
-  ASSERT_TRUE(RunUntil([&] { return Sent("8MustKill") >= 1; }, 6));
+  RunFor(2 + 3 * 19 + 1.5);  // a minute of an empty sea
+  EXPECT_EQ(cannon->Searches(), 20) << "one search every 3 s, none spun in a frame";
+  EXPECT_EQ(bus.Count("OneShootCannonEnd"), 0) << "the shot keeps waiting";
+  EXPECT_EQ(Sent("8MustKill"), 0);
+  EXPECT_TRUE(s.IsOneShootOpening);
+  const engine::Vec3 c = Root().InverseTransformPoint(cannon->transform().Position());
+  AddFish("a", 10001, 20, c.x - 100, c.y + 200);
+  AddFish("b", 10001, 20, c.x + 100, c.y + 200);
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("SetOneShootReward") > 0; }, 15)) << "the shot strikes";
   std::vector<nlohmann::json> sent;
   Sent("8MustKill", &sent);
-  EXPECT_TRUE(sent.back().value("End", false));
-  EXPECT_EQ(bus.Texts("SetOneShootReward"), std::vector<std::string>{"0.00"});
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].value("FishID", ""), "a");
+  EXPECT_EQ(sent[1].value("FishID", ""), "b");
+  EXPECT_GT(cannon->Reward, 0) << "the fish server's answers pay the kills";
+  EXPECT_EQ(bus.Texts("SetOneShootReward").back(), GameLogic::CoverToPavilionWinValue(cannon->Reward, false));
+  ASSERT_TRUE(RunUntil([&] { return Sent("8MustKill") >= 3; }, 6));
+  sent.clear();
+  Sent("8MustKill", &sent);
+  EXPECT_TRUE(sent.back().value("End", false)) << "the end goes out when the cannon ends";
   EXPECT_FALSE(s.IsOneShootOpening) << "the seat can open a later killing shot";
   EXPECT_EQ(bus.Texts("SetOneShootEnergyValue").back(), "0");
   EXPECT_EQ(engine::FindObjectOfType<CannonOneShoot>(), nullptr);

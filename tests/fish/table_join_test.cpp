@@ -107,7 +107,7 @@ TEST_F(TableJoinTest, AClickOnALiveFishLocksIt) {
   EXPECT_EQ(local.FireType, SeatShotType::LockShot);
   EXPECT_EQ(local.TargetFishID, target->UID);
   RunFor(0.05);
-  EXPECT_TRUE(engine::Find("Table/FireModes/LockBtn")->GetComponent<engine::ui::Toggle>()->isOn());
+  EXPECT_TRUE(engine::Find("Table/ScaleView/FireModes/LockBtn")->GetComponent<engine::ui::Toggle>()->isOn());
 }
 
 // Online the local seat's shots and strikes go to the fish server; its kill answers pay the seat

@@ -173,7 +173,8 @@ TEST_F(TableTest, OfflineFireRequestsGoToTheLocalSimulationAndItsAnswersUpdateTh
   EXPECT_EQ(b.ClientTime, static_cast<int32_t>(GameLogic::Now()));
   EXPECT_NEAR(local.Credit(), credit - 0.1, 1e-9);
   EXPECT_EQ(local.BulletMap.count("L1"), 1u);
-  EXPECT_EQ(engine::Find("Table/Seat0/PlayerSeat/UI/GoldNum")->GetComponent<engine::ui::Text>()->text(), "49,999.90");
+  EXPECT_EQ(engine::Find("Table/ScaleView/Seat0/PlayerSeat/UI/GoldNum")->GetComponent<engine::ui::Text>()->text(),
+            "49,999.90");
 
   // Guarded inputs: a fire request for a seat the table lacks, a "3Bet" for such a seat, z = 0.
   TriggerManager::Broadcast("RequestFire", TriggerType::Trigger, R"({"SeatID":9,"BetIndex":1})");
@@ -285,7 +286,7 @@ TEST_F(TableTest, AMainLobbyPlayerCanLeaveTheTableToo) {
 
 TEST_F(TableTest, APressOnTheSeaFiresOneShot) {
   SitAtTable(1);
-  engine::GameObject* sea = engine::Find("Table/Sea");
+  engine::GameObject* sea = engine::Find("Table/ScaleView/Sea");
   ASSERT_NE(sea, nullptr);
   auto* relay = sea->GetComponent<UITrigger>();
   ASSERT_NE(relay, nullptr);
