@@ -1,9 +1,10 @@
 // The client's own receive path without a network: a mixed stream of lobby and slot frames handed
 // as envelope bytes to ClientSocket's receive operation, decoded once and delivered to all twelve
 // socket helpers of the client, one of which calls back with the decoded message. Against it, a
-// bare parse of the same bytes: the envelope, then the payload into its known class. Logging is
-// off, as in a release build.
-// Target: the receive path within 1.3 times the bare parse.
+// bare parse of the same bytes: the envelope, then the payload into its known class, once into
+// fresh messages and once into messages reused from frame to frame (as the client reuses its own).
+// Logging is off, as in a release build.
+// Target: the receive path within 1.2 times the bare parse into reused messages.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -43,15 +44,28 @@ bool BareParse(std::string_view frame) {
   return payload.ParseFromArray(value.data(), static_cast<int>(value.size()));
 }
 
+// The same parse into one Head and one T per message class kept from frame to frame, as the
+// client keeps its own decoded messages: the baseline the receive path is held against.
+template <class T>
+bool BareParseReused(std::string_view frame) {
+  static lbyproto::Head head;
+  static T payload;
+  if (!head.ParseFromArray(frame.data(), static_cast<int>(frame.size()))) return false;
+  const std::string& value = head.msg().value();
+  return payload.ParseFromArray(value.data(), static_cast<int>(value.size()));
+}
+
 struct Stream {
   std::vector<std::string> frames;
   std::vector<ParseFn> parsers;
+  std::vector<ParseFn> reusingParsers;
 };
 
 template <class T>
 void Add(Stream& s, uint32_t mainId, uint32_t subId, const T& payload) {
   s.frames.push_back(proto::EncodeFrame(mainId, subId, payload));
   s.parsers.push_back(&BareParse<T>);
+  s.reusingParsers.push_back(&BareParseReused<T>);
 }
 
 using bench_sample::MakePlayer;
@@ -189,6 +203,16 @@ void BM_BareParse(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.frames.size()));
 }
 BENCHMARK(BM_BareParse);
+
+// The baseline: each frame parsed bare into messages reused from frame to frame.
+void BM_BareParseReused(benchmark::State& state) {
+  const Stream& s = MixedStream();
+  for (auto _ : state) {
+    for (size_t i = 0; i < s.frames.size(); ++i) benchmark::DoNotOptimize(s.reusingParsers[i](s.frames[i]));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.frames.size()));
+}
+BENCHMARK(BM_BareParseReused);
 
 }  // namespace
 

@@ -317,24 +317,20 @@ void DontDestroyOnLoad(GameObject* object) {
 GameObject* Find(std::string_view name) {
   size_t slash = name.find('/');
   GameObject* found = nullptr;
-  World::Current().ForEachObject([&](GameObject& o) {
-    if (found) return;
+  World::Current().FindFirstObject([&](GameObject& o) {
     if (slash == std::string_view::npos) {
       if (o.Name() == name) found = &o;
     } else if (!o.Parent() && o.Name() == name.substr(0, slash)) {
       if (Transform* t = o.transform().Find(name.substr(slash + 1)); t && t->gameObject().ActiveInHierarchy())
         found = &t->gameObject();
     }
+    return found != nullptr;
   });
   return found;
 }
 
 GameObject* FindWithTag(std::string_view tag) {
-  GameObject* found = nullptr;
-  World::Current().ForEachObject([&](GameObject& o) {
-    if (!found && o.CompareTag(tag)) found = &o;
-  });
-  return found;
+  return World::Current().FindFirstObject([&](GameObject& o) { return o.CompareTag(tag); });
 }
 
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {

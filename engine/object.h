@@ -395,10 +395,10 @@ namespace engine {
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
   T* found = nullptr;
-  World::Current().ForEachObject(
+  World::Current().FindFirstObject(
       [&](GameObject& o) {
-        if (found) return;
-        if (auto* t = o.GetComponent<T>()) found = t;
+        found = o.GetComponent<T>();
+        return found != nullptr;
       },
       includeInactive);
   return found;

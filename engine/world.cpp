@@ -112,12 +112,41 @@ void World::MoveToPersistent(GameObject* obj) {
 }
 
 void World::ForEachObject(const std::function<void(GameObject&)>& f, bool includeInactive) {
+  auto visit = [&](GameObject& o) {
+    ++objects_visited_;
+    f(o);
+  };
   auto walk = [&](Scene* s) {
-    for (size_t i = 0; i < s->roots_.size(); ++i) s->roots_[i]->ForEachInTree(f, includeInactive);
+    for (size_t i = 0; i < s->roots_.size(); ++i) s->roots_[i]->ForEachInTree(visit, includeInactive);
   };
   for (size_t i = 0; i < scenes_.size(); ++i)
     if (scenes_[i]->loaded_) walk(scenes_[i].get());
   walk(persistent_.get());
+}
+
+namespace {
+// Pre-order search of one tree that stops at the first match.
+GameObject* FindInTree(GameObject& o, const std::function<bool(GameObject&)>& match, bool includeInactive,
+                       uint64_t& visited) {
+  if (!includeInactive && !o.ActiveInHierarchy()) return nullptr;
+  ++visited;
+  if (match(o)) return &o;
+  for (int i = 0; i < o.ChildCount(); ++i)
+    if (GameObject* found = FindInTree(*o.Child(i), match, includeInactive, visited)) return found;
+  return nullptr;
+}
+}  // namespace
+
+GameObject* World::FindFirstObject(const std::function<bool(GameObject&)>& match, bool includeInactive) {
+  auto walk = [&](Scene* s) -> GameObject* {
+    for (size_t i = 0; i < s->roots_.size(); ++i)
+      if (GameObject* found = FindInTree(*s->roots_[i], match, includeInactive, objects_visited_)) return found;
+    return nullptr;
+  };
+  for (size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i]->loaded_)
+      if (GameObject* found = walk(scenes_[i].get())) return found;
+  return walk(persistent_.get());
 }
 
 int World::AddHook(Phase phase, std::function<void()> fn) {

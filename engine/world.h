@@ -6,6 +6,7 @@
 // EndOfFrame resumes routines waiting for it, then destroys what was marked, then flushes the
 // stored preferences. Lists are walked by index over what existed when the phase began; removal
 // leaves a hole that is compacted afterwards, so changes during a walk are safe by construction.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,11 @@ class World {
 
   /// Pre-order over every object of the loaded scenes, then the persistent scene.
   void ForEachObject(const std::function<void(GameObject&)>& f, bool includeInactive = false);
+  /// The first object, in the same order, for which `match` is true; the walk stops there.
+  GameObject* FindFirstObject(const std::function<bool(GameObject&)>& match, bool includeInactive = false);
+  /// How many objects the world-wide walks above have visited since the world was made: a test reads
+  /// it around one action to see that the action does not search the whole world.
+  uint64_t ObjectsVisited() const { return objects_visited_; }
 
   // ---- frame ----
   /// Adds a callback run at the start of a phase every frame (input pumping, network polling,
@@ -158,6 +164,7 @@ class World {
   Phase phase_ = Phase::Input;
   int frame_ = 0;
   int suspend_awake_ = 0;
+  uint64_t objects_visited_ = 0;
   bool walking_ = false;
 };
 

@@ -42,6 +42,12 @@ engine::GameObject* PoolTemplate::Make(engine::Transform* parent, bool keepWorld
 SharedObjectPool* SharedObjectPool::Instance() { return SharedHandle().Get(); }
 
 SharedObjectPool* SharedObjectPool::GetInstance() {
+  // The pool found last is the one a search would find again while it lives and stays active
+  // (scenes are searched in load order, and a pool goes away with its scene), so the search only
+  // runs when it is gone: bullets and nets ask for the pool on every shot and hit.
+  if (SharedObjectPool* kept = SharedHandle().Get();
+      kept && kept->gameObject().ActiveInHierarchy() && !kept->gameObject().IsPendingDestroy())
+    return kept;
   if (auto* found = engine::FindObjectOfType<SharedObjectPool>()) {
     SharedHandle() = engine::Handle<SharedObjectPool>(found);
     return found;

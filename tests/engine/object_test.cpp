@@ -392,3 +392,20 @@ TEST_F(ObjectTest, CachedWorldPoseFollowsEveryChangeAbove) {
   ExpectNear(t.Position(), before);
   ExpectNear(t.Position(), ChainPoint(*t.Parent(), t.localPosition));
 }
+
+TEST_F(ObjectTest, WorldSearchesStopAtTheFirstMatchAndCountTheObjectsTheyVisit) {
+  GameObject* first = GameObject::Create("first");
+  first->AddComponent<Plain>();
+  for (int i = 0; i < 50; ++i) GameObject::Create("filler")->AddComponent<Plain>();
+  World& world = World::Current();
+
+  const uint64_t before = world.ObjectsVisited();
+  EXPECT_EQ(FindObjectOfType<Plain>(), first->GetComponent<Plain>());
+  EXPECT_EQ(Find("first"), first);
+  EXPECT_EQ(world.ObjectsVisited() - before, 2u) << "each search stops at the first object";
+
+  GameObject* last = GameObject::Create("last");
+  EXPECT_EQ(Find("last"), last);
+  EXPECT_EQ(FindWithTag("none"), nullptr);
+  EXPECT_EQ(world.ObjectsVisited() - before, 2u + 2u * 52u) << "a miss and a late match walk everything once";
+}
