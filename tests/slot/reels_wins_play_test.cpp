@@ -1,7 +1,7 @@
 // Wins on the reels as a player meets them: the lines and win effects shown are the result's own
 // groups (a losing panel with a run of equal symbols shows none, a server win exactly its lines),
-// offline panels chosen with the tester's keys, machine 111's logos opening as its reels land, and a
-// feature that waits on the player for an hour still carrying the round to its settlement.
+// offline panels chosen with the tester's keys (digits and F1 to F4), machine 111's logos opening as its reels land,
+// and a feature that waits on the player for an hour still carrying the round to its settlement.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -203,6 +203,31 @@ TEST_F(ReelsWinsPlay, AFeatureWaitsAnHourForThePlayerThenTheRoundSettles) {
   ASSERT_TRUE(RunUntil([&] { return log.Count(">>>SettlementFinish") > settled && Settled(); }, 400))
       << "the free game played and the round settled";
   EXPECT_GE(bus->Count("FreeGameFinish"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReelsWinsPlay, TheTestersKeysChooseTheNextPanelOffline) {
+  Enter111(false);
+  if (HasFatalFailure()) return;
+  struct Case {
+    engine::ui::KeyCode key;
+    uint32_t bits;  // the built-in panel's feature bits
+  };
+  for (const Case c :
+       {Case{engine::ui::KeyCode::F1, 2}, Case{engine::ui::KeyCode::F3, 16}, Case{engine::ui::KeyCode::F4, 8}}) {
+    session->demo.demofreegame = false;
+    engine::ui::Input::TapKey(c.key);
+    RunFor(0.1);
+    EXPECT_TRUE(session->demo.demofreegame) << static_cast<int>(c.key);
+    EXPECT_EQ(static_cast<uint32_t>(session->demo.whellsData.resultProcessType), c.bits) << static_cast<int>(c.key);
+  }
+  // Machine 111 has no built-in bonus panel.
+  engine::ui::Input::TapKey(engine::ui::KeyCode::F2);
+  RunFor(0.1);
+  EXPECT_TRUE(log.Contains(">>> 無對應模式"));
 }
 
 }  // namespace
