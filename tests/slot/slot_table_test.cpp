@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "engine/resources.h"
@@ -42,6 +43,8 @@ TEST(SlotTable, DrawnSpinsFollowTheMachineAndTheSeed) {
   engine::Resources::SetRoot(VAREMO_ASSETS_DIR);
   for (int machine : {111, 112, 113, 114, 118, 120}) {
     SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(machine)));
+    const SlotMachineDraw draw = Machine(machine);
+    ASSERT_EQ(draw.lines.size(), 25u);
     SlotTable a({1000, Machine(machine), 42, {}, {}, {}});
     SlotTable b({1000, Machine(machine), 42, {}, {}, {}});
     double balance = 1000;
@@ -63,6 +66,28 @@ TEST(SlotTable, DrawnSpinsFollowTheMachineAndTheSeed) {
       EXPECT_EQ((result->ProcessFlag & 1u) != 0, !result->WinMoney.IsZero());
       EXPECT_EQ((result->ProcessFlag & 2u) != 0, result->FGTimes == 8);
       EXPECT_EQ(result->aggregateFields.empty(), result->WinMoney.IsZero());
+      if (!result->aggregateFields.empty()) {
+        // The groups of a real line win: the winning cells, the lines, their lengths, one more.
+        const auto& groups = result->aggregateFields;
+        ASSERT_EQ(groups.size(), 4u);
+        ASSERT_EQ(groups[1].size(), groups[2].size());
+        ASSERT_FALSE(groups[1].empty());
+        std::set<int32_t> lineCells;
+        for (size_t k = 0; k < groups[1].size(); ++k) {
+          const int32_t id = groups[1][k], end = groups[2][k];
+          ASSERT_LT(static_cast<size_t>(id), draw.lines.size());
+          EXPECT_GE(end, 3);
+          std::set<int32_t> symbols;
+          for (int32_t reel = 0; reel < end; ++reel) {
+            const int32_t c = reel + draw.lines[static_cast<size_t>(id)][static_cast<size_t>(reel)] * 5;
+            lineCells.insert(c);
+            if (result->Panel[static_cast<size_t>(c)] != draw.wild)
+              symbols.insert(result->Panel[static_cast<size_t>(c)]);
+          }
+          EXPECT_EQ(symbols.size(), 1u) << "one symbol (wild standing in) along line " << id;
+        }
+        EXPECT_EQ(std::set<int32_t>(groups[0].begin(), groups[0].end()), lineCells);
+      }
       anyWin = anyWin || !result->WinMoney.IsZero();
     }
     EXPECT_TRUE(anyWin) << machine;
