@@ -274,7 +274,7 @@ class PlayerSeat : public engine::Component {
   void OpeningStep();
   void FreeLoginResume();
   /// One pass of the bomb over the registry's fish; returns whether the count was reached.
-  bool BombPass(const ExtraBonusMsg& msg, int32_t count, std::vector<std::string>& reported);
+  bool BombPass(const ExtraBonusMsg& msg, int32_t count);
   static void Show(const engine::Handle<engine::GameObject>& o, bool shown);
   /// The seats' own bullet flight: strikes the target, the untargeted fish or the fish on the aim.
   engine::Routine StrikeLater(std::string bulletId, float aim);

@@ -1,6 +1,6 @@
 // Seat skills at the shipped table, offline: the auto-cannons' lifecycle (free bullets, the old
 // cannon back, "ExtraBonusClose", the 3 s idle wait and 10 s countdown, then fire by itself), the
-// bomb (counts, each fish once, the end report, no hits for a count of 0), closing a free shot
+// bomb (its count over the fish again and again, the end reports, no hits for a count of 0), closing a free shot
 // back to each earlier mode, the killing-shot energy and the held-back bonus.
 #include <gtest/gtest.h>
 
@@ -88,26 +88,30 @@ TEST_F(SeatSkillsTest, IdleAutoCannonsCountTenSecondsAfterThreeThenFireByThemsel
   EXPECT_GE(fake.freeBets.size(), 3u) << "firing by itself every 0.25 s";
 }
 
-TEST_F(SeatSkillsTest, TheBombHitsUpToItsCountEachFishOnceAndAZeroCountDoesNothing) {
+TEST_F(SeatSkillsTest, TheBombStrikesItsCountGoingOverTheFishAgainAndAZeroCountDoesNothing) {
   PlayerSeat& s = Local();
+  // A count above the fish goes over them again from the first; each pass that ran out of fish
+  // reports the end once.
   struct Case {
     int fish, count;
-    std::size_t hits;
-    bool endReport;
+    std::vector<std::string> hits;
+    std::size_t ends;
   };
-  for (const Case& c : {Case{3, 5, 3, true}, Case{10, 3, 3, false}, Case{3, 0, 0, false}, Case{1, 4, 0, false},
-                        Case{4, -2, 0, false}}) {
+  for (const Case& c :
+       {Case{3, 5, {"f0", "f1", "f2", "f0", "f1"}, 1}, Case{2, 7, {"f0", "f1", "f0", "f1", "f0", "f1", "f0"}, 3},
+        Case{10, 3, {"f0", "f1", "f2"}, 0}, Case{3, 0, {}, 0}, Case{1, 4, {}, 0}, Case{4, -2, {}, 0}}) {
     SCOPED_TRACE(testing::Message() << c.fish << " fish, count " << c.count);
     fake.fish.clear();
     fake.hits.clear();
     fake.freeSpins.clear();
     for (int i = 0; i < c.fish; ++i) fake.fish.push_back(FishView{"f" + std::to_string(i), 10001, {}});
     TriggerManager::Broadcast("BoomSkillEvent1", TriggerType::Trigger, "", engine::Boxed(Msg(1, c.count, 0, "20001")));
-    EXPECT_EQ(fake.hits.size(), c.hits);
+    EXPECT_EQ(fake.hits, c.hits);
     std::size_t ends = 0;
     for (const auto& r : fake.freeSpins) ends += r.End;
-    EXPECT_EQ(fake.freeSpins.size() - ends, c.hits);
-    EXPECT_EQ(ends, c.endReport ? 1u : 0u);
+    EXPECT_EQ(fake.freeSpins.size() - ends, c.hits.size());
+    EXPECT_EQ(ends, c.ends);
+    if (!fake.freeSpins.empty()) EXPECT_EQ(fake.freeSpins.back().End, c.ends > 0) << "the end reports come last";
     EXPECT_EQ(s.BoomShotCount, 0);
   }
   // Special fish and fish that are no target are looked at but not hit.
