@@ -56,6 +56,7 @@ std::optional<R> ReadAnswer(const std::string& s, const char* command) {
 
 void LobbyLogic::ReadFields(engine::Fields& fields) {
   fields.Read("_sceneName", _sceneName);
+  fields.Read("HallSceneNames", HallSceneNames);
   fields.Read("GoldNumber", GoldNumber);
   fields.Read("GoldSymbol", GoldSymbol);
   fields.Read("CoinIcon", CoinIcon);
@@ -182,7 +183,11 @@ void LobbyLogic::preLoad() {
   PlayerData* data = PlayerData::Instance();
   const int32_t hall = data != nullptr ? data->pavilion_id : 1;
   TriggerManager::Broadcast("ShowLoadingPage", TriggerType::Trigger, std::to_string(hall));
-  TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, _sceneName, engine::Boxed(true));
+  std::string scene = _sceneName;
+  if (hall >= 1 && hall <= static_cast<int32_t>(HallSceneNames.size()) &&
+      !HallSceneNames[static_cast<std::size_t>(hall - 1)].empty())
+    scene = HallSceneNames[static_cast<std::size_t>(hall - 1)];
+  TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, scene, engine::Boxed(true));
 }
 
 void LobbyLogic::StartTour() {

@@ -345,6 +345,12 @@ void PlayerSeat::UpdateBet() {
   BetID = BetIDList[static_cast<std::size_t>(BetIndex)];
   if (std::optional<double> v = GameSetting::GetBetNum(BetID)) BetValue = *v;
   if (BetNum.Get()) BetNum->SetText(ZolvGame::ValueToStr(BetValue));
+  // The fish of an HP-bar table apply their bet rule again for the local player's new bet.
+  if (IsLocal) {
+    const GameLogic* table = GameLogic::GetInstance();
+    TriggerManager::Broadcast("CheckHitStatus", TriggerType::Trigger,
+                              table != nullptr && table->IsBonusGameOpen ? "True" : "False");
+  }
 }
 
 void PlayerSeat::BetPlus() {

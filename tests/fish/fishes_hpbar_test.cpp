@@ -23,17 +23,21 @@ TEST_F(FishHPBarTest, AFishIsHittableOnlyWhileItIsWorthMoreThanTheBet) {
   ASSERT_NE(f, nullptr);
   ASSERT_TRUE(f->HPBar);
   EXPECT_FLOAT_EQ(f->betvalue, 15);
+  // The rule reads the bet of the seat's bet id (ids 4, 5, 6 bet 10, 20, 50), never its list
+  // position: each case's position names a bet with the opposite answer.
   struct Case {
+    int32_t betId;
     int32_t betIndex;
     int32_t fireType;
     bool hittable;
   };
-  for (const Case c : {Case{4, 0, true}, Case{5, 0, false}, Case{5, 6, true}, Case{6, 0, false}}) {
+  for (const Case c : {Case{4, 6, 0, true}, Case{5, 1, 0, false}, Case{5, 1, 6, true}, Case{6, 2, 0, false}}) {
+    table.Seat(1).betId = c.betId;
     table.Seat(1).betIndex = c.betIndex;
     table.Seat(1).fireType = c.fireType;
     TriggerManager::Broadcast("CheckHitStatus", TriggerType::Trigger, "false");
-    EXPECT_EQ(f->CanHit, c.hittable) << c.betIndex << " " << c.fireType;
-    EXPECT_FLOAT_EQ(f->HPBar->Alpha, c.hittable ? 1.f : 0.25f);
+    EXPECT_EQ(f->CanHit, c.hittable) << c.betId << " " << c.fireType;
+    EXPECT_FLOAT_EQ(f->HPBar->Alpha(), c.hittable ? 1.f : 0.25f);
   }
 }
 
@@ -45,19 +49,19 @@ TEST_F(FishHPBarTest, TheBarDrainsByBetOverValueAndNeverEmpties) {
   int lowAt = -1;
   for (int i = 0; i < 12; ++i) {
     f->Hit(1.5, false);
-    values.push_back(bar->HPValue);
+    values.push_back(bar->HPValue());
     if (lowAt < 0 && bar->lowHp) lowAt = i;
   }
   EXPECT_NEAR(values[0], 0.9f, 1e-5);
   EXPECT_NEAR(values[1], 0.8f, 1e-5);
   EXPECT_FLOAT_EQ(values.back(), 0.03f);
   EXPECT_EQ(lowAt, 8);  // 0.1: the first value below 0.15
-  EXPECT_EQ(bar->Frame, 3);
+  EXPECT_EQ(bar->Frame(), 3);
   // A fish without value loses nothing instead of dividing by zero.
   bar->HP = 0;
-  bar->HPValue = 1;
+  bar->HPSlider->SetValueWithoutNotify(1);
   bar->hit(5);
-  EXPECT_FLOAT_EQ(bar->HPValue, 1);
+  EXPECT_FLOAT_EQ(bar->HPValue(), 1);
 }
 
 TEST_F(FishHPBarTest, WaveFishHideTheirBarsAndBarsGoWithTheirFish) {
@@ -82,7 +86,7 @@ TEST_F(FishHPBarTest, ABonusGameLeavesOnlyTypeTwentyThousandFiveHittable) {
   EXPECT_TRUE(f->isSpecial);
   TriggerManager::Broadcast("SetBonusGameStatus", TriggerType::Trigger, "TRUE");
   EXPECT_FALSE(f->CanHit);
-  EXPECT_FLOAT_EQ(f->HPBar->Alpha, 0.25f);
+  EXPECT_FLOAT_EQ(f->HPBar->Alpha(), 0.25f);
   TriggerManager::Broadcast("CheckHitStatus", TriggerType::Trigger, "maybe");  // logged, ignored
   EXPECT_FALSE(f->CanHit);
   TriggerManager::Broadcast("SetBonusGameStatus", TriggerType::UnTrigger, "false");
@@ -91,9 +95,9 @@ TEST_F(FishHPBarTest, ABonusGameLeavesOnlyTypeTwentyThousandFiveHittable) {
   f->SetHitStatus_Special(true);
   EXPECT_TRUE(f->CanHit);
   // Free-spin fish lose their fixed share per hit.
-  f->HPBar->HPValue = 1;
+  f->HPBar->HPSlider->SetValueWithoutNotify(1);
   f->Hit(100, false);
-  EXPECT_NEAR(f->HPBar->HPValue, 1 - 0.0051f, 1e-6);
+  EXPECT_NEAR(f->HPBar->HPValue(), 1 - 0.0051f, 1e-6);
 }
 
 }  // namespace
