@@ -2,6 +2,8 @@
 // bars of a wave, the bonus rule of special fish, and the bar's end with its fish.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "fish/fishes/fish_f3.h"
 #include "fishes_fixture.h"
 
@@ -64,6 +66,14 @@ TEST_F(FishHPBarTest, TheBarDrainsByBetOverValueAndNeverEmpties) {
   EXPECT_FLOAT_EQ(bar->HPValue(), 1);
 }
 
+TEST_F(FishHPBarTest, ABarGrowsWithTheTableCanvasOnce) {
+  table.canvasScaleX = 2;
+  FishF3* f = Spawn(4, "1");  // 30001: base odds 150, a big fish
+  ASSERT_TRUE(f && f->HPBar && f->HPBar->HpObj);
+  EXPECT_FLOAT_EQ(f->HPBar->HpObj->transform().localScale.x, 6.f);
+  EXPECT_FLOAT_EQ(f->HPBar->BigFishScale.x, 6.f);
+}
+
 TEST_F(FishHPBarTest, WaveFishHideTheirBarsAndBarsGoWithTheirFish) {
   FishF3* f = Spawn(4, "1", "fish_wave");
   ASSERT_NE(f, nullptr);
@@ -98,6 +108,65 @@ TEST_F(FishHPBarTest, ABonusGameLeavesOnlyTypeTwentyThousandFiveHittable) {
   f->HPBar->HPSlider->SetValueWithoutNotify(1);
   f->Hit(100, false);
   EXPECT_NEAR(f->HPBar->HPValue(), 1 - 0.0051f, 1e-6);
+}
+
+}  // namespace
+}  // namespace fishtest
+
+namespace fishtest {
+namespace {
+
+TEST(FishMaterialState, TheSurfaceAndBlendSetTheRenderState) {
+  struct Case {
+    float surface, blend;
+    int32_t src, dst, zwrite, queue;
+    bool premultiply, shadow;
+    const char* renderType;
+  };
+  for (const Case& c :
+       {Case{0, 1, 1, 0, 1, -1, false, true, ""}, Case{1, 0, 5, 10, 0, 3000, false, false, "Transparent"},
+        Case{1, 1, 1, 10, 0, 3000, true, false, "Transparent"}, Case{1, 2, 1, 1, 0, 3000, false, false, "Transparent"},
+        Case{1, 3, 2, 0, 0, 3000, false, false, "Transparent"}}) {
+    SCOPED_TRACE(testing::Message() << "surface " << c.surface << " blend " << c.blend);
+    FishMaterial m;
+    m.floats = {{"_Surface", c.surface}, {"_Blend", c.blend}, {"_AlphaClip", 1}};
+    FishF3::SetMaterial(&m);
+    EXPECT_EQ(m.ints["_SrcBlend"], c.src);
+    EXPECT_EQ(m.ints["_DstBlend"], c.dst);
+    EXPECT_EQ(m.ints["_ZWrite"], c.zwrite);
+    EXPECT_EQ(m.renderQueue, c.queue);
+    EXPECT_EQ(m.keywords.count("_ALPHAPREMULTIPLY_ON"), c.premultiply ? 1u : 0u);
+    EXPECT_EQ(m.shadowCaster, c.shadow);
+    EXPECT_EQ(m.tags["RenderType"], c.renderType);
+    EXPECT_EQ(m.keywords.count("_ALPHATEST_ON"), 1u);
+  }
+  // An unknown blend changes nothing beyond the alpha-clip keyword.
+  FishMaterial odd;
+  odd.floats = {{"_Surface", 1}, {"_Blend", 7}};
+  odd.keywords.insert("_ALPHATEST_ON");
+  FishF3::SetMaterial(&odd);
+  EXPECT_TRUE(odd.ints.empty());
+  EXPECT_TRUE(odd.tags.empty());
+  EXPECT_EQ(odd.keywords.count("_ALPHATEST_ON"), 0u);
+  // See-through and back; the dissolve shader keeps its own value.
+  FishMaterial lit;
+  FishF3::ChangeTransparency(&lit, true);
+  EXPECT_EQ(lit.renderQueue, 3000);
+  EXPECT_FLOAT_EQ(lit.GetColor("_BaseColor").a, 0.2f);
+  FishF3::ChangeTransparency(&lit, false);
+  EXPECT_EQ(lit.renderQueue, -1);
+  EXPECT_FLOAT_EQ(lit.GetColor("_BaseColor").a, 1.f);
+  FishMaterial dissolve;
+  dissolve.shader = FishF3::kDissolveShader;
+  FishF3::ChangeTransparency(&dissolve, true);
+  EXPECT_FLOAT_EQ(dissolve.GetFloat("Vector1_CFA9D249"), 0.5f);
+  EXPECT_TRUE(dissolve.ints.empty());
+  try {
+    FishF3::SetMaterial(nullptr);
+    ADD_FAILURE() << "a missing material is refused";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "material");
+  }
 }
 
 }  // namespace
