@@ -129,6 +129,8 @@ void PlayerSeat::ReadFields(engine::Fields& f) {
   f.Read("BetNum", BetNum);
   f.Read("GoldNum", GoldNum);
   f.Read("AutoFireFx", AutoFireFx);
+  f.Read("GrandPrizeList", GrandPrizeList);
+  f.Read("GoldEffect", GoldEffect);
   f.Read("FreeShotTimeCount", FreeShotTimeCount);
   f.Read("Cannon2D", Cannon2D);
   f.Read("Arrow", Arrow);
@@ -200,6 +202,8 @@ void PlayerSeat::Start() {
   CannonIndex = GetCannonIndex();
   updateCredit();
   if (IsLocal) {
+    gold_effect_ =
+        TriggerManager::Connect("PlayGoldEffect", TriggerCallBack::Bind(this, &PlayerSeat::PlayGoldEffect), {});
     const std::string stored = PlatformData::GetAFKSettingData();
     if (!stored.empty()) {
       if (std::optional<AfkTargetMap> map = AfkTargetMap::FromJson(stored)) AfkTargetFishTypeMap = std::move(*map);

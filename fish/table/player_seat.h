@@ -14,6 +14,7 @@
 
 #include "engine/boxed.h"
 #include "engine/connection.h"
+#include "engine/effects/particle_system.h"
 #include "engine/handle.h"
 #include "engine/object.h"
 #include "engine/random.h"
@@ -22,6 +23,7 @@
 #include "fish/config/game_setting.h"
 #include "fish/effects/extra_bonus_msg.h"
 #include "fish/net/fish_records.h"
+#include "framework/events/trigger_listener.h"
 
 /// The seat's shot mode.
 enum class SeatShotType : int32_t {
@@ -223,6 +225,12 @@ class PlayerSeat : public engine::Component {
   void UpdateHissatsuUI();
   void UpgradeBonusGameValue(const std::string& s, const engine::Boxed& o);
   void SpawnGrandPrize(const std::string& s, const engine::Boxed& o);
+  /// "PlayGoldEffect" (local seat): coins arrived; plays `GoldEffect` unless it is playing.
+  void PlayGoldEffect(const std::string& s, const engine::Boxed& o);
+  /// The grand-prize effects of the seat, by cannon index.
+  std::vector<engine::Handle<TriggerListener>> GrandPrizeList;
+  /// Played when coins reach the local seat.
+  engine::Handle<engine::effects::ParticleSystem> GoldEffect;
   /// Sets the bet to the first bet id of that value (unchanged when none has it).
   void FreeLoginChangBetIndex(double betvalue);
   /// The auto-cannons' countdown step.
@@ -288,6 +296,7 @@ class PlayerSeat : public engine::Component {
   float aim_ = 90;
   bool started_ = false;
   std::vector<engine::ScopedConnection> local_events_;
+  engine::ScopedConnection gold_effect_;
   std::vector<engine::ScopedConnection> seat_events_;  // the numbered events, bound on the first sitting
   engine::RoutineHandle bullet_notice_, one_shoot_, resume_;
 };

@@ -280,8 +280,16 @@ void PlayerSeat::UpgradeBonusGameValue(const std::string&, const engine::Boxed& 
 }
 
 void PlayerSeat::SpawnGrandPrize(const std::string& s, const engine::Boxed& o) {
-  Fire("GrandPrize" + std::to_string(CannonIndex), TriggerType::Trigger, s, o);
+  // The seat's own effect for its cannon; other seats' effects stay still.
+  if (CannonIndex >= 0 && CannonIndex < static_cast<int32_t>(GrandPrizeList.size())) {
+    if (TriggerListener* effect = GrandPrizeList[static_cast<std::size_t>(CannonIndex)].Get()) effect->OnTrigger(s, o);
+  }
   Fire("CoinSampleData", TriggerType::Trigger, "", o);
+}
+
+void PlayerSeat::PlayGoldEffect(const std::string&, const engine::Boxed&) {
+  if (engine::effects::ParticleSystem* effect = GoldEffect.Get(); effect != nullptr && !effect->isPlaying())
+    effect->Play();
 }
 
 void PlayerSeat::FreeLoginChangBetIndex(double betvalue) {

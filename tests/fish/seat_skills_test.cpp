@@ -179,3 +179,41 @@ TEST_F(SeatSkillsTest, KillingShotEnergyPerBetAndTheHeldBackBonus) {
 
 }  // namespace
 }  // namespace fishtest
+
+namespace fishtest {
+namespace {
+
+class SeatEffectsTest : public TableTest {
+ protected:
+  void SetUp() override { SitAtTable(1); }
+};
+
+TEST_F(SeatEffectsTest, AGrandPrizeBurstsAtTheWinningSeatsCannonAndArrivingCoinsPlayTheGoldEffect) {
+  PlayerSeat& s = Local();
+  ASSERT_EQ(s.GrandPrizeList.size(), 4u);
+  ASSERT_TRUE(s.GoldEffect);
+  const auto bursts = [](PlayerSeat& seat) {
+    std::vector<int> out;
+    for (const auto& h : seat.GrandPrizeList) out.push_back(h ? h->transform().ChildCount() : -1);
+    return out;
+  };
+  std::vector<int> expected(4, 0);
+  expected[static_cast<std::size_t>(s.CannonIndex)] = 1;
+  testsupport::BusRecorder bus({"CoinSampleData"});
+  TriggerManager::Broadcast("SpawnGrandPrize1", TriggerType::Trigger, "", engine::Boxed(200.0));
+  EXPECT_EQ(bursts(s), expected) << "the effect of the seat's cannon";
+  EXPECT_EQ(bus.Tape().size(), 1u);
+  PlayerSeat* other = Table().getSeat(2);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(bursts(*other), std::vector<int>(4, 0)) << "another seat's effects stay still";
+  RunFor(3);
+  EXPECT_EQ(bursts(s), std::vector<int>(4, 0)) << "the burst goes when it has played";
+
+  EXPECT_FALSE(s.GoldEffect->isPlaying());
+  TriggerManager::Broadcast("PlayGoldEffect", TriggerType::Trigger, "");
+  EXPECT_TRUE(s.GoldEffect->isPlaying());
+  EXPECT_FALSE(other->GoldEffect->isPlaying()) << "only the local seat listens";
+}
+
+}  // namespace
+}  // namespace fishtest
