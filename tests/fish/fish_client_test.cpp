@@ -22,6 +22,7 @@
 #include "framework/flow/boot_states.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/loading_control.h"
+#include "framework/localisation/language.h"
 #include "support/bus_recorder.h"
 #include "support/in_process_client.h"
 #include "tools/fish_server/fish_server.h"
@@ -268,18 +269,19 @@ TEST_F(FishClientTest, AFreeLoginLoadsTheTableFiveSecondsLaterEvenWhenTheTourIsS
   EXPECT_TRUE(log.Contains("[FishTable] table reached: hall -1, seat 2, credit 321.00 (online)"));
 }
 
-TEST_F(FishClientTest, TheFishServersLanguageNeverRestartsTheClient) {
+TEST_F(FishClientTest, TheFishServersLanguageChangesTheClientsOnlyWhenItDiffers) {
   GoOnlineWithFish();
   EnterRoomLobbyOnline();
-  testsupport::BusRecorder bus({"ChangeLanguage", "LoadingLobby"});
+  testsupport::BusRecorder bus({"ChangeLanguage"});
+  const std::string shown = Language::Instance()->GetCurrentLang();
   fish_->Push(
-      varemo::fishserver::Envelope("8Msession", {{"Credit", 12.5}, {"Language", "zh"}, {"CurrencySymbol", "$"}}));
+      varemo::fishserver::Envelope("8Msession", {{"Credit", 12.5}, {"Language", shown}, {"CurrencySymbol", "$"}}));
+  ASSERT_TRUE(RunUntil([&] { return log.Contains("names the language \"" + shown + "\" the client shows"); }, 5));
+  EXPECT_TRUE(bus.Tape().empty()) << "the language shown is not changed again";
+  EXPECT_EQ(engine::Find("RoomLobby/Balance/GoldNumber")->GetComponent<engine::ui::Text>()->text(), "12.50");
   fish_->Push(varemo::fishserver::Envelope("9IntoLobby", {{"Credit", 13.5}, {"Language", "th"}}));
-  ASSERT_TRUE(RunUntil([&] { return log.Contains("names the language \"th\""); }, 5));
-  RunFor(2);
-  EXPECT_TRUE(bus.Tape().empty());
-  EXPECT_TRUE(FishGameState::IsInGame);
-  EXPECT_EQ(engine::Find("RoomLobby/Balance/GoldNumber")->GetComponent<engine::ui::Text>()->text(), "13.50");
+  ASSERT_TRUE(RunUntil([&] { return !bus.Tape().empty(); }, 5));
+  EXPECT_EQ(bus.Tape().front(), "ChangeLanguage:T:th");
 }
 
 TEST_F(FishClientTest, TheWalletPanelReadsTheWalletRaisesSmallAmountsToTheMinimumAndTransfers) {
