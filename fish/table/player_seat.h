@@ -19,6 +19,7 @@
 #include "engine/object.h"
 #include "engine/random.h"
 #include "engine/routine.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "fish/config/game_setting.h"
 #include "fish/effects/extra_bonus_msg.h"
@@ -227,6 +228,10 @@ class PlayerSeat : public engine::Component {
   void SpawnGrandPrize(const std::string& s, const engine::Boxed& o);
   /// "PlayGoldEffect" (local seat): coins arrived; plays `GoldEffect` unless it is playing.
   void PlayGoldEffect(const std::string& s, const engine::Boxed& o);
+  /// The coin icons of the seat's credit (local and remote layouts), by the chosen currency.
+  engine::Handle<engine::ui::Image> CoinIcon, CoinIconOther;
+  /// Shows the chosen currency's coin on `CoinIcon` and `CoinIconOther` once the lobby atlas is loaded.
+  void SetIconType();
   /// The grand-prize effects of the seat, by cannon index.
   std::vector<engine::Handle<TriggerListener>> GrandPrizeList;
   /// Played when coins reach the local seat.

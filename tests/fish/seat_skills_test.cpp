@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/ui/text.h"
+#include "framework/account/player_account_data.h"
 
 #include "support/bus_recorder.h"
 #include "table_fixture.h"
@@ -213,6 +214,26 @@ TEST_F(SeatEffectsTest, AGrandPrizeBurstsAtTheWinningSeatsCannonAndArrivingCoins
   TriggerManager::Broadcast("PlayGoldEffect", TriggerType::Trigger, "");
   EXPECT_TRUE(s.GoldEffect->isPlaying());
   EXPECT_FALSE(other->GoldEffect->isPlaying()) << "only the local seat listens";
+}
+
+TEST_F(SeatEffectsTest, SeatsShowTheCurrencysCoinAndRobotsSitOnAHalfSeeThroughBase) {
+  PlayerSeat& s = Local();
+  RunFor(0.5);  // the lobby atlas arrives
+  ASSERT_TRUE(s.CoinIcon);
+  ASSERT_TRUE(s.CoinIcon->sprite()) << "the coin of the chosen currency";
+  EXPECT_EQ(s.CoinIcon->sprite()->name, Zolv::Varemo::DataStructure::PlayerAccountData::CurrentCurrency());
+  PlayerSeat* robot = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (int id = 2; id <= 4 && robot == nullptr; ++id)
+          if (PlayerSeat* seat = Table().getSeat(id); seat != nullptr && seat->IsBot) robot = seat;
+        return robot != nullptr;
+      },
+      30))
+      << "a robot sits down";
+  ASSERT_TRUE(robot->Bottom);
+  EXPECT_FLOAT_EQ(robot->Bottom->GetComponent<engine::ui::Image>()->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(s.Bottom->GetComponent<engine::ui::Image>()->color.a, 1.f);
 }
 
 }  // namespace
