@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,7 @@ class FishHPBarView : public clienttest::InProcessClient {
     Press("up " + std::to_string(p.x) + " " + std::to_string(p.y));
     RunFor(0.5);
   }
+  void Play();
   // Live fish of the table with a shown bar and a proxy well inside the screen.
   std::vector<FishF3*> FishOnScreen() {
     std::vector<FishF3*> out;
@@ -103,7 +106,20 @@ class FishHPBarView : public clienttest::InProcessClient {
   }
 };
 
+// The client's whole run, in a process of its own: the in-process client's flow expects to boot
+// once per process (earlier in-process runs of this executable leave the bus to themselves).
 TEST_F(FishHPBarView, HitsDrainTheBarOnScreenAndFishWorthNoMoreThanTheBetTurnSeeThrough) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Play();
+        std::fflush(nullptr);
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+void FishHPBarView::Play() {
   engine::Random::InitState(11);
   BootToLobby();
   fish::EnterFishGame();
@@ -186,8 +202,11 @@ TEST_F(FishHPBarView, HitsDrainTheBarOnScreenAndFishWorthNoMoreThanTheBetTurnSee
     if (b->name() == "BetPlus") plus = &b->gameObject();
   ASSERT_NE(plus, nullptr);
   const engine::Vec2 at = ScreenCentre(*plus);
-  Press("click " + std::to_string(at.x) + " " + std::to_string(at.y));
-  RunFor(0.2);
+  // A coin or a banner may pass over the button for a moment: the player presses again.
+  for (int press = 0; press < 5 && seat.BetID == 21; ++press) {
+    Press("click " + std::to_string(at.x) + " " + std::to_string(at.y));
+    RunFor(0.3);
+  }
   ASSERT_EQ(seat.BetID, 22);
   EXPECT_DOUBLE_EQ(seat.BetValue, 100);
   FishF3* cheap = nullptr;
