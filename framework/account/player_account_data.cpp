@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include <optional>
 
@@ -209,19 +210,36 @@ void PlayerAccountData::OnGetAccountDataFromGameServer(std::shared_ptr<lbyproto:
   CheckOnGetData();
 }
 
+namespace {
+
+// A balance the client can show exactly: finite, not negative, a whole-coin-safe double (at most
+// 2^53, beyond which a double is another number). Anything else is refused with one line and the
+// held balance stays.
+bool ShowableBalance(double balance, std::string_view what) {
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  if (std::isfinite(balance) && balance >= 0 && balance <= kExactLimit) return true;
+  engine::log::Warning("[PlayerAccountData] a {} balance of {} is refused; the held balance stays", what, balance);
+  return false;
+}
+
+}  // namespace
+
 void PlayerAccountData::UpdateGoldBalance(double balance) {
+  if (!ShowableBalance(balance, "gold")) return;
   _goldCoin = balance;
   if (_playerInfo) _playerInfo->set_goldcoin(balance);
   BroadcastPlayerInfo();
 }
 
 void PlayerAccountData::UpdateSilverBalance(double balance) {
+  if (!ShowableBalance(balance, "silver")) return;
   _silverCoin = balance;
   if (_playerInfo) _playerInfo->set_silvercoin(balance);
   BroadcastPlayerInfo();
 }
 
 void PlayerAccountData::UpdateBalance(double balanceG, double balanceS) {
+  if (!ShowableBalance(balanceG, "gold") || !ShowableBalance(balanceS, "silver")) return;
   _goldCoin = balanceG;
   _silverCoin = balanceS;
   if (_playerInfo) {
