@@ -4,14 +4,21 @@
 // screen gone, a panel opening from its button, a machine starting from its tile).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "engine/resources.h"
+#include "engine/scene_data.h"
 #include "engine/scene_loader.h"
 #include "engine/ui/event_system.h"
 #include "engine/world.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/ui/dialogs.h"
+#include "lobby/hub/ui_coin_select.h"
 #include "lobby/launch_client.h"
 #include "tools/lobby_server/test_server.h"
 
@@ -83,6 +90,11 @@ TEST_F(LossRecoveryTest, ThreeLobbyLossesAndTwoGameLossesEachEndInAUsableLobby) 
       clock.SetWallMillis(clock.WallMillis() + 40'000);  // no ping answer for 40 s
     }
     ASSERT_TRUE(RunUntil(PopUpShown, 3)) << "the disconnect pop-up opened";
+    if (round > 0) {
+      // In the machine the bet-level panel is still up: the pop-up must be above it.
+      engine::GameObject* levels = engine::Find("UISlotBetLevel");
+      ASSERT_TRUE(levels != nullptr && levels->ActiveInHierarchy());
+    }
     ASSERT_TRUE(AnswerPopUp()) << "the pop-up took the click";
     server->SetSilent(Endpoint::Game, false);
     ASSERT_TRUE(LobbyBack(round + 2)) << "the lobby came back without the logo over it";
@@ -93,6 +105,40 @@ TEST_F(LossRecoveryTest, ThreeLobbyLossesAndTwoGameLossesEachEndInAUsableLobby) 
   }
   EXPECT_FALSE(log.Contains("已讀取的Scene:Lobby"));
   EXPECT_FALSE(log.Contains("已讀取的Scene:Logo"));
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped assets copied, with machine 111's scene file broken.
+class BrokenMachineTest : public launchtest::LaunchClient {
+ protected:
+  BrokenMachineTest() {
+    root_ = std::filesystem::temp_directory_path() / ("varemo-broken-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root_);
+    std::filesystem::copy(VAREMO_ASSETS_DIR, root_, std::filesystem::copy_options::recursive);
+    std::ofstream(root_ / "Scenes" / "Slot_111.json", std::ios::trunc) << "{\"name\": \"Slot_111\", \"objects\": [";
+    engine::Resources::SetRoot(root_.string());
+    engine::SceneData::ClearCache();  // documents read by earlier tests are not read again
+  }
+  ~BrokenMachineTest() override {
+    engine::Resources::SetRoot(VAREMO_ASSETS_DIR);
+    engine::SceneData::ClearCache();
+    std::filesystem::remove_all(root_);
+  }
+  std::filesystem::path root_;
+};
+
+TEST_F(BrokenMachineTest, ABrokenMachineSceneStopsThatMachineAndTheLobbyAnswersAgain) {
+  BootOnline();
+  Start("GameSelect_111", "Gold");
+  ASSERT_TRUE(RunUntil([this] { return log.Contains("the game scene \"Slot_111\" could not be loaded"); }, 10));
+  ASSERT_TRUE(RunUntil([] { return !SlotGameState::IsInGame; }, 5)) << "the flow went back to the lobby";
+  ASSERT_TRUE(RunUntil([this] { return server->LiveCount(Endpoint::Game) == 0; }, 5)) << "the game connection closed";
+  // The tile answers again: its click opens the currency chooser.
+  engine::ui::PointerInput::ClickOn("LobbyCanvas/GameList/Tiles/GameSelect_111");
+  EXPECT_TRUE(RunUntil([] { return UICoinSelect::Instance.Get() && UICoinSelect::Instance.Get()->IsOpen(); }, 2));
 }
 
 }  // namespace
