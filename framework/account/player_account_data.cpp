@@ -90,7 +90,12 @@ std::string StripVip(const std::string& str) {
       rest.push_back(lower[i++]);
     }
   }
-  engine::log::Info("ORIGIN" + rest);
+  // Screens read the level every frame: the line is written when the level text changes only.
+  static std::string lastLogged;
+  if (rest != lastLogged) {
+    engine::log::Info("ORIGIN" + rest);
+    lastLogged = rest;
+  }
   return rest;
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "engine/resources.h"
@@ -139,6 +140,24 @@ TEST_F(BrokenMachineTest, ABrokenMachineSceneStopsThatMachineAndTheLobbyAnswersA
   // The tile answers again: its click opens the currency chooser.
   engine::ui::PointerInput::ClickOn("LobbyCanvas/GameList/Tiles/GameSelect_111");
   EXPECT_TRUE(RunUntil([] { return UICoinSelect::Instance.Get() && UICoinSelect::Instance.Get()->IsOpen(); }, 2));
+}
+
+}  // namespace
+
+namespace {
+
+using QuietLogTest = launchtest::LaunchClient;
+
+TEST_F(QuietLogTest, AMinuteAtAMachineWritesNoLineMoreThanOnceASecond) {
+  BootOnline();
+  Start("GameSelect_111", "Gold");
+  ASSERT_TRUE(RunUntil([this] { return log.Contains("[GameSelect] game 111 is ready"); }, 10));
+  log.Clear();
+  RunFor(60);
+  std::map<std::string, int> counts;
+  for (const engine::log::Line& line : log.Lines()) ++counts[line.text];
+  for (const auto& [text, count] : counts) EXPECT_LE(count, 60) << text;
+  EXPECT_FALSE(log.Contains("Game斷線")) << "the live server's heartbeats kept the machine";
 }
 
 }  // namespace
