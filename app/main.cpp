@@ -13,6 +13,7 @@
 #include "app/composition.h"
 #include "app/registration.h"
 #include "engine/application.h"
+#include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
@@ -38,11 +39,15 @@ std::filesystem::path DefaultPrefsPath() {
 // The simulated clock with a live server: each frame is followed by a moment of real time, so
 // that a local server's answers arrive within a frame or two of simulated time instead of the
 // whole run passing before the first reply.
-int RunSimulatedOnline(engine::Application& app, double seconds) {
+int RunSimulatedOnline(engine::Application& app, engine::ManualClock& clock, double seconds) {
   constexpr double kStep = 1.0 / 60.0;
   const double start = engine::Time::time;
+  engine::SystemClock real;
   while (!app.QuitRequested()) {
     if (seconds > 0 && engine::Time::time - start >= seconds) break;
+    // Game time runs ahead, but a live server's heartbeats and the deadlines waiting on them
+    // keep the real clock's pace.
+    clock.SetWallMillis(real.WallMillis());
     app.Tick(kStep);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -135,7 +140,7 @@ int main(int argc, char** argv) {
     engine::log::Error("[varemo] the start-up scene could not be loaded from {}; nothing to run", assets);
     return 1;
   }
-  int status = fast && !online.empty() ? RunSimulatedOnline(app, seconds) : app.Run(seconds);
+  int status = fast && !online.empty() ? RunSimulatedOnline(app, simulated, seconds) : app.Run(seconds);
   if (const int viewStatus = clientView.Close(); status == 0) status = viewStatus;
   engine::log::Info("[varemo] stopped after {} frames, {:.2f} s of game time", engine::Time::frameCount,
                     engine::Time::time);

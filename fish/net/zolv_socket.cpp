@@ -36,8 +36,10 @@ void ZolvSocket::Connect(std::string_view url, std::function<void()> socketOpen)
   }
   socket_ = std::make_unique<engine::WebSocket>();
   reported_ = false;
+  opened_ = false;
   engine::WebSocket* ws = socket_.get();
-  ws->AddOnOpen([socketOpen = std::move(socketOpen)] {
+  ws->AddOnOpen([this, socketOpen = std::move(socketOpen)] {
+    opened_ = true;
     engine::log::Info("[ZolvSocket] connected");
     if (socketOpen) socketOpen();
   });
@@ -61,7 +63,8 @@ void ZolvSocket::Connect(std::string_view url, std::function<void()> socketOpen)
 void ZolvSocket::ReportConnectionLost() {
   if (reported_) return;
   reported_ = true;
-  ShowMsg("MessageBox_Error15");
+  // A connection that never opened is the server's refusal; one that was open is a lost game.
+  ShowMsg(opened_ ? "Game_Disconnected" : "MessageBox_Error15");
   UIMaskController::CloseMask();
 }
 

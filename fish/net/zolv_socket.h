@@ -98,6 +98,7 @@ class ZolvSocket : public engine::Component {
   static inline ZolvSocket* instance_ = nullptr;
   std::unique_ptr<engine::WebSocket> socket_;
   std::vector<std::unique_ptr<engine::WebSocket>> retired_;  // dropped inside their own callbacks
+  bool opened_ = false;                                      // this connection opened
   bool reported_ = false;                                    // this connection's loss was told to the player
   struct Held {
     engine::RoutineHandle routine;
