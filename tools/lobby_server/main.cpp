@@ -31,6 +31,11 @@ int main(int argc, char** argv) {
   cert->needs(key);
   key->needs(cert);
   cli.add_option("--host", host, "host name put into the game addresses the server hands out");
+  std::string machines = VAREMO_DEFAULT_MACHINES;
+  cli.add_option("--machines", machines,
+                 "folder of machine configurations (SlotGameConfig_<id>.json) each game connection draws its spins "
+                 "from, unless the script says otherwise; empty: one plain table")
+      ->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
 
   varemo::testserver::Script script = varemo::testserver::Script::Default();
@@ -43,6 +48,7 @@ int main(int argc, char** argv) {
     }
     script = std::move(*loaded);
   }
+  if (script.machineFolder.empty()) script.machineFolder = machines;
 
   varemo::testserver::TestServer::Options options;
   options.port = port;
