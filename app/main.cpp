@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
       seed ? *seed
            : static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch() / std::chrono::microseconds(1));
   engine::Random::SeedAll(runSeed);
-  engine::log::Info("[varemo] random seed {} ({})", runSeed, seed ? "from --seed" : "from the clock; --seed repeats it");
+  engine::log::Info("[varemo] random seed {} ({})", runSeed,
+                    seed ? "from --seed" : "from the clock; --seed repeats it");
   engine::Resources::SetRoot(assets);
   std::filesystem::path prefsPath = prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(prefs);
   std::error_code ec;

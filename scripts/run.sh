@@ -52,15 +52,18 @@ trap stop_servers EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Starts a server on a free port and prints the address line it announces ("<prefix> <address>").
+# Starts a server on a free port (in this shell, so that the trap above can stop it).
 start_server() {
-  local name="$1" prefix="$2"
-  shift 2
+  local name="$1"
+  shift
   "$@" >"$work/$name.out" 2>"$work/$name.err" &
   pids+=($!)
-  local pid=$!
+}
+
+# Prints the address a started server announces ("<prefix> <address>") once it listens.
+address_of() {
+  local name="$1" prefix="$2" pid="$3" line
   for _ in $(seq 1 200); do
-    local line
     line="$(grep -m1 "^$prefix " "$work/$name.out" || true)"
     if [ -n "$line" ]; then
       echo "${line#"$prefix "}"
@@ -74,8 +77,10 @@ start_server() {
   return 1
 }
 
-lobby="$(start_server lobby "lobby URL template:" "$bin/tools/varemo-test-server" --port 0)"
-fish="$(start_server fish "fish server URL:" "$bin/tools/varemo-fish-server" --port 0)"
+start_server lobby "$bin/tools/varemo-test-server" --port 0
+start_server fish "$bin/tools/varemo-fish-server" --port 0
+lobby="$(address_of lobby "lobby URL template:" "${pids[0]}")"
+fish="$(address_of fish "fish server URL:" "${pids[1]}")"
 echo "run.sh: local lobby and slot server ${lobby%%/lobby*}, fish server $fish" >&2
 
 status=0

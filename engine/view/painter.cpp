@@ -63,8 +63,8 @@ Color NameColor(const std::string& name) {
     h *= 16777619u;
   }
   const float hue = static_cast<float>(h % 360u) / 60.f;
-  const float sat = 0.45f + static_cast<float>((h >> 9) % 41u) / 100.f;   // 0.45 .. 0.85
-  const float val = 0.5f + static_cast<float>((h >> 17) % 41u) / 100.f;   // 0.50 .. 0.90
+  const float sat = 0.45f + static_cast<float>((h >> 9) % 41u) / 100.f;  // 0.45 .. 0.85
+  const float val = 0.5f + static_cast<float>((h >> 17) % 41u) / 100.f;  // 0.50 .. 0.90
   const float c = val * sat;
   const float x = c * (1.f - std::abs(std::fmod(hue, 2.f) - 1.f));
   const float m = val - c;
@@ -101,7 +101,7 @@ struct Item {
   Graphic* graphic;
   SDL_FRect rect;  // the bounding box on the picture
   SDL_Rect clip;
-  float scale;  // picture pixels per unit of the graphic's rectangle
+  float scale;             // picture pixels per unit of the graphic's rectangle
   float degrees = 0;       // clockwise turn on the picture (0: upright)
   SDL_FRect upright = {};  // the rectangle before the turn, about the same centre
   auto Key() const { return std::tie(mode, cameraDepth, order, root, depth); }
@@ -224,7 +224,8 @@ struct Painter::Impl {
   SDL_FPoint Turned(float x, float y) const {
     const float a = turn.degrees * 3.14159265f / 180.f;
     const float dx = x - turn.pivot.x, dy = y - turn.pivot.y;
-    return SDL_FPoint{turn.pivot.x + dx * std::cos(a) - dy * std::sin(a), turn.pivot.y + dx * std::sin(a) + dy * std::cos(a)};
+    return SDL_FPoint{turn.pivot.x + dx * std::cos(a) - dy * std::sin(a),
+                      turn.pivot.y + dx * std::sin(a) + dy * std::cos(a)};
   }
 
   void Fill(const SDL_FRect& r, Color c) {
@@ -481,8 +482,8 @@ struct Painter::Impl {
       const SDL_FPoint at = ToPicture(ui::RectTransformUtility::WorldToScreenPoint(&camera, t.Position()));
       const SDL_FPoint right =
           ToPicture(ui::RectTransformUtility::WorldToScreenPoint(&camera, t.Position() + t.Right()));
-      const SDL_FPoint across = ToPicture(
-          ui::RectTransformUtility::WorldToScreenPoint(&camera, t.Position() + camera.transform().Right()));
+      const SDL_FPoint across =
+          ToPicture(ui::RectTransformUtility::WorldToScreenPoint(&camera, t.Position() + camera.transform().Right()));
       float degrees = (std::atan2(right.y - at.y, right.x - at.x) - std::atan2(across.y - at.y, across.x - at.x)) *
                       180.f / 3.14159265f;
       if (!std::isfinite(degrees) || std::abs(std::remainder(degrees, 360.f)) < 0.01f) degrees = 0;

@@ -107,7 +107,7 @@ TEST(Client, TheSeedRepeatsARunsSpinResults) {
     }
     return lines;
   };
-  const std::string play = "--fast --seconds 40 --play-slot 111 ";
+  const std::string play = "--fast --seconds 150 --play-slot 111 ";
   RunResult first = RunClient(play + "--seed 11"), second = RunClient(play + "--seed 11");
   ASSERT_EQ(first.status, 0) << first.output;
   EXPECT_TRUE(first.Has("[varemo] random seed 11 (from --seed)")) << first.output;

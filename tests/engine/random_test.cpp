@@ -125,5 +125,6 @@ TEST(Random, RunSeedRepeatsEveryUnseededGenerator) {
   EXPECT_EQ(once, again);
   EXPECT_NE(once, other);
   // Two generators made one after the other do not share a sequence.
-  EXPECT_NE(std::vector<int64_t>(once.begin() + 3, once.begin() + 6), std::vector<int64_t>(once.begin() + 6, once.end()));
+  EXPECT_NE(std::vector<int64_t>(once.begin() + 3, once.begin() + 6),
+            std::vector<int64_t>(once.begin() + 6, once.end()));
 }

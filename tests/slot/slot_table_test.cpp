@@ -3,12 +3,14 @@
 // the state to resume after a pending feature.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
 #include "engine/resources.h"
 #include "slot/engine/process_layout.h"
 #include "slot/engine/slot_utility.h"
+#include "tools/lobby_server/machine_tables.h"
 #include "tools/lobby_server/script.h"
 #include "tools/lobby_server/slot_table.h"
 
@@ -129,4 +131,37 @@ TEST(SlotTable, APendingFeatureIsInTheStateToResume) {
   EXPECT_TRUE(ProcessLayoutBase::DefaultRecoverOnStart(ResultProcessType::FreeSpinWin, *record, 113) ||
               ProcessLayoutBase::DefaultRecoverOnStart(ResultProcessType::BonusGameWin, *record, 113));
   SlotUtility::isDisconnect = false;
+}
+
+// Each game connection draws from the machine its address names: every shipped machine's spins
+// hold that machine's own main-game icons; an id without a configuration (or one that is no plain
+// number) plays the shared table's losing spin, and a script that names its machine keeps it.
+TEST(MachineTables, EveryShippedMachineDrawsFromItsOwnConfiguration) {
+  using varemo::testserver::MachineTables;
+  SlotTable::Settings settings;
+  settings.seed = 3;
+  SlotTable shared(settings);
+  MachineTables tables(std::string(VAREMO_ASSETS_DIR) + "/SlotConfig", settings, shared);
+  for (int machine : {111, 113, 114, 201, 205, 206, 207, 208, 209, 210, 211, 212, 213}) {
+    SCOPED_TRACE(machine);
+    const SlotMachineDraw draw = Machine(machine);
+    SlotTable& table = tables.For(std::to_string(machine));
+    EXPECT_NE(&table, &shared);
+    EXPECT_EQ(&tables.For(std::to_string(machine)), &table) << "one table per machine, kept";
+    const auto res = table.Answer(Bet(1));
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->panel_size(), draw.rows * draw.reels);
+    for (int i = 0; i < res->panel_size(); ++i) {
+      const auto& icons = draw.reelIcons[static_cast<size_t>(i % draw.reels)];
+      EXPECT_NE(std::find(icons.begin(), icons.end(), res->panel(i)), icons.end()) << "cell " << i;
+    }
+  }
+  for (const char* unknown : {"999", "../SlotConfig/SlotGameConfig_111", "", "111.json"})
+    EXPECT_EQ(&tables.For(unknown), &shared) << unknown;
+
+  SlotTable::Settings named = settings;
+  named.machine = Machine(111);
+  SlotTable sharedNamed(named);
+  MachineTables scripted(std::string(VAREMO_ASSETS_DIR) + "/SlotConfig", named, sharedNamed);
+  EXPECT_EQ(&scripted.For("205"), &sharedNamed) << "the script's machine plays on every connection";
 }

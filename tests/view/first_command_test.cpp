@@ -42,7 +42,8 @@ RunResult RunScript(const std::string& args, const std::string& env = {}) {
 // The ports of the servers run.sh announced.
 std::vector<std::string> ServerPorts(const std::string& output) {
   std::vector<std::string> ports;
-  static const std::regex line(R"(run\.sh: local lobby and slot server ws://127\.0\.0\.1:(\d+), fish server ws://127\.0\.0\.1:(\d+))");
+  static const std::regex line(
+      R"(run\.sh: local lobby and slot server ws://127\.0\.0\.1:(\d+), fish server ws://127\.0\.0\.1:(\d+))");
   std::smatch m;
   if (std::regex_search(output, m, line)) ports = {m[1].str(), m[2].str()};
   return ports;
@@ -62,7 +63,8 @@ TEST(FirstCommand, HeadlessItLogsInAgainstTheLocalServersAndStopsThemAtTheEnd) {
   EXPECT_FALSE(r.Has("SOCKET ERROR")) << r.output;
   const std::vector<std::string> ports = ServerPorts(r.output);
   ASSERT_EQ(ports.size(), 2u) << r.output;
-  for (const std::string& port : ports) EXPECT_FALSE(Listening(port)) << "the server on " << port << " was left running";
+  for (const std::string& port : ports)
+    EXPECT_FALSE(Listening(port)) << "the server on " << port << " was left running";
   EXPECT_FALSE(r.Has("local-test-token")) << "the account's token stays out of the log";
 }
 
@@ -77,17 +79,22 @@ TEST(FirstCommand, OfflineKeepsTheServersOut) {
 TEST(FirstCommand, AWindowPlayerStartsMachine111FromItsTileAndSpins) {
   const fs::path plan = Temp("plan.json"), shot = Temp("shot.png");
   std::ofstream(plan) << R"([
-    {"wait": "LobbyCanvas/GameList/Tiles/GameSelect_111", "timeout": 60},
-    {"after": 1, "click": "LobbyCanvas/GameList/Tiles/GameSelect_111"},
+    {"wait": "LobbyActivityPanel/Card/Close", "timeout": 60},
+    {"after": 0.5, "click": "LobbyActivityPanel/Card/Close"},
+    {"waitGone": "LobbyActivityPanel/Card/Close", "timeout": 10},
+    {"after": 0.5, "click": "LobbyCanvas/GameList/Tiles/GameSelect_111"},
     {"wait": "CoinSelect/Panel/Gold", "timeout": 10},
     {"click": "CoinSelect/Panel/Gold"},
     {"after": 0.3, "click": "CoinSelect/Panel/Confirm"},
+    {"wait": "UISlotBetLevel/Panel/ButtonClose", "timeout": 60},
+    {"after": 1, "click": "UISlotBetLevel/Panel/ButtonClose"},
+    {"waitGone": "UISlotBetLevel/Panel/ButtonClose", "timeout": 10},
     {"wait": "SlotGameUI/BottomBar/ButtonSpin", "timeout": 60},
-    {"after": 2, "click": "SlotGameUI/BottomBar/ButtonSpin"}
+    {"after": 1, "click": "SlotGameUI/BottomBar/ButtonSpin"}
   ])";
-  RunResult r = RunScript("--window --fast --seconds 70 --seed 5 --input " + plan.string() + " --screenshot " +
-                              shot.string(),
-                          "SDL_VIDEODRIVER=offscreen");
+  RunResult r =
+      RunScript("--window --fast --seconds 40 --seed 5 --input " + plan.string() + " --screenshot " + shot.string(),
+                "SDL_VIDEODRIVER=offscreen");
   fs::remove(plan);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(r.Has("[GameSelect] game 111 is ready")) << r.output;
@@ -96,10 +103,14 @@ TEST(FirstCommand, AWindowPlayerStartsMachine111FromItsTileAndSpins) {
   auto picture = engine::view::ReadPng(shot, &error);
   fs::remove(shot);
   ASSERT_TRUE(picture) << error;
-  // The symbol tiles of the reels' cells.
+  // The 5 x 3 cells of 170 pixels around the middle: a corner of each cell's symbol tile, away
+  // from its name and the win in the middle.
   std::set<std::tuple<int, int, int>> colours;
-  for (auto [x, y] : std::vector<std::pair<int, int>>{})
-    colours.insert({picture->At(x, y).r, picture->At(x, y).g, picture->At(x, y).b});
+  for (int reel = 0; reel < 5; ++reel)
+    for (int row = 0; row < 3; ++row) {
+      const engine::view::Rgb p = picture->At(300 + 170 * reel - 60, 190 + 170 * row - 60);
+      colours.insert({p.r, p.g, p.b});
+    }
   EXPECT_GE(colours.size(), 4u) << "the symbols on the reels look alike";
 }
 
