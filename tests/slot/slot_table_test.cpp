@@ -165,3 +165,39 @@ TEST(MachineTables, EveryShippedMachineDrawsFromItsOwnConfiguration) {
   MachineTables scripted(std::string(VAREMO_ASSETS_DIR) + "/SlotConfig", named, sharedNamed);
   EXPECT_EQ(&scripted.For("205"), &sharedNamed) << "the script's machine plays on every connection";
 }
+
+// The steps of a drawn free game (bets of 0) play at the winning bet free of charge: the balance
+// moves by the steps' wins only, the free games count down one a step (a retrigger adds its own),
+// and once they are played a bet of 0 is a plain spin again.
+TEST(SlotTable, FreeGameStepsCountDownAtTheWinningBetFreeOfCharge) {
+  SlotTable table({1e6, Machine(111), 5, {}, {}, {}});
+  slotgameproto::SCPlayerBetRes trigger;
+  for (int i = 0; i < 20000; ++i) {
+    trigger = *table.Answer(Bet(2));
+    if (table.HasPendingFeature() && trigger.gametimes(1) > 0) break;
+  }
+  ASSERT_TRUE(table.HasPendingFeature());
+  int32_t left = trigger.gametimes(1);
+  ASSERT_GT(left, 0);
+  const double start = table.Balance();
+  double balance = start;
+  double won = 0;
+  int steps = 0;
+  while (table.HasPendingFeature() && steps < 200) {
+    const slotgameproto::SCPlayerBetRes step = *table.Answer(Bet(0));
+    ++steps;
+    const double win = std::stod(step.winmoney());
+    won += win;
+    EXPECT_DOUBLE_EQ(std::stod(step.balance()), balance + win) << "step " << steps << " is free";
+    balance += win;
+    const bool retrigger = std::count(step.panel().begin(), step.panel().end(), Machine(111).scatter) >= 3;
+    if (!retrigger && left > 0) EXPECT_EQ(step.gametimes(1), left - 1) << "step " << steps;
+    left = step.gametimes(1);
+  }
+  EXPECT_DOUBLE_EQ(table.Balance(), start + won) << "the steps cost nothing";
+  EXPECT_FALSE(table.HasPendingFeature()) << "the free games end";
+  EXPECT_EQ(left, 0);
+  EXPECT_GE(steps, trigger.gametimes(1));
+  const slotgameproto::SCPlayerBetRes after = *table.Answer(Bet(0));
+  EXPECT_EQ(after.winmoney(), "0.00") << "no feature pending: a bet of 0 wins nothing";
+}

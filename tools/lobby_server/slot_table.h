@@ -4,7 +4,8 @@
 // the bets listed as refused and for any bet above the balance; the scripted replies in turn; or a
 // spin drawn from a machine configuration (the client's own asset format) with a seeded
 // generator, so the same seed gives the same replies. A drawn spin that leaves a feature pending
-// makes the state to resume carry its counts, for a reconnection.
+// makes the state to resume carry its counts, for a reconnection; the feature's steps (bets of 0)
+// are drawn at the winning spin's bet free of charge and count its free games down.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,6 +60,7 @@ class SlotTable {
 
  private:
   slotgameproto::SCPlayerBetRes Draw(double bet);
+  slotgameproto::SCPlayerBetRes FeatureStep();
 
   Settings settings_;
   engine::Rng rng_;
