@@ -18,10 +18,13 @@ cd "$(dirname "$0")/.."
 if [ "${VAREMO_BUILD:-1}" != 0 ]; then bash scripts/build.sh; fi
 bin="${VAREMO_BUILD_DIR:-build}"
 
-offline=0 realtime=0 window=0 seconds=0
+offline=0 realtime=0 window=0 seconds=0 seed="" previous=""
 args=()
 for a in "$@"; do
+  [ "$previous" = --seed ] && seed="$a"
+  previous="$a"
   case "$a" in
+    --seed=*) seed="${a#--seed=}"; args+=("$a") ;;
     --offline) offline=1 ;;
     --realtime) realtime=1 ;;
     --window) window=1; args+=("$a") ;;
@@ -77,8 +80,11 @@ address_of() {
   return 1
 }
 
-start_server lobby "$bin/tools/varemo-test-server" --port 0
-start_server fish "$bin/tools/varemo-fish-server" --port 0
+# With --seed the servers' draws repeat too.
+server_seed=()
+[ -n "$seed" ] && server_seed=(--seed "$seed")
+start_server lobby "$bin/tools/varemo-test-server" --port 0 ${server_seed[@]+"${server_seed[@]}"}
+start_server fish "$bin/tools/varemo-fish-server" --port 0 ${server_seed[@]+"${server_seed[@]}"}
 lobby="$(address_of lobby "lobby URL template:" "${pids[0]}")"
 fish="$(address_of fish "fish server URL:" "${pids[1]}")"
 echo "run.sh: local lobby and slot server ${lobby%%/lobby*}, fish server $fish" >&2

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/log.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
                  "folder of machine configurations (SlotGameConfig_<id>.json) each game connection draws its spins "
                  "from, unless the script says otherwise; empty: one plain table")
       ->capture_default_str();
+  std::optional<uint32_t> seed;
+  cli.add_option("--seed", seed, "seed of the drawn spins, in place of the script's (\"slotSeed\", 1 by default)");
   CLI11_PARSE(cli, argc, argv);
 
   varemo::testserver::Script script = varemo::testserver::Script::Default();
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
     script = std::move(*loaded);
   }
   if (script.machineFolder.empty()) script.machineFolder = machines;
+  if (seed) script.slotSeed = static_cast<int32_t>(*seed);
 
   varemo::testserver::TestServer::Options options;
   options.port = port;
