@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/scene_data.h"
 #include "engine/time.h"
@@ -101,11 +103,21 @@ int main(int argc, char** argv) {
   cli.add_option("--fish-server", fishServer,
                  "the fish server's ws:// or wss:// address, in place of the one the lobby server hands out (the "
                  "token still comes from the lobby server)");
+  std::optional<uint32_t> seed;
+  cli.add_option("--seed", seed,
+                 "seed of the client's random numbers, to repeat a run (default: taken from the clock and logged)");
   engine::view::ViewOptions view;
   view.AddTo(cli);
   CLI11_PARSE(cli, argc, argv);
 
   engine::log::SetConsoleLevel(level);
+  // Every draw of the run follows from this one number: the log names it, so --seed repeats a run.
+  const uint32_t runSeed =
+      seed ? *seed
+           : static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch() / std::chrono::microseconds(1));
+  engine::Random::SeedAll(runSeed);
+  engine::log::Info("[varemo] random seed {} ({})", runSeed,
+                    seed ? "from --seed" : "from the clock; --seed repeats it");
   engine::Resources::SetRoot(assets);
   std::filesystem::path prefsPath = prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(prefs);
   std::error_code ec;

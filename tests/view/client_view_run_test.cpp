@@ -205,8 +205,9 @@ TEST(ClientView, TheDisconnectPopUpIsAnsweredByAnInputPlan) {
 }
 
 TEST(ClientView, AWindowRunLogsTheSameFlowAsAHeadlessRun) {
-  RunResult headless = RunClient("--fast --seconds 15");
-  RunResult windowed = RunClient("--fast --seconds 15 --window", "SDL_VIDEODRIVER=offscreen");
+  // One seed for both: the flow's draws (and the seed's own log line) are the same.
+  RunResult headless = RunClient("--fast --seconds 15 --seed 4");
+  RunResult windowed = RunClient("--fast --seconds 15 --seed 4 --window", "SDL_VIDEODRIVER=offscreen");
   ASSERT_EQ(headless.status, 0) << headless.output;
   ASSERT_EQ(windowed.status, 0) << windowed.output;
   EXPECT_TRUE(windowed.Has("[view] window 1280x720")) << windowed.output;

@@ -87,7 +87,26 @@ std::optional<slotgameproto::SCPlayerBetRes> SlotTable::Answer(const slotgamepro
     scripted.CopyFrom(*settings_.bets[scripted_++ % settings_.bets.size()]);
     return scripted;
   }
+  if (bet.bet() == 0 && !pendingTimes_.empty()) return FeatureStep();
   return Draw(bet.bet());
+}
+
+slotgameproto::SCPlayerBetRes SlotTable::FeatureStep() {
+  // A step of the pending feature plays at the bet that won it, free of charge: the bet drawn
+  // against is given back. The free games (else the bonus rounds) count down by one and a
+  // retrigger on the step's panel adds its own; the reply carries what is left.
+  std::vector<int32_t> left = pendingTimes_;
+  balance_ += lastBet_;
+  slotgameproto::SCPlayerBetRes res = Draw(lastBet_);
+  if (left[1] > 0) --left[1];
+  else if (left[0] > 0) --left[0];
+  for (int i = 0; i < res.gametimes_size() && static_cast<size_t>(i) < left.size(); ++i)
+    left[static_cast<size_t>(i)] += res.gametimes(i);
+  res.clear_gametimes();
+  for (int32_t t : left) res.add_gametimes(t);
+  const bool more = std::any_of(left.begin(), left.end(), [](int32_t t) { return t > 0; });
+  pendingTimes_ = more ? left : std::vector<int32_t>{};
+  return res;
 }
 
 slotgameproto::SCPlayerBetRes SlotTable::Draw(double bet) {

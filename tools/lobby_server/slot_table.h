@@ -5,8 +5,10 @@
 // spin drawn from a machine configuration (the client's own asset format) with a seeded
 // generator, so the same seed gives the same replies. A drawn spin pays along the machine's
 // paylines (ways from the left when the configuration has none) and carries its win groups as a
-// real server does: group 0 the winning cells, then the winning lines and their lengths. A drawn spin that leaves a
-// feature pending makes the state to resume carry its counts, for a reconnection.
+// real server does: group 0 the winning cells, then the winning lines and their lengths. A drawn
+// spin that leaves a feature pending makes the state to resume carry its counts, for a
+// reconnection; the feature's steps (bets of 0) are drawn at the winning spin's bet free of charge
+// and count its free games down.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,6 +64,7 @@ class SlotTable {
 
  private:
   slotgameproto::SCPlayerBetRes Draw(double bet);
+  slotgameproto::SCPlayerBetRes FeatureStep();
 
   Settings settings_;
   engine::Rng rng_;
