@@ -21,6 +21,11 @@ int64_t LoginGiftOpener::LocalDay(int64_t localMillis) {
   return localMillis >= 0 ? localMillis / kDayMillis : -((-localMillis + kDayMillis - 1) / kDayMillis);
 }
 
+int64_t LoginGiftOpener::Today() {
+  engine::ClockSource& clock = engine::Clock();
+  return LocalDay(clock.WallMillis() + static_cast<int64_t>(clock.LocalOffsetMinutes()) * 60000);
+}
+
 int32_t LoginGiftOpener::NextLoginDay(int64_t today, int64_t lastDay, int32_t days) {
   if (today == lastDay) return 0;
   if (today == lastDay + 1 && days > 0) return days + 1;
@@ -30,8 +35,7 @@ int32_t LoginGiftOpener::NextLoginDay(int64_t today, int64_t lastDay, int32_t da
 void LoginGiftOpener::ReadFields(engine::Fields& fields) { fields.Read("_sceneName", _sceneName); }
 
 void LoginGiftOpener::Start() {
-  engine::ClockSource& clock = engine::Clock();
-  const int64_t today = LocalDay(clock.WallMillis() + static_cast<int64_t>(clock.LocalOffsetMinutes()) * 60000);
+  const int64_t today = Today();
   int64_t lastDay = today - 2;  // never opened: a fresh run
   if (engine::PlayerPrefs::HasKey(kLastDayKey)) {
     const std::string text = engine::PlayerPrefs::GetString(kLastDayKey);

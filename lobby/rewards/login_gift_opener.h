@@ -19,6 +19,8 @@ class LoginGiftOpener : public engine::Component {
 
   /// The local calendar day (days since 1970-01-01 on the device's clock) of `localMillis`.
   static int64_t LocalDay(int64_t localMillis);
+  /// The local calendar day of the engine clock now.
+  static int64_t Today();
   /// The login day for an entry on `today` after the last opening on `lastDay` with a run of
   /// `days`: the run goes on the next day, starts again at 1 after a gap, and is 0 (no opening)
   /// on the same day.

@@ -40,6 +40,7 @@ TEST(LoginGiftLabelTest, SliceLabelsCountThousands) {
 class ShippedLoginGiftTest : public clienttest::InProcessClient {
  protected:
   void SetUp() override {
+    showLoginGift = true;
     engine::PlayerPrefs::SetString(LoginGiftOpener::kLastDayKey, std::to_string(Today() - 1));
     engine::PlayerPrefs::SetInt(LoginGiftOpener::kDaysKey, 2);
     BootToLobby();
@@ -139,6 +140,7 @@ TEST(LoginGiftDayTest, TheRunOfDaysGoesOnStartsAgainOrWaits) {
 class FirstEntryLoginGiftTest : public clienttest::InProcessClient {};
 
 TEST_F(FirstEntryLoginGiftTest, OpensAtTheFirstLobbyEntryOfADayOnly) {
+  showLoginGift = true;
   BootToLobby();
   auto open = [] {
     engine::GameObject* o = engine::Find("LobbyLoginGiftPanel");
