@@ -391,7 +391,7 @@ void UILobbyInboxGiftPanel::ExchangeButtonPos() {
 void UILobbyInboxGiftPanel::OnPressButtonShop(int32_t page) {
   engine::log::Info("按下Shop按鈕");
   auto data = std::make_shared<LobbyShopUIData>();
-  data->Page = page == 1 ? ShopOpenPage::Silver : ShopOpenPage::Gold;
+  data->Page = ShopPageOf(page);
   StackableUISystem::OpenStackableUI<StackableUIBase>("Lobby_Shop_V3", data, {}, /*isPreload=*/false,
                                                       /*topLayer=*/false);
 }
