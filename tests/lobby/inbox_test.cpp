@@ -102,9 +102,10 @@ TEST(InboxTablesTest, GiftAmountsAreCheckedInExactDecimal) {
       // A 32-bit float reads both as 16777216 and lets the second one through.
       {"16777217", 16777217, GiftAmountCheck::NotBelowBalance, ""},
       {"16777216", 16777217, GiftAmountCheck::Ok, "16777216"},
+      // Sent exactly as typed.
       {"999.99", 1000, GiftAmountCheck::Ok, "999.99"},
-      {"250.50", 1000, GiftAmountCheck::Ok, "250.5"},
-      {"1,000", 5000, GiftAmountCheck::Ok, "1000"},
+      {"250.50", 1000, GiftAmountCheck::Ok, "250.50"},
+      {"1,000", 5000, GiftAmountCheck::Ok, "1,000"},
   };
   for (const Case& c : cases) {
     std::string sent;
@@ -387,7 +388,7 @@ TEST_F(ShippedInboxTest, AGiftFromTheGiftTabReachesTheServerAsKindTwoWithTheChec
   lbyproto::Gift gift;
   ASSERT_TRUE(gift.ParseFromString(m.content().value()));
   EXPECT_EQ(gift.type(), "GCN");
-  EXPECT_EQ(gift.amount(), "999.5");
+  EXPECT_EQ(gift.amount(), "999.50") << "the amount as typed";
   EXPECT_EQ(m.from().nickname(), "Tester");
   ASSERT_TRUE(RunUntil([] { return Toasted("Sent."); }, 2));
   EXPECT_FALSE(inbox->SendHistoryFetched());
