@@ -108,6 +108,7 @@ engine::Routine UIScrollMsg::StartScroll(size_t index) {
   currentEndPos = {to.x - width, to.y};
   _startScroll = true;
   passRunning_ = true;
+  passIndex_ = index;
   co_await engine::WaitForSeconds{duration};
   passRunning_ = false;
   // A clear during the pass emptied the list: the line is gone and nothing is due again.
@@ -118,10 +119,11 @@ engine::Routine UIScrollMsg::StartScroll(size_t index) {
 
 void UIScrollMsg::OnDisable() {
   // The pass routine dies with the bar; without this the flag would stay set and no later bar
-  // would ever scroll a line again.
+  // would ever scroll a line again, and the cut line would never be due again.
   if (passRunning_) {
     passRunning_ = false;
     _startScroll = false;
+    if (passIndex_ < _msgs.size()) _msgs[passIndex_].SetTriigerTime(false);
   }
 }
 

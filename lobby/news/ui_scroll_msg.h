@@ -93,4 +93,5 @@ class UIScrollMsg : public engine::Component {
   static inline bool _isInit = false;
   engine::ScopedConnection addMessage_;  // bound at start
   bool passRunning_ = false;             // this bar runs the current pass
+  size_t passIndex_ = 0;                 // the line of that pass
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene_data.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "lobby/news/ui_scroll_msg.h"
@@ -102,6 +103,19 @@ TEST_F(MarqueeTest, ARepeatingLineComesBackAPeriodAfterEachPass) {
   RunFor(29);
   EXPECT_FALSE(UIScrollMsg::IsScrolling()) << "the period counts from the end of the pass";
   EXPECT_TRUE(WaitForPass("Jackpot every 30 seconds", 2)) << "the line came back";
+}
+
+TEST_F(MarqueeTest, ALobbyLeftDuringAPassScrollsAgainInTheNextLobby) {
+  Push({{"Cut short", 0}});
+  ASSERT_TRUE(WaitForPass("Cut short", 2));
+  RunFor(1);
+  // The lobby scene goes and comes back while the pass runs.
+  ASSERT_NE(engine::SceneData::LoadScene("Lobby"), nullptr);
+  ASSERT_TRUE(RunUntil([] { return UIScrollMsg::IsInit(); }, 2));
+  EXPECT_FALSE(UIScrollMsg::IsScrolling()) << "the cut pass does not hold the new bar";
+  label = engine::Find("LobbyCanvas/Marquee/MarqueeText")->GetComponent<engine::ui::Text>();
+  Push({{"After the return", 0}});
+  EXPECT_TRUE(WaitForPass("After the return", 2)) << "the new bar scrolls the next line";
 }
 
 }  // namespace
