@@ -43,11 +43,14 @@ class SlotTable {
     std::set<int> refuseBets;                                            // bet numbers (from 0) refused
     std::set<int> silentBets;                                            // bet numbers (from 0) not answered
     std::vector<std::shared_ptr<const google::protobuf::Message>> bets;  // scripted replies
+    std::set<int> lateBets;  // bet numbers (from 0) whose reply is held until the next bet comes
   };
   explicit SlotTable(Settings settings);
 
   /// The reply to the next bet, or nothing (silence).
   std::optional<slotgameproto::SCPlayerBetRes> Answer(const slotgameproto::CSPlayerBet& bet);
+  /// The held reply of a late bet, once (taken before the next bet is answered).
+  std::optional<slotgameproto::SCPlayerBetRes> TakeLate();
   /// The state to resume: `base` with the counts of a feature left pending by the last drawn spin.
   slotgameproto::GameSceneData ResumeState(const slotgameproto::GameSceneData* base) const;
   /// True when the last drawn spin left a feature pending.
@@ -64,6 +67,7 @@ class SlotTable {
   engine::Rng rng_;
   double balance_;
   int betNumber_ = 0;
+  std::optional<slotgameproto::SCPlayerBetRes> late_;
   size_t scripted_ = 0;
   uint64_t round_ = 0;
   double lastBet_ = 0;

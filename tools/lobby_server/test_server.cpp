@@ -141,7 +141,7 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
         script(std::move(s)),
         acceptor(engine::NetIO::Context()),
         slots(SlotTable::Settings{script.startBalance, script.slotMachine, script.slotSeed, script.refuseBets,
-                                  script.silentBets, script.bets}) {}
+                                  script.silentBets, script.bets, script.lateBets}) {}
 
   Options options;
   Script script;
@@ -696,7 +696,10 @@ void TestServer::Core::AnswerGame(SessionBase& s, const lbyproto::Head& head) {
     bet.ParseFromString(head.msg().value());
     if (script.bets.empty())
       if (auto step = features.Answer(bet, slots.Balance())) return SendTo(s, main, sub, &*step);
-    if (std::optional<slotgameproto::SCPlayerBetRes> res = slots.Answer(bet)) SendTo(s, main, sub, &*res);
+    std::optional<slotgameproto::SCPlayerBetRes> late = slots.TakeLate();
+    std::optional<slotgameproto::SCPlayerBetRes> res = slots.Answer(bet);
+    if (late) SendTo(s, main, sub, &*late);
+    if (res) SendTo(s, main, sub, &*res);
   }
 }
 
