@@ -6,6 +6,7 @@
 #include "slot/session/slot_jp_game.h"
 #include "slot/session/slot_layers.h"
 #include "slot/session/slot_logos.h"
+#include "slot/session/slot_offline_only.h"
 #include "slot/session/ui_slot_bet_level.h"
 
 void RegisterSlotSessionTypes() {
@@ -30,6 +31,7 @@ void RegisterSlotSessionTypes() {
       .Op("ShowShine", &JPGameCard::ShowShine)
       .Op("CloseBtn", &JPGameCard::CloseBtn);
   components.Register<SlotJPGame>("SlotJPGame");
+  components.Register<SlotOfflineOnly>("SlotOfflineOnly");
   components.Register<UISlotBetLevelData>("UISlotBetLevelData");
   components.Register<UISlotBetLevel>("UISlotBetLevel")
       .Op("CloseBetLevelPanel", &UISlotBetLevel::CloseBetLevelPanel)
