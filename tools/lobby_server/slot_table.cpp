@@ -61,9 +61,9 @@ std::optional<slotgameproto::SCPlayerBetRes> SlotTable::Answer(const slotgamepro
     ++betNumber_;
     return std::nullopt;
   }
-  if (settings_.lateBets.count(number)) {
+  if (lateBets_.count(number)) {
     // Answered as usual, but sent only when the next bet comes in, just before that bet's reply.
-    settings_.lateBets.erase(number);
+    lateBets_.erase(number);
     late_ = Answer(bet);
     return std::nullopt;
   }

@@ -43,12 +43,13 @@ class SlotTable {
     std::set<int> refuseBets;                                            // bet numbers (from 0) refused
     std::set<int> silentBets;                                            // bet numbers (from 0) not answered
     std::vector<std::shared_ptr<const google::protobuf::Message>> bets;  // scripted replies
-    std::set<int> lateBets;  // bet numbers (from 0) whose reply is held until the next bet comes
   };
   explicit SlotTable(Settings settings);
 
   /// The reply to the next bet, or nothing (silence).
   std::optional<slotgameproto::SCPlayerBetRes> Answer(const slotgameproto::CSPlayerBet& bet);
+  /// Bet numbers (from 0) whose reply is held until the next bet comes.
+  void SetLateBets(std::set<int> bets) { lateBets_ = std::move(bets); }
   /// The held reply of a late bet, once (taken before the next bet is answered).
   std::optional<slotgameproto::SCPlayerBetRes> TakeLate();
   /// The state to resume: `base` with the counts of a feature left pending by the last drawn spin.
@@ -67,6 +68,7 @@ class SlotTable {
   engine::Rng rng_;
   double balance_;
   int betNumber_ = 0;
+  std::set<int> lateBets_;
   std::optional<slotgameproto::SCPlayerBetRes> late_;
   size_t scripted_ = 0;
   uint64_t round_ = 0;

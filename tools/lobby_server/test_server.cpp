@@ -141,7 +141,9 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
         script(std::move(s)),
         acceptor(engine::NetIO::Context()),
         slots(SlotTable::Settings{script.startBalance, script.slotMachine, script.slotSeed, script.refuseBets,
-                                  script.silentBets, script.bets, script.lateBets}) {}
+                                  script.silentBets, script.bets}) {
+    slots.SetLateBets(script.lateBets);
+  }
 
   Options options;
   Script script;
