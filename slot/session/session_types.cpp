@@ -7,6 +7,7 @@
 #include "slot/session/slot_jp_game.h"
 #include "slot/session/slot_layers.h"
 #include "slot/session/slot_logos.h"
+#include "slot/session/slot_offline_only.h"
 #include "slot/session/ui_slot_bet_level.h"
 
 void RegisterSlotSessionTypes() {
@@ -35,6 +36,7 @@ void RegisterSlotSessionTypes() {
       .Op("ShowShine", &JPGameCard::ShowShine)
       .Op("CloseBtn", &JPGameCard::CloseBtn);
   components.Register<SlotJPGame>("SlotJPGame");
+  components.Register<SlotOfflineOnly>("SlotOfflineOnly");
   components.Register<UISlotBetLevelData>("UISlotBetLevelData");
   components.Register<UISlotBetLevel>("UISlotBetLevel")
       .Op("CloseBetLevelPanel", &UISlotBetLevel::CloseBetLevelPanel)

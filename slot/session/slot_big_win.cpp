@@ -1,5 +1,7 @@
 #include "slot/session/slot_big_win.h"
 
+#include "slot/engine/components/slot_game_manager.h"
+
 #include <cmath>
 
 #include "engine/format.h"
@@ -93,10 +95,23 @@ void SlotJackPotUI::ReadFields(engine::Fields& fields) {
   fields.Read("minor", minor);
   fields.Read("major", major);
   fields.Read("grand", grand);
+  fields.Read("jpScoreEvent", jpScoreEvent);
 }
 
 void SlotJackPotUI::Awake() {
   jpInfo_ = TriggerManager::Connect("UpdaetJpInfo", TriggerCallBack::Bind(this, &SlotJackPotUI::UpdaetJpInfo), {});
+  if (!jpScoreEvent.empty())
+    jpScore_ = TriggerManager::Connect(jpScoreEvent, TriggerCallBack::Bind(this, &SlotJackPotUI::UpdateJpScore), {});
+}
+
+void SlotJackPotUI::UpdateJpScore(const std::string& /*s*/, const engine::Boxed& o) {
+  const JPScore* score = o.As<JPScore>();
+  if (!score) {
+    engine::log::Warning("SlotJackPotUI: a jackpot score without its meters; the meters stay");
+    return;
+  }
+  if (TextGrand) TextGrand->ScrollNumber(score->Grand, engine::Decimal(1), true, true, false);
+  if (TextMajor) TextMajor->ScrollNumber(score->Major, engine::Decimal(1), true, true, false);
 }
 
 void SlotJackPotUI::InitUI(float minorValue, float grandValue, float majorValue, float miniValue) {

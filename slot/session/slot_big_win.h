@@ -81,6 +81,10 @@ class SlotJackPotUI : public engine::Component {
   void InitUI(float minor, float grand, float major, float mini);
   /// "UpdaetJpInfo": the meters of bet b (Mini b × 10, Minor b × 25, Major b × 100, Grand b × 500).
   void UpdaetJpInfo(const std::string& s, const engine::Boxed& o);
+  /// Rolls the Grand and Major meters to a boxed JPScore's values over one second.
+  void UpdateJpScore(const std::string& s, const engine::Boxed& o);
+  /// The bus event wired to UpdateJpScore by the scene ("UpdateJpScore"); empty: not wired.
+  std::string jpScoreEvent;
 
   void ReadFields(engine::Fields& fields) override;
 
@@ -88,5 +92,5 @@ class SlotJackPotUI : public engine::Component {
   void Awake() override;
 
  private:
-  engine::ScopedConnection jpInfo_;
+  engine::ScopedConnection jpInfo_, jpScore_;
 };

@@ -93,7 +93,7 @@ TEST_F(SlotBigWinTest, MegaWinTriplesItsLifeAndBigWinOfZeroEndsAtOnce) {
   EXPECT_FALSE(zeroObject);
 }
 
-TEST_F(SlotBigWinTest, JackpotMetersFollowTheBetOnly) {
+TEST_F(SlotBigWinTest, JackpotMetersFollowTheBetAndRollToTheGrownScore) {
   engine::GameObject* meters = Make("Prefabs/Slot/SlotJackpotUI");
   ASSERT_NE(meters, nullptr);
   auto shown = [&](const char* name) {
@@ -117,12 +117,15 @@ TEST_F(SlotBigWinTest, JackpotMetersFollowTheBetOnly) {
     EXPECT_EQ(shown("Major"), c.major) << c.bet;
     EXPECT_EQ(shown("Grand"), c.grand) << c.bet;
   }
-  // The grown meters of a stop are not a second source.
+  // The template wires the grown meters of a stop: Grand and Major roll to them, Minor and Mini
+  // keep following the bet.
   JPScore grown{engine::Decimal(5000), engine::Decimal(99999), engine::Decimal(77777), engine::Decimal(1000)};
   TriggerManager::Broadcast("UpdateJpScore", TriggerType::Trigger, {}, engine::Boxed(grown));
   Run(2);
-  EXPECT_EQ(shown("Grand"), "5.00");
-  EXPECT_EQ(shown("Major"), "1.00");
+  EXPECT_EQ(shown("Grand"), "99999.00");
+  EXPECT_EQ(shown("Major"), "77777.00");
+  EXPECT_EQ(shown("Minor"), "0.25");
+  EXPECT_EQ(shown("Mini"), "0.10");
   engine::Destroy(meters);
   Run(1.0 / 60.0);
   TriggerManager::Broadcast("UpdaetJpInfo", TriggerType::Trigger, {}, engine::Boxed(1.0));  // unbound: nothing

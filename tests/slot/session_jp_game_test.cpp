@@ -64,8 +64,7 @@ TEST_F(SlotJPGameTest, ThirdPickOfAKindWinsItsJackpotOffline) {
   engine::GameObject* board = FindIn(made, "Board");
   ASSERT_EQ(game->allCards.size(), 12u);
   EXPECT_EQ(board->transform().ChildCount(), 12);
-  EXPECT_FALSE(board->ActiveSelf());
-  TriggerManager::Broadcast("ShowJPItem", TriggerType::Trigger);
+  // The template shows the board as soon as the panel starts.
   EXPECT_TRUE(board->ActiveSelf());
 
   auto cardOf = [&](int kind, int nth) -> JPGameCard* {

@@ -196,7 +196,10 @@ TEST_F(SlotCycleTest, OnlineFromTheTileThroughTenSpinsAutoAndBackToTheLobby) {
   EXPECT_TRUE(refusedSeen);
   EXPECT_GE(bus.Count("FreeGameFinish"), 1) << "a free game was played and settled";
   EXPECT_GE(wins, 2);
-  EXPECT_EQ(bus.Count("UpdateJpScore"), 0) << "no jackpot of the client's own";
+  // Every main-game stop grows the grand meter by 1000 (the refused bet has no stop).
+  const int stops = bus.Count("UpdateJpScore");
+  EXPECT_GE(stops, 9);
+  EXPECT_EQ(session->jPScore.Grand, engine::Decimal(50000 + 1000 * stops));
 
   AutoSpinFive(bus);
   Back();

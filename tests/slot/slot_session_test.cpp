@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "engine/animator.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/account/player_account_data.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
@@ -27,6 +29,9 @@
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/session/slot_free_game.h"
+#include "slot/session/slot_jp_game.h"
+#include "slot/session/ui_slot_bet_level.h"
 #include "slot/ui/slot_game_ui.h"
 #include "support/bus_recorder.h"
 #include "support/in_process_client.h"
@@ -41,6 +46,7 @@ class SlotSessionTest : public clienttest::InProcessClient {
   SlotSessionTest() {
     GameModeStack::Clear();
     SlotUtility::ClearCurrentSlotConfig();
+    SlotUtility::isDisconnect = false;  // a resumed state of an earlier test keeps the bet-level panel shut
   }
   ~SlotSessionTest() override {
     app.reset();
@@ -184,17 +190,28 @@ TEST_F(SlotSessionTest, TotalsJackpotMetersAndTheTreasureFollowTheBus) {
   EXPECT_EQ(session->TotalWinForFG, engine::Decimal());
 
   engine::Random::InitState(3);
-  for (int spin = 0; spin < 2; ++spin) ASSERT_TRUE(SpinAndSettle());
-  // The meters have one source, the bet: the stops grow no jackpot of their own.
-  EXPECT_EQ(bus.Count("UpdateJpScore"), 0);
+  // The meters sit on the scene's foreground layer.
   const auto meter = [](const char* name) {
-    engine::GameObject* value = engine::Find(std::string("SlotJackpotUI/") + name + "/Value");
+    engine::GameObject* value = engine::Find(std::string("SlotSkin/Layer_Foreground/SlotJackpotUI/") + name + "/Value");
     return value ? value->GetComponentInChildren<engine::ui::Text>(true)->text() : std::string("missing");
   };
+  // Before any stop the meters follow the bet.
   const engine::Decimal bet = engine::Decimal::FromDouble(session->BetMoneyNow());
   EXPECT_EQ(meter("Grand"), (bet * engine::Decimal(500)).Cut(2).ToString());
   EXPECT_EQ(meter("Major"), (bet * engine::Decimal(100)).Cut(2).ToString());
   EXPECT_EQ(meter("Mini"), (bet * engine::Decimal(10)).Cut(2).ToString());
+  // Every main-game stop grows the grand and major meters (50000 + 1000·n, 10000 + 500·n) and
+  // the scene's meters roll to them.
+  for (int spin = 0; spin < 2; ++spin) ASSERT_TRUE(SpinAndSettle());
+  EXPECT_EQ(bus.Count("UpdateJpScore"), 2);
+  EXPECT_EQ(session->jPScore.Grand.ToString(), "52000");
+  EXPECT_EQ(session->jPScore.Major.ToString(), "11000");
+  EXPECT_EQ(session->jPScore.Minor.ToString(), "5000");
+  EXPECT_EQ(session->jPScore.Mini.ToString(), "1000");
+  RunFor(1.5);
+  EXPECT_EQ(meter("Grand"), "52000.00");
+  EXPECT_EQ(meter("Major"), "11000.00");
+  EXPECT_EQ(meter("Mini"), (bet * engine::Decimal(10)).Cut(2).ToString()) << "the mini meter follows the bet only";
 
   // The scene's treasure counter: every third collection lifts it one level.
   engine::GameObject* treasure = engine::Find("Treasure");
@@ -215,6 +232,9 @@ TEST_F(SlotSessionTest, TheMachineCanBePlayedWithoutTheLobbysTap) {
   BootToLobby();
   // A round of the scene's reels takes up to some 25 s of game time (anticipation, 3 s per Wild's coin).
   ASSERT_TRUE(RunUntil([this] { return Settlements() >= 3; }, 150)) << "rounds follow each other by themselves";
+  auto* levels = engine::FindObjectOfType<UISlotBetLevel>(true);
+  ASSERT_NE(levels, nullptr);
+  EXPECT_FALSE(levels->gameObject().ActiveSelf()) << "the bet-level panel was closed by a click on its close button";
   EXPECT_TRUE(log.Contains("[varemo] playing machine 111 offline"));
   EXPECT_TRUE(SlotGameState::IsInGame);
 }
@@ -367,3 +387,99 @@ TEST_F(SlotSessionTest, AStateToResumeWithAPendingFreeGameResumesIt) {
 }
 
 }  // namespace
+
+TEST_F(SlotSessionTest, AReplyThatComesAfterItsBetWasGivenUpIsNotTakenForTheNextBet) {
+  varemo::testserver::Script script = varemo::testserver::Script::Default();
+  std::string error;
+  script.slotMachine = varemo::testserver::SlotMachineDraw::FromJson(
+      *engine::Resources::LoadJson(SlotGameConfig::AssetPath(111)), &error);
+  ASSERT_TRUE(script.slotMachine) << error;
+  script.slotSeed = 7;
+  // Bet 1's reply (round R2) is held by the server until bet 2 comes, then sent right before
+  // bet 2's own reply (round R3).
+  script.lateBets = {1};
+  GoOnline(std::move(script));
+  BootToLobby();
+  OpenTable();
+  EnterMachine();
+  net::SocketHelperCollector::Instance->MainGameHelper->SendGameInitOver(false);
+
+  ASSERT_TRUE(SpinAndSettle()) << "bet 0";
+  ASSERT_NE(session->result, nullptr);
+  EXPECT_EQ(session->result->roundID, "R1");
+
+  PressSpin();
+  ASSERT_TRUE(
+      RunUntil([this] { return InState("Idle") && !session->isSpining; }, SlotGameManager::kBetReplyTimeout + 3))
+      << "bet 1 was given up";
+  EXPECT_EQ(Toast(), "The spin got no answer. Please try again.");
+  EXPECT_EQ(session->result->roundID, "R1");
+
+  const int settled = Settlements();
+  ASSERT_TRUE(SpinAndSettle()) << "bet 2";
+  EXPECT_GT(Settlements(), settled);
+  EXPECT_EQ(session->result->roundID, "R3") << "bet 2 plays its own reply, not the late one of bet 1";
+  EXPECT_EQ(SlotProcessManager::Instance()->GetCurentResult()->roundID, "R3");
+  EXPECT_TRUE(log.Contains("A bet reply came after its time-out"));
+  EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), session->result->blance);
+}
+
+namespace {
+
+// The screen point (from the bottom left) at the centre of an interface object.
+engine::Vec2 ScreenCentre(engine::GameObject& o) {
+  engine::Vec3 corners[4];
+  engine::ui::RectTransformUtility::GetWorldCorners(o.transform(), corners);
+  const engine::Vec3 mid{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, corners[0].z};
+  return engine::ui::RectTransformUtility::WorldToScreenPoint(engine::ui::RectTransformUtility::EventCameraOf(o), mid);
+}
+
+}  // namespace
+
+TEST_F(SlotSessionTest, TheJackpotPickAndTheDemoFreeGameArePlayedByClicks) {
+  BootToLobby();
+  EnterMachine();
+  testsupport::BusRecorder bus({"UpdateTotalWin", "FreeGameFinish"});
+
+  // The machine's feature button opens the card pick; the player turns cards until one kind
+  // comes up three times.
+  engine::ui::PointerInput::ClickOn("SlotDemoFeatures/ButtonJPGame");
+  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<SlotJPGame>() != nullptr; }, 2)) << "the card pick opened";
+  RunFor(0.2);
+  std::vector<JPGameCard*> cards = engine::FindObjectsOfType<JPGameCard>();
+  ASSERT_EQ(cards.size(), 12u);
+  std::map<int32_t, int> picks;
+  int32_t won = -1;
+  for (JPGameCard* card : cards) {
+    engine::ui::PointerInput::Click(ScreenCentre(card->gameObject()));
+    RunFor(0.1);
+    ASSERT_TRUE(card->isSelect) << "the click reached the card";
+    if (++picks[card->ID()] == 3) {
+      won = card->ID();
+      break;
+    }
+  }
+  ASSERT_GE(won, 0);
+  // A further click after the decision changes nothing.
+  for (JPGameCard* card : cards)
+    if (!card->isSelect) {
+      engine::ui::PointerInput::Click(ScreenCentre(card->gameObject()));
+      RunFor(0.1);
+      EXPECT_FALSE(card->isSelect);
+      break;
+    }
+  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<SlotJPGame>() == nullptr; }, 15))
+      << "the settlement ended and the panel went";
+  const char* prizes[] = {"1000", "5000", "10000", "50000"};
+  ASSERT_EQ(bus.Texts("UpdateTotalWin"), std::vector<std::string>{prizes[won]});
+  EXPECT_EQ(session->TotalWin.ToString(), prizes[won]);
+
+  // The demo free game plays its spins by itself and ends the feature.
+  engine::ui::PointerInput::ClickOn("SlotDemoFeatures/ButtonFreeGame");
+  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<SlotFreeGameSystem::SlotFreeGame>() != nullptr; }, 2))
+      << "the demo free game opened";
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("FreeGameFinish") == 1; }, 120)) << "the free game ended";
+  EXPECT_EQ(bus.Texts("UpdateTotalWin").size(), 1u + 5u) << "one report per free spin";
+  RunFor(0.1);
+  EXPECT_EQ(engine::FindObjectOfType<SlotFreeGameSystem::SlotFreeGame>(), nullptr);
+}

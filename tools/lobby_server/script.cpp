@@ -180,6 +180,7 @@ std::optional<Script> Script::FromJson(std::string_view text, std::string* error
     s.socialAnswers = root.value("socialAnswers", s.socialAnswers);
     if (root.contains("refuseBets")) s.refuseBets = root.at("refuseBets").get<std::set<int>>();
     if (root.contains("silentBets")) s.silentBets = root.at("silentBets").get<std::set<int>>();
+    if (root.contains("lateBets")) s.lateBets = root.at("lateBets").get<std::set<int>>();
     if (root.contains("refuseGameUrls")) s.refuseGameUrls = root.at("refuseGameUrls").get<std::set<std::string>>();
     if (root.contains("silentGameUrls")) s.silentGameUrls = root.at("silentGameUrls").get<std::set<std::string>>();
     if (root.contains("slotMachine")) {

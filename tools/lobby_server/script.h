@@ -111,6 +111,9 @@ struct Script {
   std::set<int> refuseBets;
   /// Bet numbers (counted from 0) that get no reply.
   std::set<int> silentBets;
+  /// Bet numbers (counted from 0) whose reply is held and sent when the next bet comes, right
+  /// before that bet's own reply.
+  std::set<int> lateBets;
 
   /// The built-in script: login success, a lobby heartbeat every 5 s, a slot table with a
   /// {5, 3} configuration, a heartbeat every 5 s and a resume state.

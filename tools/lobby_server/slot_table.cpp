@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -70,9 +71,21 @@ std::optional<SlotMachineDraw> SlotMachineDraw::FromJson(const nlohmann::json& c
 SlotTable::SlotTable(Settings settings)
     : settings_(std::move(settings)), rng_(settings_.seed), balance_(settings_.startBalance) {}
 
+std::optional<slotgameproto::SCPlayerBetRes> SlotTable::TakeLate() { return std::exchange(late_, std::nullopt); }
+
 std::optional<slotgameproto::SCPlayerBetRes> SlotTable::Answer(const slotgameproto::CSPlayerBet& bet) {
-  const int number = betNumber_++;
-  if (settings_.silentBets.count(number)) return std::nullopt;
+  const int number = betNumber_;
+  if (settings_.silentBets.count(number)) {
+    ++betNumber_;
+    return std::nullopt;
+  }
+  if (lateBets_.count(number)) {
+    // Answered as usual, but sent only when the next bet comes in, just before that bet's reply.
+    lateBets_.erase(number);
+    late_ = Answer(bet);
+    return std::nullopt;
+  }
+  ++betNumber_;
   // Scripted replies carry their own balances; a drawn table refuses what the balance cannot cover.
   const bool unaffordable =
       settings_.bets.empty() && (bet.bet() > balance_ || bet.bet() < 0 || !std::isfinite(bet.bet()));

@@ -53,6 +53,10 @@ class SlotTable {
 
   /// The reply to the next bet, or nothing (silence).
   std::optional<slotgameproto::SCPlayerBetRes> Answer(const slotgameproto::CSPlayerBet& bet);
+  /// Bet numbers (from 0) whose reply is held until the next bet comes.
+  void SetLateBets(std::set<int> bets) { lateBets_ = std::move(bets); }
+  /// The held reply of a late bet, once (taken before the next bet is answered).
+  std::optional<slotgameproto::SCPlayerBetRes> TakeLate();
   /// The state to resume: `base` with the counts of a feature left pending by the last drawn spin.
   slotgameproto::GameSceneData ResumeState(const slotgameproto::GameSceneData* base) const;
   /// True when the last drawn spin left a feature pending.
@@ -70,6 +74,8 @@ class SlotTable {
   engine::Rng rng_;
   double balance_;
   int betNumber_ = 0;
+  std::set<int> lateBets_;
+  std::optional<slotgameproto::SCPlayerBetRes> late_;
   size_t scripted_ = 0;
   uint64_t round_ = 0;
   double lastBet_ = 0;

@@ -147,7 +147,9 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
         machines(script.machineFolder,
                  SlotTable::Settings{script.startBalance, script.slotMachine, script.slotSeed, script.refuseBets,
                                      script.silentBets, script.bets},
-                 slots) {}
+                 slots) {
+    slots.SetLateBets(script.lateBets);
+  }
 
   Options options;
   Script script;
@@ -706,7 +708,10 @@ void TestServer::Core::AnswerGame(SessionBase& s, const lbyproto::Head& head) {
     SlotTable& table = machines.For(s.gameId);
     if (script.bets.empty())
       if (auto step = features.Answer(bet, table.Balance())) return SendTo(s, main, sub, &*step);
-    if (std::optional<slotgameproto::SCPlayerBetRes> res = table.Answer(bet)) SendTo(s, main, sub, &*res);
+    std::optional<slotgameproto::SCPlayerBetRes> late = table.TakeLate();
+    std::optional<slotgameproto::SCPlayerBetRes> res = table.Answer(bet);
+    if (late) SendTo(s, main, sub, &*late);
+    if (res) SendTo(s, main, sub, &*res);
   }
 }
 

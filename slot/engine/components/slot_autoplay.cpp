@@ -5,8 +5,10 @@
 
 #include "engine/connection.h"
 #include "engine/log.h"
+#include "engine/object.h"
 #include "engine/resources.h"
 #include "engine/routine.h"
+#include "engine/ui/input_script.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/scene_loading.h"
@@ -37,6 +39,15 @@ void PressSpinSoon() {
   if (!session) return;
   session->StartCoroutine([](SlotGameManager* s) -> engine::Routine {
     co_await engine::WaitForSeconds{1};
+    // The bet-level panel the skin opens over the machine is closed as a player closes it: a
+    // click on its close button, through the pointer's hit test.
+    if (engine::GameObject* panel = engine::Find("UISlotBetLevel"); panel && panel->ActiveInHierarchy()) {
+      std::string error;
+      if (!engine::ui::InputScript::Run("click-on UISlotBetLevel/Panel/ButtonClose", &error))
+        engine::log::Error("[varemo] the bet-level panel could not be closed: {}", error);
+      co_await engine::NextFrame{};
+      co_await engine::NextFrame{};
+    }
     // The scene's interface presses spin (and stop after its spin time); without one the flow
     // is asked directly and the session stops by itself.
     if (SlotGameUI* ui = SlotGameUI::instance()) ui->OnPressSpin();

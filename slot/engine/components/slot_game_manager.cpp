@@ -17,6 +17,7 @@
 #include "framework/flow/game_states.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/localisation/language.h"
+#include "framework/native/adjust_event.h"
 #include "framework/ui/dialogs.h"
 #include "net/client_socket.h"
 #include "net/helpers/slot_socket_helper.h"
@@ -184,6 +185,18 @@ void SlotGameManager::BindEvents() {
   bind("SetSlotConfig", [this](const std::string&, const engine::Boxed&) {
     if (config_) SlotUtility::SetCurrentSlotConfig(config_);
   });
+  bind("SetMainGameWheels", [this](const std::string&, const engine::Boxed& o) {
+    const WhellsData* panel = o.As<WhellsData>();
+    if (!panel) {
+      engine::log::Warning("SetMainGameWheels without a panel; the reels stay");
+      return;
+    }
+    if (auto* reels = dynamic_cast<SlotReelControl*>(&Reels())) {
+      reels->ResetWhell();
+      reels->SetWhellData(*panel);
+      reels->ResetWheelsToFinalWhell();
+    }
+  });
   bind("ShowResult", [this](const std::string& s, const engine::Boxed& o) { ShowResult(s, o); });
   bind("SetDemoFreeGame", [this](const std::string& s, const engine::Boxed&) {
     demo.SetDemoFreeGame(s, SlotUtility::CurrentMachine(), Online());
@@ -273,10 +286,61 @@ void SlotGameManager::ClickSpin(const std::string&, const engine::Boxed&) {
   const double bet = ladder_->betMoney;
   engine::log::Info("betMoney :  {}", bet);
   const uint64_t number = ++betNumber_;
-  helper->Send_Bet(
-      bet, net::SlotSocketHelper::BetCallback::Bound(
-               this, [this, number](const std::shared_ptr<BetResultData>& reply) { OnBetResult(number, reply); }));
+  SendBetRequest(
+      bet, {}, [this, number](const std::shared_ptr<BetResultData>& reply) { OnBetResult(number, reply); },
+      [this, number] { return answeredBet_ >= number; });
   After(kBetReplyTimeout, [this, number] { OnBetTimeout(number); });
+}
+
+void SlotGameManager::SendBetRequest(double bet, const std::vector<int32_t>& conditions, ReplyHandler onReply,
+                                     std::function<bool()> givenUp) {
+  net::SlotSocketHelper* helper = SlotHelper();
+  if (!helper) return;
+  // Requests still waiting on another connection will never be answered on this one.
+  if (repliesConnection_ != helper) pendingReplies_.clear();
+  repliesConnection_ = helper;
+  pendingReplies_.push_back(PendingReply{std::move(onReply), std::move(givenUp)});
+  helper->Send_Bet(bet,
+                   net::SlotSocketHelper::BetCallback::Bound(
+                       this, [this](const std::shared_ptr<BetResultData>& reply) { OnBetReply(reply); }),
+                   conditions);
+}
+
+void SlotGameManager::OnBetReply(const std::shared_ptr<BetResultData>& reply) {
+  if (pendingReplies_.empty()) {
+    engine::log::Warning("A bet reply came with no request waiting for it; dropped");
+    return;
+  }
+  if (holdingReply_) {
+    // Two replies in one frame behind a given-up request: the first was its late answer.
+    holdingReply_ = false;
+    PendingReply late = std::move(pendingReplies_.front());
+    pendingReplies_.pop_front();
+    if (late.onReply) late.onReply(std::exchange(heldReply_, nullptr));
+    if (pendingReplies_.empty()) return;
+  } else if (pendingReplies_.size() > 1 && pendingReplies_.front().givenUp && pendingReplies_.front().givenUp()) {
+    heldReply_ = reply;
+    holdingReply_ = true;
+    StartCoroutine([](SlotGameManager* self) -> engine::Routine {
+      co_await engine::NextFrame{};
+      self->ReleaseHeldReply();
+    }(this));
+    return;
+  }
+  PendingReply next = std::move(pendingReplies_.front());
+  pendingReplies_.pop_front();
+  if (next.onReply) next.onReply(reply);
+}
+
+void SlotGameManager::ReleaseHeldReply() {
+  if (!holdingReply_) return;
+  holdingReply_ = false;
+  // No second reply: the given-up request in front was never answered and this reply is the
+  // newer request's.
+  engine::log::Warning("A given-up bet request was never answered; the reply goes to the request after it");
+  pendingReplies_.pop_front();
+  std::shared_ptr<BetResultData> reply = std::exchange(heldReply_, nullptr);
+  OnBetReply(reply);
 }
 
 void SlotGameManager::OnBetResult(uint64_t number, const std::shared_ptr<BetResultData>& reply) {
@@ -306,6 +370,7 @@ void SlotGameManager::OnBetResult(uint64_t number, const std::shared_ptr<BetResu
   winMoney = reply->WinMoney;
   Reels().SetWhellData(*reply);
   Reels().Spin();
+  AdjustEventManager::ReportSlotSpin();
   StartReels();
 }
 
@@ -394,6 +459,11 @@ void SlotGameManager::StopSpin(const std::string&, const engine::Boxed&) {
   const float reelTime = Reels().StopSpin() * engine::Time::timeScale;
   engine::log::Info(">>> SlotGameManager.StopSpin().reelTime ： {}", reelTime);
   StartCoroutine(Present(reelTime));
+  // The jackpot meters grow with every main-game stop.
+  jpGrandNum += PlayerBet * engine::Decimal(1000);
+  jpMajorNum += PlayerBet * engine::Decimal(500);
+  jPScore = JPScore{engine::Decimal(5000), jpGrandNum, jpMajorNum, engine::Decimal(1000)};
+  TriggerManager::Broadcast("UpdateJpScore", TriggerType::Trigger, {}, engine::Boxed(jPScore));
 }
 
 engine::Routine SlotGameManager::Present(float reelTime) {
@@ -508,6 +578,7 @@ void SlotGameManager::OnBonusGameFinish(const engine::Decimal& totalWinInBG) {
   if (totalWinInBG > engine::Decimal()) TotalWinForBG += totalWinInBG;
   SetFlowTrigger("BonusGameEnd");
   TriggerManager::Broadcast("BonusGameFinish", TriggerType::Trigger);
+  if (SlotUtility::Hud) SlotUtility::Hud->ShowSpinButton();
 }
 
 void SlotGameManager::StartSettlement(engine::Decimal win) {
@@ -606,18 +677,17 @@ void SlotGameManager::SendFeatureStep(std::vector<int32_t> conditions, FeatureRe
     return;
   }
   auto answered = std::make_shared<bool>(false);
-  helper->Send_Bet(0,
-                   net::SlotSocketHelper::BetCallback::Bound(
-                       this,
-                       [answered, onReply = std::move(onReply)](const std::shared_ptr<BetResultData>& reply) {
-                         if (*answered) {
-                           engine::log::Warning("A feature step answered after its time-out; ignored");
-                           return;
-                         }
-                         *answered = true;
-                         if (onReply) onReply(reply);
-                       }),
-                   conditions);
+  SendBetRequest(
+      0, conditions,
+      [answered, onReply = std::move(onReply)](const std::shared_ptr<BetResultData>& reply) {
+        if (*answered) {
+          engine::log::Warning("A feature step answered after its time-out; ignored");
+          return;
+        }
+        *answered = true;
+        if (onReply) onReply(reply);
+      },
+      [answered] { return *answered; });
   After(kFeatureReplyTimeout, [this, answered, onTimeout = std::move(onTimeout)] {
     if (*answered) return;
     *answered = true;

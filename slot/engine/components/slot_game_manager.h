@@ -12,6 +12,7 @@
 // server sends, and the player gets a message. A bet, a bet-level change or a feature step that
 // gets no answer within its time-out frees the spin button and the input mask with a message.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   engine::Decimal TotalWinForBG;
   /// The jackpot meters a feature last reported (the meters shown follow the bet: "UpdaetJpInfo").
   JPScore jPScore;
+  /// The grand and major meters this controller grows by every main-game stop.
+  engine::Decimal jpGrandNum = engine::Decimal(50000);
+  engine::Decimal jpMajorNum = engine::Decimal(10000);
   /// True from the spin request until the result is handed to the chain (or the spin is given up).
   bool isSpining = false;
   /// Debug switch: spins take the local path (cleared when the controller is created).
@@ -164,6 +168,13 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
  private:
   void BindEvents();
   void OnBetResult(uint64_t bet, const std::shared_ptr<BetResultData>& reply);
+  using ReplyHandler = std::function<void(const std::shared_ptr<BetResultData>&)>;
+  /// Sends a bet request (a spin or a feature step) whose reply goes to `onReply`; `givenUp`
+  /// tells whether the request has been given up (its time-out passed).
+  void SendBetRequest(double bet, const std::vector<int32_t>& conditions, ReplyHandler onReply,
+                      std::function<bool()> givenUp);
+  /// One bet reply from the connection: handed to the request it answers.
+  void OnBetReply(const std::shared_ptr<BetResultData>& reply);
   void OnBetRefused(const BetResultData& reply);
   void OnBetTimeout(uint64_t bet);
   void ShowServerBalance(double balance);
@@ -190,6 +201,21 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   std::vector<engine::ScopedConnection> bindings_;
   uint64_t betNumber_ = 0;    // bets sent in this session
   uint64_t answeredBet_ = 0;  // the last bet whose reply (or time-out) was handled
+  // The server answers the requests of one connection in the order they were sent, and a reply
+  // names no request: every request waits here, oldest first, so that a late reply (its request
+  // already given up) reaches its own handler and never stands for the answer to a newer one.
+  struct PendingReply {
+    ReplyHandler onReply;
+    std::function<bool()> givenUp;
+  };
+  std::deque<PendingReply> pendingReplies_;
+  // A reply that came while a given-up request waited in front of a newer one: the late answer
+  // when a second reply follows within the frame, else the newer request's own answer (the
+  // given-up one was never answered).
+  std::shared_ptr<BetResultData> heldReply_;
+  bool holdingReply_ = false;
+  void ReleaseHeldReply();
+  const void* repliesConnection_ = nullptr;  // the helper the waiting requests were sent through
   bool isInstance_ = false;
   bool settlementPending_ = false;  // a feature's total is still to be replayed
   bool stopPending_ = false;        // stop was pressed before the bet's answer started the reels

@@ -1,0 +1,253 @@
+// A slot machine as the player sees it: entered from the lobby tile (machine 111 online against
+// the local test server, a themed machine offline), drawn by the offscreen painter and checked
+// pixel by pixel against the engine's own layout: the fifteen reel cells show their symbols, the
+// spin button and the balance are visible and nothing opaque covers the reels. Then machine 111's
+// jackpot card pick and demo free game are played by pointer clicks only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/object.h"
+#include "engine/resources.h"
+#include "engine/scene_data.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/view/painter.h"
+#include "framework/account/player_account_data.h"
+#include "framework/events/trigger_manager.h"
+#include "framework/flow/boot_states.h"
+#include "framework/flow/scene_loading.h"
+#include "lobby/hub/ui_coin_select.h"
+#include "lobby/hub/ui_lobby.h"
+#include "slot/engine/components/slot_game_manager.h"
+#include "slot/engine/slot_game_config.h"
+#include "slot/engine/slot_process_manager.h"
+#include "slot/engine/slot_utility.h"
+#include "slot/reels/slot_reel_manager.h"
+#include "slot/session/slot_jp_game.h"
+#include "support/bus_recorder.h"
+#include "support/in_process_client.h"
+#include "tools/lobby_server/test_server.h"
+
+namespace {
+
+using engine::view::Rgb;
+using Zolv::Varemo::DataStructure::PlayerAccountData;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+bool Near(Rgb a, Rgb b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+Rgb Bytes(engine::Color c) {
+  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+  return Rgb{byte(c.r), byte(c.g), byte(c.b)};
+}
+
+// A rectangle of the picture, from the top left corner.
+struct Box {
+  int x0, y0, x1, y1;
+  int Area() const { return std::max(0, x1 - x0) * std::max(0, y1 - y0); }
+  bool Contains(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// The picture rectangle of an interface object, from the engine's own layout.
+Box PictureBoxOf(engine::GameObject& o) {
+  engine::Vec3 corners[4];
+  engine::ui::RectTransformUtility::GetWorldCorners(o.transform(), corners);
+  const engine::ui::Camera* camera = engine::ui::RectTransformUtility::EventCameraOf(o);
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const engine::Vec3& c : corners) {
+    const engine::Vec2 s = engine::ui::RectTransformUtility::WorldToScreenPoint(camera, c);
+    x0 = std::min(x0, s.x);
+    x1 = std::max(x1, s.x);
+    y0 = std::min(y0, static_cast<float>(kHeight) - s.y);
+    y1 = std::max(y1, static_cast<float>(kHeight) - s.y);
+  }
+  return Box{static_cast<int>(std::ceil(x0)), static_cast<int>(std::ceil(y0)), static_cast<int>(x1),
+             static_cast<int>(y1)};
+}
+
+int CountIn(const engine::view::Painter& p, Box b, Rgb colour, int tolerance) {
+  int n = 0;
+  for (int y = std::max(0, b.y0); y < std::min(p.Height(), b.y1); ++y)
+    for (int x = std::max(0, b.x0); x < std::min(p.Width(), b.x1); ++x) n += Near(p.Pixel(x, y), colour, tolerance);
+  return n;
+}
+
+// The pixels of a box, row by row (for telling two cells' pictures apart).
+std::vector<Rgb> Crop(const engine::view::Painter& p, Box b) {
+  std::vector<Rgb> out;
+  for (int y = std::max(0, b.y0); y < std::min(p.Height(), b.y1); ++y)
+    for (int x = std::max(0, b.x0); x < std::min(p.Width(), b.x1); ++x) out.push_back(p.Pixel(x, y));
+  return out;
+}
+
+// One reel cell in view: its box and the symbol picture it shows.
+struct Cell {
+  Box box;
+  std::string sprite;
+  Rgb fill;
+};
+
+class SlotScreen : public clienttest::InProcessClient {
+ protected:
+  SlotScreen() { UILobby::_isFristLoginIn = false; }  // no activity pop-up over the tiles
+  ~SlotScreen() override {
+    UILobby::_isFristLoginIn = true;
+    app.reset();
+    SlotUtility::ClearCurrentSlotConfig();
+  }
+
+  // The lobby's launch road: the tile, the coin, confirm; then the bet-level panel the machine
+  // opens is closed with its close button.
+  void EnterFromTile(int machine) {
+    ASSERT_TRUE(RunUntil([] { return engine::Find("LobbyCanvas/GameList/Tiles") != nullptr; }, 30));
+    RunFor(1);
+    const std::string tile = "LobbyCanvas/GameList/Tiles/GameSelect_" + std::to_string(machine);
+    ASSERT_NE(engine::Find(tile), nullptr) << tile;
+    engine::ui::PointerInput::ClickOn(tile);
+    ASSERT_TRUE(RunUntil([] { return UICoinSelect::Instance.Get() && UICoinSelect::Instance.Get()->IsOpen(); }, 2))
+        << "the tile opened the currency chooser";
+    engine::ui::PointerInput::ClickOn("CoinSelect/Panel/Gold");
+    RunFor(0.1);
+    engine::ui::PointerInput::ClickOn("CoinSelect/Panel/Confirm");
+    CloseBetLevelPanel();
+  }
+
+  // The bet-level panel the machine opens at entry, closed with its close button.
+  void CloseBetLevelPanel() {
+    ASSERT_TRUE(RunUntil([] { return SlotGameManager::Instance() != nullptr; }, 20)) << "the machine's scene loaded";
+    ASSERT_TRUE(RunUntil(
+        [] {
+          engine::GameObject* p = engine::Find("UISlotBetLevel/Panel/ButtonClose");
+          return p && p->ActiveInHierarchy();
+        },
+        10))
+        << "the bet-level panel opened with the machine";
+    RunFor(0.5);
+    engine::Handle<engine::GameObject> panel(engine::Find("UISlotBetLevel"));
+    engine::ui::PointerInput::ClickOn("UISlotBetLevel/Panel/ButtonClose");
+    ASSERT_TRUE(RunUntil([panel] { return panel && !panel->ActiveSelf(); }, 5)) << "the close button took the click";
+    RunFor(1);
+  }
+
+  // One spin by a click on the spin button, run until the machine waits for the next one.
+  void SpinOnce() {
+    engine::ui::PointerInput::ClickOn("SlotGameUI/BottomBar/ButtonSpin");
+    RunFor(0.7);
+    ASSERT_TRUE(RunUntil(
+        [] {
+          SlotGameManager* s = SlotGameManager::Instance();
+          return s && !s->isSpining && !SlotProcessManager::Instance()->IsRunning();
+        },
+        60))
+        << "the spin was played";
+    RunFor(1);
+  }
+
+  void PlayFromTile(int machine) {
+    varemo::testserver::Script script = varemo::testserver::Script::Default();
+    std::string error;
+    script.slotMachine = varemo::testserver::SlotMachineDraw::FromJson(
+        *engine::Resources::LoadJson(SlotGameConfig::AssetPath(machine)), &error);
+    ASSERT_TRUE(script.slotMachine) << error;
+    GoOnline(std::move(script));
+    ASSERT_NE(engine::SceneData::LoadScene("StartUp"), nullptr);
+    EnterFromTile(machine);
+    SpinOnce();
+    EXPECT_EQ(server->ReceivedWith(varemo::testserver::Endpoint::Game, 3, 0).size(), 1u) << "one bet was sent";
+    ExpectMachineOnScreen("machine " + std::to_string(machine));
+  }
+
+  // The cells in the reels' window.
+  static std::vector<Cell> CellsInView() {
+    auto* reels = engine::FindObjectOfType<SlotReelManager>();
+    EXPECT_NE(reels, nullptr);
+    if (!reels || !reels->_viewport) return {};
+    const Box window = PictureBoxOf(*reels->_viewport.Get());
+    std::vector<Cell> cells;
+    for (SlotReelItem* item : engine::FindObjectsOfType<SlotReelItem>()) {
+      if (!item->gameObject().ActiveInHierarchy() || !item->_image) continue;
+      const Box b = PictureBoxOf(item->gameObject());
+      if (!window.Contains((b.x0 + b.x1) / 2.f, (b.y0 + b.y1) / 2.f)) continue;
+      const auto& sprite = item->_image->sprite();
+      cells.push_back(Cell{b, sprite ? sprite->name : std::string(), Bytes(item->_image->VisibleColor())});
+    }
+    return cells;
+  }
+
+  // Checks the machine's screen: the reel cells, the spin button, the balance.
+  void ExpectMachineOnScreen(const std::string& what) {
+    engine::view::Painter painter(kWidth, kHeight, VAREMO_ASSETS_DIR);
+    ASSERT_TRUE(painter.Ok()) << painter.Error();
+    painter.Paint();
+
+    const std::vector<Cell> cells = CellsInView();
+    ASSERT_EQ(cells.size(), 15u) << what << ": five reels of three cells in the window";
+    std::map<std::string, std::vector<Rgb>> pictures;
+    for (const Cell& c : cells) {
+      SCOPED_TRACE(what + " cell " + c.sprite);
+      ASSERT_FALSE(c.sprite.empty()) << "every cell shows a symbol";
+      EXPECT_GT(c.box.Area(), 100 * 100);
+      // The cell's picture is drawn over most of its box: nothing opaque lies over the reels.
+      EXPECT_GT(CountIn(painter, c.box, c.fill, 8), c.box.Area() * 6 / 10);
+      pictures.emplace(c.sprite, Crop(painter, c.box));
+    }
+    // Cells with different symbols look different (their pictures or their labels).
+    ASSERT_GE(pictures.size(), 2u) << what;
+    for (auto a = pictures.begin(); a != pictures.end(); ++a)
+      for (auto b = std::next(a); b != pictures.end(); ++b)
+        EXPECT_NE(a->second, b->second) << what << ": " << a->first << " and " << b->first << " look the same";
+
+    engine::GameObject* spin = engine::Find("SlotGameUI/BottomBar/ButtonSpin");
+    ASSERT_NE(spin, nullptr);
+    const Box spinBox = PictureBoxOf(*spin);
+    const Rgb spinColour = Bytes(spin->GetComponent<engine::ui::Image>()->VisibleColor());
+    EXPECT_GT(CountIn(painter, spinBox, spinColour, 8), spinBox.Area() * 8 / 10) << what << ": the spin button";
+
+    // The balance text of the interface's player strip is drawn where it stands.
+    const std::string balance = fmt::format("{:.2f}", PlayerAccountData::GoldCoin());
+    engine::ui::Text* shown = nullptr;
+    for (engine::ui::Text* t : engine::FindObjectsOfType<engine::ui::Text>())
+      if (t->gameObject().ActiveInHierarchy() &&
+          t->gameObject().GetComponentInParent<engine::ui::Canvas>() != nullptr) {
+        std::string plain = t->VisibleText();
+        plain.erase(std::remove(plain.begin(), plain.end(), ','), plain.end());
+        if (plain == balance) shown = t;
+      }
+    ASSERT_NE(shown, nullptr) << what << ": the balance " << balance << " is shown";
+    const Box textBox = PictureBoxOf(shown->gameObject());
+    EXPECT_GT(CountIn(painter, textBox, Bytes(shown->VisibleColor()), 40), 20) << what << ": the balance is drawn";
+  }
+};
+
+// Machine 111 and a themed machine (201, the Fafafa theme), each online against the local
+// server drawing that machine's spins, entered from its tile and spun once.
+TEST_F(SlotScreen, Machine111FromTheLobbyTileShowsItsReelsAndInterface) { PlayFromTile(111); }
+
+// A themed machine (201, the Fafafa theme) offline, entered the way the lobby launches it (its
+// configuration made current, the flow's "SlotGame", its scene), its bet-level panel closed and
+// one demo spin played by clicks.
+TEST_F(SlotScreen, AThemedMachineShowsItsReelsAndInterface) {
+  ASSERT_NE(engine::SceneData::LoadScene("StartUp"), nullptr);
+  ASSERT_TRUE(RunUntil([this] { return lobbies == 1; }, 30)) << "the lobby opened";
+  SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(201)));
+  Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
+  LoadSceneHelper::LoadAdditiveScene("Slot_201");
+  CloseBetLevelPanel();
+  SpinOnce();
+  ExpectMachineOnScreen("machine 201");
+}
+
+}  // namespace
