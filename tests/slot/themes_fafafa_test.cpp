@@ -90,7 +90,7 @@ TEST_F(ThemesFafafa, TheChoiceSendsOnceAndTheHighFreeGamePlaysItsEightSpins) {
   EXPECT_EQ(session->FreeGameCount, 0);
 }
 
-TEST_F(ThemesFafafa, ARetriggerReplacesTheSeedInsteadOfAddingIt) {
+TEST_F(ThemesFafafa, ARetriggerAddsItsSeedToTheCountedTotal) {
   EnterMachine(kFafafa);
   auto first = DemoResult(static_cast<uint32_t>(ResultProcessType::NormalWin) |
                           static_cast<uint32_t>(ResultProcessType::FreeSpinWin));
@@ -109,7 +109,7 @@ TEST_F(ThemesFafafa, ARetriggerReplacesTheSeedInsteadOfAddingIt) {
   bool continued = false;
   freeGame->ExecuteProcess(again, [&] { continued = true; });
   EXPECT_TRUE(continued);
-  EXPECT_EQ(layout->totalWin, engine::Decimal(110)) << "the server's running total, not 210";
+  EXPECT_EQ(layout->totalWin, engine::Decimal(210)) << "the first seed 100 and the retrigger's 110";
   ASSERT_TRUE(StepUntil("FreeGameFinish", 300));
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
 }

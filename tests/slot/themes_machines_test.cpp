@@ -140,7 +140,8 @@ TEST_P(ThemeMachines, StartFromTheTileAndPlayASpinToItsSettlement) {
       400);
   for (const std::string& event : row.heard) EXPECT_GE(bus->Count(event), 1) << event;
   if (!row.logged.empty()) EXPECT_TRUE(log.Contains(row.logged)) << row.logged;
-  for (const std::string& button : row.press) EXPECT_TRUE(pressedAt.count(button)) << button << " was pressed";
+  for (const std::string& button : row.press)
+    EXPECT_TRUE(pressedAt.count(button)) << button << " was pressed (" << Covered() << ")";
   ASSERT_TRUE(done) << "the round settled and the machine waits in its main game";
   EXPECT_TRUE(log.Contains("[SlotGameManager] spin result: panel [")) << "the spin was handed over";
   if (c.online) EXPECT_FALSE(Bets().empty()) << "the spin went to the server";

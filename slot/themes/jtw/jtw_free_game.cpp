@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/time.h"
+#include "framework/events/delay_do.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/reels/slot_reel_control.h"
@@ -442,13 +443,13 @@ void JTWFreeGameProcessLayout::GameEnd() {
 
 void JTWFreeGameProcessLayout::OnProcessEnd() {
   if (!ended_) return;
-  themes::SetBackButtonShown(true);
-  // The closing broadcasts come from the shared host: they outlive the layout by design.
-  TriggerManager::Broadcast("CollectCoin", TriggerType::Trigger);
-  TriggerManager::Broadcast("FinalHighPayFinish", TriggerType::Trigger);
-  TriggerManager::Broadcast("slot006_001", TriggerType::Trigger);
-  // The flow leaves its free-spin states (no feature total is replayed on this path).
-  if (themes::FlowInState("FreeSpin") || themes::FlowInState("FreeResult")) themes::FlowTrigger("FreeGameEnd");
+  themes::SetSpinButtonShown(true);
+  // The closing broadcasts come from the shared host a second later: they outlive the layout.
+  DelayDoFunc::DelayInvoke(1, [] {
+    TriggerManager::Broadcast("CollectCoin", TriggerType::Trigger);
+    TriggerManager::Broadcast("FinalHighPayFinish", TriggerType::Trigger);
+    TriggerManager::Broadcast("slot006_001", TriggerType::Trigger);
+  });
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
   engine::Destroy(&gameObject());
