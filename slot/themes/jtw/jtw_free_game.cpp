@@ -437,7 +437,8 @@ void JTWFreeGameProcessLayout::GameEnd() {
   themes::FreeGameCount() = 0;
   if (engine::GameObject* panel = _slotEndPanel.Get()) panel->SetActive(true);
   engine::log::Info("JTW free game total: {}", _totalWinInFG.ToString());
-  if (engine::ui::Text* text = _endNumber.Get()) text->SetText(_totalWinInFG.Truncate().ToString());
+  if (TextScrollNumber* number = _endNumber.Get())
+    number->ScrollNumber(_totalWinInFG.Truncate(), engine::Decimal::FromDouble(2.5), true, true, true);
   TriggerManager::Broadcast("slot006_018", TriggerType::Trigger);
 }
 
@@ -450,6 +451,9 @@ void JTWFreeGameProcessLayout::OnProcessEnd() {
     TriggerManager::Broadcast("FinalHighPayFinish", TriggerType::Trigger);
     TriggerManager::Broadcast("slot006_001", TriggerType::Trigger);
   });
+  // The flow has no way out of its free-spin states but "FreeGameEnd": without it the machine
+  // would never spin again after the end panel.
+  if (themes::FlowInState("FreeSpin") || themes::FlowInState("FreeResult")) themes::FlowTrigger("FreeGameEnd");
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
   engine::Destroy(&gameObject());
@@ -460,7 +464,8 @@ void JTWFreeGameProcessLayout::SettleMent() {
   ended_ = true;
   if (engine::GameObject* panel = _slotEndPanel.Get()) panel->SetActive(true);
   engine::log::Info("TotalWin{}", _totalWinInFG.ToString());
-  if (engine::ui::Text* text = _endNumber.Get()) text->SetText(_totalWinInFG.ToString());
+  if (TextScrollNumber* number = _endNumber.Get())
+    if (engine::ui::Text* text = number->textNumber.Get()) text->SetText(_totalWinInFG.ToString());
   themes::Later(*this, 5, [this] {
     TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
     themes::FlowTrigger("FreeGameEnd");
