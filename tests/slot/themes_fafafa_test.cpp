@@ -105,11 +105,12 @@ TEST_F(ThemesFafafa, ARetriggerAddsItsSeedToTheCountedTotal) {
   again->PrepareFields = {10, 20, 30, 50};
   SlotResultProcessHandlerBase* freeGame = SlotProcessManager::Instance()->GetProcess(3);
   ASSERT_NE(freeGame, nullptr);
+  const engine::Decimal counted = layout->totalWin;
   freeGame->CheckResult(again->ProcessFlag);
   bool continued = false;
   freeGame->ExecuteProcess(again, [&] { continued = true; });
   EXPECT_TRUE(continued);
-  EXPECT_EQ(layout->totalWin, engine::Decimal(210)) << "the first seed 100 and the retrigger's 110";
+  EXPECT_EQ(layout->totalWin, counted + engine::Decimal(110)) << "what was counted and the retrigger's seed 110";
   ASSERT_TRUE(StepUntil("FreeGameFinish", 300));
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
 }

@@ -189,7 +189,9 @@ class ThemeMachine : public clienttest::InProcessClient {
       return false;
     }
     Covered().clear();
+    // Delivered at once: what the hit test reached is what the click lands on.
     engine::ui::PointerInput::Click(*point);
+    events->ProcessQueue();
     return true;
   }
 
