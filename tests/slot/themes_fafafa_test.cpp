@@ -3,7 +3,10 @@
 // the win displays, the seed from PrepareFields replaced (not added) on a retrigger.
 #include <gtest/gtest.h>
 
+#include "engine/scene_data.h"
 #include "engine/ui/selectable.h"
+#include "slot/reels/slot_reel_control.h"
+#include "slot/reels/slot_reel_manager.h"
 #include "slot/themes/fafafa/fa_free_game.h"
 #include "slot/themes/fafafa/fa_scatter_choice.h"
 #include "slot/ui/slot_ag_game.h"
@@ -88,6 +91,33 @@ TEST_F(ThemesFafafa, TheChoiceSendsOnceAndTheHighFreeGamePlaysItsEightSpins) {
   EXPECT_TRUE(log.Contains("Fafafa free game total: 24")) << "8 spins of the demo outcome's 3";
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
   EXPECT_EQ(session->FreeGameCount, 0);
+}
+
+TEST_F(ThemesFafafa, TheLastHighTierClearsTheReelsCurrentResult) {
+  EnterMachine(kFafafa);
+  SlotReelControl* reels = SlotReelManager::instance ? SlotReelManager::instance->_controller.Get() : nullptr;
+  ASSERT_NE(reels, nullptr);
+  struct Case {
+    int32_t hgTimes;
+    bool cleared;
+  };
+  for (const Case& c : {Case{7, true}, Case{6, false}, Case{8, false}}) {
+    SCOPED_TRACE(c.hgTimes);
+    reels->_curentResult = std::make_shared<BetResultData>();
+    engine::GameObject* root = engine::Find("LayoutRoot");
+    ASSERT_NE(root, nullptr);
+    engine::GameObject* object = engine::Instantiate(engine::TemplateRef("Prefabs/Slot/Themes/Fafafa/FaHighFreeGame"),
+                                                     &root->transform(), false);
+    ASSERT_NE(object, nullptr);
+    auto* layout = object->GetComponent<FaFreeGameProcessLayout>();
+    ASSERT_NE(layout, nullptr);
+    auto result = std::make_shared<BetResultData>();
+    result->HGTimes = c.hgTimes;
+    layout->Execute(result, {});
+    EXPECT_EQ(reels->_curentResult == nullptr, c.cleared);
+    engine::Destroy(object);
+    RunFor(0.1);
+  }
 }
 
 TEST_F(ThemesFafafa, ARetriggerAddsItsSeedToTheCountedTotal) {

@@ -229,6 +229,14 @@ class ThemeMachine : public clienttest::InProcessClient {
     return {};
   }
 
+  /// The result of the machine's first demo panel carrying every bit of `bits` (a failure when none).
+  std::shared_ptr<BetResultData> DemoResultWith(uint32_t bits) const {
+    for (const WhellsData& panel : DemoPanels())
+      if ((static_cast<uint32_t>(panel.resultProcessType) & bits) == bits) return DemoSpinSource::ToResult(panel);
+    ADD_FAILURE() << "machine " << machine_ << " has no demo panel with bits " << bits;
+    return std::make_shared<BetResultData>();
+  }
+
   /// The result of the machine's first demo panel whose feature bits are `flag` (a failure when none).
   std::shared_ptr<BetResultData> DemoResult(uint32_t flag) const {
     for (const WhellsData& panel : DemoPanels())

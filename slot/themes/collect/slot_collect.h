@@ -53,6 +53,8 @@ class SlotCollectBase : public engine::Component {
   /// Binds / unbinds the controller's own bus events (nothing in the base).
   virtual void BindEvent() {}
   virtual void UnBindEvent() {}
+  /// True while the controller listens to the bus events of BindEvent.
+  bool Bound() const { return !bindings_.empty(); }
 
   void ReadFields(engine::Fields& fields) override;
 
