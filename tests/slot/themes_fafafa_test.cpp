@@ -58,13 +58,16 @@ TEST_F(ThemesFafafa, TheAnyGameChoiceOpensTheHoldAndCollectPanelThatPlaysToItsEn
 }
 
 TEST_F(ThemesFafafa, TheChoiceSendsOnceAndTheHighFreeGamePlaysItsEightSpins) {
-  EnterMachine(kFafafa);
+  std::vector<std::string> events = themekit::DefaultEvents();
+  events.push_back("SetTopUIState");
+  EnterMachine(kFafafa, events);
   Play(DemoResult(static_cast<uint32_t>(ResultProcessType::ScatterWin)));
   ASSERT_TRUE(RunUntil([] { return Live<FaScatterGameProcessLayout>("FaScatterChoice") != nullptr; }, 5));
   RunFor(0.1);
   auto* choice = Live<FaScatterGameProcessLayout>("FaScatterChoice");
   EXPECT_TRUE(log.Contains("SG Object Execute"));
   EXPECT_EQ(GameModeStack::GetGameState(), CurrentSlotGameType::InScatter);
+  EXPECT_EQ(bus->Texts("SetTopUIState"), std::vector<std::string>{"0"}) << "the player strip makes room";
   RunFor(2);
   EXPECT_NE(Live<FaScatterGameProcessLayout>("FaScatterChoice"), nullptr) << "the choice waits for the player";
   choice->buttonHiFG->Press();
@@ -80,6 +83,7 @@ TEST_F(ThemesFafafa, TheChoiceSendsOnceAndTheHighFreeGamePlaysItsEightSpins) {
   auto* high = Live<FaFreeGameProcessLayout>("FaHighFreeGame");
   ASSERT_NE(high, nullptr);
   EXPECT_EQ(Live<FaScatterGameProcessLayout>("FaScatterChoice"), nullptr);
+  EXPECT_EQ(bus->Texts("SetTopUIState"), (std::vector<std::string>{"0", "1"})) << "and comes back with the choice gone";
   EXPECT_EQ(session->FreeGameCount, 8);
   EXPECT_EQ(log.Count("SG Object Execute"), 1);
   RunFor(1.1);
