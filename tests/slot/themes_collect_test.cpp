@@ -20,6 +20,7 @@ constexpr int32_t kJTW = 206;
 constexpr int32_t kDragon = 208;
 constexpr int32_t kJack = 209;
 constexpr int32_t kEgypt = 212;
+constexpr int32_t kMine = 113;
 
 // A 15-cell panel of filler symbols with `icon` at `cells` (more pairs may follow).
 WhellsData Panel(std::map<int32_t, int32_t> cellIcons) {
@@ -58,10 +59,11 @@ TEST_F(ThemesCollect, ScanTableOnTheDragonMachine) {
   };
   const std::vector<Case> cases = {
       {"reel 0 row 0 and reel 1 row 1", {{12, 2}}, {{0, 12}, {6, 12}}, {0, 4}, 1},
-      {"three occurrences start the reels once", {{12, 2}}, {{0, 12}, {5, 12}, {1, 12}}, {0, 1, 3}, 1},
+      {"each occurrence from the required one starts the reels", {{12, 2}}, {{0, 12}, {5, 12}, {1, 12}}, {0, 1, 3}, 2},
       {"only the first distinct collect icon is tracked", {{12, 2}, {13, 2}}, {{0, 13}, {5, 12}, {1, 12}}, {0}, 0},
       {"reels 2 to 4 are not scanned", {{12, 2}}, {{2, 12}, {3, 12}, {9, 12}, {14, 12}}, {}, 0},
-      {"a required count of 1 fires on the first occurrence", {{12, 1}}, {{6, 12}}, {4}, 1},
+      {"a required count of 1 does not fire on the first occurrence", {{12, 1}}, {{6, 12}}, {4}, 0},
+      {"a required count of 1 fires from the second occurrence", {{12, 1}}, {{6, 12}, {11, 12}}, {4, 5}, 1},
       {"the first rule of an icon wins", {{12, 3}, {12, 1}}, {{0, 12}, {1, 12}}, {0, 3}, 0},
   };
   for (const Case& c : cases) {
@@ -89,20 +91,33 @@ TEST_F(ThemesCollect, CashReelsStartAfterTwoAndAHalfSecondsUnlessReset) {
   RunFor(0.2);
   EXPECT_EQ(Triggers("CashReelSpin"), 1);
 
-  // A reset while the wait runs withdraws it: the next spin does not get a stale start.
+  // A reset while the wait runs clears the scan but leaves the waiting start running.
   SendPanel(hit);
   RunFor(1);
   TriggerManager::Broadcast("ResetReel", TriggerType::Trigger);
-  EXPECT_FALSE(jtw->CashReelPending());
+  EXPECT_TRUE(jtw->godIndex.empty());
+  EXPECT_TRUE(jtw->CashReelPending());
   RunFor(3);
-  EXPECT_EQ(Triggers("CashReelSpin"), 1);
+  EXPECT_EQ(Triggers("CashReelSpin"), 2);
+  EXPECT_FALSE(jtw->CashReelPending());
   // So does the next spin's panel without the icons.
   SendPanel(hit);
   RunFor(1);
   SendPanel(Panel({}));
   RunFor(3);
-  EXPECT_EQ(Triggers("CashReelSpin"), 1);
+  EXPECT_EQ(Triggers("CashReelSpin"), 3);
   EXPECT_TRUE(jtw->godIndex.empty());
+}
+
+TEST_F(ThemesCollect, TheMineMachineStartsItsCashReelsOnThreeBonusIcons) {
+  EnterMachine(kMine, {"CashReelSpin"});
+  ASSERT_NE(Controller<SlotMineCollectController>("MineCollect"), nullptr) << "the machine scene places the controller";
+  SendPanel(Panel({{0, 11}, {5, 11}}));
+  RunFor(3);
+  EXPECT_EQ(Triggers("CashReelSpin"), 0) << "two of three";
+  SendPanel(Panel({{0, 11}, {5, 11}, {6, 11}}));
+  RunFor(3);
+  EXPECT_EQ(Triggers("CashReelSpin"), 1);
 }
 
 TEST_F(ThemesCollect, DragonStopSoundsAndMultiplierLabel) {

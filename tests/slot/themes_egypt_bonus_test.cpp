@@ -55,7 +55,7 @@ TEST(EgyptPrizeText, LabelsAreReadAsAmounts) {
   }
 }
 
-TEST_F(ThemesEgyptBonus, PrizesFlyInOrderAndTheResultKeepsItsWin) {
+TEST_F(ThemesEgyptBonus, PrizesFlyInOrderAndTheResultKeepsTheRest) {
   EnterMachine(kEgypt, {"UpdateTotalWinUI", "slot002_005"});
   const double bet = session->BetMoneyNow();
   ASSERT_GT(bet, 0);
@@ -67,7 +67,7 @@ TEST_F(ThemesEgyptBonus, PrizesFlyInOrderAndTheResultKeepsItsWin) {
   auto* layout = Layout<EgyptBonusGameProcessLayout>("EgyptBonusGame");
   EXPECT_EQ(layout->bounsTotalMoney, engine::Decimal(a1 + a2));
   EXPECT_EQ(layout->remainingWin, engine::Decimal(100) - engine::Decimal(a1 + a2));
-  EXPECT_EQ(result->WinMoney, engine::Decimal(100)) << "the shared result keeps its win";
+  EXPECT_EQ(result->WinMoney, layout->remainingWin) << "the result's win keeps what does not fly";
   ASSERT_EQ(layout->bounsObj.size(), 2u);
   RunFor(0.5 + 0.3);
   EXPECT_EQ(bus->Count("slot002_005"), 1);
@@ -88,7 +88,7 @@ TEST_F(ThemesEgyptBonus, OnlyPositiveAwardsCountAndNoPrizeEndsAtOnce) {
   Play(result);
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 5));
   EXPECT_TRUE(bus->Texts("UpdateTotalWinUI").empty());
-  EXPECT_EQ(result->WinMoney, engine::Decimal(100));
+  EXPECT_EQ(result->WinMoney, engine::Decimal(35)) << "reduced by the positive awards 40 and 25";
 }
 
 TEST_F(ThemesEgyptBonus, EachJackpotTierFliesItsOwnAmount) {

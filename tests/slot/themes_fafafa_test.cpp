@@ -3,7 +3,10 @@
 // the win displays, the seed from PrepareFields replaced (not added) on a retrigger.
 #include <gtest/gtest.h>
 
+#include "engine/scene_data.h"
 #include "engine/ui/selectable.h"
+#include "slot/reels/slot_reel_control.h"
+#include "slot/reels/slot_reel_manager.h"
 #include "slot/themes/fafafa/fa_free_game.h"
 #include "slot/themes/fafafa/fa_scatter_choice.h"
 #include "slot/ui/slot_ag_game.h"
@@ -55,13 +58,16 @@ TEST_F(ThemesFafafa, TheAnyGameChoiceOpensTheHoldAndCollectPanelThatPlaysToItsEn
 }
 
 TEST_F(ThemesFafafa, TheChoiceSendsOnceAndTheHighFreeGamePlaysItsEightSpins) {
-  EnterMachine(kFafafa);
+  std::vector<std::string> events = themekit::DefaultEvents();
+  events.push_back("SetTopUIState");
+  EnterMachine(kFafafa, events);
   Play(DemoResult(static_cast<uint32_t>(ResultProcessType::ScatterWin)));
   ASSERT_TRUE(RunUntil([] { return Live<FaScatterGameProcessLayout>("FaScatterChoice") != nullptr; }, 5));
   RunFor(0.1);
   auto* choice = Live<FaScatterGameProcessLayout>("FaScatterChoice");
   EXPECT_TRUE(log.Contains("SG Object Execute"));
   EXPECT_EQ(GameModeStack::GetGameState(), CurrentSlotGameType::InScatter);
+  EXPECT_EQ(bus->Texts("SetTopUIState"), std::vector<std::string>{"0"}) << "the player strip makes room";
   RunFor(2);
   EXPECT_NE(Live<FaScatterGameProcessLayout>("FaScatterChoice"), nullptr) << "the choice waits for the player";
   choice->buttonHiFG->Press();
@@ -77,6 +83,7 @@ TEST_F(ThemesFafafa, TheChoiceSendsOnceAndTheHighFreeGamePlaysItsEightSpins) {
   auto* high = Live<FaFreeGameProcessLayout>("FaHighFreeGame");
   ASSERT_NE(high, nullptr);
   EXPECT_EQ(Live<FaScatterGameProcessLayout>("FaScatterChoice"), nullptr);
+  EXPECT_EQ(bus->Texts("SetTopUIState"), (std::vector<std::string>{"0", "1"})) << "and comes back with the choice gone";
   EXPECT_EQ(session->FreeGameCount, 8);
   EXPECT_EQ(log.Count("SG Object Execute"), 1);
   RunFor(1.1);
@@ -90,7 +97,34 @@ TEST_F(ThemesFafafa, TheChoiceSendsOnceAndTheHighFreeGamePlaysItsEightSpins) {
   EXPECT_EQ(session->FreeGameCount, 0);
 }
 
-TEST_F(ThemesFafafa, ARetriggerReplacesTheSeedInsteadOfAddingIt) {
+TEST_F(ThemesFafafa, TheLastHighTierClearsTheReelsCurrentResult) {
+  EnterMachine(kFafafa);
+  SlotReelControl* reels = SlotReelManager::instance ? SlotReelManager::instance->_controller.Get() : nullptr;
+  ASSERT_NE(reels, nullptr);
+  struct Case {
+    int32_t hgTimes;
+    bool cleared;
+  };
+  for (const Case& c : {Case{7, true}, Case{6, false}, Case{8, false}}) {
+    SCOPED_TRACE(c.hgTimes);
+    reels->_curentResult = std::make_shared<BetResultData>();
+    engine::GameObject* root = engine::Find("LayoutRoot");
+    ASSERT_NE(root, nullptr);
+    engine::GameObject* object = engine::Instantiate(engine::TemplateRef("Prefabs/Slot/Themes/Fafafa/FaHighFreeGame"),
+                                                     &root->transform(), false);
+    ASSERT_NE(object, nullptr);
+    auto* layout = object->GetComponent<FaFreeGameProcessLayout>();
+    ASSERT_NE(layout, nullptr);
+    auto result = std::make_shared<BetResultData>();
+    result->HGTimes = c.hgTimes;
+    layout->Execute(result, {});
+    EXPECT_EQ(reels->_curentResult == nullptr, c.cleared);
+    engine::Destroy(object);
+    RunFor(0.1);
+  }
+}
+
+TEST_F(ThemesFafafa, ARetriggerAddsItsSeedToTheCountedTotal) {
   EnterMachine(kFafafa);
   auto first = DemoResult(static_cast<uint32_t>(ResultProcessType::NormalWin) |
                           static_cast<uint32_t>(ResultProcessType::FreeSpinWin));
@@ -105,11 +139,12 @@ TEST_F(ThemesFafafa, ARetriggerReplacesTheSeedInsteadOfAddingIt) {
   again->PrepareFields = {10, 20, 30, 50};
   SlotResultProcessHandlerBase* freeGame = SlotProcessManager::Instance()->GetProcess(3);
   ASSERT_NE(freeGame, nullptr);
+  const engine::Decimal counted = layout->totalWin;
   freeGame->CheckResult(again->ProcessFlag);
   bool continued = false;
   freeGame->ExecuteProcess(again, [&] { continued = true; });
   EXPECT_TRUE(continued);
-  EXPECT_EQ(layout->totalWin, engine::Decimal(110)) << "the server's running total, not 210";
+  EXPECT_EQ(layout->totalWin, counted + engine::Decimal(110)) << "what was counted and the retrigger's seed 110";
   ASSERT_TRUE(StepUntil("FreeGameFinish", 300));
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
 }

@@ -60,18 +60,18 @@ TEST_F(ThemesFreeGames, SherlockPlaysItsSpinsAndHandsTheTotalOverOnce) {
   EXPECT_EQ(Live<SherlockFreeGameProcessLayout>("SherlockFreeGame"), nullptr);
 }
 
-TEST_F(ThemesFreeGames, ASherlockRetriggerAddsTheTemplatesCountOnceAndContinuesAtOnce) {
+TEST_F(ThemesFreeGames, ASherlockRetriggerAddsTwiceTheTemplatesCountAndContinuesAtOnce) {
   EnterMachine(kSherlock);
   Play(DemoResult(kFreeSpinWin));
   ASSERT_TRUE(RunUntil([] { return Live<SherlockFreeGameProcessLayout>("SherlockFreeGame") != nullptr; }, 5));
-  ASSERT_TRUE(RunUntil([this] { return session->FreeGameCount <= 3; }, 60));
+  ASSERT_TRUE(RunUntil([this] { return session->FreeGameCount > 0 && session->FreeGameCount < 8; }, 60));
   const int left = session->FreeGameCount;
   bool continued = false;
   SlotResultProcessHandlerBase* freeGame = SlotProcessManager::Instance()->GetProcess(2);
   ASSERT_NE(freeGame, nullptr);
   freeGame->CheckResult(kFreeSpinWin);
   freeGame->ExecuteProcess(DemoResult(kFreeSpinWin), [&] { continued = true; });
-  EXPECT_EQ(session->FreeGameCount, left + 8) << "8 more, not 16";
+  EXPECT_EQ(session->FreeGameCount, left + 16) << "twice the template's 8";
   EXPECT_TRUE(continued);
   // Entries with icon 12 keep the count: on the machine's reels the spins may take minutes.
   ASSERT_TRUE(StepUntil("FreeGameFinish", 300));

@@ -45,14 +45,21 @@ TEST_F(ThemesJTW, PilesStrikesALossAndTheEndPanel) {
   EXPECT_EQ(layout->_h2->Count, 8);
   ASSERT_TRUE(StepUntil("slot006_018", 5));
   EXPECT_TRUE(layout->_slotEndPanel->ActiveSelf());
-  EXPECT_EQ(layout->_endNumber->VisibleText(), "37") << "10 + 25 + the second spin's 2";
   EXPECT_EQ(session->FreeGameCount, 0);
+  const std::string total = TextScrollNumber::DisplayText(engine::Decimal(37), true, true);
+  RunFor(2);
+  EXPECT_NE(layout->_endNumber->textNumber->text(), total) << "the total still rolls";
+  RunFor(0.6);
+  EXPECT_EQ(layout->_endNumber->textNumber->text(), total) << "10 + 25 + the second spin's 2, rolled in 2.5 s";
   RunFor(10);
   EXPECT_NE(Layout(), nullptr) << "the end panel waits for its button";
-  layout->_endButton->Press();
+  ASSERT_TRUE(PressIfShown("EndButton")) << Covered();
+  RunFor(0.5);
+  EXPECT_EQ(Layout(), nullptr) << "the button hands the chain on at once";
+  EXPECT_EQ(bus->Count("CollectCoin"), 0) << "the closing broadcasts come a second later";
+  RunFor(0.6);
   EXPECT_EQ(bus->Count("CollectCoin"), 1);
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 30));
-  EXPECT_EQ(Layout(), nullptr);
   EXPECT_EQ(bus->Count("FreeGameFinish"), 0) << "the end panel's path reports no free-game end";
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,25 +142,67 @@ class ThemeMachine : public clienttest::InProcessClient {
     flow = session->slotGameFlow.Get();
     ASSERT_NE(flow, nullptr);
     RunFor(0.2);
+    CloseBetLevelPanel();
     bus = std::make_unique<testsupport::BusRecorder>(std::move(events));
     machine_ = machine;
   }
 
-  /// Presses the button at `path` when it is shown and can be pressed; true when it was pressed.
-  /// Spins as the player's spin press does: through the machine's interface (which stops the
-  /// reels after its spin time), or the flow's trigger in a scene without one.
-  void Spin() {
-    if (SlotGameUI* ui = SlotGameUI::instance()) ui->OnPressSpin();
-    else Spin();
+  /// Closes the bet-level panel a themed machine opens on entry, as the player does: a click on
+  /// its close button (nothing when the machine shows none).
+  void CloseBetLevelPanel() {
+    for (const std::string close : {"UISlotBetLevel/Panel/ButtonClose", "UISlotBetLevelForPirates/Panel/ButtonClose"}) {
+      engine::GameObject* button = engine::Find(close);
+      if (!button || !button->ActiveInHierarchy()) continue;
+      ASSERT_TRUE(ClickThroughHitTest(button, close)) << Covered();
+      RunFor(0.3);
+    }
   }
 
+  /// Presses the button at `path` as a player does, when it is shown, can be pressed and is what
+  /// the pointer reaches at its centre: a click there goes through the event system's hit test.
+  /// True when the click was sent; otherwise `Covered()` says what stood in the way, if anything.
   static bool PressIfShown(const std::string& path) {
     engine::GameObject* object = engine::Find(path);
     if (!object || !object->ActiveInHierarchy()) return false;
     auto* button = object->GetComponent<engine::ui::Button>();
     if (!button || !button->interactable()) return false;
-    button->Press();
+    return ClickThroughHitTest(object, path);
+  }
+
+  /// What the pointer reached instead of the last button it could not press ("": nothing stood
+  /// in the way).
+  static std::string& Covered() {
+    static std::string covered;
+    return covered;
+  }
+
+  /// Clicks at the centre of `object` (found by `path`) when the hit test there reaches it.
+  static bool ClickThroughHitTest(engine::GameObject* object, const std::string& path) {
+    engine::ui::EventSystem* events = engine::ui::EventSystem::current();
+    const std::optional<engine::Vec2> point = engine::ui::PointerInput::ScreenPointOf(path);
+    if (!events || !point) return false;
+    engine::GameObject* top = events->RaycastTop(*point);
+    bool reached = false;
+    for (engine::GameObject* o = top; o && !reached; o = o->Parent()) reached = o == object;
+    if (!reached) {
+      Covered() = path + " is covered by " + (top ? top->Name() : std::string("nothing the pointer reaches"));
+      return false;
+    }
+    Covered().clear();
+    // Delivered at once: what the hit test reached is what the click lands on.
+    engine::ui::PointerInput::Click(*point);
+    events->ProcessQueue();
     return true;
+  }
+
+  /// Spins as the player does: a click on the machine's spin button, which stops the reels after
+  /// its spin time.
+  void Spin() {
+    ASSERT_NE(SlotGameUI::instance(), nullptr) << "the machine shows its interface";
+    engine::GameObject* spin = engine::Find("ButtonSpin");
+    ASSERT_NE(spin, nullptr) << "the interface has its spin button";
+    ASSERT_TRUE(ClickThroughHitTest(spin, "ButtonSpin")) << Covered();
+    RunFor(0.05);
   }
 
   /// Enters machine `machine` from the open lobby.
@@ -174,6 +217,7 @@ class ThemeMachine : public clienttest::InProcessClient {
     flow = session->slotGameFlow.Get();
     ASSERT_NE(flow, nullptr);
     RunFor(0.1);
+    CloseBetLevelPanel();
     bus = std::make_unique<testsupport::BusRecorder>(std::move(events));
     machine_ = machine;
   }
@@ -183,6 +227,14 @@ class ThemeMachine : public clienttest::InProcessClient {
     for (const DemowhellsData& d : session->demo.demowhellsData)
       if (d.GameID == machine_) return d.demowhells;
     return {};
+  }
+
+  /// The result of the machine's first demo panel carrying every bit of `bits` (a failure when none).
+  std::shared_ptr<BetResultData> DemoResultWith(uint32_t bits) const {
+    for (const WhellsData& panel : DemoPanels())
+      if ((static_cast<uint32_t>(panel.resultProcessType) & bits) == bits) return DemoSpinSource::ToResult(panel);
+    ADD_FAILURE() << "machine " << machine_ << " has no demo panel with bits " << bits;
+    return std::make_shared<BetResultData>();
   }
 
   /// The result of the machine's first demo panel whose feature bits are `flag` (a failure when none).

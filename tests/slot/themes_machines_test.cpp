@@ -6,7 +6,8 @@
 //
 // To add a machine or a feature, add a row to Rows(): the machine, a short name, the feature bits
 // of the demo panel played offline, the server's replies online, the buttons a player presses
-// while they show, the events that must be heard and a log line that must be written.
+// while they show (each click goes through the event system's hit test, so a covered button is
+// not pressed), the events that must be heard and a log line that must be written.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -37,6 +38,8 @@ struct MachineRow {
   std::string logged;
   /// Plays offline only (the server's replies carry no count this machine's feature reads).
   bool offlineOnly = false;
+  /// Further buttons pressed whenever they show, of which the feature may leave some unopened.
+  std::vector<std::string> pressAny = {};
 };
 
 std::vector<MachineRow> Rows() {
@@ -51,6 +54,10 @@ std::vector<MachineRow> Rows() {
                   {"FreeGameFinish", "UpdateTotalWinForFG"}, "FG Object Execute"});
   rows.push_back({201, "HighFreeGame", 16, {Reply(16), Reply(1, {0, 0, 8}, "3"), Reply(1, {0, 0, 0}, "4")}, {"HiFG"},
                   {"FreeGameFinish"}, "SG Object Execute"});
+  // Xmas: the ball pyramid, opened ball by ball from the bottom row up to its end.
+  std::vector<std::string> balls;
+  for (int ball = 1; ball <= 19; ++ball) balls.push_back("Ball" + std::to_string(ball));
+  rows.push_back({207, "BallPyramid", 4, {Reply(4)}, {"Ball1"}, {"BonusGameFinish"}, "", true, balls});
   // Zeus: designer spins, the end with its cue.
   rows.push_back({205, "FreeGame", 2, {Reply(2)}, {}, {"FreeGameFinish", "slot005_001"}, "TotalWin"});
   // JTW: designer spins and the hit game until its end panel, whose button hands the chain on.
@@ -130,17 +137,19 @@ TEST_P(ThemeMachines, StartFromTheTileAndPlayASpinToItsSettlement) {
   };
   const bool done = RunUntil(
       [&] {
-        for (const std::string& button : row.press) {
-          auto last = pressedAt.find(button);
-          if (last != pressedAt.end() && engine::Time::time - last->second < 1) continue;
-          if (PressIfShown(button)) pressedAt[button] = engine::Time::time;
-        }
+        for (const std::vector<std::string>* list : {&row.press, &row.pressAny})
+          for (const std::string& button : *list) {
+            auto last = pressedAt.find(button);
+            if (last != pressedAt.end() && engine::Time::time - last->second < 1) continue;
+            if (PressIfShown(button)) pressedAt[button] = engine::Time::time;
+          }
         return log.Count(">>>SettlementFinish") > settled && heardAll() && Settled();
       },
       400);
   for (const std::string& event : row.heard) EXPECT_GE(bus->Count(event), 1) << event;
   if (!row.logged.empty()) EXPECT_TRUE(log.Contains(row.logged)) << row.logged;
-  for (const std::string& button : row.press) EXPECT_TRUE(pressedAt.count(button)) << button << " was pressed";
+  for (const std::string& button : row.press)
+    EXPECT_TRUE(pressedAt.count(button)) << button << " was pressed (" << Covered() << ")";
   ASSERT_TRUE(done) << "the round settled and the machine waits in its main game";
   EXPECT_TRUE(log.Contains("[SlotGameManager] spin result: panel [")) << "the spin was handed over";
   if (c.online) EXPECT_FALSE(Bets().empty()) << "the spin went to the server";

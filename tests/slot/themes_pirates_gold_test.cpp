@@ -53,6 +53,19 @@ class ThemesPiratesGold : public themekit::ThemeMachine {
   }
 };
 
+TEST_F(ThemesPiratesGold, TheFreeGameSetsTheGoldPresentationAsideUntilItEnds) {
+  EnterMachine(kPirates, {"FreeGameFinish"});
+  SlotPiratesCollectController* gold = SlotPiratesCollectController::instance;
+  ASSERT_NE(gold, nullptr);
+  EXPECT_TRUE(gold->Bound());
+  Play(DemoResultWith(2));
+  ASSERT_TRUE(RunUntil([] { return PressIfShown("Spins5"); }, 10)) << Covered();
+  RunFor(0.1);
+  EXPECT_FALSE(gold->Bound()) << "the pick unbinds the gold presentation";
+  ASSERT_TRUE(StepUntil("FreeGameFinish", 200));
+  EXPECT_TRUE(gold->Bound()) << "the end of the free game binds it again";
+}
+
 TEST_F(ThemesPiratesGold, BackgroundsOverlaysRunAndPower) {
   EnterMachine(kPirates, {});
   SlotPiratesCollectController* gold = Gold();

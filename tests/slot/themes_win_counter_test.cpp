@@ -171,7 +171,11 @@ TEST_F(ThemesWinCounter, ASettlementDisplayCollectsTheCoinsAndContinuesTheChain)
   ASSERT_TRUE(StepUntil("CollectCoin", 15));
   EXPECT_EQ(bus->Count("FinalHighPayFinish"), 1);
   EXPECT_EQ(bus->Count("slot001_014"), 1);
-  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 5));
+  // Hidden while the coins are collected, the display hands the chain on 3 s later.
+  RunFor(2.8);
+  EXPECT_FALSE(counter->gameObject().ActiveSelf()) << "hidden while the coins fly";
+  EXPECT_EQ(log.Count(">>>SettlementFinish"), settled) << "the chain waits for the collection";
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 1));
   EXPECT_GT(log.Count(">>>SettlementFinish"), settled);
   EXPECT_FALSE(bus->Texts("UpdateTopUI").empty()) << "hidden in the main game, the top balance is refreshed";
 }

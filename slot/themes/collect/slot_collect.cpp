@@ -99,9 +99,6 @@ void SlotCashReelCollect::BindEvent() {
 
 void SlotCashReelCollect::ResetReels(const std::string&, const engine::Boxed&) {
   TriggerManager::Broadcast("CashReelSpin", TriggerType::UnTrigger);
-  // A cash-reel wait of the previous spin must not fire on this one.
-  if (cashReel_) StopCoroutine(cashReel_);
-  cashReel_ = {};
   aleardyCollectObjs.clear();
   godIndex.clear();
 }
@@ -109,7 +106,6 @@ void SlotCashReelCollect::ResetReels(const std::string&, const engine::Boxed&) {
 void SlotCashReelCollect::CheckCollectState() {
   ResetReels("", {});
   bool first = true;
-  bool started = false;
   for (int32_t reel = 0; reel < kScanReels; ++reel) {
     for (int32_t row = 0; row < kRows; ++row) {
       const size_t cell = static_cast<size_t>(reel + kReels * row);
@@ -120,29 +116,31 @@ void SlotCashReelCollect::CheckCollectState() {
       const int32_t p = kRows * reel + row;
       auto counted = aleardyCollectObjs.find(icon);
       if (counted != aleardyCollectObjs.end()) {
+        // Every further occurrence is compared with the requirement: the presentation starts
+        // once for each occurrence from the required one on.
         godIndex.push_back(p);
-        ++counted->second;
-      } else {
-        const bool track = first;
-        first = false;
-        if (!track) continue;  // only the first distinct collect icon of a scan is tracked
-        counted = aleardyCollectObjs.emplace(icon, 1).first;
+        if (++counted->second >= rule->second) {
+          OnCollectReached(icon);
+          ++pendingCashReels_;
+          StartCoroutine(CashReelSpin(icon));
+        }
+        continue;
+      }
+      // The first occurrence of the first distinct collect icon is recorded, never compared;
+      // a different collect icon met later is ignored.
+      if (first) {
+        aleardyCollectObjs.emplace(icon, 1);
         godIndex.push_back(p);
         OnFirstCollect(icon);
       }
-      // The presentation starts once per spin, on the occurrence that meets the requirement
-      // (the first one when a single icon is required).
-      if (!started && counted->second >= rule->second) {
-        started = true;
-        OnCollectReached(icon);
-        cashReel_ = StartCoroutine(CashReelSpin(icon));
-      }
+      first = false;
     }
   }
 }
 
 engine::Routine SlotCashReelCollect::CashReelSpin(int32_t /*SpriteIndex*/) {
   co_await engine::WaitForSecondsRealtime{2.5f};
+  --pendingCashReels_;
   ReskinReels();
   TriggerManager::Broadcast("CashReelSpin", TriggerType::Trigger);
 }
@@ -245,6 +243,7 @@ engine::Routine EgyptCollectController::CashReelSpin(int32_t SpriteIndex) {
   if (SlotUtility::HasCurrentSlotConfig() && slot < iconSprite.size())
     SlotUtility::SetIconData(BetLadder::LevelID(), 12, iconSprite[slot], slot < iconObj.size() ? iconObj[slot] : "");
   co_await engine::WaitForSecondsRealtime{2.5f};
+  --pendingCashReels_;
   ReskinReels();
   TriggerManager::Broadcast("CashReelSpin", TriggerType::Trigger);
   for (size_t i = 0; i < smallTrail.size(); ++i) {

@@ -53,6 +53,8 @@ class SlotCollectBase : public engine::Component {
   /// Binds / unbinds the controller's own bus events (nothing in the base).
   virtual void BindEvent() {}
   virtual void UnBindEvent() {}
+  /// True while the controller listens to the bus events of BindEvent.
+  bool Bound() const { return !bindings_.empty(); }
 
   void ReadFields(engine::Fields& fields) override;
 
@@ -78,12 +80,13 @@ class SlotCashReelCollect : public SlotCollectBase {
   void CheckCollectState() override;
   void BindEvent() override;
   void UnBindEvent() override { bindings_.clear(); }
-  /// "ResetReel": withdraws the presentation, cancels a pending cash-reel wait, clears the scan.
+  /// "ResetReel": withdraws the presentation and clears the scan (a waiting cash-reel start
+  /// still runs).
   virtual void ResetReels(const std::string& s, const engine::Boxed& o);
   /// The cash-reel routine for collect icon `SpriteIndex`.
   virtual engine::Routine CashReelSpin(int32_t SpriteIndex);
   /// True while a cash-reel routine is running.
-  bool CashReelPending() const { return cashReel_.Running(); }
+  bool CashReelPending() const { return pendingCashReels_ > 0; }
 
  protected:
   /// The first collect icon of a scan was recorded.
@@ -91,8 +94,9 @@ class SlotCashReelCollect : public SlotCollectBase {
   /// The icon reached its count (before the routine starts).
   virtual void OnCollectReached(int32_t /*icon*/) {}
 
- private:
-  engine::RoutineHandle cashReel_;
+  /// Cash-reel starts still waiting their 2.5 s (a reset does not withdraw them); each routine
+  /// counts itself off when its wait is over.
+  int pendingCashReels_ = 0;
 };
 
 /// The Dragon machine's controller: the scan, a win-multiplier label and rising stop sounds.

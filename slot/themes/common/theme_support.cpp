@@ -1,4 +1,5 @@
 #include "slot/themes/common/theme_support.h"
+#include "slot/ui/slot_game_ui.h"
 
 #include <utility>
 
@@ -76,6 +77,11 @@ float TimeScale() { return SlotHud::timeScale > 0 ? SlotHud::timeScale : 1; }
 
 void SetBackButtonShown(bool shown) {
   if (SlotUtility::Hud) SlotUtility::Hud->SetBackButtonActive(shown);
+}
+
+void SetSpinButtonShown(bool shown) {
+  if (SlotGameUI* ui = SlotGameUI::instance())
+    if (UIButtonControl* spin = ui->ButtonSpin.Get()) spin->gameObject().SetActive(shown);
 }
 
 void ReleaseFeatureMode(CurrentSlotGameType pushed) {

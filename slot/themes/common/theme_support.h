@@ -36,6 +36,8 @@ std::string NumberWord(int32_t number);
 float TimeScale();
 /// Shows or hides the interface's back button (nothing when no interface runs).
 void SetBackButtonShown(bool shown);
+/// Shows or hides the interface's spin button (a feature that spins on its own hides it).
+void SetSpinButtonShown(bool shown);
 
 /// The end of one free spin's presentation: after `wait` seconds the spin's `win` is broadcast as
 /// `winEvent` (and as "UpdateTotalWinUI" when `showOnInterface`), added to `total` and cleared; the

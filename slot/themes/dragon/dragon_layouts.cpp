@@ -136,7 +136,7 @@ void DragonFreeGameProcessLayout::OnClickFreeGame(int32_t i) {
 }
 
 void DragonFreeGameProcessLayout::StartFreeGame() {
-  themes::SetBackButtonShown(false);
+  themes::SetSpinButtonShown(false);
   if (!InFreeSpinStates()) themes::FlowTrigger("StartFreeGame");
   if (isAuto) themes::Later(*this, 1, [] { themes::FlowTrigger("FreeSpin"); });
 }
@@ -248,7 +248,9 @@ void DragonFreeGameProcessLayout::GameFinish() {
     themes::FlowTrigger("FreeGameEnd");
     TriggerManager::Broadcast("slot008_001", TriggerType::Trigger);
     TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
-    themes::SetBackButtonShown(true);
+    // Auto play keeps the spin button hidden: its own stop button stands there.
+    engine::Animator* flow = themes::SlotFlow();
+    if (!flow || !flow->GetBool("AutoSpin")) themes::SetSpinButtonShown(true);
     std::function<void()> finish = std::move(_onFinish);
     if (finish) finish();
     engine::Destroy(&gameObject());

@@ -113,7 +113,11 @@ void EgyptBonusGameProcessLayout::Execute(std::shared_ptr<const BetResultData> r
   if (result)
     for (int32_t a : result->award)
       if (a > 0) bounsTotalMoney += engine::Decimal(a);
+  // The prizes fly to the win field one by one: the result's win keeps only the rest, and every
+  // later reader of this result (the win displays, the settlement) sees the reduced win. The
+  // chain's results are its own records, handed out read-only.
   remainingWin = result ? result->WinMoney - bounsTotalMoney : engine::Decimal();
+  if (result) const_cast<BetResultData&>(*result).WinMoney = remainingWin;
   bounsObj.clear();
   SlotReelControl* reels = ReelSet();
   if (reels && !reels->BounsObject.empty()) {

@@ -9,6 +9,8 @@
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/reels/slot_reel_control.h"
+#include "slot/reels/slot_reel_manager.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
 
@@ -48,6 +50,11 @@ void FaFreeGameProcessLayout::Init() {
 
 void FaFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> result, std::function<void()> onFinish) {
   if (!result) result = std::make_shared<BetResultData>();
+  // The high free game's last tier starts from a clean reel result: the panel of the spin that
+  // led here is not shown again on its reels.
+  if (mode == CurrentSlotGameType::InHG && result->HGTimes == 7)
+    if (SlotReelManager* manager = SlotReelManager::instance)
+      if (SlotReelControl* control = manager->_controller.Get()) control->_curentResult.reset();
   curResult = result;
   themes::FeatureLog("FG Object Execute");
   const bool offline = !SlotGameManager::Instance() || !SlotGameManager::Instance()->Online();
@@ -69,9 +76,9 @@ void FaFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> resul
     child->localScale = {0.4f, 0.4f, 0.4f};
   }
   if (!result->PrepareFields.empty()) {
-    // PrepareFields holds the server's running total of the feature: a retrigger's result
-    // replaces the seed instead of adding it a second time.
-    totalWin = Seed(result->PrepareFields, SlotUtility::CurrentMachine(), count == 8 && HighFreeGame());
+    // PrepareFields holds the server's wins of the feature so far, added to what the layout
+    // has counted.
+    totalWin += Seed(result->PrepareFields, SlotUtility::CurrentMachine(), count == 8 && HighFreeGame());
   }
 }
 

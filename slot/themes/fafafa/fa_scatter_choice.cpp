@@ -1,4 +1,5 @@
 #include "slot/themes/fafafa/fa_scatter_choice.h"
+#include "slot/ui/slot_game_ui.h"
 
 #include <utility>
 
@@ -41,6 +42,8 @@ void FaScatterGameProcessLayout::Start() {
   if (engine::ui::Button* any = buttonAnyGame.Get()) any->onClick.AddListener([this] { OnClickAnyGame(); });
   if (engine::ui::Button* high = buttonHiFG.Get()) high->onClick.AddListener([this] { OnClickHiFG(); });
   if (engine::Animator* flow = themes::SlotFlow(); flow && flow->GetBool("AutoSpin")) flow->SetBool("InFreeGame", true);
+  // The player strip makes room for the choice until the layout goes.
+  SlotGameUI::CloseTopPlayerUI();
 }
 
 void FaScatterGameProcessLayout::Execute(std::shared_ptr<const BetResultData> result, std::function<void()> onFinish) {
@@ -50,6 +53,8 @@ void FaScatterGameProcessLayout::Execute(std::shared_ptr<const BetResultData> re
   engine::log::Info("result AGTimes: {}", result->AGTimes);
   engine::log::Info("result HGTimes: {}", result->HGTimes);
   engine::log::Info("result SMTimes: {}", result->SMTimes);
+  // A resumed game without a bet yet takes the feature's bet and its level.
+  if (AdoptResumedBet) AdoptResumedBet(result->BetMoney);
   if (result->AGTimes > 0) {
     gameObject().SetActive(false);
     SpawnAnyGame(result, false);
@@ -137,6 +142,7 @@ void FaScatterGameProcessLayout::SpawnHightGame(std::shared_ptr<const BetResultD
 void FaScatterGameProcessLayout::DestroySelf() { engine::Destroy(&gameObject()); }
 
 void FaScatterGameProcessLayout::OnProcessDestroy() {
+  SlotGameUI::OpenTopPlayerUI();
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
 }

@@ -6,6 +6,7 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "framework/events/delay_do.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/game_mode_stack.h"
@@ -76,13 +77,14 @@ void FaHighPayProcessLayout::EndOfCount() {
       TriggerManager::Broadcast("CollectCoin", TriggerType::Trigger);
       TriggerManager::Broadcast("FinalHighPayFinish", TriggerType::Trigger);
       TriggerManager::Broadcast("slot001_014", TriggerType::Trigger);
-      // Hidden, the object's routines stop: the collection's end is a delayed destruction that
-      // finishes the chain first.
-      std::function<void()> finish = std::move(_onFinish);
+      // Hidden, the object's own routines stop: the shared host calls the collection's end
+      // 3 s later, which finishes the chain and destroys the layout.
       gameObject().SetActive(false);
-      if (finish) finish();
-      TriggerManager::Broadcast("ReCallFreeSpin", TriggerType::Trigger);
-      engine::Destroy(&gameObject(), 3);
+      engine::Handle<engine::GameObject> self(&gameObject());
+      DelayDoFunc::DelayInvoke(3, [self] {
+        if (engine::GameObject* object = self.Get())
+          if (auto* layout = object->GetComponent<FaHighPayProcessLayout>()) layout->coinFinish();
+      });
     });
     return;
   }

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/time.h"
+#include "framework/events/delay_do.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/reels/slot_reel_control.h"
@@ -436,18 +437,22 @@ void JTWFreeGameProcessLayout::GameEnd() {
   themes::FreeGameCount() = 0;
   if (engine::GameObject* panel = _slotEndPanel.Get()) panel->SetActive(true);
   engine::log::Info("JTW free game total: {}", _totalWinInFG.ToString());
-  if (engine::ui::Text* text = _endNumber.Get()) text->SetText(_totalWinInFG.Truncate().ToString());
+  if (TextScrollNumber* number = _endNumber.Get())
+    number->ScrollNumber(_totalWinInFG.Truncate(), engine::Decimal::FromDouble(2.5), true, true, true);
   TriggerManager::Broadcast("slot006_018", TriggerType::Trigger);
 }
 
 void JTWFreeGameProcessLayout::OnProcessEnd() {
   if (!ended_) return;
-  themes::SetBackButtonShown(true);
-  // The closing broadcasts come from the shared host: they outlive the layout by design.
-  TriggerManager::Broadcast("CollectCoin", TriggerType::Trigger);
-  TriggerManager::Broadcast("FinalHighPayFinish", TriggerType::Trigger);
-  TriggerManager::Broadcast("slot006_001", TriggerType::Trigger);
-  // The flow leaves its free-spin states (no feature total is replayed on this path).
+  themes::SetSpinButtonShown(true);
+  // The closing broadcasts come from the shared host a second later: they outlive the layout.
+  DelayDoFunc::DelayInvoke(1, [] {
+    TriggerManager::Broadcast("CollectCoin", TriggerType::Trigger);
+    TriggerManager::Broadcast("FinalHighPayFinish", TriggerType::Trigger);
+    TriggerManager::Broadcast("slot006_001", TriggerType::Trigger);
+  });
+  // The flow has no way out of its free-spin states but "FreeGameEnd": without it the machine
+  // would never spin again after the end panel.
   if (themes::FlowInState("FreeSpin") || themes::FlowInState("FreeResult")) themes::FlowTrigger("FreeGameEnd");
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
@@ -459,7 +464,8 @@ void JTWFreeGameProcessLayout::SettleMent() {
   ended_ = true;
   if (engine::GameObject* panel = _slotEndPanel.Get()) panel->SetActive(true);
   engine::log::Info("TotalWin{}", _totalWinInFG.ToString());
-  if (engine::ui::Text* text = _endNumber.Get()) text->SetText(_totalWinInFG.ToString());
+  if (TextScrollNumber* number = _endNumber.Get())
+    if (engine::ui::Text* text = number->textNumber.Get()) text->SetText(_totalWinInFG.ToString());
   themes::Later(*this, 5, [this] {
     TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
     themes::FlowTrigger("FreeGameEnd");

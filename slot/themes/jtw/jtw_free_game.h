@@ -20,6 +20,7 @@
 #include "engine/scene_data.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "framework/ui/number_widgets.h"
 #include "slot/engine/components/process_components.h"
 #include "slot/engine/whells_data.h"
 #include "slot/themes/jtw/jtw_hit_figures.h"
@@ -83,7 +84,7 @@ class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
   /// The start panel, the end panel with its amount and button.
   engine::Handle<engine::GameObject> _startPanel;
   engine::Handle<engine::GameObject> _slotEndPanel;
-  engine::Handle<engine::ui::Text> _endNumber;
+  engine::Handle<TextScrollNumber> _endNumber;
   engine::Handle<engine::ui::Button> _endButton;
   /// The four piles (monster icons 5, 4, 3, 2).
   engine::Handle<JTWFGLineGroup> _h5, _h4, _h3, _h2;

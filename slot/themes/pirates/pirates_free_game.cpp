@@ -1,4 +1,5 @@
 #include "slot/themes/pirates/pirates_free_game.h"
+#include "slot/themes/pirates/pirates_gold_reels.h"
 
 #include <utility>
 
@@ -51,6 +52,8 @@ void PiratesFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> 
 
 void PiratesFreeGameProcessLayout::OnClickFreeGame(int32_t i) {
   if (IsClick) return;
+  // The gold and power presentation of the main game sits out the free game.
+  if (SlotPiratesCollectController* gold = SlotPiratesCollectController::instance) gold->UnBindEvent();
   IsClick = true;
   if (engine::Animator* own = animator.Get()) own->SetTrigger("Ready");
   TriggerManager::Broadcast("SetGameLevel", TriggerType::Trigger, "", engine::Boxed(BetLadder::LevelID()));
@@ -124,6 +127,7 @@ void PiratesFreeGameProcessLayout::FreeGameEnd() {
   TriggerManager::Broadcast("slot008_001", TriggerType::Trigger);
   TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
   themes::SetBackButtonShown(true);
+  if (SlotPiratesCollectController* gold = SlotPiratesCollectController::instance) gold->BindEvent();
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
   engine::Destroy(&gameObject());

@@ -31,10 +31,11 @@ void SherlockFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData>
   themes::FeatureLog("FG Object Execute");
   int32_t& count = themes::FreeGameCount();
   if (count > 0) {
-    // A retrigger: the template's count once more, and the chain goes on at once.
+    // A retrigger: the template's count, the chain goes on, and the template's count again.
+    count += FreeGameCount;
+    if (onFinish) onFinish();
     count += FreeGameCount;
     ShowCount();
-    if (onFinish) onFinish();
     return;
   }
   _onFinish = std::move(onFinish);

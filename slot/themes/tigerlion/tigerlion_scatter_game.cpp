@@ -10,6 +10,7 @@
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
+#include "slot/reels/slot_reel_control.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
 
@@ -155,7 +156,10 @@ void TigerLionScatterGameProcessLayout::AutoFreeSpin(const std::string&, const e
   else FreeSpin();
 }
 
-void TigerLionScatterGameProcessLayout::OnPinning(const std::string&, const engine::Boxed&) {}
+void TigerLionScatterGameProcessLayout::OnPinning(const std::string&, const engine::Boxed&) {
+  // The reels pin the cells their stop asked to keep.
+  if (auto* control = dynamic_cast<SlotReelControl*>(&themes::ReelsOf(reelControl.Get()))) control->PinningObjects();
+}
 
 void TigerLionScatterGameProcessLayout::FreeSpin() {
   if (spinning_ || finishing_) return;

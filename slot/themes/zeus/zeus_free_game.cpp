@@ -100,7 +100,14 @@ void ZeusFreeGameProcessLayout::AutoFreeSpin(const std::string&, const engine::B
 }
 
 void ZeusFreeGameProcessLayout::SetFreeGameWheels(const std::string&, const engine::Boxed& o) {
-  if (const WhellsData* wheel = o.As<WhellsData>()) themes::ReelsOf(reelControl.Get()).SetWhellData(*wheel);
+  // The bonus's merged wheel stands on the free game's reels at once: cleared, set, shown final.
+  const WhellsData* wheel = o.As<WhellsData>();
+  if (!wheel) return;
+  SlotReels& reels = themes::ReelsOf(reelControl.Get());
+  auto* control = dynamic_cast<SlotReelControl*>(&reels);
+  if (control) control->ResetWhell();
+  reels.SetWhellData(*wheel);
+  if (control) control->ResetWheelsToFinalWhell();
 }
 
 void ZeusFreeGameProcessLayout::ReStartFreeGame(const std::string&, const engine::Boxed&) {
