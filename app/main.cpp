@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/scene_data.h"
+#include "engine/system_info.h"
 #include "engine/time.h"
 #include "engine/view/client_view.h"
 #include "fish/fish_launch.h"
@@ -106,9 +108,28 @@ int main(int argc, char** argv) {
   std::optional<uint32_t> seed;
   cli.add_option("--seed", seed,
                  "seed of the client's random numbers, to repeat a run (default: taken from the clock and logged)");
+  std::string screen;
+  cli.add_option("--screen", screen,
+                 "the screen (and window) size as WIDTHxHEIGHT, 1280x720 unless given; taller than wide is a "
+                 "portrait screen")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 1 || h < 1 ||
+                w > 8192 || h > 8192)
+              return "Value " + text + " is not a size such as 720x1280";
+            return std::string();
+          },
+          "WIDTHxHEIGHT"));
   engine::view::ViewOptions view;
   view.AddTo(cli);
   CLI11_PARSE(cli, argc, argv);
+  if (!screen.empty()) {
+    int w = 0, h = 0;
+    std::sscanf(screen.c_str(), "%dx%d", &w, &h);
+    engine::SystemInfo::SetScreenSize(w, h);
+  }
 
   engine::log::SetConsoleLevel(level);
   // Every draw of the run follows from this one number: the log names it, so --seed repeats a run.

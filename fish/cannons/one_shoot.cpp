@@ -23,9 +23,6 @@ void Broadcast(std::string_view id, const std::string& text = {}, const engine::
   TriggerManager::Broadcast(id, TriggerType::Trigger, text, o);
 }
 
-// Most a turn moves the cannon's up point in one frame (a chord of 0.4 on the unit circle).
-const float kMaxTurnDegrees = 2.f * std::asin(0.2f) * 57.29578f;
-
 }  // namespace
 
 // ---- BulletOneShoot ----
@@ -239,7 +236,6 @@ engine::Routine CannonOneShoot::ShowReward() {
   co_await engine::WaitForSeconds{1.5f};
   Broadcast("CreateRewardFX");
   Broadcast("SetOneShootReward", GameLogic::CoverToPavilionWinValue(Reward, false));
-  reward_shown_ = true;
   co_await engine::WaitForSeconds{EndHoldSeconds};
   engine::Destroy(&gameObject());
 }
@@ -259,23 +255,27 @@ engine::Routine CannonOneShoot::RotateTo() {
     co_return;
   }
   const engine::Handle<Fish> target(fish);
-  for (;;) {
-    Fish* f = target.Get();
-    if (f == nullptr) break;
-    const engine::Vec3 pos = transform().Position();
-    const engine::Vec2 dir = weapons::Direction2D(pos, f->GetHitPos());
-    const engine::Vec3 up3 = transform().Up();
-    engine::Vec2 up{up3.x, up3.y};
-    const float ul = up.Length();
-    if (ul > 1e-6f) up = {up.x / ul, up.y / ul};
-    if (engine::Vec2::Distance(up, dir) <= 0.1f || (dir.x == 0 && dir.y == 0)) break;
-    // Turns toward the target by a bounded angle, so a target behind the cannon is reached too.
-    const float cross = up.x * dir.y - up.y * dir.x, dot = up.x * dir.x + up.y * dir.y;
-    const float between = std::atan2(cross, dot) * 57.29578f;
-    const float step = std::clamp(between, -kMaxTurnDegrees, kMaxTurnDegrees);
-    const float turn = (between == 180.f || between == -180.f) ? kMaxTurnDegrees : step;
-    const float a = std::atan2(-up.x, up.y) * 57.29578f + turn;
-    transform().SetRotation(engine::Quat::Euler({0, 0, a}));
+  // The cannon's up point moves straight towards the target by at most 0.4 a frame until it
+  // faces it within 0.1; the test of each pass uses the distance measured before that pass's turn.
+  auto upPoint = [this] {
+    const engine::Vec3 u = transform().Up();
+    return engine::Vec3{u.x, u.y, 0}.Normalized();
+  };
+  auto toward = [this, &target] {
+    const engine::Vec3 p = transform().Position();
+    const auto h = target->GetHitPos();
+    return engine::Vec3{h.x - p.x, h.y - p.y, 0};
+  };
+  float dis = engine::Vec3::Distance(upPoint(), toward().Normalized());
+  while (dis > 0.1f && target.Get() != nullptr) {
+    const engine::Vec3 up = upPoint(), dir = toward();
+    if (dir.x == 0 && dir.y == 0) break;  // the target sits on the cannon: nothing to turn to
+    dis = engine::Vec3::Distance(up, dir.Normalized());
+    engine::Vec3 moved = engine::Vec3::MoveTowards(up, dir, 0.4f);
+    // A target exactly behind leaves the moved point on the same line: step sideways instead,
+    // or the cannon would never turn.
+    if (up.x * moved.y - up.y * moved.x == 0.f && up.x * dir.x + up.y * dir.y < 0.f) moved = {-up.y, up.x, 0};
+    weapons::SetUpDirection(transform(), {moved.x, moved.y});
     co_await engine::EndOfFrame{};
   }
   if (Fish* f = target.Get()) {
@@ -308,9 +308,8 @@ void CannonOneShoot::SpawnBullet(Fish* target, bool isEnd) {
 }
 
 void CannonOneShoot::SaveOneShootReward(const std::string&, const engine::Boxed& o) {
+  // A win arriving after the total was shown still adds to Reward; the shown text stays.
   if (const double* win = o.As<double>()) Reward += *win;
-  // A win that arrives after the total was shown still shows in it.
-  if (reward_shown_) Broadcast("SetOneShootReward", GameLogic::CoverToPavilionWinValue(Reward, false));
 }
 
 void CannonOneShoot::OnDestroy() {

@@ -3,7 +3,8 @@
 // (`CannonOneShoot`, spawned by the scene on "SpawnOneShootCannon" with the answer as spawn data)
 // picks low-odds fish whose odds together fit the answer's goal odds, freezes them, turns to
 // each in list order and fires a bullet that is sure to kill it ("8MustKill"); the wins are
-// summed and shown 2.5 s after the last shot, and wins arriving later update the total. A search
+// summed and shown 2.5 s after the last shot; wins arriving later still add to `Reward` but
+// are not shown. A search
 // that finds fewer than two targets releases them and repeats 3 s later, until at least two
 // are found: the shot keeps its win for fish still to come. The cannon ends itself `EndHoldSeconds`
 // after the total is shown, sending the final report and letting the seat open a later shot.
@@ -87,6 +88,5 @@ class CannonOneShoot : public SkillSystem::CannonSkill {
   engine::Routine ShowReward();
   void ReleaseTargets();
   int32_t searches_ = 0;
-  bool reward_shown_ = false;
   engine::RoutineHandle step_, end_;
 };

@@ -1,8 +1,8 @@
 // Skill cannons and skill bullets at the shipped table on the manual clock: the countdown and
 // firing times (local, a tap on the seat's skill button, robot), a robot's drill that fires nothing ending its skill,
 // the drill's strikes, explosion and end, the laser's re-strikes, bound and end, the thunder's goal odds, the lightning
-// line, and the killing shot (targets in list order, the reward text, late wins, the search that waits for fish and its
-// final report).
+// line, and the killing shot (targets in list order, the reward text, late wins that add but are not shown, the search
+// that waits for fish and its final report).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -474,10 +474,11 @@ TEST_F(SkillWeaponsTest, TheKillingShotFiresAtItsTargetsInListOrderAndShowsTheRe
   EXPECT_NEAR(engine::Time::time - fired.back(), 2.5, 0.05);
   const std::string shown = bus.Texts("SetOneShootReward").back();
   EXPECT_EQ(shown, GameLogic::CoverToPavilionWinValue(cannon->Reward, false));
+  const double before = cannon->Reward;
   TriggerManager::Broadcast("SaveOneShootReward", TriggerType::Trigger, "", engine::Boxed(5.0));
-  EXPECT_EQ(bus.Texts("SetOneShootReward").back(), GameLogic::CoverToPavilionWinValue(cannon->Reward, false))
-      << "a late win still shows in the total";
-  EXPECT_NE(bus.Texts("SetOneShootReward").back(), shown);
+  EXPECT_DOUBLE_EQ(cannon->Reward, before + 5) << "a late win still adds to the reward";
+  EXPECT_EQ(bus.Count("SetOneShootReward"), 1) << "but the shown text stays";
+  EXPECT_EQ(bus.Texts("SetOneShootReward").back(), shown);
   RunFor(3.2);
   EXPECT_EQ(engine::FindObjectOfType<CannonOneShoot>(), nullptr) << "the cannon ends itself";
   EXPECT_FALSE(Local().IsOneShootOpening);

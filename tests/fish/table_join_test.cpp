@@ -129,8 +129,8 @@ TEST_F(TableJoinTest, OnlineTheFishServerAnswersTheLocalSeatsShotsAndStrikes) {
   };
   ASSERT_TRUE(RunUntil([&] { return bus.Count("3Hit") >= 3; }, 60)) << "no strike was answered";
   TriggerManager::Broadcast("SetAutoFire", TriggerType::UnTrigger);
-  // The bullets in flight strike or leave within their 12 s life.
-  ASSERT_TRUE(RunUntil([&] { return local.BulletMap.empty(); }, 12.5)) << "a bullet outlived its life";
+  // The bullets in flight strike the fish swimming by.
+  ASSERT_TRUE(RunUntil([&] { return local.BulletMap.empty(); }, 12.5)) << "a bullet struck nothing";
   EXPECT_EQ(sent("3Hit"), bus.Count("3Hit")) << "every strike went to the server and was answered";
   EXPECT_EQ(sent("3Bet"), bus.Count("3Bet"));
   for (const auto& r : fish_->Received()) {

@@ -19,6 +19,7 @@
 #include "engine/resources.h"
 #include "engine/scene_data.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/flow/boot_states.h"
 #include "framework/native/desktop_sdk.h"
 #include "lobby/rewards/login_gift_opener.h"
 #include "lobby/service_links.h"
@@ -35,6 +36,9 @@ class InProcessClient : public ::testing::Test {
   InProcessClient() {
     engine::Resources::SetRoot(VAREMO_ASSETS_DIR);
     engine::PlayerPrefs::DeleteAll();
+    // Each client here boots as a fresh process does: its logo unloads the start-up scene, not the
+    // scene an earlier client in this process loaded last.
+    Zolv::Varemo::GameFlow::LogoState::fristLogin = true;
     varemo::RegisterAllTypes();
     varemo::ComposeClient();
     TriggerManager::BindedTriggers().clear();

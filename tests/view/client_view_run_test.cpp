@@ -1,7 +1,8 @@
 // The built client with its view, run as a user runs it: the offline boot to the lobby drawn
 // offscreen and checked pixel by pixel against the lobby's own layout, the lobby disconnect
 // pop-up answered by an input plan against the local test server's close mode, a window run that
-// logs the same flow as a headless one, and a plan that cannot be read.
+// logs the same flow as a headless one, a portrait window of the fish table, and a plan that cannot
+// be read.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -176,6 +177,35 @@ TEST_F(LobbyScreenshot, TheLobbyButtonLabelsAreDrawnWhereTheirRectanglesAre) {
   ASSERT_LT(last.x1 + 60, picture->width);
   const Box gap{last.x1 + 20, last.y0, picture->width - 20, last.y1};
   EXPECT_EQ(CountIn(*picture, gap, plain, 1), gap.Area());
+}
+
+// A portrait window of the fish table: the table turns by -90 degrees to fill the tall window, so
+// the red leave button of its top left corner (100 x 60) stands 60 wide and 100 tall at the top right.
+TEST(ClientView, APortraitWindowShowsTheFishTableTurned) {
+  const fs::path shot = TempPath("portrait.png");
+  RunResult r =
+      RunClient("--fast --seconds 8 --fish --fish-hall 1 --window --screen 720x1280 --screenshot " + shot.string(),
+                "SDL_VIDEODRIVER=offscreen");
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_TRUE(r.Has("[FishTable] table reached")) << r.output;
+  std::string error;
+  auto picture = engine::view::ReadPng(shot, &error);
+  fs::remove(shot);
+  ASSERT_TRUE(picture) << error;
+  ASSERT_EQ(picture->width, 720);
+  ASSERT_EQ(picture->height, 1280);
+  int x0 = picture->width, y0 = picture->height, x1 = -1, y1 = -1;
+  for (int y = 0; y < picture->height; ++y)
+    for (int x = 0; x < picture->width; ++x)
+      if (Near(picture->At(x, y), Rgb{153, 26, 26}, 3)) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y);
+        x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+  ASSERT_GE(x1, 0) << "the leave button is drawn";
+  EXPECT_NEAR(x1 - x0 + 1, 60, 3);
+  EXPECT_NEAR(y1 - y0 + 1, 100, 3);
+  EXPECT_GT(x0, 600) << "at the right";
+  EXPECT_LT(y1, 200) << "at the top";
 }
 
 TEST(ClientView, TheDisconnectPopUpIsAnsweredByAnInputPlan) {
