@@ -388,6 +388,7 @@ void Posto2D::Start() {
     c->init(localfish);
   }
   if (localfish) localfish->SetFish2D(proxy);
+  is_dontrot = gameObject().GetComponentInChildren<FishDontRotate>(true) != nullptr;
   LateUpdate();
 }
 
@@ -402,7 +403,7 @@ void Posto2D::LateUpdate() {
   p.localPosition = {vector2.x, vector2.y, 0};
   // The proxy turns with the fish's heading in the canvas plane, never upside down: a turn about z
   // by the angle of (c, s), the heading flipped when it points left, made from its half angle.
-  const engine::Vec3 right = transform().Right();
+  const engine::Vec3 right = is_dontrot ? engine::Vec3{1, 0, 0} : transform().Right();
   if (!(right == lastRight_)) {
     lastRight_ = right;
     float c = right.x, s = right.y;
@@ -437,3 +438,31 @@ void Posto2D::RemoveFish2d() {
 }
 
 void Posto2D::OnDestroy() { RemoveFish2d(); }
+
+// ---- FishDontRotate, LookAtMainCamera ----
+
+void FishDontRotate::Update() {
+  // The shortest turn that brings the up axis onto the world up.
+  const engine::Vec3 up = transform().Up();
+  const engine::Vec3 world{0, 1, 0};
+  const float cosine = engine::Vec3::Dot(up, world);
+  if (cosine > 1.f - 1e-6f) return;
+  const engine::Vec3 axis = engine::Vec3::Cross(up, world);
+  const float length = axis.Length();
+  const engine::Quat turn = length > 1e-6f
+                                ? engine::Quat::AngleAxis(std::atan2(length, cosine) * 57.29578f, axis * (1.f / length))
+                                : engine::Quat::AngleAxis(180.f, engine::Vec3{0, 0, 1});
+  transform().SetRotation(turn * transform().Rotation());
+}
+
+void LookAtMainCamera::Start() {
+  scale_ = transform().localScale;
+  mirrored_ = {-scale_.x, scale_.y, scale_.z};
+}
+
+void LookAtMainCamera::Update() {
+  if (!gameObject().ActiveInHierarchy()) return;
+  const float x = transform().Position().x;
+  if (x < -15.f) transform().localScale = mirrored_;
+  else if (x > 15.f) transform().localScale = scale_;
+}

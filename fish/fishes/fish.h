@@ -174,6 +174,8 @@ class Posto2D : public engine::Component {
   engine::Vec2 vector2{};
   engine::Handle<engine::GameObject> fish2d;
   int32_t IsLookDown = 0;
+  /// A FishDontRotate on the fish or below it: the proxy keeps its own rotation.
+  bool is_dontrot = false;
 
   /// "SetIsLookDown": the camera's view.
   void SetIsLookDown(const std::string& text, const engine::Boxed& obj);
@@ -192,6 +194,25 @@ class Posto2D : public engine::Component {
   engine::Handle<engine::BoxCollider2D> box_;
   engine::Vec3 lastRight_{0, 0, 0};
   engine::Quat rotation_{};
+};
+
+/// Keeps the part of a fish it sits on upright: every frame its up axis is the world up. Its presence
+/// also keeps the fish's proxy from turning with the fish.
+class FishDontRotate : public engine::Component {
+ protected:
+  void Update() override;
+};
+
+/// Shows its object mirrored while it is on the left of the table (world x below -15) and as
+/// authored on the right (above 15); in between it keeps the last of the two.
+class LookAtMainCamera : public engine::Component {
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  engine::Vec3 scale_{1, 1, 1};
+  engine::Vec3 mirrored_{-1, 1, 1};
 };
 
 /// Registers the fish types of this folder.

@@ -115,13 +115,10 @@ float FishHPBar::SpecilDamage() const { return FreeSpinDamage(fish ? fish->TypeI
 void FishHPBar::hit(double bet) {
   if (!gameObject().ActiveInHierarchy()) return;
   const int32_t type = fish ? fish->TypeID : 0;
-  float damage = 0;
-  if (ZolvGame::IsFreeSpinFish(type)) {
-    damage = FreeSpinDamage(type);
-  } else if (HP > 0) {
-    damage = static_cast<float>(bet) / HP;  // a fish without value loses nothing (no division by 0)
-  }
-  const float value = std::max(HPValue() - damage, 0.03f);
+  const float damage = ZolvGame::IsFreeSpinFish(type) ? FreeSpinDamage(type) : static_cast<float>(bet) / HP;
+  // The bar never empties by hits: anything not above 0.03 (a fish without value too) stops there.
+  const float left = HPValue() - damage;
+  const float value = left > 0.03f ? left : 0.03f;
   if (HPSlider) HPSlider->SetValueWithoutNotify(value);
   if (!lowHp && value < 0.15f) {
     SetFrame(3);

@@ -25,7 +25,6 @@
 #include "framework/flow/boot_settings.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/loading_control.h"
-#include "framework/localisation/language.h"
 #include "net/helpers/player_socket_helper.h"
 #include "net/socket_helper_collector.h"
 
@@ -250,18 +249,11 @@ namespace {
 
 template <class R>
 void LobbyEntryAnswer(LobbyLogic& lobby, const R& r, std::string& shownSymbol) {
-  // The fish server names the player's language: a change goes to the language service (which
-  // stores it and leaves the lobby connection, so the client comes back in that language). The
-  // language the client already shows is not changed again: that would restart the client on
-  // every entry to the fish game and the player could never reach a table.
-  if (r.Language && !r.Language->empty()) {
-    Language* language = Language::Instance();
-    if (language != nullptr && language->GetCurrentLang() == *r.Language) {
-      engine::log::Info("[LobbyLogic] the fish server names the language \"{}\" the client shows", *r.Language);
-    } else {
-      TriggerManager::Broadcast("ChangeLanguage", TriggerType::Trigger, *r.Language);
-    }
-  }
+  // The fish server names the player's language: it goes to the language service, which stores it
+  // and leaves the lobby connection, so the client comes back in that language. The room flow never
+  // asks for these answers, so only a server that sends them restarts the client.
+  if (r.Language && !r.Language->empty())
+    TriggerManager::Broadcast("ChangeLanguage", TriggerType::Trigger, *r.Language);
   const std::string symbol = r.CurrencySymbol.value_or("");
   Network* network = Network::Instance();
   const std::string casino = network != nullptr ? network->CasinoID : std::string();

@@ -11,7 +11,6 @@
 #include "engine/ui/rect_transform.h"
 #include "fish/config/game_setting.h"
 #include "fish/config/zolv_game.h"
-#include "fish/fishes/fish_f3.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/fishes/fish_theme.h"
 #include "fish/icons/fish_icon.h"
@@ -137,12 +136,18 @@ class TableLink : public FishTablePort {
   std::optional<double> GetBetNum(int32_t betId) override { return GameSetting::GetBetNum(betId); }
   float GetSenceValue(int32_t hall) override { return GameSetting::GetSenceValue(hall); }
   const engine::Path* GetPath(int32_t pathId) override { return fishes::DefaultPath(pathId); }
+  // The table's settings name the template of each fish type and formation (the HP-bar table names
+  // the fish that carry a bar); a table without them takes the templates of the fish folders.
   std::string FishTemplate(int32_t typeId) override {
-    // The HP-bar table's registry hands out the fish that carry a bar and the bet rule.
-    return dynamic_cast<const FishManagerF3*>(FishManager::instance) != nullptr ? fishes::DefaultFishF3Template(typeId)
-                                                                                : fishes::DefaultFishTemplate(typeId);
+    if (GameSetting::GetInstance() != nullptr && !GameSetting::GetInstance()->FishPrefabs.empty())
+      return GameSetting::GetFishPrefab(typeId).Path();
+    return fishes::DefaultFishTemplate(typeId);
   }
-  std::string GroupTemplate(int32_t formationId) override { return fishes::DefaultGroupTemplate(formationId); }
+  std::string GroupTemplate(int32_t formationId) override {
+    if (GameSetting::GetInstance() != nullptr && !GameSetting::GetInstance()->GroupPrefabs.empty())
+      return GameSetting::GetGroupPrefab(formationId).Path();
+    return fishes::DefaultGroupTemplate(formationId);
+  }
   engine::Vec3 WorldToCanvasPoint(engine::Vec3 world) const override { return table_.WorldToCanvasPoint(world); }
   engine::Vec2 CanvasHalfSize() const override { return table_.CanvasHalfSize(); }
   float CanvasScaleX() const override { return table_.CanvasUI ? table_.CanvasUI->transform().localScale.x : 1.f; }

@@ -269,19 +269,20 @@ TEST_F(FishClientTest, AFreeLoginLoadsTheTableFiveSecondsLaterEvenWhenTheTourIsS
   EXPECT_TRUE(log.Contains("[FishTable] table reached: hall -1, seat 2, credit 321.00 (online)"));
 }
 
-TEST_F(FishClientTest, TheFishServersLanguageChangesTheClientsOnlyWhenItDiffers) {
+TEST_F(FishClientTest, TheFishServersLanguageGoesToTheLanguageServiceWheneverItNamesOne) {
   GoOnlineWithFish();
   EnterRoomLobbyOnline();
   testsupport::BusRecorder bus({"ChangeLanguage"});
   const std::string shown = Language::Instance()->GetCurrentLang();
+  fish_->Push(varemo::fishserver::Envelope("8Msession", {{"Credit", 12.5}, {"Language", ""}, {"CurrencySymbol", "$"}}));
+  ASSERT_TRUE(RunUntil(
+      [] { return engine::Find("RoomLobby/Balance/GoldNumber")->GetComponent<engine::ui::Text>()->text() == "12.50"; },
+      5));
+  EXPECT_TRUE(bus.Tape().empty()) << "a blank language changes nothing";
   fish_->Push(
       varemo::fishserver::Envelope("8Msession", {{"Credit", 12.5}, {"Language", shown}, {"CurrencySymbol", "$"}}));
-  ASSERT_TRUE(RunUntil([&] { return log.Contains("names the language \"" + shown + "\" the client shows"); }, 5));
-  EXPECT_TRUE(bus.Tape().empty()) << "the language shown is not changed again";
-  EXPECT_EQ(engine::Find("RoomLobby/Balance/GoldNumber")->GetComponent<engine::ui::Text>()->text(), "12.50");
-  fish_->Push(varemo::fishserver::Envelope("9IntoLobby", {{"Credit", 13.5}, {"Language", "th"}}));
   ASSERT_TRUE(RunUntil([&] { return !bus.Tape().empty(); }, 5));
-  EXPECT_EQ(bus.Tape().front(), "ChangeLanguage:T:th");
+  EXPECT_EQ(bus.Tape().front(), "ChangeLanguage:T:" + shown) << "even the language shown is passed on";
 }
 
 TEST_F(FishClientTest, TheWalletPanelReadsTheWalletRaisesSmallAmountsToTheMinimumAndTransfers) {

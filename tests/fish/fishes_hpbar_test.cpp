@@ -59,11 +59,13 @@ TEST_F(FishHPBarTest, TheBarDrainsByBetOverValueAndNeverEmpties) {
   EXPECT_FLOAT_EQ(values.back(), 0.03f);
   EXPECT_EQ(lowAt, 8);  // 0.1: the first value below 0.15
   EXPECT_EQ(bar->Frame(), 3);
-  // A fish without value loses nothing instead of dividing by zero.
+  // A fish without value: any hit, even one without a bet, leaves the bar at its floor.
   bar->HP = 0;
-  bar->HPSlider->SetValueWithoutNotify(1);
-  bar->hit(5);
-  EXPECT_FLOAT_EQ(bar->HPValue(), 1);
+  for (const double bet : {5.0, 0.0}) {
+    bar->HPSlider->SetValueWithoutNotify(1);
+    bar->hit(bet);
+    EXPECT_FLOAT_EQ(bar->HPValue(), 0.03f) << bet;
+  }
 }
 
 TEST_F(FishHPBarTest, ABarGrowsWithTheTableCanvasOnce) {

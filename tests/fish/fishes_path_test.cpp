@@ -209,3 +209,53 @@ TEST_F(FishPathTest, BonusGamesLeaveOnlyTypeTwentyThousandFiveHittable) {
 
 }  // namespace
 }  // namespace fishtest
+
+namespace fishtest {
+namespace {
+
+// The turtle's treasure stays upright and its proxy does not turn as the fish turns; a plain fish's
+// proxy turns with it.
+TEST_F(FishPathTest, TheTurtleKeepsItsTreasureUprightAndItsProxyUnturned) {
+  for (const char* type : {"20005", "10002"}) {
+    engine::GameObject* parent = roots[std::string(type) == "20005" ? 0 : 1];
+    engine::GameObject* fish =
+        engine::Instantiate(engine::TemplateRef(std::string("FishGame/Fish/") + type), &parent->transform());
+    ASSERT_NE(fish, nullptr) << type;
+    app.Tick();
+    parent->transform().SetRotation(engine::Quat::Euler({0, 0, 40}));
+    app.Tick();
+    const Posto2D* proxy = fish->GetComponent<Posto2D>();
+    ASSERT_TRUE(proxy && proxy->fish2d) << type;
+    const engine::Vec3 proxyRight = proxy->fish2d->transform().Right();
+    if (std::string(type) == "20005") {
+      EXPECT_TRUE(proxy->is_dontrot);
+      EXPECT_NEAR(proxyRight.y, 0.f, 1e-4f) << "the proxy stays unturned";
+      const engine::Vec3 up = fish->transform().Find("TreasureTurtle")->Up();
+      EXPECT_NEAR(up.x, 0.f, 1e-4f);
+      EXPECT_NEAR(up.y, 1.f, 1e-4f) << "the treasure stays upright";
+    } else {
+      EXPECT_FALSE(proxy->is_dontrot);
+      EXPECT_NEAR(proxyRight.y, std::sin(40.f / 57.29578f), 1e-3f) << "a plain fish's proxy turns with it";
+    }
+  }
+}
+
+// The mirrored side lasts until the object passes 15 on the other side.
+TEST_F(FishPathTest, LookAtMainCameraMirrorsOnTheLeftUntilPastFifteen) {
+  engine::GameObject* o = engine::GameObject::Create("Part", &roots[0]->transform());
+  o->transform().localScale = {2, 3, 1};
+  o->AddComponent<LookAtMainCamera>();
+  struct Step {
+    float x, scaleX;
+  };
+  for (const Step st :
+       {Step{-20, -2}, Step{0, -2}, Step{15, -2}, Step{16, 2}, Step{0, 2}, Step{-15, 2}, Step{-16, -2}}) {
+    o->transform().SetPosition({st.x, 0, 0});
+    app.Tick();
+    EXPECT_FLOAT_EQ(o->transform().localScale.x, st.scaleX) << st.x;
+    EXPECT_FLOAT_EQ(o->transform().localScale.y, 3) << st.x;
+  }
+}
+
+}  // namespace
+}  // namespace fishtest

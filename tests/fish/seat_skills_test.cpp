@@ -223,6 +223,8 @@ TEST_F(SeatEffectsTest, SeatsShowTheCurrencysCoinAndRobotsSitOnAHalfSeeThroughBa
   ASSERT_TRUE(s.CoinIcon);
   ASSERT_TRUE(s.CoinIcon->sprite()) << "the coin of the chosen currency";
   EXPECT_EQ(s.CoinIcon->sprite()->name, Zolv::Varemo::DataStructure::PlayerAccountData::CurrentCurrency());
+  ASSERT_TRUE(s.CoinIconOther && s.CoinIconOther->sprite()) << "the coin beside the bet";
+  EXPECT_EQ(s.CoinIconOther->sprite()->name, Zolv::Varemo::DataStructure::PlayerAccountData::CurrentCurrency());
   PlayerSeat* robot = nullptr;
   ASSERT_TRUE(RunUntil(
       [&] {
