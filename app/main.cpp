@@ -7,14 +7,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "app/composition.h"
 #include "app/registration.h"
 #include "engine/application.h"
+#include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/scene_data.h"
 #include "engine/time.h"
@@ -38,11 +41,15 @@ std::filesystem::path DefaultPrefsPath() {
 // The simulated clock with a live server: each frame is followed by a moment of real time, so
 // that a local server's answers arrive within a frame or two of simulated time instead of the
 // whole run passing before the first reply.
-int RunSimulatedOnline(engine::Application& app, double seconds) {
+int RunSimulatedOnline(engine::Application& app, engine::ManualClock& clock, double seconds) {
   constexpr double kStep = 1.0 / 60.0;
   const double start = engine::Time::time;
+  engine::SystemClock real;
   while (!app.QuitRequested()) {
     if (seconds > 0 && engine::Time::time - start >= seconds) break;
+    // Game time runs ahead, but a live server's heartbeats and the deadlines waiting on them
+    // keep the real clock's pace.
+    clock.SetWallMillis(real.WallMillis());
     app.Tick(kStep);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -96,11 +103,21 @@ int main(int argc, char** argv) {
   cli.add_option("--fish-server", fishServer,
                  "the fish server's ws:// or wss:// address, in place of the one the lobby server hands out (the "
                  "token still comes from the lobby server)");
+  std::optional<uint32_t> seed;
+  cli.add_option("--seed", seed,
+                 "seed of the client's random numbers, to repeat a run (default: taken from the clock and logged)");
   engine::view::ViewOptions view;
   view.AddTo(cli);
   CLI11_PARSE(cli, argc, argv);
 
   engine::log::SetConsoleLevel(level);
+  // Every draw of the run follows from this one number: the log names it, so --seed repeats a run.
+  const uint32_t runSeed =
+      seed ? *seed
+           : static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch() / std::chrono::microseconds(1));
+  engine::Random::SeedAll(runSeed);
+  engine::log::Info("[varemo] random seed {} ({})", runSeed,
+                    seed ? "from --seed" : "from the clock; --seed repeats it");
   engine::Resources::SetRoot(assets);
   std::filesystem::path prefsPath = prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(prefs);
   std::error_code ec;
@@ -135,7 +152,7 @@ int main(int argc, char** argv) {
     engine::log::Error("[varemo] the start-up scene could not be loaded from {}; nothing to run", assets);
     return 1;
   }
-  int status = fast && !online.empty() ? RunSimulatedOnline(app, seconds) : app.Run(seconds);
+  int status = fast && !online.empty() ? RunSimulatedOnline(app, simulated, seconds) : app.Run(seconds);
   if (const int viewStatus = clientView.Close(); status == 0) status = viewStatus;
   engine::log::Info("[varemo] stopped after {} frames, {:.2f} s of game time", engine::Time::frameCount,
                     engine::Time::time);

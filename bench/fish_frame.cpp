@@ -33,6 +33,7 @@ class BenchSeat : public FishSeatPort {
   double Credit() const override { return credit; }
   void SetCredit(double c) override { credit = c; }
   int32_t BetIndex() const override { return 1; }
+  int32_t BetID() const override { return 1; }
   void updateCreditByKill(const fish::HitDataResponse& k) override { credit += k.Win; }
   void updateOfflineCredit(double w) override { credit += w; }
   void UpdateOneShoot(const fish::HitDataResponse&) override {}
@@ -64,6 +65,7 @@ class BenchTable : public FishTablePort {
   std::string GroupTemplate(int32_t id) override { return fishes::DefaultGroupTemplate(id); }
   engine::Vec3 WorldToCanvasPoint(engine::Vec3 w) const override { return {w.x - 640.f, w.y - 360.f, 0}; }
   engine::Vec2 CanvasHalfSize() const override { return {640, 360}; }
+  float CanvasScaleX() const override { return 1; }
   fishes::ThemeRecords theme;
   BenchSeat seat;
 

@@ -1,4 +1,5 @@
 #include "engine/log.h"
+#include "engine/log_cut.h"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -41,8 +42,21 @@ namespace detail {
 std::atomic<int> g_floor{0};
 }  // namespace detail
 
+std::string Cut(std::string_view text, std::size_t max) {
+  if (text.size() <= max) return std::string(text);
+  std::size_t end = max;
+  // Back off continuation bytes so a multi-byte character is never split.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return fmt::format("{}…(+{} bytes)", text.substr(0, end), text.size() - end);
+}
+
 void Write(Level level, std::string_view text) {
   if (!WouldWrite(level)) return;
+  std::string cut;
+  if (text.size() > kMaxLineBytes) {
+    cut = Cut(text, kMaxLineBytes);
+    text = cut;
+  }
   if (g_capture_count.load(std::memory_order_relaxed) > 0) {
     std::lock_guard<std::mutex> lock(g_captures_mutex);
     for (Capture* c : g_captures) c->Add(level, text);

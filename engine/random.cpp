@@ -11,6 +11,31 @@ std::mt19937& Engine() {
   return engine;
 }
 
+// The seeds of generator objects made without one: from the machine until SeedAll fixes a base.
+struct DerivedSeeds {
+  bool fixed = false;
+  uint64_t base = 0;
+  uint64_t made = 0;
+};
+
+DerivedSeeds& Derived() {
+  static DerivedSeeds seeds;
+  return seeds;
+}
+
+// SplitMix64's finaliser: neighbouring inputs give unrelated outputs.
+uint64_t Mix(uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+uint64_t NextObjectSeed() {
+  DerivedSeeds& d = Derived();
+  if (!d.fixed) return std::random_device{}();
+  return Mix(d.base + 0x9E3779B97F4A7C15ull * ++d.made);
+}
+
 // A uniform value in [0, span) from 32-bit draws; span >= 1. Draws below (2^32 mod span) are
 // thrown away so every result is equally likely.
 uint32_t Below32(std::mt19937& e, uint32_t span) {
@@ -36,6 +61,14 @@ uint64_t Below64(std::mt19937_64& e, uint64_t span) {
 
 void Random::InitState(int32_t seed) { Engine().seed(static_cast<uint32_t>(seed)); }
 
+void Random::SeedAll(uint32_t seed) {
+  Engine().seed(seed);
+  DerivedSeeds& d = Derived();
+  d.fixed = true;
+  d.base = seed;
+  d.made = 0;
+}
+
 float Random::Value() {
   // 24 random bits over 2^24 - 1 steps: exact in a float, and 1 is reachable.
   const uint32_t bits = static_cast<uint32_t>(Engine()()) >> 8;
@@ -55,7 +88,7 @@ int32_t Random::Range(int32_t min, int32_t max) {
   return static_cast<int32_t>(min + static_cast<int64_t>(Below32(Engine(), span)));
 }
 
-Rng::Rng() : engine_(std::random_device{}()) {}
+Rng::Rng() : engine_(NextObjectSeed()) {}
 
 Rng::Rng(int32_t seed) : engine_(static_cast<uint32_t>(seed)) {}
 

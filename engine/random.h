@@ -4,7 +4,9 @@
 // and the mapping to ranges is our own (the standard distributions differ between libraries).
 //
 // Random is the engine-wide generator (static; main thread only). Rng is a generator object
-// that callers keep for their own sequence.
+// that callers keep for their own sequence. Random::SeedAll fixes both at once: the engine-wide
+// sequence and the seeds of every Rng made afterwards without a seed of its own, so a whole run
+// repeats from one number.
 #include <cstdint>
 #include <random>
 
@@ -17,6 +19,10 @@ class Random {
 
   /// Restarts the sequence from `seed` (until then it is seeded from the machine).
   static void InitState(int32_t seed);
+  /// Restarts the engine-wide sequence from `seed` and derives the seeds of the generator objects
+  /// made from now on without their own seed from it too (the n-th such object gets the n-th
+  /// derived seed).
+  static void SeedAll(uint32_t seed);
   /// A float in [0, 1], both ends included.
   static float Value();
   /// A float in [min, max], both ends included (the bounds may come in either order).
@@ -28,7 +34,7 @@ class Random {
 /// A seeded generator object: the same seed gives the same sequence.
 class Rng {
  public:
-  /// A generator seeded from the machine.
+  /// A generator seeded from the machine, or from the run's seed once Random::SeedAll was called.
   Rng();
   /// A generator whose sequence is fixed by `seed`.
   explicit Rng(int32_t seed);

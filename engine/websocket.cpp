@@ -14,6 +14,7 @@
 
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/log_cut.h"
 
 namespace engine {
 
@@ -363,10 +364,17 @@ class Session final : public WebSocket::SessionBase {
     }
     if (state_ == WebSocketState::Open) {
       const auto data = buffer_.cdata();
-      if (ws_.got_text()) {
-        EmitText(std::string_view(static_cast<const char*>(data.data()), data.size()));
-      } else {
-        EmitBinary(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data.data()), data.size()));
+      // A handler that cannot use one message costs that message only: the error must not
+      // leave this handler before the next read starts, or the connection stops reading.
+      try {
+        if (ws_.got_text()) {
+          EmitText(std::string_view(static_cast<const char*>(data.data()), data.size()));
+        } else {
+          EmitBinary(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data.data()), data.size()));
+        }
+      } catch (const std::exception& e) {
+        log::Error("[WebSocket] a message of {} bytes from {} was refused: {}", data.size(), url_.HostPort(),
+                   log::Cut(e.what()));
       }
     }
     buffer_.consume(buffer_.size());

@@ -118,15 +118,7 @@ void ClientSocket::ConectToGameSocket(const std::string& gameUrl, const SocketEv
 
 void ClientSocket::OpenConnection(std::unique_ptr<Connection>& slot, Hooks& hooks, const std::string& url) {
   engine::log::Info("→ → → 開始連接SOCKET:");
-  if (slot) {
-    // A connection still held keeps running with its hooks; a finished one is freed later.
-    const engine::WebSocketState state = slot->State();
-    if (state == engine::WebSocketState::Idle || state == engine::WebSocketState::Closed) {
-      _graveyard.push_back(std::move(slot));
-    } else {
-      _retired.push_back(Retired{std::move(slot), hooks});
-    }
-  }
+  Retire(slot, hooks);
   slot = std::make_unique<Connection>();
   Connection* c = slot.get();
   hooks = Hooks{};
@@ -135,6 +127,19 @@ void ClientSocket::OpenConnection(std::unique_ptr<Connection>& slot, Hooks& hook
   hooks.error = c->AddOnError([this, c](const engine::WebSocketError& e) { OnError(c, e); });
   hooks.close = c->AddOnClose([this, c](int code, const std::string& reason) { OnClose(c, code, reason); });
   c->Connect(url);
+}
+
+void ClientSocket::Retire(std::unique_ptr<Connection>& slot, Hooks& hooks) {
+  if (!slot) return;
+  // A connection still held keeps running with its hooks until it ends; a finished one is
+  // freed later. Either way it no longer speaks for the current login.
+  const engine::WebSocketState state = slot->State();
+  if (state == engine::WebSocketState::Idle || state == engine::WebSocketState::Closed) {
+    _graveyard.push_back(std::move(slot));
+  } else {
+    _retired.push_back(Retired{std::move(slot), hooks});
+  }
+  hooks = Hooks{};
 }
 
 void ClientSocket::UnRegisitOnConnect(const SocketEventCallback& callback) {
@@ -157,6 +162,12 @@ void ClientSocket::UnRegisitBinaryReceive(const BinaryReceiveCallback& listener)
 
 void ClientSocket::OnOpen(Connection* connection) {
   if (connection == _lobbySocket.get()) PingPongInit();
+  if (connection == _gameSocket.get()) {
+    // A server that takes the upgrade and then says nothing would never arm the heartbeat
+    // check: until it sends something, the lobby's span decides.
+    _gameLost = false;
+    _gameSilentUntil = Now() + LobbySpanMillis();
+  }
   engine::log::Info("→ → → 連接Socket成功");
   if (_onConnect) {
     SocketEventCallback callback = _onConnect;
@@ -210,6 +221,7 @@ void ClientSocket::OnBinaryReceived(Connection* from, std::span<const std::uint8
 }
 
 void ClientSocket::HandleConnectionFrame(Connection* from, const ReceivedFrame& frame) {
+  if (from != nullptr && from == _gameSocket.get()) _gameSilentUntil = 0;  // the server speaks
   if (frame.mainId == lbyproto::MAIN_PING) {
     if (const auto* pong = frame.As<lbyproto::Pong>()) {
       if (InfoLogOn()) engine::log::Info("<PingPong>:" + pong->pong());
@@ -256,6 +268,15 @@ void ClientSocket::OnError(Connection* /*connection*/, const engine::WebSocketEr
 }
 
 void ClientSocket::OnClose(Connection* connection, int /*code*/, const std::string& /*reason*/) {
+  const bool current = (connection == _lobbySocket.get() && !_lobbyHooks.abandoned) ||
+                       (connection == _gameSocket.get() && !_gameHooks.abandoned);
+  if (!current) {
+    // A connection of an earlier login or launch (replaced, or closed when all connections were
+    // given up; its server answered late): the stored callbacks belong to the current ones.
+    engine::log::Info("[ClientSocket] an earlier connection closed; nothing follows from it");
+    Unhook(connection);
+    return;
+  }
   engine::log::Error(Colored("→ → → ClientSocket CLOSE", kColorError));
   Unhook(connection);
   if (_onClose) {
@@ -313,6 +334,7 @@ void ClientSocket::CloseGameConnection() {
   if (!_gameSocket) return;
   _gameHeartbeatConfig.reset();
   _allowGameCheck = false;
+  _gameSilentUntil = 0;
   _gameSocket->Close(kCloseNormal);
 }
 
@@ -337,6 +359,9 @@ void ClientSocket::CloseAllConnect() {
   CloseGameConnection();
   _isLeavingLobby = true;
   CloseLobbyConnection();
+  // The flow logs in afresh: whatever these connections still report (a close the server
+  // answers late) must not act on the next login.
+  _gameHooks.abandoned = _lobbyHooks.abandoned = true;
   GoBackLogo("關閉所有連結");
 }
 
@@ -405,7 +430,7 @@ void ClientSocket::LobbyAliveCheck() {
 // ---- game alive check ----------------------------------------------------------------------
 
 void ClientSocket::UpdateGameDisconnectTime() {
-  if (!_gameHeartbeatConfig) return;
+  if (!_gameHeartbeatConfig || _gameLost) return;
   // Computed in 64 bits: a large configuration must not wrap round to a deadline in the past.
   const uint64_t span = static_cast<uint64_t>(_gameHeartbeatConfig->secheartbeat()) *
                         static_cast<uint64_t>(_gameHeartbeatConfig->timeoutmaxcnt()) * kMillisPerSecond;
@@ -416,10 +441,21 @@ void ClientSocket::UpdateGameDisconnectTime() {
 }
 
 void ClientSocket::GameAliveCheck() {
+  if (_gameSilentUntil != 0 && Now() >= _gameSilentUntil) {
+    _gameSilentUntil = 0;
+    if (!_gameLost) {
+      engine::log::Error("Game斷線: the game server has sent nothing since the connection opened");
+      _gameLost = true;
+      _allowGameCheck = false;
+      OpenDisconnectPopUp(kGameDisconnectedKey);
+    }
+    return;
+  }
   if (!_allowGameCheck) return;
   if (Now() >= _disconnectGameTime) {
     engine::log::Error("Game斷線");
     _allowGameCheck = false;
+    _gameLost = true;
     OpenDisconnectPopUp(kGameDisconnectedKey);
   }
 }

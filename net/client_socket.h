@@ -173,6 +173,8 @@ class ClientSocket : public engine::Component {
   int64_t NextPingTime() const { return _pingTime; }
   /// True while the game alive check is armed.
   bool IsGameCheckArmed() const { return _allowGameCheck; }
+  /// When a game connection that has sent nothing counts as lost (0: not watched).
+  int64_t GameSilenceDeadline() const { return _gameSilentUntil; }
   /// The game deadline (wall-clock milliseconds).
   int64_t GameDeadline() const { return _disconnectGameTime; }
   /// The configuration the game server sent on the current game connection, or none.
@@ -195,6 +197,8 @@ class ClientSocket : public engine::Component {
     int text = 0;
     int error = 0;
     int close = 0;
+    /// Given up by CloseAllConnect: its close no longer speaks for the current login.
+    bool abandoned = false;
   };
 
   void UpdateTotalURL();
@@ -205,6 +209,8 @@ class ClientSocket : public engine::Component {
   void InvokeAnyListeners(Connection* from, const ReceivedFrame& frame);
   void OnClose(Connection* connection, int code, const std::string& reason);
   void Unhook(Connection* connection);
+  /// Moves the connection in `slot` out of service (kept until it ends, its hooks kept with it).
+  void Retire(std::unique_ptr<Connection>& slot, Hooks& hooks);
   void StoreCallbacks(const SocketEventCallback& onConnected, const SocketEventCallback& onClosed);
   void SendOn(Connection* connection, std::string_view bytes, std::string_view missingText);
   void CloseGameConnection();
@@ -247,6 +253,11 @@ class ClientSocket : public engine::Component {
   int64_t _pingTime = 0;
   bool _allowGameCheck = false;
   int64_t _disconnectGameTime = 0;
+  // The game connection was judged lost: nothing re-arms its check until the next game connection.
+  bool _gameLost = false;
+  // While the open game connection has sent nothing that arms its check (no configuration, no
+  // frame at all), it counts as lost at this time (0: not watched).
+  int64_t _gameSilentUntil = 0;
   std::unique_ptr<lbyproto::ConnectConfig> _gameHeartbeatConfig;
 
   SocketEventCallback _onConnect;

@@ -53,6 +53,36 @@ Color Contrast(Color c) {
   return luminance > 0.55f ? Color{0, 0, 0, c.a} : Color{1, 1, 1, c.a};
 }
 
+// The flat colour of a sprite that has no picture: a hue, saturation and brightness taken from
+// a hash of its name, so different sprites differ at a glance; never white or black, so the
+// name reads on it in black or white.
+Color NameColor(const std::string& name) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (const char ch : name) {
+    h ^= static_cast<uint8_t>(ch);
+    h *= 16777619u;
+  }
+  const float hue = static_cast<float>(h % 360u) / 60.f;
+  const float sat = 0.45f + static_cast<float>((h >> 9) % 41u) / 100.f;  // 0.45 .. 0.85
+  const float val = 0.5f + static_cast<float>((h >> 17) % 41u) / 100.f;  // 0.50 .. 0.90
+  const float c = val * sat;
+  const float x = c * (1.f - std::abs(std::fmod(hue, 2.f) - 1.f));
+  const float m = val - c;
+  float r = 0, g = 0, b = 0;
+  switch (static_cast<int>(hue)) {
+    case 0: r = c, g = x; break;
+    case 1: r = x, g = c; break;
+    case 2: g = c, b = x; break;
+    case 3: g = x, b = c; break;
+    case 4: r = x, b = c; break;
+    default: r = c, b = x; break;
+  }
+  return Color{r + m, g + m, b + m, 1.f};
+}
+
+// `c` tinted by `tint` (channel by channel, alpha too).
+Color Tinted(Color c, Color tint) { return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
+
 bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) { return SDL_IntersectRect(&a, &b, &out); }
 
 SDL_Rect Outer(const SDL_FRect& r) {
@@ -69,9 +99,11 @@ struct Item {
   int root;
   int depth;
   Graphic* graphic;
-  SDL_FRect rect;
+  SDL_FRect rect;  // the bounding box on the picture
   SDL_Rect clip;
-  float scale;  // picture pixels per unit of the graphic's rectangle
+  float scale;             // picture pixels per unit of the graphic's rectangle
+  float degrees = 0;       // clockwise turn on the picture (0: upright)
+  SDL_FRect upright = {};  // the rectangle before the turn, about the same centre
   auto Key() const { return std::tie(mode, cameraDepth, order, root, depth); }
 };
 
@@ -183,9 +215,32 @@ struct Painter::Impl {
     SDL_RenderSetClipRect(renderer, clip);
   }
 
+  // While a turned graphic is drawn: its clockwise turn in degrees and the point it turns about.
+  struct Turn {
+    float degrees = 0;
+    SDL_FPoint pivot{};
+  } turn;
+
+  SDL_FPoint Turned(float x, float y) const {
+    const float a = turn.degrees * 3.14159265f / 180.f;
+    const float dx = x - turn.pivot.x, dy = y - turn.pivot.y;
+    return SDL_FPoint{turn.pivot.x + dx * std::cos(a) - dy * std::sin(a),
+                      turn.pivot.y + dx * std::sin(a) + dy * std::cos(a)};
+  }
+
   void Fill(const SDL_FRect& r, Color c) {
     const SDL_Color s = ToSdl(c);
     if (s.a == 0) return;
+    if (turn.degrees != 0) {
+      const SDL_FPoint corners[4] = {Turned(r.x, r.y), Turned(r.x + r.w, r.y), Turned(r.x + r.w, r.y + r.h),
+                                     Turned(r.x, r.y + r.h)};
+      SDL_Vertex v[4];
+      for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{corners[i], s, SDL_FPoint{0, 0}};
+      const int indices[6] = {0, 1, 2, 0, 2, 3};
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(renderer, nullptr, v, 4, indices, 6);
+      return;
+    }
     SDL_SetRenderDrawBlendMode(renderer, s.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, s.r, s.g, s.b, s.a);
     SDL_RenderFillRectF(renderer, &r);
@@ -196,6 +251,11 @@ struct Painter::Impl {
     if (s.a == 0 || dst.w <= 0 || dst.h <= 0) return;
     SDL_SetTextureColorMod(texture, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(texture, s.a);
+    if (turn.degrees != 0) {
+      const SDL_FPoint centre{turn.pivot.x - dst.x, turn.pivot.y - dst.y};
+      SDL_RenderCopyExF(renderer, texture, src, &dst, turn.degrees, &centre, SDL_FLIP_NONE);
+      return;
+    }
     SDL_RenderCopyF(renderer, texture, src, &dst);
   }
 
@@ -308,7 +368,8 @@ struct Painter::Impl {
   SDL_FPoint ToPicture(Vec2 screen) const { return SDL_FPoint{screen.x * sx, (screen_h - screen.y) * sy}; }
 
   // The bounding box in the picture of an interface object's rectangle, and its pixels per unit.
-  bool RectOf(Transform& t, const ui::Camera* camera, SDL_FRect& out, float& scale) const {
+  bool RectOf(Transform& t, const ui::Camera* camera, SDL_FRect& out, float& scale, float* degrees = nullptr,
+              SDL_FRect* upright = nullptr) const {
     Vec3 corners[4];
     ui::RectTransformUtility::GetWorldCorners(t, corners);
     SDL_FPoint p[4];
@@ -328,6 +389,14 @@ struct Painter::Impl {
     if (local.height > 1e-4f) scale = sideH / local.height;
     else if (local.width > 1e-4f) scale = sideW / local.width;
     else scale = 1.f;
+    if (degrees && upright) {
+      // The bottom edge's direction on the picture (y down): its angle is the clockwise turn.
+      float a = std::atan2(p[3].y - p[0].y, p[3].x - p[0].x) * 180.f / 3.14159265f;
+      if (std::abs(a) < 0.01f || sideW < 1e-4f) a = 0;
+      *degrees = a;
+      const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+      *upright = a == 0 ? out : SDL_FRect{cx - sideW / 2, cy - sideH / 2, sideW, sideH};
+    }
     return true;
   }
 
@@ -409,7 +478,18 @@ struct Painter::Impl {
       if (sprite && sprite->pixelsPerUnit > 0)
         size = {sprite->size.x / sprite->pixelsPerUnit * size.x, sprite->size.y / sprite->pixelsPerUnit * size.y};
       WorldShape s = WorldShape::Sprite(t.Position(), size, {}, image->VisibleColor());
+      // The object's turn on the picture: the angle of its right axis against the camera's.
+      const SDL_FPoint at = ToPicture(ui::RectTransformUtility::WorldToScreenPoint(&camera, t.Position()));
+      const SDL_FPoint right =
+          ToPicture(ui::RectTransformUtility::WorldToScreenPoint(&camera, t.Position() + t.Right()));
+      const SDL_FPoint across =
+          ToPicture(ui::RectTransformUtility::WorldToScreenPoint(&camera, t.Position() + camera.transform().Right()));
+      float degrees = (std::atan2(right.y - at.y, right.x - at.x) - std::atan2(across.y - at.y, across.x - at.x)) *
+                      180.f / 3.14159265f;
+      if (!std::isfinite(degrees) || std::abs(std::remainder(degrees, 360.f)) < 0.01f) degrees = 0;
+      turn = {degrees, at};
       DrawShape(s, camera, sprite.get());
+      turn = {};
     }
     shapes.clear();
     if (WorldShapes::Empty() || !WorldShapes::Collect(o, shapes)) {
@@ -513,6 +593,8 @@ struct Painter::Impl {
     Transform& t = o.transform();
     SDL_FRect rect{};
     float scale = 1.f;
+    float degrees = 0;
+    SDL_FRect upright{};
     bool placed = false;
     bool hideOwn = false;
     for (const auto& comp : o.Components()) {
@@ -526,7 +608,7 @@ struct Painter::Impl {
       const int d = depth++;
       if (!g->IsActiveAndEnabled() || hideOwn) continue;
       if (!placed) {
-        if (!RectOf(t, camera, rect, scale)) break;
+        if (!RectOf(t, camera, rect, scale, &degrees, &upright)) break;
         placed = true;
       }
       Item item{mode,
@@ -537,7 +619,9 @@ struct Painter::Impl {
                 g,
                 rect,
                 g->maskable ? clip : SDL_Rect{0, 0, width, height},
-                scale};
+                scale,
+                degrees,
+                upright};
       items.push_back(item);
     }
     // Masks clip what is below them.
@@ -573,7 +657,16 @@ struct Painter::Impl {
     SetClip(&item.clip);
     const Color color = item.graphic->VisibleColor();
     if (auto* image = dynamic_cast<Image*>(item.graphic)) {
-      DrawImage(*image, item, color);
+      if (item.degrees == 0) {
+        DrawImage(*image, item, color);
+        return;
+      }
+      // A turned image: drawn upright about its centre, then turned there.
+      Item upright = item;
+      upright.rect = item.upright;
+      turn = {item.degrees, {item.upright.x + item.upright.w / 2, item.upright.y + item.upright.h / 2}};
+      DrawImage(*image, upright, color);
+      turn = {};
       return;
     }
     // Any other graphic (a skeleton, say): its rectangle in its colour, named after its object.
@@ -630,8 +723,10 @@ struct Painter::Impl {
     const Picture* p = sprite ? PictureOf(sprite->atlas, sprite->name) : nullptr;
     if (!p) {
       ++stats.placeholders;
-      Fill(area, color);
-      if (sprite) Label(sprite->name, full, color);
+      // The name's colour, tinted by the image's own colour as a picture would be.
+      const Color tile = sprite ? Tinted(NameColor(sprite->name), color) : color;
+      Fill(area, tile);
+      if (sprite) Label(sprite->name, full, tile);
       return false;
     }
     ++stats.pictures;

@@ -14,13 +14,16 @@
 //     (pre-order), so whatever a click reaches is what is drawn on top.
 // Images draw their sprite's picture where a PNG for it exists under the assets root
 // ("Sprites/<Atlas>/<Sprite>.png", else "Sprites/<Sprite>.png"), tinted by the visible colour;
-// otherwise a rectangle filled in the visible colour with the sprite's name in small text.
+// otherwise a flat tile in a colour taken from the sprite's name (tinted by the visible colour, as a
+// picture is), with the name in small black or white text, whichever reads on it; an image
+// without a sprite is a rectangle in its visible colour.
 // Linear fills crop, sliced pictures keep their borders (radial fills show whole). Other
 // graphics (a skeleton) show as a rectangle in their colour with their object's name. Texts draw their visible text
 // (mark-up removed) with one font for every font name, at their font size times the canvas scale, in their colour and
 // alignment, wrapped at the rectangle's width unless they overflow. Masks clip their subtree to their rectangle (a mask
-// that hides its graphic draws nothing itself); canvas groups fade through the visible colour. Rotated rectangles are
-// drawn as their bounding boxes.
+// that hides its graphic draws nothing itself); canvas groups fade through the visible colour. Turned images
+// (interface images and images on world objects) are drawn turned about their centre; other turned
+// graphics show as their bounding boxes.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/path.h"
 #include "engine/physics2d.h"
+#include "engine/system_info.h"
 #include "engine/time.h"
 #include "engine/world.h"
 #include "fish/config/zolv_game.h"
@@ -93,7 +94,8 @@ void Fish::Update() {
   // On-screen test of the proxy: the edge itself counts as off screen.
   if (FishTablePort* table = GetFishTablePort(); table && Fish2D) {
     engine::Vec2 half = table->CanvasHalfSize();
-    if (half.x < half.y) std::swap(half.x, half.y);  // portrait: the canvas turned
+    // A screen narrower than high (portrait) turns the canvas: its halves swap.
+    if (engine::SystemInfo::ScreenWidth() < engine::SystemInfo::ScreenHeight()) std::swap(half.x, half.y);
     if (side_x != half.x) {
       side_x = half.x;
       side_y = half.y;
@@ -117,7 +119,9 @@ void Fish::OnPointEnter() {
 }
 
 void Fish::kill(int32_t killBySeatId, const fish::HitDataResponse& killMsg, bool UpgradeCredit) {
-  if (IsDead) return;  // a second kill answer for a dying fish pays nothing again
+  // A second win on a dying fish (another seat's kill, a bonus strike) still shows its coins and
+  // credit; the fish dies only once.
+  const bool dying = IsDead;
   IsDead = true;
   FishTablePort* table = GetFishTablePort();
   FishSeatPort* seat = table ? table->GetSeat(killBySeatId) : nullptr;
@@ -133,10 +137,11 @@ void Fish::kill(int32_t killBySeatId, const fish::HitDataResponse& killMsg, bool
   msg->CoinCount = ZolvGame::GetCoinCount(static_cast<int32_t>(std::nearbyint(killMsg.Odds)));
   msg->BombDelayTime = 0;
   if (Fish2D) Fish2D->SetActive(false);
-  transform().SetParent(FishManager::instance && FishManager::instance->FishPool
-                            ? &FishManager::instance->FishPool->transform()
-                            : nullptr,
-                        true);
+  if (!dying)
+    transform().SetParent(FishManager::instance && FishManager::instance->FishPool
+                              ? &FishManager::instance->FishPool->transform()
+                              : nullptr,
+                          true);
   if (UpgradeCredit && seat) seat->updateCreditByKill(killMsg);
   if (seat && seat->IsLocal()) {
     TriggerManager::Broadcast(GoldEventID, TriggerType::Trigger, {}, engine::Boxed(msg));
@@ -145,7 +150,9 @@ void Fish::kill(int32_t killBySeatId, const fish::HitDataResponse& killMsg, bool
     TriggerManager::Broadcast("SpawnSilverCoin", TriggerType::Trigger, {}, engine::Boxed(msg));
   }
   const bool grand = killMsg.Odds >= 100;
-  if (deadSeconds > 0) {
+  if (dying) {
+    // the death animation already runs
+  } else if (deadSeconds > 0) {
     deadLeft_ = deadSeconds;
   } else {
     OnDie();

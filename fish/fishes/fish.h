@@ -187,7 +187,7 @@ class Posto2D : public engine::Component {
   void LateUpdate() override;
   void OnDestroy() override;
 
- private:
+ protected:
   engine::ScopedConnection look_;
   engine::Handle<engine::BoxCollider2D> box_;
   engine::Vec3 lastRight_{0, 0, 0};

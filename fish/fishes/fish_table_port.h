@@ -43,6 +43,8 @@ class FishSeatPort {
   virtual void SetCredit(double credit) = 0;
   /// The seat's bet position.
   virtual int32_t BetIndex() const = 0;
+  /// The id of the seat's current bet (the key of the theme's bet values).
+  virtual int32_t BetID() const = 0;
   /// Applies the credit of a kill (online local seat: the answer's credit; else adds the win).
   virtual void updateCreditByKill(const fish::HitDataResponse& kill) = 0;
   /// Adds an offline bonus win.
@@ -95,6 +97,8 @@ class FishTablePort {
   virtual engine::Vec3 WorldToCanvasPoint(engine::Vec3 world) const = 0;
   /// Half width and height of the visible canvas.
   virtual engine::Vec2 CanvasHalfSize() const = 0;
+  /// The x component of the table canvas's local scale (the health bars grow with it).
+  virtual float CanvasScaleX() const = 0;
   /// Shows the price mark of a fish type beside its proxy.
   virtual void SetMarkPriceIcon(int32_t /*typeId*/, engine::GameObject* /*proxy*/) {}
 };

@@ -18,6 +18,7 @@ void RegisterFishesTypes() {
   components.Register<FishManagerF3>("FishManagerF3", "FishManager");
   components.Register<FishF3>("FishF3", "Fish");
   components.Register<FishHPBar>("FishHPBar");
+  components.Register<Posto2DF3>("Posto2DF3", "Posto2D").Op("RemoveFish2d", &Posto2D::RemoveFish2d);
   components.Register<Simulation_Fish>("Simulation_Fish");
   components.Register<Simulation_Control>("Simulation_Control");
   components.Register<FishLayer>("FishLayer");

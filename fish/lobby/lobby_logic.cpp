@@ -25,6 +25,7 @@
 #include "framework/flow/boot_settings.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/loading_control.h"
+#include "framework/localisation/language.h"
 #include "net/helpers/player_socket_helper.h"
 #include "net/socket_helper_collector.h"
 
@@ -56,6 +57,7 @@ std::optional<R> ReadAnswer(const std::string& s, const char* command) {
 
 void LobbyLogic::ReadFields(engine::Fields& fields) {
   fields.Read("_sceneName", _sceneName);
+  fields.Read("HallSceneNames", HallSceneNames);
   fields.Read("GoldNumber", GoldNumber);
   fields.Read("GoldSymbol", GoldSymbol);
   fields.Read("CoinIcon", CoinIcon);
@@ -182,7 +184,11 @@ void LobbyLogic::preLoad() {
   PlayerData* data = PlayerData::Instance();
   const int32_t hall = data != nullptr ? data->pavilion_id : 1;
   TriggerManager::Broadcast("ShowLoadingPage", TriggerType::Trigger, std::to_string(hall));
-  TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, _sceneName, engine::Boxed(true));
+  std::string scene = _sceneName;
+  if (hall >= 1 && hall <= static_cast<int32_t>(HallSceneNames.size()) &&
+      !HallSceneNames[static_cast<std::size_t>(hall - 1)].empty())
+    scene = HallSceneNames[static_cast<std::size_t>(hall - 1)];
+  TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, scene, engine::Boxed(true));
 }
 
 void LobbyLogic::StartTour() {
@@ -244,10 +250,18 @@ namespace {
 
 template <class R>
 void LobbyEntryAnswer(LobbyLogic& lobby, const R& r, std::string& shownSymbol) {
-  // The fish server may name a language; the client keeps its own, since changing it would
-  // leave the lobby connection and restart the client in the middle of the fish game.
-  if (r.Language && !r.Language->empty())
-    engine::log::Info("[LobbyLogic] the fish server names the language \"{}\"; the client keeps its own", *r.Language);
+  // The fish server names the player's language: a change goes to the language service (which
+  // stores it and leaves the lobby connection, so the client comes back in that language). The
+  // language the client already shows is not changed again: that would restart the client on
+  // every entry to the fish game and the player could never reach a table.
+  if (r.Language && !r.Language->empty()) {
+    Language* language = Language::Instance();
+    if (language != nullptr && language->GetCurrentLang() == *r.Language) {
+      engine::log::Info("[LobbyLogic] the fish server names the language \"{}\" the client shows", *r.Language);
+    } else {
+      TriggerManager::Broadcast("ChangeLanguage", TriggerType::Trigger, *r.Language);
+    }
+  }
   const std::string symbol = r.CurrencySymbol.value_or("");
   Network* network = Network::Instance();
   const std::string casino = network != nullptr ? network->CasinoID : std::string();

@@ -25,6 +25,8 @@ class LobbyLogic : public engine::Component {
 
   /// The table scene to load.
   std::string _sceneName = "Fish_Table";
+  /// Per hall (1 to 5): the table scene of that hall; an empty or missing entry is `_sceneName`.
+  std::vector<std::string> HallSceneNames;
   engine::Handle<engine::ui::Text> GoldNumber, GoldSymbol;
   engine::Handle<engine::ui::Image> CoinIcon;
   /// Hall bet-range texts used offline.

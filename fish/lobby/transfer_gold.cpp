@@ -163,11 +163,7 @@ void TransferGold::OnTransferGoldconfirm() {
     return;
   }
   if (amount == 0) return;
-  if (amount < mingold) {
-    // Refused with a message; the amount is not raised behind the player's back.
-    SetHint(Text("text_transfer_minimum") + " " + engine::Format(static_cast<double>(mingold), "N2"));
-    return;
-  }
+  if (amount < mingold) amount = mingold;  // the hall's minimum is the least that is moved
   if (amount > walletvalue) {
     Show(Panel, false);
     return;

@@ -55,7 +55,7 @@ FreeLoginRequest MakeFreeLogin(int32_t roomtype, const FishAccount& a, const Fis
   d.Timeout = s.Timeout;
   d.Device = s.UseDevice;
   d.ClassType = roomtype;
-  d.CashinoID = s.CasinoID;
+  d.CashinoID = s.CashinoID;
   d.PPPlayerID = s.PPPlayerID;
   return d;
 }

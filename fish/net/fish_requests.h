@@ -18,8 +18,9 @@ struct FishSession {
   int64_t Timeout = 0;
   std::string UseDevice;
   int32_t PPPlayerID = 0;
-  std::string CasinoID;
-  std::string ClientIP;
+  std::string CasinoID;  ///< the casino the fish game names ("9IntoLobby", "9GetWallet", "8Transfer")
+  fish::Text CashinoID;  ///< the casino of the last lobby entry (the free-game login's key)
+  fish::Text ClientIP;   ///< never set by the client: sent as null
   std::string Lang;
   int32_t freegameType = 0, bonustype = 0, goalOdds = 0, leftGoalOdds = 0;
   int32_t pavilion_id = 0;  ///< the hall the player is in

@@ -99,6 +99,10 @@ void Network::ReadFields(engine::Fields& fields) {
 void Network::Awake() {
   if (instance_ != nullptr) return;  // a second state machine neither registers nor binds
   instance_ = this;
+  // Every request the fish connection builds carries this state machine's values as they are then.
+  ZolvSocket::sessionSource = [](fish::FishSession& s) {
+    if (instance_ != nullptr) instance_->FillSession(s);
+  };
   const engine::RuntimePlatform platform = engine::SystemInfo::Platform();
   engine::log::Info(">>> Application.platform：{}", engine::PlatformName(platform));
   UseDevice = platform == engine::RuntimePlatform::Android || platform == engine::RuntimePlatform::IPhonePlayer
@@ -117,11 +121,16 @@ void Network::Awake() {
 
 void Network::Start() {
   if (instance_ != this) return;
+  // The fish game names its casino from the start, also before (or without) a login.
+  CasinoID = kFishGameId;
   RequestGameAddress();
 }
 
 void Network::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  if (instance_ == this) {
+    instance_ = nullptr;
+    ZolvSocket::sessionSource = nullptr;
+  }
   answers_.clear();
 }
 
@@ -221,7 +230,10 @@ void Network::ChangeLobby() {
 void Network::SyncSession() {
   ZolvSocket* socket = ZolvSocket::Instance();
   if (socket == nullptr) return;
-  fish::FishSession& s = socket->session;
+  FillSession(socket->session);
+}
+
+void Network::FillSession(fish::FishSession& s) const {
   s.Token = Token;
   s.NowToken = GetNowToken();
   s.Session = Session;
@@ -231,7 +243,8 @@ void Network::SyncSession() {
   s.UseDevice = UseDevice;
   s.PPPlayerID = PPPlayerID;
   s.CasinoID = CasinoID;
-  s.ClientIP = ClientIP.value_or("");
+  s.CashinoID = CashinoID;
+  s.ClientIP = ClientIP;
   s.Lang = Lang;
   s.freegameType = freegameType;
   s.bonustype = bonustype;

@@ -21,6 +21,7 @@
 #include "engine/object.h"
 #include "fish/effects/extra_bonus_msg.h"
 #include "fish/net/fish_records.h"
+#include "fish/net/fish_requests.h"
 
 /// The fish connection state machine (one registered instance).
 class Network : public engine::Component {
@@ -129,6 +130,7 @@ class Network : public engine::Component {
   void RequestGameAddress();
   /// Copies the session values into the fish connection's requests.
   void SyncSession();
+  void FillSession(fish::FishSession& s) const;
   /// A "5Login" that did not succeed: back to the connected state so that a hall pick retries.
   void LoginFailed(const char* why);
   template <class R>

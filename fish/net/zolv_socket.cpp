@@ -36,8 +36,10 @@ void ZolvSocket::Connect(std::string_view url, std::function<void()> socketOpen)
   }
   socket_ = std::make_unique<engine::WebSocket>();
   reported_ = false;
+  opened_ = false;
   engine::WebSocket* ws = socket_.get();
-  ws->AddOnOpen([socketOpen = std::move(socketOpen)] {
+  ws->AddOnOpen([this, socketOpen = std::move(socketOpen)] {
+    opened_ = true;
     engine::log::Info("[ZolvSocket] connected");
     if (socketOpen) socketOpen();
   });
@@ -61,7 +63,8 @@ void ZolvSocket::Connect(std::string_view url, std::function<void()> socketOpen)
 void ZolvSocket::ReportConnectionLost() {
   if (reported_) return;
   reported_ = true;
-  ShowMsg("MessageBox_Error15");
+  // A connection that never opened is the server's refusal; one that was open is a lost game.
+  ShowMsg(opened_ ? "Game_Disconnected" : "MessageBox_Error15");
   UIMaskController::CloseMask();
 }
 
@@ -92,16 +95,16 @@ bool ZolvSocket::SendFrame(std::string_view command, std::string_view recordJson
 }
 
 void ZolvSocket::Login(int32_t roomtype) {
-  SendFrame(fish::cmd::kLogin, fish::ToJson(fish::MakeLogin(roomtype, Account(), session)));
+  SendFrame(fish::cmd::kLogin, fish::ToJson(fish::MakeLogin(roomtype, Account(), Session())));
 }
 void ZolvSocket::BackMainLobby(int32_t roomtype) {
-  SendFrame(fish::cmd::kBackLobby, fish::ToJson(fish::MakeBackLobby(roomtype, Account(), session)));
+  SendFrame(fish::cmd::kBackLobby, fish::ToJson(fish::MakeBackLobby(roomtype, Account(), Session())));
 }
 void ZolvSocket::FreeLogin(int32_t roomtype) {
-  SendFrame(fish::cmd::kFreeLogin, fish::ToJson(fish::MakeFreeLogin(roomtype, Account(), session)));
+  SendFrame(fish::cmd::kFreeLogin, fish::ToJson(fish::MakeFreeLogin(roomtype, Account(), Session())));
 }
 void ZolvSocket::Session(const std::string& verifytype, const std::string& geturl) {
-  SendFrame(fish::cmd::kSession, fish::ToJson(fish::MakeSession(verifytype, geturl, Account(), session)));
+  SendFrame(fish::cmd::kSession, fish::ToJson(fish::MakeSession(verifytype, geturl, Account(), Session())));
 }
 void ZolvSocket::LobbyMsession(const std::string& token, const std::string& s, const std::string& ppToken) {
   SendFrame(fish::cmd::kMsession, fish::ToJson(fish::MakeMsession(token, s, ppToken)));
@@ -109,12 +112,12 @@ void ZolvSocket::LobbyMsession(const std::string& token, const std::string& s, c
 void ZolvSocket::IntoLobby(const std::string& language, const std::string& token, const std::string& verifytype,
                            const std::string& geturl, const std::string& pptoken, const std::string& ppExtraData) {
   SendFrame(fish::cmd::kIntoLobby,
-            fish::ToJson(fish::MakeIntoLobby(language, token, verifytype, geturl, pptoken, ppExtraData, session)));
+            fish::ToJson(fish::MakeIntoLobby(language, token, verifytype, geturl, pptoken, ppExtraData, Session())));
 }
 void ZolvSocket::GetCredit() { SendFrame(fish::cmd::kGetCredit, fish::ToJson(fish::MakeCredit(Account()))); }
 void ZolvSocket::TimeCheck() {
   SendFrame(fish::cmd::kTimeCheck,
-            fish::ToJson(fish::MakeTimeCheck(static_cast<int64_t>(ZolvGame::GetTemp()), session)));
+            fish::ToJson(fish::MakeTimeCheck(static_cast<int64_t>(ZolvGame::GetTemp()), Session())));
 }
 void ZolvSocket::Logout(int32_t roomtype, const std::string& token) {
   SendFrame(fish::cmd::kLogout, fish::ToJson(fish::MakeLogout(roomtype, token)));
@@ -122,11 +125,16 @@ void ZolvSocket::Logout(int32_t roomtype, const std::string& token) {
 void ZolvSocket::AngleAndBet(int32_t seatid, int32_t betid, int32_t angle, int32_t bettype) {
   SendFrame(fish::cmd::kAngle, fish::ToJson(fish::MakeAngleAndBet(seatid, betid, angle, bettype)));
 }
+const fish::FishSession& ZolvSocket::Session() {
+  if (sessionSource) sessionSource(session);
+  return session;
+}
+
 void ZolvSocket::GetWalletData() {
-  SendFrame(fish::cmd::kGetWallet, fish::ToJson(fish::MakeGetWallet(Account(), session)));
+  SendFrame(fish::cmd::kGetWallet, fish::ToJson(fish::MakeGetWallet(Account(), Session())));
 }
 void ZolvSocket::TransferData(int32_t gold) {
-  SendFrame(fish::cmd::kTransfer, fish::ToJson(fish::MakeTransfer(gold, Account(), session)));
+  SendFrame(fish::cmd::kTransfer, fish::ToJson(fish::MakeTransfer(gold, Account(), Session())));
 }
 void ZolvSocket::SlipList(int64_t starttime, const std::string& page) {
   SendFrame(fish::cmd::kSlipList, fish::ToJson(fish::MakeSlipList(starttime, page)));
@@ -185,25 +193,11 @@ void ZolvSocket::Receive(std::string_view frame) {
 
 void ZolvSocket::Relay(const std::string& command, const std::string& data) {
   engine::RoutineHandle h = StartCoroutine(LoadingControl::CheckSceneLoadingStatus(command, data));
-  if (h.Running()) held_.push_back(Held{std::move(h), command, engine::Time::unscaledTime});
+  if (h.Running()) held_.push_back(Held{std::move(h), command});
 }
 
 void ZolvSocket::Update() {
   retired_.clear();
-  if (held_.empty()) return;
-  bool dropped = false;
-  for (auto it = held_.begin(); it != held_.end();) {
-    if (!it->routine.Running()) {
-      it = held_.erase(it);
-    } else if (engine::Time::unscaledTime - it->since >= kHoldBoundSeconds) {
-      engine::log::Error("[ZolvSocket] answer \"{}\" dropped: the scene change did not finish within {} s", it->command,
-                         kHoldBoundSeconds);
-      StopCoroutine(it->routine);
-      it = held_.erase(it);
-      dropped = true;
-    } else {
-      ++it;
-    }
-  }
-  if (dropped) ShowMsg("MessageBox_Error15");
+  // Answers wait for the scene change as long as it takes; finished relays are forgotten.
+  std::erase_if(held_, [](const Held& h) { return !h.routine.Running(); });
 }

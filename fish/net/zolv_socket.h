@@ -3,11 +3,10 @@
 // command word immediately followed by the record's JSON; each incoming frame is a `PackageData`
 // envelope. A successful answer goes to the trigger bus under its command word with the answer
 // record as JSON text, through the scene-loading relay of LoadingControl (held while a scene
-// change loads, then delivered in arrival order); a failing one opens message boxes. Answers held
-// longer than kHoldBoundSeconds (a scene load that never finished) are dropped with an error line
-// and a message box. A connection that fails or is closed by the server is reported to the player
-// (message box, input mask closed). A frame is logged as sent only when it was handed to an open
-// connection; secrets are masked in every log line.
+// change loads, then delivered in arrival order, however long the load takes: a kill or credit
+// answer is never lost to a slow package download); a failing one opens message boxes. A connection that fails or is
+// closed by the server is reported to the player (message box, input mask closed). A frame is logged as sent only when
+// it was handed to an open connection; secrets are masked in every log line.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,9 +22,6 @@
 /// The fish game's connection to the fish game server (one live instance).
 class ZolvSocket : public engine::Component {
  public:
-  /// How long an answer may wait for a scene change before it is dropped.
-  static constexpr double kHoldBoundSeconds = 60.0;
-
   /// The registered connection object, or nullptr.
   static ZolvSocket* Instance() { return instance_; }
 
@@ -33,6 +29,8 @@ class ZolvSocket : public engine::Component {
   int64_t time_offset = 0;
   /// The session values the requests carry (filled by the connection state machine).
   fish::FishSession session;
+  /// Refreshes `session` before each request is built (set by the connection state machine).
+  static inline std::function<void(fish::FishSession&)> sessionSource;
   /// Told of each refused answer (non-zero result) with its command word, after its boxes.
   std::function<void(const std::string& command)> onRefused;
 
@@ -90,6 +88,8 @@ class ZolvSocket : public engine::Component {
 
  private:
   void Relay(const std::string& command, const std::string& data);
+  /// The session as the requests carry it now.
+  const fish::FishSession& Session();
   /// Tells the player once per connection: a message box, and the input mask closes.
   void ReportConnectionLost();
   static void ResetFireModes();
@@ -98,11 +98,11 @@ class ZolvSocket : public engine::Component {
   static inline ZolvSocket* instance_ = nullptr;
   std::unique_ptr<engine::WebSocket> socket_;
   std::vector<std::unique_ptr<engine::WebSocket>> retired_;  // dropped inside their own callbacks
+  bool opened_ = false;                                      // this connection opened
   bool reported_ = false;                                    // this connection's loss was told to the player
   struct Held {
     engine::RoutineHandle routine;
     std::string command;
-    double since = 0;
   };
   std::vector<Held> held_;
 };

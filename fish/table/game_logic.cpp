@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "fish/config/game_setting.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fishes/fish_f3.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/fishes/fish_theme.h"
 #include "fish/icons/fish_icon.h"
@@ -65,6 +66,7 @@ class TableSeatLink : public FishSeatPort {
     if (seat_) seat_->SetCredit(credit);
   }
   int32_t BetIndex() const override { return seat_ ? seat_->BetIndex : 0; }
+  int32_t BetID() const override { return seat_ ? seat_->BetID : 0; }
   void updateCreditByKill(const fish::HitDataResponse& kill) override {
     if (seat_) seat_->updateCreditByKill(kill.Credit, kill.Win);
   }
@@ -135,10 +137,15 @@ class TableLink : public FishTablePort {
   std::optional<double> GetBetNum(int32_t betId) override { return GameSetting::GetBetNum(betId); }
   float GetSenceValue(int32_t hall) override { return GameSetting::GetSenceValue(hall); }
   const engine::Path* GetPath(int32_t pathId) override { return fishes::DefaultPath(pathId); }
-  std::string FishTemplate(int32_t typeId) override { return fishes::DefaultFishTemplate(typeId); }
+  std::string FishTemplate(int32_t typeId) override {
+    // The HP-bar table's registry hands out the fish that carry a bar and the bet rule.
+    return dynamic_cast<const FishManagerF3*>(FishManager::instance) != nullptr ? fishes::DefaultFishF3Template(typeId)
+                                                                                : fishes::DefaultFishTemplate(typeId);
+  }
   std::string GroupTemplate(int32_t formationId) override { return fishes::DefaultGroupTemplate(formationId); }
   engine::Vec3 WorldToCanvasPoint(engine::Vec3 world) const override { return table_.WorldToCanvasPoint(world); }
   engine::Vec2 CanvasHalfSize() const override { return table_.CanvasHalfSize(); }
+  float CanvasScaleX() const override { return table_.CanvasUI ? table_.CanvasUI->transform().localScale.x : 1.f; }
   void SetMarkPriceIcon(int32_t typeId, engine::GameObject* proxy) override { table_.SetMarkPriceIcon(typeId, proxy); }
 
  private:

@@ -23,6 +23,9 @@
 #include "fish/net/network.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/platform_data.h"
+#include "framework/account/player_account_data.h"
+#include "framework/assets/asset_types.h"
+#include "framework/assets/assets_manager.h"
 #include "framework/events/delay_do.h"
 #include "framework/events/trigger_manager.h"
 
@@ -129,6 +132,10 @@ void PlayerSeat::ReadFields(engine::Fields& f) {
   f.Read("BetNum", BetNum);
   f.Read("GoldNum", GoldNum);
   f.Read("AutoFireFx", AutoFireFx);
+  f.Read("GrandPrizeList", GrandPrizeList);
+  f.Read("CoinIcon", CoinIcon);
+  f.Read("CoinIconOther", CoinIconOther);
+  f.Read("GoldEffect", GoldEffect);
   f.Read("FreeShotTimeCount", FreeShotTimeCount);
   f.Read("Cannon2D", Cannon2D);
   f.Read("Arrow", Arrow);
@@ -201,6 +208,8 @@ void PlayerSeat::Start() {
   CannonIndex = GetCannonIndex();
   updateCredit();
   if (IsLocal) {
+    gold_effect_ =
+        TriggerManager::Connect("PlayGoldEffect", TriggerCallBack::Bind(this, &PlayerSeat::PlayGoldEffect), {});
     const std::string stored = PlatformData::GetAFKSettingData();
     if (!stored.empty()) {
       if (std::optional<AfkTargetMap> map = AfkTargetMap::FromJson(stored)) AfkTargetFishTypeMap = std::move(*map);
@@ -272,8 +281,29 @@ void PlayerSeat::sitInSeat(bool isLocal, double credit, const std::string& playe
     InitUI(SeatUIEnum::RemotePlayer);
     if (PlayName.Get()) PlayName->SetText(ZolvGame::FindRobotName());
     IsBot = true;
+    if (Bottom) {
+      if (auto* base = Bottom->GetComponent<engine::ui::Image>()) {
+        base->color = {1, 1, 1, 0.5f};
+        base->SetVerticesDirty();
+      }
+    }
     RobotChangeBet();
   }
+  SetIconType();
+}
+
+void PlayerSeat::SetIconType() {
+  const std::string currency = Zolv::Varemo::DataStructure::PlayerAccountData::CurrentCurrency();
+  engine::Handle<PlayerSeat> self(this);
+  AssetsManager::LoadAsset<engine::ui::SpriteAtlas>(
+      this, "LobbyAtlas", [self, currency](engine::packages::LoadOperation<engine::ui::SpriteAtlas>& op) {
+        PlayerSeat* seat = self.Get();
+        if (seat == nullptr || !op.Succeeded() || !op.Result()) return;
+        auto sprite = op.Result()->GetSprite(currency);
+        if (!sprite) return;
+        if (seat->CoinIcon) seat->CoinIcon->SetSprite(sprite);
+        if (seat->CoinIconOther) seat->CoinIconOther->SetSprite(sprite);
+      });
 }
 
 void PlayerSeat::setSeatbot() {
@@ -347,6 +377,12 @@ void PlayerSeat::UpdateBet() {
   BetID = BetIDList[static_cast<std::size_t>(BetIndex)];
   if (std::optional<double> v = GameSetting::GetBetNum(BetID)) BetValue = *v;
   if (BetNum.Get()) BetNum->SetText(ZolvGame::ValueToStr(BetValue));
+  // The fish of an HP-bar table apply their bet rule again for the local player's new bet.
+  if (IsLocal) {
+    const GameLogic* table = GameLogic::GetInstance();
+    TriggerManager::Broadcast("CheckHitStatus", TriggerType::Trigger,
+                              table != nullptr && table->IsBonusGameOpen ? "True" : "False");
+  }
 }
 
 void PlayerSeat::BetPlus() {

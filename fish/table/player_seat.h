@@ -14,10 +14,12 @@
 
 #include "engine/boxed.h"
 #include "engine/connection.h"
+#include "engine/effects/particle_system.h"
 #include "engine/handle.h"
 #include "engine/object.h"
 #include "engine/random.h"
 #include "engine/routine.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "fish/config/game_setting.h"
 #include "fish/effects/extra_bonus_msg.h"
@@ -227,6 +229,16 @@ class PlayerSeat : public engine::Component {
   void UpdateHissatsuUI();
   void UpgradeBonusGameValue(const std::string& s, const engine::Boxed& o);
   void SpawnGrandPrize(const std::string& s, const engine::Boxed& o);
+  /// "PlayGoldEffect" (local seat): coins arrived; plays `GoldEffect` unless it is playing.
+  void PlayGoldEffect(const std::string& s, const engine::Boxed& o);
+  /// The coin icons of the seat's credit (local and remote layouts), by the chosen currency.
+  engine::Handle<engine::ui::Image> CoinIcon, CoinIconOther;
+  /// Shows the chosen currency's coin on `CoinIcon` and `CoinIconOther` once the lobby atlas is loaded.
+  void SetIconType();
+  /// The grand-prize effects of the seat, by cannon index.
+  std::vector<engine::Handle<TriggerListener>> GrandPrizeList;
+  /// Played when coins reach the local seat.
+  engine::Handle<engine::effects::ParticleSystem> GoldEffect;
   /// Sets the bet to the first bet id of that value (unchanged when none has it).
   void FreeLoginChangBetIndex(double betvalue);
   /// The auto-cannons' countdown step.
@@ -278,7 +290,7 @@ class PlayerSeat : public engine::Component {
   void OpeningStep();
   void FreeLoginResume();
   /// One pass of the bomb over the registry's fish; returns whether the count was reached.
-  bool BombPass(const ExtraBonusMsg& msg, int32_t count, std::vector<std::string>& reported);
+  bool BombPass(const ExtraBonusMsg& msg, int32_t count);
   static void Show(const engine::Handle<engine::GameObject>& o, bool shown);
   /// The seats' own bullet flight: strikes the target, the untargeted fish or the fish on the aim.
   engine::Routine StrikeLater(std::string bulletId, float aim);
@@ -292,6 +304,7 @@ class PlayerSeat : public engine::Component {
   float aim_ = 90;
   bool started_ = false;
   std::vector<engine::ScopedConnection> local_events_;
+  engine::ScopedConnection gold_effect_;
   std::vector<engine::ScopedConnection> seat_events_;  // the numbered events, bound on the first sitting
   engine::RoutineHandle bullet_notice_, one_shoot_, resume_;
 };

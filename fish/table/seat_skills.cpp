@@ -193,13 +193,12 @@ void PlayerSeat::Reciprocal() {
   temptime = -1;
 }
 
-bool PlayerSeat::BombPass(const ExtraBonusMsg& msg, int32_t count, std::vector<std::string>& reported) {
+bool PlayerSeat::BombPass(const ExtraBonusMsg& msg, int32_t count) {
   const FishLayerPort* source = GetFishLayerPort();
   const std::vector<FishView> fish = source != nullptr ? source->Registered() : std::vector<FishView>{};
   const int32_t bet = BetIDList.empty() ? 0 : BetIDList.front();
   const double betValue = GameSetting::GetBetNum(bet).value_or(0);
   for (const FishView& f : fish) {
-    if (std::find(reported.begin(), reported.end(), f.UID) != reported.end()) continue;
     if (f.IsTarget && !ZolvGame::IsSpecialFish(f.TypeID)) {
       if (FishLayerPort* src = GetFishLayerPort()) src->HitFish(f.UID, betValue, IsLocal);
       Fire("SpawnNet", TriggerType::Trigger, "", engine::Boxed(f.Position));
@@ -212,7 +211,6 @@ bool PlayerSeat::BombPass(const ExtraBonusMsg& msg, int32_t count, std::vector<s
       hit.FreegameFishID = msg.FreeGameFishId;
       weapons::ReportFreeSpin(this, hit);
     }
-    reported.push_back(f.UID);
     if (++BoomShotCount >= count) {
       BoomShotCount = 0;
       return true;
@@ -228,21 +226,30 @@ void PlayerSeat::BoomSkillEvent(const std::string&, const engine::Boxed& o) {
     engine::log::Warning("[FishTable] a bomb of seat {} with {} hits does nothing", SeatID, msg->GameCount);
     return;
   }
-  const FishLayerPort* source = GetFishLayerPort();
-  if (source == nullptr || source->Registered().size() < 2) return;
-  // Each fish is struck once per bomb: a bomb worth more hits than there are fish ends when every
-  // fish has been looked at, and then reports its end.
-  std::vector<std::string> reported;
-  if (BombPass(*msg, msg->GameCount, reported)) return;
-  BoomShotCount = 0;
+  // A bomb worth more hits than there are fish goes over the fish again from the first, the count
+  // going on, until it has struck its count. Every pass that ran out of fish reports the end once
+  // the passes after it are done; the pass that reaches the count reports nothing. The passes run
+  // in a loop, so a large count over few fish cannot exhaust the stack.
+  int32_t ranOut = 0;
+  for (;;) {
+    const FishLayerPort* source = GetFishLayerPort();
+    if (source == nullptr || source->Registered().size() < 2) {
+      BoomShotCount = 0;  // the next bomb counts from its own start
+      break;
+    }
+    if (BombPass(*msg, msg->GameCount)) break;
+    ++ranOut;
+  }
   if (!IsLocal || msg->FreeGameFishId.value_or("") != "20001") return;
-  fish::FreeSpinData end;
-  end.SeatID = SeatID;
-  end.BulletID = "";
-  end.FishID = "";
-  end.End = true;
-  end.FreegameFishID = "1";
-  weapons::ReportFreeSpin(this, end);
+  for (int32_t i = 0; i < ranOut; ++i) {
+    fish::FreeSpinData end;
+    end.SeatID = SeatID;
+    end.BulletID = "";
+    end.FishID = "";
+    end.End = true;
+    end.FreegameFishID = "1";
+    weapons::ReportFreeSpin(this, end);
+  }
 }
 
 void PlayerSeat::UpdateOneShoot(double JpPercent, int32_t JackpotType, const engine::Boxed& answer) {
@@ -273,8 +280,16 @@ void PlayerSeat::UpgradeBonusGameValue(const std::string&, const engine::Boxed& 
 }
 
 void PlayerSeat::SpawnGrandPrize(const std::string& s, const engine::Boxed& o) {
-  Fire("GrandPrize" + std::to_string(CannonIndex), TriggerType::Trigger, s, o);
+  // The seat's own effect for its cannon; other seats' effects stay still.
+  if (CannonIndex >= 0 && CannonIndex < static_cast<int32_t>(GrandPrizeList.size())) {
+    if (TriggerListener* effect = GrandPrizeList[static_cast<std::size_t>(CannonIndex)].Get()) effect->OnTrigger(s, o);
+  }
   Fire("CoinSampleData", TriggerType::Trigger, "", o);
+}
+
+void PlayerSeat::PlayGoldEffect(const std::string&, const engine::Boxed&) {
+  if (engine::effects::ParticleSystem* effect = GoldEffect.Get(); effect != nullptr && !effect->isPlaying())
+    effect->Play();
 }
 
 void PlayerSeat::FreeLoginChangBetIndex(double betvalue) {

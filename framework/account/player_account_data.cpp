@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include <optional>
 
@@ -76,6 +77,16 @@ constexpr std::string_view kDefaultAvatar = "icon_A";
 constexpr std::string_view kAvatarAtlasKey = "LobbyAtlas";
 constexpr int32_t kNickNameRandomLimit = 1000000;
 
+// A balance the client can show exactly: finite, not negative, a whole-coin-safe double (at most
+// 2^53, beyond which a double is another number). Anything else is refused with one line and the
+// held balance stays.
+bool ShowableBalance(double balance, std::string_view what) {
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  if (std::isfinite(balance) && balance >= 0 && balance <= kExactLimit) return true;
+  engine::log::Warning("[PlayerAccountData] a {} balance of {} is refused; the held balance stays", what, balance);
+  return false;
+}
+
 // The level text after lower-casing and removing every "vip"; logs it as the original does.
 std::string StripVip(const std::string& str) {
   std::string lower = str;
@@ -89,7 +100,12 @@ std::string StripVip(const std::string& str) {
       rest.push_back(lower[i++]);
     }
   }
-  engine::log::Info("ORIGIN" + rest);
+  // Screens read the level every frame: the line is written when the level text changes only.
+  static std::string lastLogged;
+  if (rest != lastLogged) {
+    engine::log::Info("ORIGIN" + rest);
+    lastLogged = rest;
+  }
   return rest;
 }
 
@@ -194,8 +210,11 @@ void PlayerAccountData::OnGetAccountDataFromGameServer(std::shared_ptr<lbyproto:
   data->set_vipsilver(FormatVIP(data->vipsilver()));
   engine::log::Info("playerInfo:VIPG" + data->viplvl() + "  VIPS:" + data->vipsilver() + "  ");
   _nickName = data->nickname();
-  _goldCoin = data->goldcoin();
-  _silverCoin = data->silvercoin();
+  // A refused balance is replaced in the held record too, so no reader of it sees the bad value.
+  if (ShowableBalance(data->goldcoin(), "gold")) _goldCoin = data->goldcoin();
+  else data->set_goldcoin(_goldCoin);
+  if (ShowableBalance(data->silvercoin(), "silver")) _silverCoin = data->silvercoin();
+  else data->set_silvercoin(_silverCoin);
   _VipLv = data->viplvl();
   _VipExp = data->vipexp();
   _VipMaxExp = data->nextvipexp();
@@ -210,18 +229,21 @@ void PlayerAccountData::OnGetAccountDataFromGameServer(std::shared_ptr<lbyproto:
 }
 
 void PlayerAccountData::UpdateGoldBalance(double balance) {
+  if (!ShowableBalance(balance, "gold")) return;
   _goldCoin = balance;
   if (_playerInfo) _playerInfo->set_goldcoin(balance);
   BroadcastPlayerInfo();
 }
 
 void PlayerAccountData::UpdateSilverBalance(double balance) {
+  if (!ShowableBalance(balance, "silver")) return;
   _silverCoin = balance;
   if (_playerInfo) _playerInfo->set_silvercoin(balance);
   BroadcastPlayerInfo();
 }
 
 void PlayerAccountData::UpdateBalance(double balanceG, double balanceS) {
+  if (!ShowableBalance(balanceG, "gold") || !ShowableBalance(balanceS, "silver")) return;
   _goldCoin = balanceG;
   _silverCoin = balanceS;
   if (_playerInfo) {

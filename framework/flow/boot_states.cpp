@@ -8,6 +8,7 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/packages/content_packages.h"
+#include "engine/scene_loader.h"
 #include "engine/ui/sprite.h"
 #include "framework/assets/assets_download.h"
 #include "framework/assets/assets_manager.h"
@@ -101,6 +102,13 @@ void LogoState::Process() {
     tempLastestScene = LoadSceneHelper::LastestScene();
   }
   DeviceResourceHandler::GetCurrentDeviceResourceLevel();
+  if (engine::SceneLoader::IsLoaded(kLogoScene)) {
+    // The logo of an earlier pass is still up (its lobby never loaded): a second load would be
+    // refused without an answer and the flow would wait here for good.
+    engine::log::Warning("[LogoState] the logo is still shown; the flow goes on from it");
+    OnLogoLoaded();
+    return;
+  }
   const std::weak_ptr<const void> alive = Watch();
   LoadSceneHelper::LoadAdditiveScene(
       kLogoScene, {},
@@ -117,6 +125,18 @@ void LogoState::OnLogoLoaded() {
     engine::log::Warning("[LogoState] no scene recorded before the logo; nothing to unload");
   } else if (!LoadSceneHelper::UnloadSceneAsync(tempLastestScene)) {
     engine::log::Warning("[LogoState] the scene {} could not be unloaded", tempLastestScene);
+  }
+  if (tempLastestScene != kStartUpScene) {
+    // After a loss: what the lobby road loaded goes too, newest first. A scene left recorded
+    // would refuse its next load without a callback, and the lobby (which unloads the logo once
+    // it has loaded) would never come back.
+    std::vector<std::string> recorded = LoadSceneHelper::RecordedSceneNames();
+    for (auto it = recorded.rbegin(); it != recorded.rend(); ++it) {
+      if (*it == kLogoScene || std::find(bootScenes.begin(), bootScenes.end(), *it) != bootScenes.end()) continue;
+      engine::log::Info("[LogoState] unloads {} left from the last pass", *it);
+      if (!LoadSceneHelper::UnloadSceneAsync(*it))
+        engine::log::Warning("[LogoState] the scene {} could not be unloaded", *it);
+    }
   }
   GameFlow::SetTrigger(GameFlow::IsFinished);
 }
@@ -186,6 +206,11 @@ void LoginState::Login() {
 void LobbyState::ReadFields(engine::Fields& fields) { fields.Read("PreloadScenes", PreloadScenes); }
 
 void LobbyState::Preload() {
+  if (!_isLobbyInstanceSpawn && LogoState::bootScenes.empty()) {
+    // First entry: every scene up now (but the logo) belongs to the boot and outlives a loss.
+    for (const std::string& name : LoadSceneHelper::RecordedSceneNames())
+      if (name != kLogoScene) LogoState::bootScenes.push_back(name);
+  }
   ++_entry;
   _active = true;
   _targetCount = static_cast<int>(PreloadScenes.size());

@@ -59,9 +59,14 @@ class LogoState : public GameStateBase {
   static inline bool fristLogin = true;
   /// The scene to unload once the logo is shown.
   static inline std::string tempLastestScene;
+  /// The scenes loaded before the lobby road on the first boot (the services and loading
+  /// screens); they stay across returns to the logo. Recorded by the lobby state's first entry.
+  static inline std::vector<std::string> bootScenes;
 
   void Process() override;
-  /// The logo scene has loaded: unloads tempLastestScene and moves on.
+  /// The logo scene has loaded: unloads tempLastestScene and, after a return to the logo, every
+  /// other scene the lobby road loaded (the lobby, its panels, a game's scenes), so the next
+  /// pass loads them afresh; then moves on.
   void OnLogoLoaded();
 };
 

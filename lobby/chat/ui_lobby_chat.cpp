@@ -24,9 +24,6 @@ void SetText(engine::Handle<engine::ui::Text>& h, const std::string& text) {
   if (engine::ui::Text* t = h.Get()) t->SetText(text);
 }
 
-// The inbox page of gifts (the inbox's second tab).
-constexpr int32_t kInboxGiftTab = 1;
-
 }  // namespace
 
 // ---- small parts ---------------------------------------------------------------------------
@@ -333,7 +330,7 @@ void UILobbyChat::ClickButtonGift() {
       MessageBoxButtonColor::Green, [] {},
       [] {
         auto data = std::make_shared<LobbyInboxUIData>();
-        data->CurrentTab = static_cast<LobbyInboxUIData::TabType>(kInboxGiftTab);
+        data->CurrentTab = LobbyInboxUIData::TabType::Gift;
         StackableUISystem::OpenStackableUI<StackableUIBase>("Lobby_Inbox_V3", data, {}, /*isPreload=*/false);
       },
       "");

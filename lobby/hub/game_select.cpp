@@ -13,6 +13,7 @@
 #include "framework/assets/assets_manager.h"
 #include "framework/assets/slot_config_port.h"
 #include "framework/flow/boot_states.h"
+#include "framework/flow/game_states.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/localisation/language.h"
 #include "framework/ui/dialogs.h"
@@ -296,7 +297,16 @@ void GameSelect::OnConnectToGameSuccess() {
         if (GameSelect* tile = self.Get()) tile->OnGameSceneLoaded();
       },
       [self, sceneName](const std::string& reason) {
-        engine::log::Error("[GameSelect] the game scene \"{}\" could not be loaded: {}", sceneName, reason);
+        engine::log::Error("[GameSelect] the game scene \"{}\" could not be loaded: {}; back to the lobby", sceneName,
+                           reason);
+        // The flow has left the lobby already: without the game's scene there is no game to
+        // play, so the game connection closes and the flow goes back.
+        if (SlotGameState::IsInGame) {
+          if (net::ClientSocket* socket = net::ClientSocket::Instance.Get()) socket->LeaveGame();
+          else SlotGameState::BackToLobby();
+        } else if (FishGameState::IsInGame) {
+          FishGameState::GoToLobby();
+        }
         if (GameSelect* tile = self.Get()) tile->FailLaunch("Lobby_GameStartFailed");
       });
 }

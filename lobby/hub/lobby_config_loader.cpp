@@ -5,6 +5,15 @@
 void LobbyConfigLoader::Awake() {
   Zolv::Varemo::Utility::UITabColorConfig::SetInstance(
       std::make_shared<Zolv::Varemo::Utility::UITabColorConfig>(_tabColorConfig));
+  if (SlotLayerSink) SlotLayerSink(_slotLayerConfig);
 }
 
-void LobbyConfigLoader::ReadFields(engine::Fields& fields) { fields.Read("_tabColorConfig", _tabColorConfig); }
+void SlotLayerSettings::ReadFields(engine::Fields& fields) {
+  fields.Read("SpacingValue", SpacingValue);
+  fields.Read("LayerCountPerReel", LayerCountPerReel);
+}
+
+void LobbyConfigLoader::ReadFields(engine::Fields& fields) {
+  fields.Read("_tabColorConfig", _tabColorConfig);
+  fields.Read("_slotLayerConfig", _slotLayerConfig);
+}

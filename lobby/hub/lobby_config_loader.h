@@ -1,13 +1,29 @@
 #pragma once
 // A component of the lobby scene that publishes the lobby's settings assets for the rest of the
-// process when the scene is created: the tab colours of the lobby's tab widgets.
+// process when the scene is created: the tab colours of the lobby's tab widgets and the slot
+// machines' canvas layer settings. The slot module sits above the lobby, so it installs the sink
+// that takes the layer settings when its types are registered.
+#include <cstdint>
+#include <functional>
+
 #include "engine/fields.h"
 #include "engine/object.h"
 #include "framework/flow/boot_settings.h"
 
+/// The slot machines' canvas layer settings as the lobby scene holds them.
+struct SlotLayerSettings {
+  int32_t SpacingValue = 0;
+  int32_t LayerCountPerReel = 10;
+  void ReadFields(engine::Fields& fields);
+};
+
 /// Publishes the lobby's settings assets.
 class LobbyConfigLoader : public engine::Component {
  public:
+  /// Takes the layer settings when the loader is created (installed by the slot module).
+  static inline std::function<void(const SlotLayerSettings&)> SlotLayerSink;
+  /// The slot layer settings, as set in the scene.
+  SlotLayerSettings _slotLayerConfig;
   /// The tab colour asset, as set in the scene.
   Zolv::Varemo::Utility::UITabColorConfig _tabColorConfig;
 

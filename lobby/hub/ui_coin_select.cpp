@@ -125,7 +125,7 @@ void UICoinSelect::OnClickShop() {
     engine::log::Warning("[UICoinSelect] the shop scene \"{}\" is not in this client; the shop cannot open", scene);
   else {
     auto data = std::make_shared<LobbyShopUIData>();
-    data->Page = _currentCurrency == SilverCode() ? ShopOpenPage::Silver : ShopOpenPage::Gold;
+    data->Page = ShopOpenPage::Coin;
     StackableUISystem::OpenStackableUI<StackableUIBase>(scene, data, {}, /*isPreload=*/true, /*isTopLayer=*/false);
   }
   if (engine::GameObject* noMoney = panelNoMoney.Get()) noMoney->SetActive(false);

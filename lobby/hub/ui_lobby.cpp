@@ -155,7 +155,7 @@ void UILobby::OnPressActivity() {
 void UILobby::OnPressButtonShop(int32_t page) {
   engine::log::Info("按下Shop按鈕");
   auto data = std::make_shared<LobbyShopUIData>();
-  data->Page = page == static_cast<int32_t>(ShopOpenPage::Silver) ? ShopOpenPage::Silver : ShopOpenPage::Gold;
+  data->Page = ShopPageOf(page);
   OpenPanel(SceneName::LobbyShop, data,
             /*topLayer=*/!Zolv::Varemo::GameFlow::LobbyState::IsInLobby);
 }
@@ -290,7 +290,14 @@ void UILobby::ReadFields(engine::Fields& fields) {
 }
 
 std::optional<ShopOpenPage> engine::EnumNames<ShopOpenPage>::Parse(std::string_view name) {
-  if (name == "Gold") return ShopOpenPage::Gold;
-  if (name == "Silver") return ShopOpenPage::Silver;
+  if (name == "Coin") return ShopOpenPage::Coin;
+  if (name == "Emerald") return ShopOpenPage::Emerald;
+  if (name == "Boostme") return ShopOpenPage::Boostme;
   return std::nullopt;
+}
+
+ShopOpenPage ShopPageOf(int32_t page) {
+  if (page == static_cast<int32_t>(ShopOpenPage::Emerald)) return ShopOpenPage::Emerald;
+  if (page == static_cast<int32_t>(ShopOpenPage::Boostme)) return ShopOpenPage::Boostme;
+  return ShopOpenPage::Coin;
 }

@@ -52,12 +52,15 @@ struct GameSelectButton {
 };
 
 /// The shop's opening pages.
-enum class ShopOpenPage : int32_t { Gold = 0, Silver = 1 };
+enum class ShopOpenPage : int32_t { Coin = 0, Emerald = 1, Boostme = 2 };
+
+/// The page of a scene's or a caller's page number; an unknown number opens the coin page.
+ShopOpenPage ShopPageOf(int32_t page);
 
 /// Open data of the shop panel: the page it opens on.
 class LobbyShopUIData : public StackableInfoBase {
  public:
-  ShopOpenPage Page = ShopOpenPage::Gold;
+  ShopOpenPage Page = ShopOpenPage::Coin;
 };
 
 /// Open data of the chat panel: the kind of chat it opens on.

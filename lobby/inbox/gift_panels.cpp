@@ -1,5 +1,7 @@
 #include "lobby/inbox/gift_panels.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 
@@ -45,7 +47,7 @@ GiftAmountCheck CheckGiftAmount(const std::string& typed, double balance, std::s
   if (!(*amount > engine::Decimal())) return GiftAmountCheck::NotPositive;
   if (!std::isfinite(balance) || !(*amount < engine::Decimal::FromDouble(balance)))
     return GiftAmountCheck::NotBelowBalance;
-  if (text) *text = amount->Normalized().ToString();
+  if (text) *text = typed;
   return GiftAmountCheck::Ok;
 }
 
@@ -391,7 +393,7 @@ void UILobbyInboxGiftPanel::ExchangeButtonPos() {
 void UILobbyInboxGiftPanel::OnPressButtonShop(int32_t page) {
   engine::log::Info("按下Shop按鈕");
   auto data = std::make_shared<LobbyShopUIData>();
-  data->Page = page == 1 ? ShopOpenPage::Silver : ShopOpenPage::Gold;
+  data->Page = ShopPageOf(page);
   StackableUISystem::OpenStackableUI<StackableUIBase>("Lobby_Shop_V3", data, {}, /*isPreload=*/false,
                                                       /*topLayer=*/false);
 }
@@ -400,7 +402,10 @@ void UILobbyInboxGiftPanel::OpenMessageBoxCheck() {
   engine::ui::InputField* field = _amountField.Get();
   if (field == nullptr || field->text().empty()) return;
   std::string amount;
-  const GiftAmountCheck check = CheckGiftAmount(field->text(), PlayerAccountData::GoldCoin(), &amount);
+  // The comma field shows thousands separators: the amount is its text without them.
+  std::string typed = field->text();
+  typed.erase(std::remove(typed.begin(), typed.end(), ','), typed.end());
+  const GiftAmountCheck check = CheckGiftAmount(typed, PlayerAccountData::GoldCoin(), &amount);
   field->SetText("");
   if (check == GiftAmountCheck::NotANumber || check == GiftAmountCheck::NotPositive || check == GiftAmountCheck::Empty)
     return;

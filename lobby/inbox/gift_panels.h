@@ -21,8 +21,8 @@
 
 /// What a typed gift amount is.
 enum class GiftAmountCheck { Ok, Empty, NotANumber, NotPositive, NotBelowBalance };
-/// Checks a typed amount against the gold balance in exact decimal; `*text` gets the number's
-/// own text (what is sent) when it is Ok.
+/// Checks a typed amount against the gold balance in exact decimal; `*text` gets the amount
+/// exactly as typed (what is sent) when it is Ok.
 GiftAmountCheck CheckGiftAmount(const std::string& typed, double balance, std::string* text = nullptr);
 /// The own player as gift and request sender.
 lbyproto::Player OwnPlayer();

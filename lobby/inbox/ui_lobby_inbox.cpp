@@ -261,15 +261,23 @@ void UIInboxItem::UpadateUI() {
   switch (_currentType) {
     case TabType::Collect: {
       rightSprite(_buttonSpriteCollect);
-      if (!_msgData.has_from()) break;
+      // Rows are pooled: every field is written for this message, or cleared when it has no
+      // value (a reward without a sender shows no name, no ID, no VIP and the default avatar).
+      const bool hasFrom = _msgData.has_from();
       const lbyproto::Player& from = _msgData.from();
-      SetText(_textName, from.anothername());
-      SetText(_textId, idText(from));
-      if (_msgData.kind() != lbyproto::FriendGift && _msgData.kind() != lbyproto::Reward) break;
+      SetText(_textName, hasFrom ? from.anothername() : std::string());
+      SetText(_textId, hasFrom ? idText(from) : std::string());
+      const bool withGift = _msgData.kind() == lbyproto::FriendGift || _msgData.kind() == lbyproto::Reward;
+      SetVIPLevel(hasFrom && _msgData.kind() == lbyproto::FriendGift ? from.viplvl() : "0");
+      Avatars(hasFrom ? from.avatarurl() : std::string());
+      if (!withGift) {
+        if (engine::ui::Image* img = _coinImage.Get()) img->gameObject().SetActive(false);
+        SetText(_textCollectMoneyAmount, std::string());
+        SetText(_textCollectDate, std::string());
+        break;
+      }
       gift.ParseFromString(_msgData.content().value());
       ShowGift(gift, false);
-      Avatars(from.avatarurl());
-      SetVIPLevel(_msgData.kind() == lbyproto::FriendGift ? from.viplvl() : "0");
       SetText(_textCollectMoneyAmount, FillArgs(InboxText("Lobby_InboxCollectItemMoney"), gift.amount()));
       SetText(_textCollectDate, InboxDateText(_msgData.createdat()));
       break;
@@ -281,8 +289,10 @@ void UIInboxItem::UpadateUI() {
       SetText(_textId, idText(_friendData));
       SetVIPLevel(_friendData.viplvl());
       Avatars(_friendData.avatarurl());
-      if (_currentType == TabType::Gift && _friendData.has_balance())
-        SetText(_textGiftMoney, _friendData.balance().goldcoin());
+      // A player without a balance clears the amount: a pooled row would show another
+      // player's coins.
+      if (_currentType == TabType::Gift)
+        SetText(_textGiftMoney, _friendData.has_balance() ? _friendData.balance().goldcoin() : std::string());
       break;
     case TabType::Request:
       rightSprite(_buttonSpriteDefine);

@@ -19,7 +19,7 @@ void LobbyAdvertAction::Run(int32_t action, const std::string& param) {
   switch (action) {
     case Shop: {
       auto data = std::make_shared<LobbyShopUIData>();
-      data->Page = ShopOpenPage::Gold;  // the coin page
+      data->Page = ShopOpenPage::Coin;
       StackableUISystem::OpenStackableUI<StackableUIBase>(std::string(SceneName::LobbyShop), std::move(data), {},
                                                           /*isPreload=*/true, /*isTopLayer=*/false);
       break;

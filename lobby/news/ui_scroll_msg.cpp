@@ -5,6 +5,7 @@
 
 #include "engine/clock.h"
 #include "engine/fields.h"
+#include "engine/time.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 
@@ -46,6 +47,10 @@ void UIScrollMsg::ClearMarqueeList() {
 void UIScrollMsg::ReadFields(engine::Fields& fields) {
   fields.Read("_anim", _anim);
   fields.Read("_bg", _bg);
+  fields.Read("textMsg", textMsg);
+  fields.Read("duration", duration);
+  fields.Read("startPos", startPos);
+  fields.Read("endPos", endPos);
 }
 
 void UIScrollMsg::Start() {
@@ -59,7 +64,74 @@ void UIScrollMsg::Start() {
   _isInit = true;
 }
 
-void UIScrollMsg::OnDestroy() { _isInit = false; }
+void UIScrollMsg::Update() {
+  if (!_isInit) return;
+  if (!_startScroll) {
+    const int64_t now = NowMillis();
+    for (size_t i = 0; i < _msgs.size(); ++i) {
+      if (_msgs[i].TriggerTime < now) {
+        StartCoroutine(StartScroll(i));
+        break;
+      }
+    }
+    return;
+  }
+  if (!passRunning_) return;
+  engine::ui::Text* text = textMsg.Get();
+  if (!text) return;
+  engine::Vec2& at = text->gameObject().transform().Rect().anchoredPosition;
+  const float dx = currentEndPos.x - at.x;
+  const float dy = currentEndPos.y - at.y;
+  const float left = std::sqrt(dx * dx + dy * dy);
+  const float step = speed * engine::Time::deltaTime;
+  if (left <= step || left == 0) {
+    at = currentEndPos;
+  } else {
+    at.x += dx / left * step;
+    at.y += dy / left * step;
+  }
+}
+
+engine::Routine UIScrollMsg::StartScroll(size_t index) {
+  SetAnimTrigger("On");
+  _msgs[index].TriggerTime = kNever;
+  engine::ui::Text* text = textMsg.Get();
+  float width = 0;
+  if (text) {
+    text->SetText(_msgs[index].Info);
+    width = text->preferredWidth();
+  }
+  const engine::Vec2 from = startPos.Get() ? startPos.Get()->transform().Rect().anchoredPosition : engine::Vec2{};
+  const engine::Vec2 to = endPos.Get() ? endPos.Get()->transform().Rect().anchoredPosition : engine::Vec2{};
+  speed = duration > 0 ? (width + std::fabs(from.x - to.x)) / duration : 0;
+  if (text) text->gameObject().transform().Rect().anchoredPosition = from;
+  currentEndPos = {to.x - width, to.y};
+  _startScroll = true;
+  passRunning_ = true;
+  passIndex_ = index;
+  co_await engine::WaitForSeconds{duration};
+  passRunning_ = false;
+  // A clear during the pass emptied the list: the line is gone and nothing is due again.
+  if (index < _msgs.size()) _msgs[index].SetTriigerTime(false);
+  _startScroll = false;
+  SetAnimTrigger("Off");
+}
+
+void UIScrollMsg::OnDisable() {
+  // The pass routine dies with the bar; without this the flag would stay set and no later bar
+  // would ever scroll a line again, and the cut line would never be due again.
+  if (passRunning_) {
+    passRunning_ = false;
+    _startScroll = false;
+    if (passIndex_ < _msgs.size()) _msgs[passIndex_].SetTriigerTime(false);
+  }
+}
+
+void UIScrollMsg::OnDestroy() {
+  OnDisable();
+  _isInit = false;
+  addMessage_ = {};
+}
 
 void UIScrollMsg::AddMessage(const std::string& /*parameter*/, const engine::Boxed& /*parameterEx*/) {
   SetAnimTrigger("On");

@@ -12,7 +12,10 @@
 #include "engine/boxed.h"
 #include "engine/connection.h"
 #include "engine/handle.h"
+#include "engine/math.h"
 #include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/text.h"
 #include "push.pb.h"
 
 /// One marquee line.
@@ -49,6 +52,20 @@ class UIScrollMsg : public engine::Component {
   engine::Handle<engine::Animator> _anim;
   /// The bar's background, shown and hidden by the bar's animations; optional.
   engine::Handle<engine::GameObject> _bg;
+  /// The scrolling text.
+  engine::Handle<engine::ui::Text> textMsg;
+  /// Seconds one pass takes.
+  float duration = 10.f;
+  /// Objects whose anchored positions are where a pass starts and where it ends.
+  engine::Handle<engine::GameObject> startPos;
+  engine::Handle<engine::GameObject> endPos;
+  /// Where the running pass moves the text to (set per pass).
+  engine::Vec2 currentEndPos{};
+  /// Units per second of the running pass (set per pass).
+  float speed = 0;
+
+  /// True while a line is scrolling.
+  static bool IsScrolling() { return _startScroll; }
 
   /// Bus reaction of "UISM_AddMessage": the bar opens.
   void AddMessage(const std::string& parameter, const engine::Boxed& parameterEx);
@@ -61,14 +78,20 @@ class UIScrollMsg : public engine::Component {
 
  protected:
   void Start() override;
+  void Update() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
   void SetAnimTrigger(const char* name);
+  // One pass of the line at `index` of the running list.
+  engine::Routine StartScroll(size_t index);
 
   static inline std::vector<ScrollMsgData> _msgs;
   static inline std::deque<ScrollMsgData> _cacheMsgs;
   static inline bool _startScroll = false;
   static inline bool _isInit = false;
   engine::ScopedConnection addMessage_;  // bound at start
+  bool passRunning_ = false;             // this bar runs the current pass
+  size_t passIndex_ = 0;                 // the line of that pass
 };

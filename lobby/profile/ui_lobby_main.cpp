@@ -144,9 +144,9 @@ void UILobbyMain::WireButtons(bool add) {
   wire(_buttonShopEmerald, &UILobbyMain::OnPressShopEmerald);
 }
 
-void UILobbyMain::OnPressShopCoin() { OnPressButtonShop(static_cast<int32_t>(ShopOpenPage::Gold)); }
+void UILobbyMain::OnPressShopCoin() { OnPressButtonShop(static_cast<int32_t>(ShopOpenPage::Coin)); }
 
-void UILobbyMain::OnPressShopEmerald() { OnPressButtonShop(static_cast<int32_t>(ShopOpenPage::Silver)); }
+void UILobbyMain::OnPressShopEmerald() { OnPressButtonShop(static_cast<int32_t>(ShopOpenPage::Emerald)); }
 
 void UILobbyMain::WireIconToggles() {
   engine::Handle<UILobbyMain> self(this);
@@ -393,7 +393,7 @@ void UILobbyMain::OnPlayerUpdated(const lbyproto::PlayerUpdRes& reply) {
 void UILobbyMain::OnPressButtonShop(int32_t page) {
   engine::log::Info("按下Shop按鈕");
   auto data = std::make_shared<LobbyShopUIData>();
-  data->Page = page == static_cast<int32_t>(ShopOpenPage::Silver) ? ShopOpenPage::Silver : ShopOpenPage::Gold;
+  data->Page = ShopPageOf(page);
   StackableUISystem::OpenStackableUI<StackableUIBase>(std::string(SceneName::LobbyShop), data, {}, true, false);
 }
 

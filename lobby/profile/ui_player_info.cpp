@@ -85,12 +85,12 @@ void UIPlayerInfo::Show(const lbyproto::PlayerMeRes& r, bool fromRecord) {
   PlayerAccountData::GetAvatar(r.avatar(), _imageAvatar.Get());
 }
 
-void UIPlayerInfo::OnPressBuy() { OnPressButtonShop(static_cast<int32_t>(ShopOpenPage::Gold)); }
+void UIPlayerInfo::OnPressBuy() { OnPressButtonShop(static_cast<int32_t>(ShopOpenPage::Coin)); }
 
 void UIPlayerInfo::OnPressButtonShop(int32_t page) {
   engine::log::Info("按下Shop按鈕");
   auto data = std::make_shared<LobbyShopUIData>();
-  data->Page = page == static_cast<int32_t>(ShopOpenPage::Silver) ? ShopOpenPage::Silver : ShopOpenPage::Gold;
+  data->Page = ShopPageOf(page);
   StackableUISystem::OpenStackableUI<StackableUIBase>(std::string(SceneName::LobbyShop), data, {}, true,
                                                       !Zolv::Varemo::GameFlow::LobbyState::IsInLobby);
 }

@@ -43,10 +43,8 @@ engine::Vec2 CoinCurve::At(float t) const {
 }
 
 float CoinCurve::ParticleTime(float startLifetime, float remainingLifetime, float frameSeconds) {
-  // The share of its life the particle has lived (one frame ahead, as it is drawn after this
-  // frame's step), so every particle travels the whole curve over its own lifetime.
   if (!(startLifetime > 0)) return 1.f;
-  return std::clamp((startLifetime - remainingLifetime + frameSeconds) / startLifetime, 0.f, 1.f);
+  return std::clamp((startLifetime - remainingLifetime) + frameSeconds / startLifetime, 0.f, 1.f);
 }
 
 // ---- one flight ------------------------------------------------------------------------------
@@ -56,6 +54,7 @@ void FloatingCoin::ReadFields(engine::Fields& fields) {
   fields.Read("_particleStarts", _particleStarts);
   fields.Read("_particleEnds", _particleEnds);
   fields.Read("_anim", _anim);
+  fields.Read("_follower", _follower);
   fields.Read("_colorG1", _colorG1);
   fields.Read("_colorG2", _colorG2);
   fields.Read("_colorG1_1", _colorG1_1);
@@ -70,7 +69,9 @@ void FloatingCoin::Awake() {
   for (ParticleSet& set : _particleSets) set.Init();
 }
 
-void FloatingCoin::InitData(engine::Vec2 from, engine::Vec2 to, float scale, CoinMoveType type) {
+void FloatingCoin::InitData(engine::GameObject* rect, engine::Vec2 from, engine::Vec2 to, float scale,
+                            CoinMoveType type) {
+  if (UICanvasDeepFollower* follower = _follower.Get()) follower->SetCanvasRect(rect);
   auto place = [](std::vector<engine::Handle<engine::effects::ParticleSystem>>& systems, engine::Vec2 at) {
     for (auto& h : systems) {
       if (engine::effects::ParticleSystem* s = h.Get()) {
@@ -198,10 +199,18 @@ void FloatingCoinSystem::RefreshTexts() {
   if (auto* t = _moneySilverText.Get()) t->SetText(engine::Format(info->silvercoin(), "N2"));
 }
 
-void FloatingCoinSystem::RefreshBars() {
-  if (auto* bar = _moneyBar.Get()) bar->SetActive(_goldBarFlights > 0);
-  if (auto* bar = _moneyBarSilver.Get()) bar->SetActive(_silverBarFlights > 0);
-  if (auto* mask = _mask.Get()) mask->SetActive(_maskedFlights > 0);
+void FloatingCoinSystem::ShowBar(bool isGold) {
+  if (auto* bar = _moneyBar.Get()) bar->SetActive(isGold);
+  if (auto* bar = _moneyBarSilver.Get()) bar->SetActive(!isGold);
+}
+
+void FloatingCoinSystem::HideBars() {
+  if (auto* bar = _moneyBar.Get()) bar->SetActive(false);
+  if (auto* bar = _moneyBarSilver.Get()) bar->SetActive(false);
+}
+
+void FloatingCoinSystem::ShowMask(bool on) {
+  if (auto* mask = _mask.Get()) mask->SetActive(on);
 }
 
 FloatingCoin* FloatingCoinSystem::Take(bool isGold, int32_t sortingOrder) {
@@ -234,29 +243,29 @@ FloatingCoin* FloatingCoinSystem::Take(bool isGold, int32_t sortingOrder) {
 void FloatingCoinSystem::Launch(FloatingCoin& coin, engine::Vec2 from, engine::Vec2 to, float scale, CoinMoveType type,
                                 bool bars, bool isGold, std::function<void()> onShowFinish, bool maskable) {
   ++_flying;
-  if (bars) ++(isGold ? _goldBarFlights : _silverBarFlights);
-  if (maskable) ++_maskedFlights;
+  if (bars) ShowBar(isGold);
   engine::Handle<FloatingCoinSystem> self(this);
   engine::Handle<FloatingCoin> flight(&coin);
-  coin.OnFinish = [self, flight, bars, isGold, maskable, done = std::move(onShowFinish)] {
+  // Flights may overlap; whichever ends first hides the bars and the mask (they follow the
+  // latest call, not a count of flights).
+  coin.OnFinish = [self, flight, bars, done = std::move(onShowFinish)] {
     FloatingCoin* c = flight.Get();
     if (c != nullptr) c->OnFinish = nullptr;  // the finish step runs once per flight
     if (FloatingCoinSystem* s = self.Get()) {
       --s->_flying;
-      if (bars) --(isGold ? s->_goldBarFlights : s->_silverBarFlights);
-      if (maskable) --s->_maskedFlights;
       if (c != nullptr) {
         c->gameObject().SetActive(false);
         s->_coinSets.push_back(flight);
       }
-      s->RefreshBars();
+      if (bars) s->HideBars();
+      s->ShowMask(false);
     }
     if (done) done();
   };
-  coin.InitData(from, to, scale, type);
+  coin.InitData(_rootRect.Get(), from, to, scale, type);
   coin.gameObject().SetActive(true);
   coin.Play();
-  RefreshBars();
+  ShowMask(maskable);
 }
 
 void FloatingCoinSystem::RetrieveMoney(bool isGold, int32_t sortingOrder, engine::Vec2 from, float scale,

@@ -21,6 +21,7 @@
 #include "engine/scene_data.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+#include "framework/flow/screen_adapt.h"
 #include "framework/ui/gauges.h"
 
 /// The shape of a flight's curve.
@@ -35,7 +36,9 @@ struct CoinCurve {
                         const CoinCurve& previous = {});
   /// The point at curve time t (clamped to 0..1).
   engine::Vec2 At(float t) const;
-  /// A particle's curve time: the share of its lifetime it has lived, one frame ahead.
+  /// A particle's curve time: the seconds it has lived plus the frame's share of its lifetime
+  /// (the lived seconds are not divided by the lifetime, so a particle arrives after at most
+  /// one second and stays at the end while it lives on).
   static float ParticleTime(float startLifetime, float remainingLifetime, float frameSeconds);
 };
 
@@ -50,6 +53,8 @@ class FloatingCoin : public engine::Component {
   std::vector<engine::Handle<engine::effects::ParticleSystem>> _particleStarts, _particleEnds;
   /// Trigger "Play".
   engine::Handle<engine::Animator> _anim;
+  /// Keeps the flight at its canvas's depth (given the canvas rect by InitData).
+  engine::Handle<UICanvasDeepFollower> _follower;
   /// Start-colour ranges of the recoloured systems.
   engine::Color _colorG1{1, 0.85f, 0.2f, 1}, _colorG2{1, 0.7f, 0.1f, 1}, _colorG1_1{1, 0.95f, 0.5f, 1},
       _colorG2_1{1, 0.8f, 0.3f, 1}, _colorS1{0.85f, 0.85f, 0.9f, 1}, _colorS2{0.7f, 0.72f, 0.8f, 1};
@@ -63,8 +68,9 @@ class FloatingCoin : public engine::Component {
   /// Whether the last colouring was gold.
   bool IsGold() const { return _isGold; }
 
-  /// Places the flight: start and end effects and the curve from `from` to `to`.
-  void InitData(engine::Vec2 from, engine::Vec2 to, float scale, CoinMoveType type);
+  /// Places the flight on the canvas rect `rect`: start and end effects and the curve from
+  /// `from` to `to`.
+  void InitData(engine::GameObject* rect, engine::Vec2 from, engine::Vec2 to, float scale, CoinMoveType type);
   /// Colours the flight gold or silver.
   void ChangeMateria(bool isGold);
   /// Starts the flight.
@@ -141,7 +147,9 @@ class FloatingCoinSystem : public engine::Component {
   void Launch(FloatingCoin& coin, engine::Vec2 from, engine::Vec2 to, float scale, CoinMoveType type, bool bars,
               bool isGold, std::function<void()> onShowFinish, bool maskable);
   void RefreshTexts();
-  void RefreshBars();
+  void ShowBar(bool isGold);
+  void HideBars();
+  void ShowMask(bool on);
   void OnLocalData(const std::string&, const engine::Boxed&);
 
   static inline engine::Handle<FloatingCoinSystem> _instance;
@@ -149,9 +157,6 @@ class FloatingCoinSystem : public engine::Component {
   std::vector<engine::Handle<FloatingCoin>> _coinSets;
   engine::ScopedConnection _localData;
   int _flying = 0;
-  int _goldBarFlights = 0;
-  int _silverBarFlights = 0;
-  int _maskedFlights = 0;
   int _made = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/time.h"
 #include "framework/account/player_account_data.h"
 #include "framework/events/trigger_manager.h"
 #include "lobby/rewards/countdown_text.h"
@@ -79,12 +80,18 @@ void FreeCoinUI::GetServer_FreeCoinInfo() {
                            net::FreeCoinSocketHelper::InfoCallback::Bind(this, &FreeCoinUI::SetFreeCoinInfo));
 }
 
+bool FreeCoinUI::ClaimPending() const {
+  return _claimPending && engine::Time::realtimeSinceStartup - _claimSince < kClaimStaleSeconds;
+}
+
 void FreeCoinUI::OnClick() {
-  if (_claimPending || _coinFlying) return;  // one claim at a time
+  // One claim waits at a time; a claim whose reply was lost frees the corner again.
+  if (ClaimPending() || _coinFlying) return;
   net::SocketHelperCollector* helpers = Helpers();
   net::FreeCoinSocketHelper* free = helpers ? helpers->FreeCointHelper.Get() : nullptr;
   if (free == nullptr) return;
   _claimPending = true;
+  _claimSince = engine::Time::realtimeSinceStartup;
   free->Send_DataRequest(lbyproto::GET_COIN,
                          net::FreeCoinSocketHelper::GetCoinCallback::Bind(this, &FreeCoinUI::SetGetFreeCoinRes));
 }
@@ -151,7 +158,13 @@ void FreeCoinUI::Refresh() {
     Show(_coinObj, true);
     return;
   }
-  const int32_t level = PlayerAccountData::FormatVIPToInt(PlayerAccountData::VipLv());
+  const std::string& vip = PlayerAccountData::VipLv();
+  if (!_vipKnown || vip != _vipOrigin) {
+    _vipOrigin = vip;
+    _vipLevel = PlayerAccountData::FormatVIPToInt(vip);
+    _vipKnown = true;
+  }
+  const int32_t level = _vipLevel;
   const bool waiting = now < _nextAvaliableTime;
   if (got < kDailyClaims) {
     Show(_coinObj, level < kWheelLevel && !waiting);

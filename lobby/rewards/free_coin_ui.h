@@ -82,7 +82,10 @@ class FreeCoinUI : public engine::Component {
   /// or its flight is under way.
   int64_t NextAvailableTime() const { return _nextAvaliableTime; }
   bool IsReceived() const { return _isReceived; }
-  bool ClaimPending() const { return _claimPending; }
+  /// True while a claim waits for its reply (a reply lost for kClaimStaleSeconds of real time
+  /// no longer counts: the next press claims again).
+  bool ClaimPending() const;
+  static constexpr double kClaimStaleSeconds = 10;
   bool CoinFlying() const { return _coinFlying; }
   bool HasData() const { return _hasData; }
 
@@ -104,5 +107,11 @@ class FreeCoinUI : public engine::Component {
   bool _coinFlying = false;
   bool _isReceived = false;
   bool _claimPending = false;
+  double _claimSince = 0;  // real time the waiting claim was sent
   bool _recordDue = false;
+  // The VIP text last read and its level: the level is worked out again only when the text
+  // changes (reading it logs a line, and the corner redraws every frame).
+  std::string _vipOrigin;
+  int32_t _vipLevel = 0;
+  bool _vipKnown = false;
 };

@@ -5,6 +5,7 @@
 #include "lobby/chat/ui_lobby_chat.h"
 #include "lobby/rewards/floating_coin.h"
 #include "lobby/rewards/free_coin_ui.h"
+#include "lobby/rewards/login_gift_opener.h"
 #include "lobby/rewards/ui_lobby_login_gift.h"
 #include "lobby/shop/ui_lobby_shop.h"
 #include "lobby/vip/ui_lobby_vip.h"
@@ -36,6 +37,7 @@ void RegisterRewardTypes() {
       .Op("OnClickByWheel", &FreeCoinUI::OnClickByWheel)
       .Op("Spin", &FreeCoinUI::Spin)
       .Op("SetCoinFlying", &FreeCoinUI::SetCoinFlying);
+  components.Register<LoginGiftOpener>("LoginGiftOpener");
   components.Register<UILobbyLoginGift>("UILobbyLoginGift", "StackableUIBase")
       .Op("Init", &UILobbyLoginGift::Init)
       .Op("CallCoin", &UILobbyLoginGift::CallCoin)

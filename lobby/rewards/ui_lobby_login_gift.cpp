@@ -24,7 +24,6 @@ void UILobbyLoginGift::ReadFields(engine::Fields& fields) {
   fields.Read("_rewardIndexList", _rewardIndexList);
   fields.Read("bonusList", bonusList);
   fields.Read("_redFrom", _redFrom);
-  fields.Read("_spinSeconds", _spinSeconds);
 }
 
 void UILobbyLoginGift::Awake() {
@@ -52,6 +51,7 @@ void UILobbyLoginGift::Init() {
   } else {
     const int32_t t =
         _animationType[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(_animationType.size())))];
+    _wheelType = t;
     if (engine::Animator* wheel = _wheel.Get()) wheel->SetInteger("Type", t);
     if (t < 0 || t >= static_cast<int32_t>(_rewardIndexList.size())) {
       engine::log::Error("[UILobbyLoginGift] the landing animation {} has no landing slice; the first slice wins", t);
@@ -88,10 +88,7 @@ double UILobbyLoginGift::RewardValue() const {
 }
 
 void UILobbyLoginGift::ShowReward(const std::string&, const engine::Boxed&) {
-  if (_counting.Running()) {
-    engine::log::Info("[UILobbyLoginGift] the reward is being counted already");
-    return;
-  }
+  // Each event starts its own count-up (a second one runs beside the first).
   _counting = StartCoroutine(IShowReward());
 }
 
@@ -136,11 +133,9 @@ engine::Routine UILobbyLoginGift::FinishLater() {
 }
 
 void UILobbyLoginGift::PlayWheel() {
-  if (engine::Animator* wheel = _wheel.Get()) wheel->SetTrigger("Spin");
-  StartCoroutine(Turn());
-}
-
-engine::Routine UILobbyLoginGift::Turn() {
-  co_await engine::WaitForSeconds{_spinSeconds};
-  TriggerManager::Broadcast(_eventResult, TriggerType::Trigger);
+  // The animator forgets its parameters while the panel is hidden: the landing is set again.
+  if (engine::Animator* wheel = _wheel.Get()) {
+    wheel->SetInteger("Type", _wheelType);
+    wheel->SetTrigger("Spin");
+  }
 }

@@ -59,19 +59,18 @@ class UILobbyLoginGift : public StackableUIBase {
   void Init();
   /// A slice label: thousands with "K" (30000 gives "30K").
   static std::string BonusToSymbol(double d);
-  /// Starts the reward count-up (the bus event); nothing while one runs.
+  /// Starts a reward count-up (the bus event).
   void ShowReward(const std::string& s, const engine::Boxed& o);
   /// The coin flight.
   void CallCoin();
-  /// The spin button: the wheel turns for `_spinSeconds`, then the reward is counted up.
+  /// The spin button: the wheel's animation turns it onto the chosen slice; its events then
+  /// start the count-up and the coin flight.
   void PlayWheel();
-  /// Seconds of the wheel's turn.
-  float _spinSeconds = 2.f;
   /// After the coin flight: the scene's finish list a second later.
   void OnFlyCoinFinish();
   /// The winning value.
   double RewardValue() const;
-  /// True while the count-up runs.
+  /// True while the latest count-up runs.
   bool Counting() const { return _counting.Running(); }
 
   void ReadFields(engine::Fields& fields) override;
@@ -83,8 +82,8 @@ class UILobbyLoginGift : public StackableUIBase {
  private:
   engine::Routine IShowReward();
   engine::Routine FinishLater();
-  engine::Routine Turn();
 
   engine::ScopedConnection _result;
   engine::RoutineHandle _counting;
+  int32_t _wheelType = 0;  // the landing animation Init chose
 };

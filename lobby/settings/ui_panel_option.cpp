@@ -105,11 +105,11 @@ void UIPanelOption::Switch(bool isOn, float current, float& remembered, engine::
   Show(on, isOn);
   Show(off, !isOn);
   if (toggle) toggle->SetIsOnWithoutNotify(isOn);
-  // An audible volume is the one to come back to; a muted one leaves the remembered volume.
-  if (current > 0.f) remembered = current;
+  // Switching on sends the volume playing now, or the default when it is muted (as it is after
+  // switching off: the earlier volume is not brought back).
   std::string parameter = "0";
   if (isOn) {
-    if (!(remembered > 0.f)) remembered = kDefaultVolume;
+    remembered = current > 0.f ? current : kDefaultVolume;
     parameter = engine::ToString(remembered);
   }
   TriggerManager::Broadcast(event, TriggerType::Trigger, parameter);

@@ -474,7 +474,10 @@ void UILobbyShop::checkItemMark() {
     const bool on = j == page;
     mark->transform().localScale = on ? engine::Vec3{1.2f, 1.2f, 1.2f} : engine::Vec3{1, 1, 1};
     mark->SetSprite(engine::ui::SpriteAtlasLibrary::FindSprite(on ? selectSprite : oriSprite));
-    if (engine::Transform* t = mark->transform().Find("Text"))
+    if (engine::Transform* t = mark->transform().Find("Text")) {
       if (engine::ui::Text* text = t->gameObject().GetComponent<engine::ui::Text>()) text->color = on ? white : pink;
+      if (engine::ui::Outline* outline = t->gameObject().GetComponent<engine::ui::Outline>())
+        outline->effectColor = on ? green : purple;
+    }
   }
 }

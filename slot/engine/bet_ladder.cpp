@@ -149,6 +149,25 @@ void BetLadder::UpdateLevelByBetMoney() {
   services_->UpdateJpInfo(betMoney);
 }
 
+void BetLadder::KeepAmountInLevel(int32_t level) {
+  // The amount a spin sends must belong to the level the server knows: a level that was not
+  // taken puts the amount back on the nearest ladder position of that level.
+  if (fixedRow_ || betMoneys.empty() || GetLevelIDByBetAmound(betMoney) == level) return;
+  const auto n = static_cast<int32_t>(betMoneys.size());
+  for (int32_t d = 1; d < n; ++d)
+    for (int32_t i : {curIndex - d, curIndex + d}) {
+      if (i < 0 || i >= n || GetLevelIDByBetAmound(betMoneys[static_cast<size_t>(i)]) != level) continue;
+      curIndex = i;
+      betMoney = betMoneys[static_cast<size_t>(i)];
+      currentBetIndex_ = level;
+      services_->UpdateItemIcon(currentBetIndex_);
+      services_->UpdateJpInfo(betMoney);
+      services_->UpdateGroupToDefault();
+      engine::log::Info("The bet goes back to {} of level {}", betMoney, level + 1);
+      return;
+    }
+}
+
 void BetLadder::SetBetLevel(int32_t level, std::function<void()> onSetFinished, bool initAlready) {
   if (initAlready && level == levelID_) return;
   // The level counts as chosen from the request on, so a second step inside the same level
@@ -159,7 +178,7 @@ void BetLadder::SetBetLevel(int32_t level, std::function<void()> onSetFinished, 
   BetLevelServices* services = services_;
   std::weak_ptr<char> alive = alive_;
   auto answered = std::make_shared<bool>(false);
-  services_->After(kLevelReplyTimeout, [alive, services, answered, previous, level] {
+  services_->After(kLevelReplyTimeout, [this, alive, services, answered, previous, level] {
     if (*answered) return;
     *answered = true;
     services->CloseMask();
@@ -168,6 +187,7 @@ void BetLadder::SetBetLevel(int32_t level, std::function<void()> onSetFinished, 
     services->ShowLevelTimeout();
     if (alive.expired()) return;
     if (levelID_ == level) levelID_ = previous;
+    KeepAmountInLevel(levelID_);
     services->UpdateBetButtons();
   });
   services_->SelectGameLevel(level + 1,

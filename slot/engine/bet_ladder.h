@@ -113,5 +113,6 @@ class BetLadder {
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);  // watched by pending level answers
 
   static inline int32_t levelID_ = 0;
+  void KeepAmountInLevel(int32_t level);
   static inline std::map<double, int32_t> betAmountToLevel_;
 };

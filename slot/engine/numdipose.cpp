@@ -47,14 +47,10 @@ std::string Numdipose::NumFormat(std::string_view num) {
     return std::string(num);
   const size_t length = integer.size();
   if (length < 4) return std::string(num);
-  size_t k = std::min<size_t>((length - 4) / 3, kSuffix.size() - 1);
+  const size_t k = std::min<size_t>((length - 4) / 3, kSuffix.size() - 1);
   const size_t keep = length - 3 * (k + 1);  // 1..3 digits for K and M; all above the billions for B
   std::string kept(integer.substr(0, keep));
   if (integer[keep] >= '5') kept = Increment(kept);
-  if (kept.size() > keep && keep == 3 && k + 1 < kSuffix.size()) {
-    kept = "1";  // 999.5K rounds to 1M, not 1,000K
-    ++k;
-  }
   return sign + Grouped(kept) + kSuffix[k];
 }
 

@@ -1,6 +1,8 @@
 // The configuration half of SlotUtility: the current machine, its icon tables and the helpers.
 #include <algorithm>
+#include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/random.h"
@@ -20,6 +22,9 @@ struct Current {
   std::map<int32_t, std::map<int32_t, SlotGameIconData>> levelToIconDatas;
   ReelTable mainGame;  // level -> reel -> icon IDs
   ReelTable freeGame;
+  // Missing icons already reported for this configuration: a lookup repeated every spin (such as
+  // the last normal symbol of a level whose IDs have gaps) is told once.
+  std::set<std::pair<int32_t, int32_t>> missingIcons;
 };
 
 Current& State() {
@@ -70,6 +75,7 @@ void SlotUtility::ClearCurrentSlotConfig() {
 void SlotUtility::InitIconDataDic() {
   Current& s = State();
   s.levelToIconDatas.clear();
+  s.missingIcons.clear();
   s.mainGame.clear();
   s.freeGame.clear();
   if (!s.config) return;
@@ -101,7 +107,7 @@ const SlotGameIconData* SlotUtility::GetIconData(int32_t levelID, int32_t iconID
   }
   auto icon = level->second.find(iconID);
   if (icon == level->second.end()) {
-    engine::log::Warning("未包含IconID:{}", iconID);
+    if (State().missingIcons.insert({levelID, iconID}).second) engine::log::Warning("未包含IconID:{}", iconID);
     return nullptr;
   }
   return &icon->second;
@@ -147,6 +153,14 @@ std::optional<std::map<int32_t, SlotGameIconData>> SlotUtility::GetCallGameData(
   for (const auto& [id, icon] : level->second)
     if (icon.CallGameCount > 0) result.emplace(id, icon);
   return result;
+}
+
+const SlotIconFrameConfig* SlotUtility::GetCallGameData() {
+  if (!State().config) {
+    engine::log::Warning("尚無指定SlotConfig");
+    return nullptr;
+  }
+  return &State().config->LayoutData.FrameConfig;
 }
 
 const std::vector<int32_t>* SlotUtility::AllowedIcons(int32_t levelID, int32_t reel, bool freeGame) {

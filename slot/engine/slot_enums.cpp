@@ -68,6 +68,19 @@ std::optional<ReelShowType> EnumNames<ReelShowType>::Parse(std::string_view name
   return Lookup(kNames, name);
 }
 
+std::optional<IconFrameType> EnumNames<IconFrameType>::Parse(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, IconFrameType>, 8> kNames{
+      {{"Default", IconFrameType::Default},
+       {"None", IconFrameType::None},
+       {"Static", IconFrameType::Static},
+       {"Animated", IconFrameType::Animated},
+       {"預設", IconFrameType::Default},
+       {"無框", IconFrameType::None},
+       {"靜態", IconFrameType::Static},
+       {"動畫", IconFrameType::Animated}}};
+  return Lookup(kNames, name);
+}
+
 std::optional<SlotProcessType> EnumNames<SlotProcessType>::Parse(std::string_view name) {
   static constexpr std::array<std::pair<std::string_view, SlotProcessType>, 7> kNames{
       {{"LowPay", SlotProcessType::LowPay},

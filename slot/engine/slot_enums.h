@@ -48,6 +48,10 @@ enum class SlotIconType : int32_t {
 /// Where a symbol may appear on one reel: never, main game, free games, or both.
 enum class ReelShowType : int32_t { None = 0, NG = 1, FG = 2, FGNG = 3 };
 
+/// The kind of a symbol's win or anticipation frame: the machine's default, none, a static
+/// picture, or an animated object.
+enum class IconFrameType : int32_t { Default = 0, None = 1, Static = 2, Animated = 3 };
+
 /// The kind of one feature entry of a machine's result chain.
 enum class SlotProcessType : int32_t {
   LowPay = 0,
@@ -82,6 +86,11 @@ struct EnumNames<SlotIconType> {
 template <>
 struct EnumNames<ReelShowType> {
   static std::optional<ReelShowType> Parse(std::string_view name);
+};
+/// Machine data names frame kinds by text.
+template <>
+struct EnumNames<IconFrameType> {
+  static std::optional<IconFrameType> Parse(std::string_view name);
 };
 /// Machine data names feature kinds by text.
 template <>

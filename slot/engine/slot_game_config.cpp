@@ -30,6 +30,26 @@ bool ReadAsset(const nlohmann::json& data, const std::string& file, const char* 
 
 }  // namespace
 
+void LineShapeData::ReadFields(engine::Fields& f) {
+  f.Read("LineID", LineID);
+  f.Read("StartPoint", StartPoint);
+  f.Read("EndPoint", EndPoint);
+  f.Read("Reels", Reels);
+  std::vector<int32_t> rows;
+  if (f.Read("Rows", rows)) {
+    Reels.clear();
+    for (int32_t row : rows) {
+      ReelData reel(3);
+      if (row >= static_cast<int32_t>(reel.Cells.size())) reel.Cells.resize(static_cast<size_t>(row) + 1, false);
+      if (row >= 0) reel.Cells[static_cast<size_t>(row)] = true;
+      Reels.push_back(std::move(reel));
+    }
+  }
+  f.Read("ShapeSprite", ShapeSprite);
+  f.Read("FrameColor", FrameColor);
+  f.Read("LineColor", LineColor);
+}
+
 void WayGameIconScoreData::ReadFields(engine::Fields& f) {
   f.Read("Name", Name);
   f.Read("ConnectCount", ConnectCount);
@@ -50,6 +70,9 @@ void SlotGameIconData::ReadFields(engine::Fields& f) {
   f.Read("CallGameCount", CallGameCount);
   f.Read("SpriteIconNormal", SpriteIconNormal);
   f.Read("AnimatedIconObj", AnimatedIconObj);
+  f.Read("PrizeFrameType", PrizeFrameType);
+  f.Read("SpritePrizeFrame", SpritePrizeFrame);
+  f.Read("SpritePrizeFrameObj", SpritePrizeFrameObj);
   f.Read("MultiWild", MultiWild);
   f.Read("Lock", Lock);
   f.Read("Extending", Extending);
@@ -185,12 +208,16 @@ void SlotGameConfig::ResetIcon() {
 void SlotGameConfig::ReadFields(engine::Fields& f) {
   f.Read("SlotGameID", SlotGameID);
   f.Read("GameType", GameType);
+  f.Read("LayoutData", LayoutData);
+  f.Read("SizeData", SizeData);
   f.Read("Cell_Reel", Cell_Reel);
   f.Read("LineCount", LineCount);
+  f.Read("Lines", Lines);
   f.Read("BetOptions", BetOptions);
   f.Read("IconSetting", IconSetting);
   f.Read("DefaultIcons", DefaultIcons);
   f.Read("ProcessSetting", ProcessSetting);
+  f.Read("ReelSetting", ReelSetting);
 }
 
 std::optional<std::string> SlotGameConfig::Check() const {

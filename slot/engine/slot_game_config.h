@@ -14,6 +14,7 @@
 #include "engine/fields.h"
 #include "engine/math.h"
 #include "slot/engine/slot_enums.h"
+#include "slot/reels/reel_data.h"
 
 /// One step of a machine's way-game pay table.
 struct WayGameIconScoreData {
@@ -47,6 +48,9 @@ struct SlotGameIconData {
   std::string SpriteIconNormal;
   /// The symbol's animated object (template path); replaceable at run time.
   std::string AnimatedIconObj;
+  /// The win frame's kind, picture and animated object (template path).
+  IconFrameType PrizeFrameType = IconFrameType::Default;
+  std::string SpritePrizeFrame, SpritePrizeFrameObj;
   /// Symbol flags.
   bool MultiWild = false, Lock = false, Extending = false;
   /// Display scale.
@@ -173,6 +177,46 @@ struct BetConfig {
   static std::shared_ptr<BetConfig> Load(std::string_view resourcePath);
 };
 
+/// One reel of a payline: which rows (top first) the line passes.
+struct ReelData {
+  std::vector<bool> Cells;
+  ReelData() = default;
+  explicit ReelData(int cellCount) : Cells(static_cast<size_t>(cellCount > 0 ? cellCount : 0), false) {}
+  /// Reads the record from machine data.
+  void ReadFields(engine::Fields& f) { f.Read("Cells", Cells); }
+};
+
+/// One payline of a machine.
+struct LineShapeData {
+  int32_t LineID = 0, StartPoint = 0, EndPoint = 0;
+  std::vector<ReelData> Reels;
+  std::string ShapeSprite;
+  engine::Color FrameColor{1, 1, 1, 1}, LineColor{1, 1, 1, 1};
+  LineShapeData() = default;
+  explicit LineShapeData(std::vector<ReelData> reelDatas) : Reels(std::move(reelDatas)) {}
+  /// Reads the record from machine data; "Rows" ([row per reel]) is a short form of "Reels".
+  void ReadFields(engine::Fields& f);
+};
+
+/// The size of a machine's reel frame and its object.
+struct SlotFrameSizeData {
+  float ReelFrameWidth = 0, ReelFrameHeight = 0;
+  std::string FrameObject;
+  /// Reads the record from machine data.
+  void ReadFields(engine::Fields& f) {
+    f.Read("ReelFrameWidth", ReelFrameWidth);
+    f.Read("ReelFrameHeight", ReelFrameHeight);
+    f.Read("FrameObject", FrameObject);
+  }
+};
+
+/// The paylines of a machine.
+struct SlotLine {
+  std::vector<LineShapeData> LineDatas;
+  /// Reads the record from machine data.
+  void ReadFields(engine::Fields& f) { f.Read("LineDatas", LineDatas); }
+};
+
 /// A machine's configuration.
 struct SlotGameConfig {
   /// The machine's number.
@@ -181,10 +225,16 @@ struct SlotGameConfig {
   std::shared_ptr<const BetConfig> BetConfig;
   /// How wins are evaluated.
   SlotGameType GameType = SlotGameType::LineGame;
+  /// Sizes, templates and effects of the reel area.
+  SlotGameLayoutData LayoutData;
+  /// The reel frame.
+  SlotFrameSizeData SizeData;
   /// x: cells per reel (rows), y: reels.
   engine::Vec2 Cell_Reel{3, 5};
   /// Number of paylines.
   int32_t LineCount = 0;
+  /// The paylines.
+  SlotLine Lines;
   /// Bet options (data only).
   std::vector<BetOption> BetOptions;
   /// Symbol sets by bet level.
@@ -193,6 +243,8 @@ struct SlotGameConfig {
   std::vector<int32_t> DefaultIcons;
   /// The features of the result chain.
   std::vector<SlotGameProcessData> ProcessSetting;
+  /// Per-reel motion settings.
+  std::vector<ReelLayoutData> ReelSetting;
 
   /// Rows per reel (x truncated).
   int Rows() const { return static_cast<int>(Cell_Reel.x); }

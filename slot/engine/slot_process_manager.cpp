@@ -35,8 +35,6 @@ void SlotResultProcessHandlerBase::Init(ProcessChainHost* host, const SlotGamePr
   }
   template_ = entry.LayoutObject;
   generateDelay_ = entry.Delay;
-  timeout_ = ModeToPush() == CurrentSlotGameType::None ? SlotProcessManager::kDisplayTimeout
-                                                       : SlotProcessManager::kFeatureTimeout;
   engine::log::Info("Handler:{} ===> Init", ToString(GetMappingResultType()));
   LateInit();
 }
@@ -150,13 +148,6 @@ void SlotResultProcessHandlerBase::RunLayout(std::shared_ptr<const BetResultData
     *done = true;
     if (*shared) (*shared)();
   };
-  std::string name = Name();
-  host_->Delay(timeout_, [done, shared, name, seconds = timeout_] {
-    if (*done) return;
-    engine::log::Warning("{}: the layout did not finish within {} s; the round moves on", name, seconds);
-    *done = true;
-    if (*shared) (*shared)();
-  });
   ProcessItem->Execute(std::move(result), once);
 }
 

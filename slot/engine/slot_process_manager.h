@@ -4,8 +4,9 @@
 // layout when none is alive (pushing its game mode) and executes it; the layout's finish callback
 // moves the chain on; a handler whose bit is clear passes at once. After the last handler the round
 // ends ("SettlementFinish" through the host). The chain always reaches its end: an empty handler
-// list, a handler without a layout template, a layout that cannot be created and a layout that
-// never calls back (a time-out) each end their step with a warning.
+// list, a handler without a layout template and a layout that cannot be created each end their step
+// with a warning. A layout that is running is waited for as long as it takes: a feature may wait on
+// the player indefinitely.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,7 +58,7 @@ class SlotResultProcessHandlerBase {
   virtual void LateInit() {}
   virtual void LateExecute(const BetResultData& /*result*/) {}
 
-  /// Binds the handler to its entry's template, delay, time-out and continuation.
+  /// Binds the handler to its entry's template, delay and continuation.
   void Init(ProcessChainHost* host, const SlotGameProcessData& entry, std::function<void()> onFinish);
   /// IsActive = the result's bits include the handler's.
   void CheckResult(uint32_t prizeResult);
@@ -91,13 +92,12 @@ class SlotResultProcessHandlerBase {
 
  private:
   bool EnsureLayout();
-  // Executes the live layout with a once-only finish that also fires on the time-out.
+  // Executes the live layout with a once-only finish.
   void RunLayout(std::shared_ptr<const BetResultData> result, std::function<void()> finish);
 
   ProcessChainHost* host_ = nullptr;
   std::string template_;
   float generateDelay_ = 0;
-  float timeout_ = 0;
   std::function<void()> onFinish_;
   std::shared_ptr<const BetResultData> cacheResult_;
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
@@ -106,11 +106,6 @@ class SlotResultProcessHandlerBase {
 /// The chain for one slot scene.
 class SlotProcessManager {
  public:
-  /// Seconds a win display may take before the chain moves on without it.
-  static constexpr float kDisplayTimeout = 60;
-  /// Seconds a feature (free game, bonus, jackpot, scatter) may take.
-  static constexpr float kFeatureTimeout = 1800;
-
   /// Builds the handlers from `config` (null: a warning and no handlers); `host` must outlive it.
   SlotProcessManager(const SlotGameConfig* config, ProcessChainHost* host);
   ~SlotProcessManager();

@@ -81,6 +81,8 @@ class SlotUtility {
                           const std::string& animatedObject);
   /// The level's icons with a positive CallGameCount, by ID; none with a warning for an unknown level.
   static std::optional<std::map<int32_t, SlotGameIconData>> GetCallGameData(int32_t levelID);
+  /// The current configuration's anticipation frames; null with a warning when none is current.
+  static const SlotIconFrameConfig* GetCallGameData();
   /// The main-game (false) or free-game (true) allowed icons of one reel of one level; null when unknown.
   static const std::vector<int32_t>* AllowedIcons(int32_t levelID, int32_t reel, bool freeGame);
   /// A random allowed symbol of a reel by the top game mode (the reel's first main-game icon, the

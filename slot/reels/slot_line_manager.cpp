@@ -11,28 +11,7 @@
 
 SlotLineManager* SlotLineManager::instance = nullptr;
 
-void LineShapeData::ReadFields(engine::Fields& f) {
-  f.Read("LineID", LineID);
-  f.Read("StartPoint", StartPoint);
-  f.Read("EndPoint", EndPoint);
-  f.Read("Reels", Reels);
-  std::vector<int32_t> rows;
-  if (f.Read("Rows", rows)) {
-    Reels.clear();
-    for (int32_t row : rows) {
-      ReelData reel(3);
-      if (row >= static_cast<int32_t>(reel.Cells.size())) reel.Cells.resize(static_cast<size_t>(row) + 1, false);
-      if (row >= 0) reel.Cells[static_cast<size_t>(row)] = true;
-      Reels.push_back(std::move(reel));
-    }
-  }
-  f.Read("ShapeSprite", ShapeSprite);
-  f.Read("FrameColor", FrameColor);
-  f.Read("LineColor", LineColor);
-}
-
 void SlotLineManager::ReadFields(engine::Fields& fields) {
-  fields.Read("_lines", _lines);
   fields.Read("_lineManager", _lineManager);
   fields.Read("_lineParent", _lineParent);
   fields.Read("_line", _line);
@@ -51,6 +30,7 @@ void SlotLineManager::BuildGrid() {
   const SlotGameConfig* config = SlotUtility::CurrentSlotConfig();
   if (!config) return;
   built_ = true;
+  _lines = config->Lines.LineDatas;
   SlotReelManager* reels = SlotReelManager::instance;
   const SlotGameLayoutData layout = reels ? reels->_layout : SlotGameLayoutData{};
   engine::GameObject* area = _lineManager ? _lineManager.Get() : &gameObject();

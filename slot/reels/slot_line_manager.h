@@ -11,29 +11,9 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/scene_data.h"
+#include "slot/engine/slot_game_config.h"
 
 class SlotReel;
-
-/// One reel of a payline: which rows (top first) the line passes.
-struct ReelData {
-  std::vector<bool> Cells;
-  ReelData() = default;
-  explicit ReelData(int cellCount) : Cells(static_cast<size_t>(cellCount > 0 ? cellCount : 0), false) {}
-  /// Reads the record from machine data.
-  void ReadFields(engine::Fields& f) { f.Read("Cells", Cells); }
-};
-
-/// One payline of a machine.
-struct LineShapeData {
-  int32_t LineID = 0, StartPoint = 0, EndPoint = 0;
-  std::vector<ReelData> Reels;
-  std::string ShapeSprite;
-  engine::Color FrameColor{1, 1, 1, 1}, LineColor{1, 1, 1, 1};
-  LineShapeData() = default;
-  explicit LineShapeData(std::vector<ReelData> reelDatas) : Reels(std::move(reelDatas)) {}
-  /// Reads the record from machine data; "Rows" ([row per reel]) is a short form of "Reels".
-  void ReadFields(engine::Fields& f);
-};
 
 /// A drawn polyline (a line renderer's data): points, closed loop, colours.
 class PaylineRenderer : public engine::Component {
@@ -49,7 +29,8 @@ class SlotLineManager : public engine::Component {
   /// The live manager.
   static SlotLineManager* instance;
 
-  /// The machine's paylines (their number is their position).
+  /// The current configuration's paylines (their number is their position), taken when the grid
+  /// is built.
   std::vector<LineShapeData> _lines;
   /// Parent of the grid cells and of the drawn lines.
   engine::Handle<engine::GameObject> _lineManager, _lineParent;

@@ -4,9 +4,8 @@
 
 #include "engine/log.h"
 #include "slot/engine/bet_ladder.h"
-#include "slot/reels/slot_line_manager.h"
 
-void SlotPanelResultCheck::Initialize(const SlotGameConfig& config, const std::vector<LineShapeData>* lines) {
+void SlotPanelResultCheck::Initialize(const SlotGameConfig& config) {
   _gameType = config.GameType;
   _iconConditions.clear();
   _wayGameCountRecord.clear();
@@ -14,9 +13,7 @@ void SlotPanelResultCheck::Initialize(const SlotGameConfig& config, const std::v
   _wilds.clear();
   _icons.clear();
   _iconConnectCount.clear();
-  _lineCells.clear();
   _reelCount = config.Reels();
-  _rowCount = config.Rows();
   const int32_t level = BetLadder::LevelID();
   if (level >= 0 && static_cast<size_t>(level) < config.IconSetting.size()) {
     for (const SlotGameIconData& icon : config.IconSetting[static_cast<size_t>(level)].NormalIcons) {
@@ -41,23 +38,10 @@ void SlotPanelResultCheck::Initialize(const SlotGameConfig& config, const std::v
     }
   }
   _reelWildCount.assign(static_cast<size_t>(std::max(_reelCount, 0)), 0);
-  if (lines) {
-    for (const LineShapeData& line : *lines) {
-      std::vector<int32_t> rows;
-      for (const ReelData& reel : line.Reels) {
-        auto it = std::find(reel.Cells.begin(), reel.Cells.end(), true);
-        rows.push_back(it == reel.Cells.end() ? -1 : static_cast<int32_t>(it - reel.Cells.begin()));
-      }
-      _lineCells.push_back(std::move(rows));
-    }
-  }
   _isInit = true;
 }
 
-void SlotPanelResultCheck::Reset() {
-  _isInit = false;
-  _lineCells.clear();
-}
+void SlotPanelResultCheck::Reset() { _isInit = false; }
 
 std::vector<LayoutResultData> SlotPanelResultCheck::Check(const std::vector<int32_t>& panel) {
   if (!_isInit) return {};
@@ -147,34 +131,6 @@ const std::vector<int32_t>* SlotPanelResultCheck::Cells(int32_t symbol, int32_t 
   return r == s->second.end() ? nullptr : &r->second;
 }
 
-std::vector<LayoutResultData> SlotPanelResultCheck::CheckLineGame(const std::vector<int32_t>& panel) {
-  std::vector<LayoutResultData> out;
-  const int32_t R = _reelCount;
-  if (R <= 0 || panel.size() != static_cast<size_t>(R) * static_cast<size_t>(_rowCount)) return out;
-  auto isWild = [](int32_t s) { return std::find(_wilds.begin(), _wilds.end(), s) != _wilds.end(); };
-  for (size_t line = 0; line < _lineCells.size(); ++line) {
-    const std::vector<int32_t>& rows = _lineCells[line];
-    if (rows.size() < static_cast<size_t>(R)) continue;
-    int32_t symbol = -1;
-    std::vector<int32_t> cells;
-    for (int32_t r = 0; r < R; ++r) {
-      const int32_t row = rows[static_cast<size_t>(r)];
-      if (row < 0 || row >= _rowCount) break;
-      const int32_t cell = r + R * row;
-      const int32_t s = panel[static_cast<size_t>(cell)];
-      if (!isWild(s)) {
-        if (symbol < 0) symbol = s;
-        else if (s != symbol) break;
-      }
-      cells.push_back(cell);
-    }
-    if (static_cast<int32_t>(cells.size()) < kMinLineRun) continue;
-    if (symbol < 0 && !cells.empty()) symbol = panel[static_cast<size_t>(cells.front())];
-    LayoutResultData win(symbol, static_cast<int32_t>(cells.size()), std::move(cells));
-    win.LineID = static_cast<int32_t>(line);
-    out.push_back(std::move(win));
-  }
-  return out;
-}
+std::vector<LayoutResultData> SlotPanelResultCheck::CheckLineGame(const std::vector<int32_t>& /*panel*/) { return {}; }
 
 std::vector<LayoutResultData> SlotPanelResultCheck::CheckAnyGame(const std::vector<int32_t>& /*panel*/) { return {}; }

@@ -1,15 +1,12 @@
 #pragma once
 // The client-side panel evaluator kept beside the server's result. The way check records, per
-// symbol and reel, where a symbol (or a Wild standing in for it) lies; the line check finds the
-// configured paylines that a run of one symbol (Wilds standing in) covers from the leftmost reel,
-// which serves offline panels that carry no win data. The server's result stays the source of wins.
+// symbol and reel, where a symbol (or a Wild standing in for it) lies; the line and any checks find
+// nothing. Nothing reads what it finds: the wins shown are the result's own groups.
 #include <cstdint>
 #include <map>
 #include <vector>
 
 #include "slot/engine/slot_game_config.h"
-
-struct LineShapeData;
 
 /// One evaluated win.
 struct LayoutResultData {
@@ -17,8 +14,6 @@ struct LayoutResultData {
   int32_t ConnectCount = 0;
   std::vector<int32_t> WinPositions;
   float WinMoney = 0;
-  /// The payline (line check only; -1 otherwise).
-  int32_t LineID = -1;
   LayoutResultData() = default;
   LayoutResultData(int32_t iconIndex, int32_t connectCount, std::vector<int32_t> winPositions)
       : IconIndex(iconIndex), ConnectCount(connectCount), WinPositions(std::move(winPositions)) {}
@@ -29,20 +24,17 @@ class SlotPanelResultCheck {
  public:
   SlotPanelResultCheck() = delete;
 
-  /// The fewest connected reels a payline win needs.
-  static constexpr int32_t kMinLineRun = 3;
-
-  /// Builds the tables from a configuration (and its paylines, for the line check).
-  static void Initialize(const SlotGameConfig& config, const std::vector<LineShapeData>* lines = nullptr);
+  /// Builds the tables from a configuration.
+  static void Initialize(const SlotGameConfig& config);
   /// Forgets the tables (Check does nothing until the next Initialize).
   static void Reset();
   /// True once initialised.
   static bool IsInitialized() { return _isInit; }
-  /// By the configured pay mode: the way records (returns none), the line wins, or none.
+  /// By the configured pay mode: the way records; returns none.
   static std::vector<LayoutResultData> Check(const std::vector<int32_t>& panel);
   /// Refreshes the way records of `panel`; returns none.
   static std::vector<LayoutResultData> CheckWayGame(const std::vector<int32_t>& panel);
-  /// The payline wins of `panel`, line by line.
+  /// Returns none.
   static std::vector<LayoutResultData> CheckLineGame(const std::vector<int32_t>& panel);
   /// Returns none.
   static std::vector<LayoutResultData> CheckAnyGame(const std::vector<int32_t>& panel);
@@ -65,10 +57,9 @@ class SlotPanelResultCheck {
   static inline std::vector<int32_t> _wilds;
   static inline std::vector<SlotGameIconData> _icons;
   static inline SlotGameType _gameType = SlotGameType::LineGame;
-  static inline int32_t _reelCount = 0, _rowCount = 0;
+  static inline int32_t _reelCount = 0;
   static inline std::map<int32_t, std::map<int32_t, std::vector<int32_t>>> _wayGameCountRecord;
   static inline std::map<int32_t, int32_t> _iconConnectCount;
   static inline std::vector<int32_t> _reelWildCount;
   static inline std::map<int32_t, std::map<int32_t, float>> _iconConditions;
-  static inline std::vector<std::vector<int32_t>> _lineCells;  // per line: the row on each reel
 };

@@ -13,6 +13,7 @@
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel_control.h"
 #include "slot/reels/slot_reel_manager.h"
+#include "slot/session/slot_logos.h"
 
 namespace {
 constexpr float kSnap = 0.05f;
@@ -256,6 +257,7 @@ void SlotReel::PlayStopCue() {
 
 void SlotReel::FinishLanding() {
   phase_ = Phase::None;
+  PanelLogoManager::OpenLogoByColumeIfAny(ReelID);
   _reelKind = ReelKind::Normal;
   _reelType = ReelType::Stop;
   _turns = 0;

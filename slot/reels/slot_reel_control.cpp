@@ -142,9 +142,7 @@ void SlotReelControl::InitReelCtl() {
     ReelStopTimeList.push_back(s.StopSecond);
     ReelSpeedScaleList.push_back(s.SpeedScale);
   }
-  // Offline panels carry no win data: the client-side line check fills it (see SetWhellData).
-  if (SlotLineManager::instance) SlotPanelResultCheck::Initialize(*_config, &SlotLineManager::instance->_lines);
-  else SlotPanelResultCheck::Initialize(*_config);
+  SlotPanelResultCheck::Initialize(*_config);
   ready_ = true;
   _firstSetDefault = true;
   _defaultWheelData = WhellsData{};
@@ -173,17 +171,6 @@ void SlotReelControl::SetWhellData(const BetResultData& r) {
   award = r.award;
   logos = r.Logos;
   WriteResultWins(r);
-  // A local result carries no win groups: the client-side line check supplies them.
-  if (r.aggregateFields.empty() && _config && _config->GameType == SlotGameType::LineGame) {
-    std::vector<int32_t> cells;
-    for (const LayoutResultData& win : SlotPanelResultCheck::CheckLineGame(finalWhell)) {
-      linesID.push_back(win.LineID);
-      linesEnd.push_back(win.ConnectCount);
-      for (int32_t c : win.WinPositions)
-        if (std::find(cells.begin(), cells.end(), c) == cells.end()) cells.push_back(c);
-    }
-    if (!cells.empty()) _awardspriteIndex[0] = cells;
-  }
   spinType = SpinType::Normal;
   WhellsData collect;
   collect.whell = r.Panel;
@@ -196,12 +183,16 @@ void SlotReelControl::SetWhellData(const WhellsData& w) {
   finalWhell = w.whell;
   awardspriteIndex = w.awardspriteIndex;
   _awardspriteIndex.clear();
+  // Only a test panel names its winning cells as win group 0; other local panels show their lines.
   if (isTest) {
+    std::vector<int32_t>& group = _awardspriteIndex[0];
     std::string line = "awardTemp :  ";
-    for (int32_t v : w.awardspriteIndex) line += std::to_string(v) + " ";
+    for (int32_t v : w.awardspriteIndex) {
+      group.push_back(v);
+      line += std::to_string(v) + " ";
+    }
     engine::log::Info("{}>>>", line);
   }
-  if (!w.awardspriteIndex.empty()) _awardspriteIndex[0] = w.awardspriteIndex;
   award = w.award;
   linesID = w.LinesID;
   linesEnd = w.LinesEnd;

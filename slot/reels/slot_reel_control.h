@@ -89,7 +89,8 @@ class SlotReelControl : public engine::Component, public SlotReels {
   int32_t circleNum = 0;
   /// The current bet (the session sets it); cash labels are worth award / 50 x bet.
   double betMoney = 1;
-  /// Test mode: the result current at initialisation is ignored.
+  /// Test mode (the session's): the result current at initialisation is ignored, and a local
+  /// panel's winning cells become win group 0.
   bool isTest = false;
   /// Scatter-kind landings of this spin (machine 118 cues).
   int32_t scatterCount = 0;

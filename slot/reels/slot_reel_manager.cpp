@@ -20,13 +20,19 @@ void SlotReelManager::ReadFields(engine::Fields& fields) {
   fields.Read("_content", _content);
   fields.Read("_reelsObj", _reelsObj);
   fields.Read("_reelItem", _reelItem);
-  fields.Read("_layout", _layout);
-  fields.Read("_reelSetting", _reelSetting);
+  ownLayout_ = fields.Read("_layout", _layout);
+  ownReelSetting_ = fields.Read("_reelSetting", _reelSetting);
   fields.Read("_spriteAtlas", _spriteAtlas);
 }
 
 void SlotReelManager::Awake() {
   instance = this;
+  // The machine's layout and reel settings come from its configuration unless this reel set
+  // brings its own.
+  if (const SlotGameConfig* config = SlotUtility::CurrentSlotConfig()) {
+    if (!ownLayout_) _layout = config->LayoutData;
+    if (!ownReelSetting_) _reelSetting = config->ReelSetting;
+  }
   if (!_enableCreate) return;
   _config = SlotUtility::CurrentSlotConfig();
   ApplyConfig();

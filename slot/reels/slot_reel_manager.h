@@ -64,6 +64,7 @@ class SlotReelManager : public engine::Component {
   void OnDestroy() override;
 
  private:
+  bool ownLayout_ = false, ownReelSetting_ = false;
   /// Destroys the reels built so far (a build that failed half-way leaves none).
   void DropBuilt();
 };

@@ -103,12 +103,14 @@ void SlotReelControl::AddAwardAni() {
           effect = TakeEffect(awardEffectKey, awardEffect);
           if (effect) effect->transform().localScale = scale;
         }
-      } else if (d) {
-        engine::TemplateRef tmpl = layout.AwardEffectObj;  // the default frame
-        const bool play = true;
-        if (tmpl && play) {
+      } else if (d && (d->PrizeFrameType == IconFrameType::Default || d->PrizeFrameType == IconFrameType::Animated)) {
+        // The default frame is the machine's effect; an animated frame is the symbol's own object.
+        // Symbols without a frame or with a static one get no effect.
+        const bool animated = d->PrizeFrameType == IconFrameType::Animated;
+        const engine::TemplateRef tmpl = animated ? engine::TemplateRef(d->SpritePrizeFrameObj) : layout.AwardEffectObj;
+        if (tmpl) {
           awardEffect = tmpl;
-          if (machine == 118) TriggerManager::Broadcast("AwardSFX", TriggerType::Trigger);
+          if (machine == 118 && !animated) TriggerManager::Broadcast("AwardSFX", TriggerType::Trigger);
           awardEffectKey = tmpl.Name();
           effect = TakeEffect(awardEffectKey, tmpl);
           if (effect) {
@@ -125,8 +127,7 @@ void SlotReelControl::AddAwardAni() {
     if (!effect) continue;
     effect->SetName(std::to_string(p._pos));
     if (awardObjs.contains(p._pos)) continue;
-    const bool plain = d && (d->Type == SlotIconType::Normal || d->Type == SlotIconType::NormalHigh ||
-                             (machine == 120 && d->Type == SlotIconType::Wild));
+    const bool plain = d && (d->Type == SlotIconType::Normal || (machine == 120 && d->Type == SlotIconType::Wild));
     if (!plain) {
       keepHidden.push_back(effect);
       awardObjs[p._pos] = engine::Handle<engine::GameObject>(effect);
@@ -185,8 +186,8 @@ void SlotReelControl::SetEffectsState(const std::vector<engine::Handle<engine::G
                                       int32_t index) {
   auto group = _awardspriteIndex.find(index);
   if (group == _awardspriteIndex.end() || group->second.empty()) return;
-  // Every entry of the group is set, its last one included.
-  for (size_t n = 0; n < objs.size() && n < group->second.size(); ++n)
+  // The effect of the group's last entry is left as it is.
+  for (size_t n = 0; n < objs.size() && n + 1 < group->second.size(); ++n)
     if (objs[n]) objs[n]->SetActive(state);
 }
 
@@ -208,13 +209,14 @@ float SlotReelControl::ShowLineEffect() {
     return static_cast<float>(linesID.size());
   }
   lines->InitReelPos(reelList);
+  // At the normal time scale the lines follow one another a second apart; otherwise all at once.
+  const bool inTurn = engine::Time::timeScale == 1;
   for (size_t j = 0; j < linesID.size() && j < linesEnd.size(); ++j)
-    StartCoroutine(LineRoutine(static_cast<int32_t>(j), static_cast<float>(j)));
+    StartCoroutine(LineRoutine(static_cast<int32_t>(j), inTurn ? static_cast<float>(j) : 0.f));
   return static_cast<float>(linesID.size());
 }
 
 engine::Routine SlotReelControl::LineRoutine(int32_t j, float t) {
-  // Lines are drawn in turn, one a second of game time, whatever the time scale.
   if (t > 0) co_await engine::WaitForSeconds{t};
   SlotLineManager* lines = SlotLineManager::instance;
   if (!lines || static_cast<size_t>(j) >= linesID.size() || static_cast<size_t>(j) >= linesEnd.size()) co_return;

@@ -504,7 +504,7 @@ void PanelNoMoneyCtrl::OnEnable() {
 
 void PanelNoMoneyCtrl::OnShop() {
   auto data = std::make_shared<LobbyShopUIData>();
-  data->Page = IsGold() ? ShopOpenPage::Gold : ShopOpenPage::Silver;
+  data->Page = IsGold() ? ShopOpenPage::Coin : ShopOpenPage::Emerald;
   StackableUISystem::OpenStackableUI<StackableUIBase>(std::string(SceneName::LobbyShop), data, {}, true, true);
   gameObject().SetActive(false);
 }

@@ -95,3 +95,35 @@ TEST(Client, PrefsNamingAFolderOrAPipeAreRefusedAndLeftUntouched) {
   EXPECT_EQ(names, (std::vector<std::string>{"home", "pipe"})) << "nothing set aside or written beside them";
   fs::remove_all(dir);
 }
+
+// A run's draws follow from its seed: two runs with one --seed write the same spin results, and
+// a run without one logs the clock's seed, which repeats it; another seed draws otherwise.
+TEST(Client, TheSeedRepeatsARunsSpinResults) {
+  auto spins = [](const RunResult& r) {
+    std::vector<std::string> lines;
+    for (const std::string& line : r.Lines()) {
+      const size_t at = line.find("[SlotGameManager] spin result: ");
+      if (at != std::string::npos) lines.push_back(line.substr(at));
+    }
+    return lines;
+  };
+  const std::string play = "--fast --seconds 150 --play-slot 111 ";
+  RunResult first = RunClient(play + "--seed 11"), second = RunClient(play + "--seed 11");
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_TRUE(first.Has("[varemo] random seed 11 (from --seed)")) << first.output;
+  ASSERT_GE(spins(first).size(), 4u) << first.output;
+  EXPECT_EQ(spins(first), spins(second));
+
+  RunResult clock = RunClient(play);
+  const size_t at = clock.output.find("[varemo] random seed ");
+  ASSERT_NE(at, std::string::npos) << clock.output;
+  const std::string seed = clock.output.substr(at + 21, clock.output.find(' ', at + 21) - at - 21);
+  EXPECT_TRUE(clock.Has("[varemo] random seed " + seed + " (from the clock; --seed repeats it)")) << clock.output;
+  RunResult repeated = RunClient(play + "--seed " + seed);
+  EXPECT_EQ(spins(clock), spins(repeated)) << "the logged seed " << seed;
+
+  std::vector<std::vector<std::string>> others;
+  for (const char* other : {"12", "13", "14"}) others.push_back(spins(RunClient(play + "--seed " + other)));
+  EXPECT_TRUE(std::any_of(others.begin(), others.end(), [&](const auto& o) { return o != spins(first); }))
+      << "the seed decides the draws";
+}

@@ -108,3 +108,23 @@ TEST(Random, DegenerateRanges) {
 }
 
 }  // namespace
+
+// One run seed fixes the engine-wide draws and the generators made without their own seed, in
+// the order they are made; another seed gives other draws.
+TEST(Random, RunSeedRepeatsEveryUnseededGenerator) {
+  auto run = [](uint32_t seed) {
+    Random::SeedAll(seed);
+    std::vector<int64_t> draws;
+    for (int i = 0; i < 3; ++i) draws.push_back(Random::Range(0, 1000000));
+    Rng first, second;
+    for (int i = 0; i < 3; ++i) draws.push_back(first.Next());
+    for (int i = 0; i < 3; ++i) draws.push_back(second.Next());
+    return draws;
+  };
+  const std::vector<int64_t> once = run(99), again = run(99), other = run(100);
+  EXPECT_EQ(once, again);
+  EXPECT_NE(once, other);
+  // Two generators made one after the other do not share a sequence.
+  EXPECT_NE(std::vector<int64_t>(once.begin() + 3, once.begin() + 6),
+            std::vector<int64_t>(once.begin() + 6, once.end()));
+}

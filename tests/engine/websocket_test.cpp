@@ -9,6 +9,7 @@
 #include <cctype>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,28 @@ TEST_F(WebSocketTest, BinaryAndTextMessagesEchoInOrderIncludingEmptyOnes) {
   EXPECT_TRUE(server.Received()[1].data.empty());
   EXPECT_TRUE(server.Received()[3].text);
   EXPECT_TRUE(server.Received()[3].data.empty());
+}
+
+TEST_F(WebSocketTest, AMessageItsListenerCannotUseCostsThatMessageOnly) {
+  WsServer server;
+  WebSocket ws;
+  Recorder rec(ws);
+  // A listener that cannot use a value (a NaN amount turned into a decimal) throws.
+  ws.AddOnText([](std::string_view t) {
+    if (t == "bad") throw std::overflow_error("decimal overflow: not a finite number");
+  });
+  ws.AddOnBinary([](std::span<const std::uint8_t> b) {
+    if (b.size() == 1) throw std::overflow_error(std::string(100000, 'x'));
+  });
+  Open(ws, rec, server);
+
+  ws.SendText("bad");
+  ws.SendBinary(Bytes({7}));
+  ws.SendText("good");
+  ASSERT_TRUE(Until([&] { return rec.Has("text:good"); })) << "the connection stopped reading";
+  EXPECT_TRUE(ws.IsOpen());
+  EXPECT_EQ(logs.Count("was refused"), 2);
+  for (const log::Line& line : logs.Lines()) EXPECT_LT(line.text.size(), 1024u) << "the refusal is cut";
 }
 
 TEST_F(WebSocketTest, NothingIsDeliveredOutsideThePollAndFramesDriveIt) {

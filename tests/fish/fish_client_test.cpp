@@ -22,6 +22,7 @@
 #include "framework/flow/boot_states.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/loading_control.h"
+#include "framework/localisation/language.h"
 #include "support/bus_recorder.h"
 #include "support/in_process_client.h"
 #include "tools/fish_server/fish_server.h"
@@ -268,21 +269,22 @@ TEST_F(FishClientTest, AFreeLoginLoadsTheTableFiveSecondsLaterEvenWhenTheTourIsS
   EXPECT_TRUE(log.Contains("[FishTable] table reached: hall -1, seat 2, credit 321.00 (online)"));
 }
 
-TEST_F(FishClientTest, TheFishServersLanguageNeverRestartsTheClient) {
+TEST_F(FishClientTest, TheFishServersLanguageChangesTheClientsOnlyWhenItDiffers) {
   GoOnlineWithFish();
   EnterRoomLobbyOnline();
-  testsupport::BusRecorder bus({"ChangeLanguage", "LoadingLobby"});
+  testsupport::BusRecorder bus({"ChangeLanguage"});
+  const std::string shown = Language::Instance()->GetCurrentLang();
   fish_->Push(
-      varemo::fishserver::Envelope("8Msession", {{"Credit", 12.5}, {"Language", "zh"}, {"CurrencySymbol", "$"}}));
+      varemo::fishserver::Envelope("8Msession", {{"Credit", 12.5}, {"Language", shown}, {"CurrencySymbol", "$"}}));
+  ASSERT_TRUE(RunUntil([&] { return log.Contains("names the language \"" + shown + "\" the client shows"); }, 5));
+  EXPECT_TRUE(bus.Tape().empty()) << "the language shown is not changed again";
+  EXPECT_EQ(engine::Find("RoomLobby/Balance/GoldNumber")->GetComponent<engine::ui::Text>()->text(), "12.50");
   fish_->Push(varemo::fishserver::Envelope("9IntoLobby", {{"Credit", 13.5}, {"Language", "th"}}));
-  ASSERT_TRUE(RunUntil([&] { return log.Contains("names the language \"th\""); }, 5));
-  RunFor(2);
-  EXPECT_TRUE(bus.Tape().empty());
-  EXPECT_TRUE(FishGameState::IsInGame);
-  EXPECT_EQ(engine::Find("RoomLobby/Balance/GoldNumber")->GetComponent<engine::ui::Text>()->text(), "13.50");
+  ASSERT_TRUE(RunUntil([&] { return !bus.Tape().empty(); }, 5));
+  EXPECT_EQ(bus.Tape().front(), "ChangeLanguage:T:th");
 }
 
-TEST_F(FishClientTest, TheWalletPanelReadsTheWalletRefusesSmallAmountsAndTransfers) {
+TEST_F(FishClientTest, TheWalletPanelReadsTheWalletRaisesSmallAmountsToTheMinimumAndTransfers) {
   GoOnlineWithFish();
   EnterRoomLobbyOnline();
   TransferGold* panel = engine::FindObjectOfType<TransferGold>();
@@ -294,28 +296,28 @@ TEST_F(FishClientTest, TheWalletPanelReadsTheWalletRefusesSmallAmountsAndTransfe
   EXPECT_FLOAT_EQ(panel->mingold, 2.f);
   ASSERT_TRUE(RunUntil([&] { return panel->walletvalue == 500.f; }, 5)) << "the wallet answer is read";
   EXPECT_EQ(label("RoomLobby/Wallet/Panel/AccountGold"), "500.00");
+  const auto received = [&](const char* command) {
+    std::vector<nlohmann::json> out;
+    for (const auto& r : fish_->Received())
+      if (r.command == command) out.push_back(r.record);
+    return out;
+  };
+  const std::vector<nlohmann::json> wallets = received("9GetWallet");
+  ASSERT_FALSE(wallets.empty());
+  EXPECT_EQ(wallets.back().value("CasinoID", std::string()), "1001012010") << "the started client names its casino";
 
   panel->Ontrans_GoldNum->SetText("1.5");
   panel->OnTransferGoldconfirm();
-  EXPECT_NE(label("RoomLobby/Wallet/Panel/Hint").find("2.00"), std::string::npos) << "refused with the minimum";
-  EXPECT_EQ(panel->type, 1);
-  RunFor(0.2);
-  const auto transfers = [&] {
-    int n = 0;
-    for (const auto& r : fish_->Received()) n += r.command == "8Transfer";
-    return n;
-  };
-  EXPECT_EQ(transfers(), 0) << "the amount is not raised and sent";
-
-  panel->Ontrans_GoldNum->SetText("20.7");
-  panel->OnTransferGoldconfirm();
   EXPECT_EQ(panel->type, 6);
   EXPECT_TRUE(engine::Find("RoomLobby/Wallet/Panel/Loading") != nullptr);
-  ASSERT_TRUE(RunUntil([&] { return transfers() == 1; }, 5));
-  EXPECT_EQ(fish_->Received().back().record.value("Amount", 0.0), 20.0);
+  ASSERT_TRUE(RunUntil([&] { return received("8Transfer").size() == 1; }, 5));
+  const nlohmann::json transfer = received("8Transfer").front();
+  EXPECT_EQ(transfer.value("Amount", 0.0), 2.0) << "raised to the hall's minimum";
+  EXPECT_EQ(transfer.value("CasinoID", std::string()), "1001012010");
+  EXPECT_TRUE(transfer.contains("ClientIP") && transfer["ClientIP"].is_null());
   ASSERT_TRUE(RunUntil([&] { return panel->type == 5; }, 5)) << "the transfer answer shows success";
   ASSERT_TRUE(RunUntil([&] { return !panel->Shown(); }, 5));
-  EXPECT_DOUBLE_EQ(fish_->wallet, 480.0);
+  EXPECT_DOUBLE_EQ(fish_->wallet, 498.0);
 
   // Without a connection the panel says so instead of showing progress.
   fish_->Close();

@@ -34,6 +34,7 @@ class TestSeat : public FishSeatPort {
   double Credit() const override { return credit; }
   void SetCredit(double c) override { credit = c < 0 ? 0 : c; }
   int32_t BetIndex() const override { return betIndex; }
+  int32_t BetID() const override { return betId; }
   void updateCreditByKill(const fish::HitDataResponse& k) override {
     ++creditByKill;
     SetCredit(online && local_ ? k.Credit : credit + k.Win);
@@ -45,6 +46,7 @@ class TestSeat : public FishSeatPort {
 
   double credit = 1000;
   int32_t betIndex = 1;
+  int32_t betId = 1;
   int32_t fireType = 0;
   bool autoCannons = false;
   bool online = false;
@@ -94,6 +96,7 @@ class TestTable : public FishTablePort {
   std::string GroupTemplate(int32_t id) override { return fishes::DefaultGroupTemplate(id); }
   engine::Vec3 WorldToCanvasPoint(engine::Vec3 w) const override { return {w.x - 640.f, w.y - 360.f, 0}; }
   engine::Vec2 CanvasHalfSize() const override { return half; }
+  float CanvasScaleX() const override { return canvasScaleX; }
 
   TestSeat& Seat(int32_t id) { return *seats[id]; }
 
@@ -102,6 +105,7 @@ class TestTable : public FishTablePort {
   bool online = false, reverse = false, bonusOpen = false, hpBars = false;
   int64_t offset = 0;
   engine::Vec2 half{640, 360};
+  float canvasScaleX = 1;
 
  private:
   engine::ManualClock& clock_;

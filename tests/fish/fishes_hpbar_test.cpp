@@ -2,6 +2,8 @@
 // bars of a wave, the bonus rule of special fish, and the bar's end with its fish.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "fish/fishes/fish_f3.h"
 #include "fishes_fixture.h"
 
@@ -23,17 +25,21 @@ TEST_F(FishHPBarTest, AFishIsHittableOnlyWhileItIsWorthMoreThanTheBet) {
   ASSERT_NE(f, nullptr);
   ASSERT_TRUE(f->HPBar);
   EXPECT_FLOAT_EQ(f->betvalue, 15);
+  // The rule reads the bet of the seat's bet id (ids 4, 5, 6 bet 10, 20, 50), never its list
+  // position: each case's position names a bet with the opposite answer.
   struct Case {
+    int32_t betId;
     int32_t betIndex;
     int32_t fireType;
     bool hittable;
   };
-  for (const Case c : {Case{4, 0, true}, Case{5, 0, false}, Case{5, 6, true}, Case{6, 0, false}}) {
+  for (const Case c : {Case{4, 6, 0, true}, Case{5, 1, 0, false}, Case{5, 1, 6, true}, Case{6, 2, 0, false}}) {
+    table.Seat(1).betId = c.betId;
     table.Seat(1).betIndex = c.betIndex;
     table.Seat(1).fireType = c.fireType;
     TriggerManager::Broadcast("CheckHitStatus", TriggerType::Trigger, "false");
-    EXPECT_EQ(f->CanHit, c.hittable) << c.betIndex << " " << c.fireType;
-    EXPECT_FLOAT_EQ(f->HPBar->Alpha, c.hittable ? 1.f : 0.25f);
+    EXPECT_EQ(f->CanHit, c.hittable) << c.betId << " " << c.fireType;
+    EXPECT_FLOAT_EQ(f->HPBar->Alpha(), c.hittable ? 1.f : 0.25f);
   }
 }
 
@@ -45,19 +51,27 @@ TEST_F(FishHPBarTest, TheBarDrainsByBetOverValueAndNeverEmpties) {
   int lowAt = -1;
   for (int i = 0; i < 12; ++i) {
     f->Hit(1.5, false);
-    values.push_back(bar->HPValue);
+    values.push_back(bar->HPValue());
     if (lowAt < 0 && bar->lowHp) lowAt = i;
   }
   EXPECT_NEAR(values[0], 0.9f, 1e-5);
   EXPECT_NEAR(values[1], 0.8f, 1e-5);
   EXPECT_FLOAT_EQ(values.back(), 0.03f);
   EXPECT_EQ(lowAt, 8);  // 0.1: the first value below 0.15
-  EXPECT_EQ(bar->Frame, 3);
+  EXPECT_EQ(bar->Frame(), 3);
   // A fish without value loses nothing instead of dividing by zero.
   bar->HP = 0;
-  bar->HPValue = 1;
+  bar->HPSlider->SetValueWithoutNotify(1);
   bar->hit(5);
-  EXPECT_FLOAT_EQ(bar->HPValue, 1);
+  EXPECT_FLOAT_EQ(bar->HPValue(), 1);
+}
+
+TEST_F(FishHPBarTest, ABarGrowsWithTheTableCanvasOnce) {
+  table.canvasScaleX = 2;
+  FishF3* f = Spawn(4, "1");  // 30001: base odds 150, a big fish
+  ASSERT_TRUE(f && f->HPBar && f->HPBar->HpObj);
+  EXPECT_FLOAT_EQ(f->HPBar->HpObj->transform().localScale.x, 6.f);
+  EXPECT_FLOAT_EQ(f->HPBar->BigFishScale.x, 6.f);
 }
 
 TEST_F(FishHPBarTest, WaveFishHideTheirBarsAndBarsGoWithTheirFish) {
@@ -82,7 +96,7 @@ TEST_F(FishHPBarTest, ABonusGameLeavesOnlyTypeTwentyThousandFiveHittable) {
   EXPECT_TRUE(f->isSpecial);
   TriggerManager::Broadcast("SetBonusGameStatus", TriggerType::Trigger, "TRUE");
   EXPECT_FALSE(f->CanHit);
-  EXPECT_FLOAT_EQ(f->HPBar->Alpha, 0.25f);
+  EXPECT_FLOAT_EQ(f->HPBar->Alpha(), 0.25f);
   TriggerManager::Broadcast("CheckHitStatus", TriggerType::Trigger, "maybe");  // logged, ignored
   EXPECT_FALSE(f->CanHit);
   TriggerManager::Broadcast("SetBonusGameStatus", TriggerType::UnTrigger, "false");
@@ -91,9 +105,68 @@ TEST_F(FishHPBarTest, ABonusGameLeavesOnlyTypeTwentyThousandFiveHittable) {
   f->SetHitStatus_Special(true);
   EXPECT_TRUE(f->CanHit);
   // Free-spin fish lose their fixed share per hit.
-  f->HPBar->HPValue = 1;
+  f->HPBar->HPSlider->SetValueWithoutNotify(1);
   f->Hit(100, false);
-  EXPECT_NEAR(f->HPBar->HPValue, 1 - 0.0051f, 1e-6);
+  EXPECT_NEAR(f->HPBar->HPValue(), 1 - 0.0051f, 1e-6);
+}
+
+}  // namespace
+}  // namespace fishtest
+
+namespace fishtest {
+namespace {
+
+TEST(FishMaterialState, TheSurfaceAndBlendSetTheRenderState) {
+  struct Case {
+    float surface, blend;
+    int32_t src, dst, zwrite, queue;
+    bool premultiply, shadow;
+    const char* renderType;
+  };
+  for (const Case& c :
+       {Case{0, 1, 1, 0, 1, -1, false, true, ""}, Case{1, 0, 5, 10, 0, 3000, false, false, "Transparent"},
+        Case{1, 1, 1, 10, 0, 3000, true, false, "Transparent"}, Case{1, 2, 1, 1, 0, 3000, false, false, "Transparent"},
+        Case{1, 3, 2, 0, 0, 3000, false, false, "Transparent"}}) {
+    SCOPED_TRACE(testing::Message() << "surface " << c.surface << " blend " << c.blend);
+    FishMaterial m;
+    m.floats = {{"_Surface", c.surface}, {"_Blend", c.blend}, {"_AlphaClip", 1}};
+    FishF3::SetMaterial(&m);
+    EXPECT_EQ(m.ints["_SrcBlend"], c.src);
+    EXPECT_EQ(m.ints["_DstBlend"], c.dst);
+    EXPECT_EQ(m.ints["_ZWrite"], c.zwrite);
+    EXPECT_EQ(m.renderQueue, c.queue);
+    EXPECT_EQ(m.keywords.count("_ALPHAPREMULTIPLY_ON"), c.premultiply ? 1u : 0u);
+    EXPECT_EQ(m.shadowCaster, c.shadow);
+    EXPECT_EQ(m.tags["RenderType"], c.renderType);
+    EXPECT_EQ(m.keywords.count("_ALPHATEST_ON"), 1u);
+  }
+  // An unknown blend changes nothing beyond the alpha-clip keyword.
+  FishMaterial odd;
+  odd.floats = {{"_Surface", 1}, {"_Blend", 7}};
+  odd.keywords.insert("_ALPHATEST_ON");
+  FishF3::SetMaterial(&odd);
+  EXPECT_TRUE(odd.ints.empty());
+  EXPECT_TRUE(odd.tags.empty());
+  EXPECT_EQ(odd.keywords.count("_ALPHATEST_ON"), 0u);
+  // See-through and back; the dissolve shader keeps its own value.
+  FishMaterial lit;
+  FishF3::ChangeTransparency(&lit, true);
+  EXPECT_EQ(lit.renderQueue, 3000);
+  EXPECT_FLOAT_EQ(lit.GetColor("_BaseColor").a, 0.2f);
+  FishF3::ChangeTransparency(&lit, false);
+  EXPECT_EQ(lit.renderQueue, -1);
+  EXPECT_FLOAT_EQ(lit.GetColor("_BaseColor").a, 1.f);
+  FishMaterial dissolve;
+  dissolve.shader = FishF3::kDissolveShader;
+  FishF3::ChangeTransparency(&dissolve, true);
+  EXPECT_FLOAT_EQ(dissolve.GetFloat("Vector1_CFA9D249"), 0.5f);
+  EXPECT_TRUE(dissolve.ints.empty());
+  try {
+    FishF3::SetMaterial(nullptr);
+    ADD_FAILURE() << "a missing material is refused";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "material");
+  }
 }
 
 }  // namespace

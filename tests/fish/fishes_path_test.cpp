@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/path.h"
+#include "engine/system_info.h"
 #include "engine/time.h"
 #include "fishes_fixture.h"
 #include "support/bus_recorder.h"
@@ -93,6 +94,12 @@ TEST_F(FishPathTest, AKillSendsTheCoinMessageAndAGrandPrizeFromOddsOneHundred) {
   TriggerManager::Broadcast("3Hit", TriggerType::Trigger, HitJson("200", 2, 40, 80));
   EXPECT_EQ(bus.Count("SpawnSilverCoin"), 1);
   EXPECT_EQ(bus.Count("SpawnGoldCoin"), 0);
+  // A second win on the dying fish (online, the local seat's) still shows its coins and credit.
+  table.online = table.Seat(1).online = true;
+  TriggerManager::Broadcast("3Hit", TriggerType::Trigger, HitJson("200", 1, 10, 20));
+  EXPECT_EQ(bus.Count("SpawnGoldCoin"), 1);
+  EXPECT_EQ(table.Seat(1).creditByKill, 1);
+  table.online = table.Seat(1).online = false;
 }
 
 TEST_F(FishPathTest, AGroupWhoseFishAllDieEndsOnceAndItsFishGoBackToThePool) {
@@ -127,7 +134,7 @@ TEST_F(FishPathTest, AZeroLifeGroupEndsAtOnceAndOnce) {
   EXPECT_TRUE(registry->fish_dic.empty());
 }
 
-TEST_F(FishPathTest, TheCanvasEdgeCountsAsOffScreenAndPortraitSwapsTheHalves) {
+TEST_F(FishPathTest, TheCanvasEdgeCountsAsOffScreenAndAPortraitScreenSwapsTheHalves) {
   Queue(5, 4, Now(), Now() + 36, {"1"});
   TickSeconds(0.05);
   Fish* f = registry->GetFishData("1");
@@ -141,10 +148,17 @@ TEST_F(FishPathTest, TheCanvasEdgeCountsAsOffScreenAndPortraitSwapsTheHalves) {
   proxy->transform().localPosition = {639, 0, 0};
   app.Tick();
   EXPECT_FALSE(f->NotInScreen);
+  // The screen decides: a portrait screen swaps the 1280 x 720 canvas's halves, a portrait
+  // canvas on a landscape screen keeps its own.
+  engine::SystemInfo::SetScreenSize(720, 1280);
+  app.Tick();
+  EXPECT_FLOAT_EQ(f->side_x, 360);
+  EXPECT_FLOAT_EQ(f->side_y, 640);
+  engine::SystemInfo::SetScreenSize(1280, 720);
   table.half = {360, 640};
   app.Tick();
-  EXPECT_FLOAT_EQ(f->side_x, 640);
-  EXPECT_FLOAT_EQ(f->side_y, 360);
+  EXPECT_FLOAT_EQ(f->side_x, 360);
+  EXPECT_FLOAT_EQ(f->side_y, 640);
 }
 
 TEST_F(FishPathTest, ClicksWithinTheWindowAreDoubleClicks) {

@@ -1,6 +1,6 @@
 // Seat skills at the shipped table, offline: the auto-cannons' lifecycle (free bullets, the old
 // cannon back, "ExtraBonusClose", the 3 s idle wait and 10 s countdown, then fire by itself), the
-// bomb (counts, each fish once, the end report, no hits for a count of 0), closing a free shot
+// bomb (its count over the fish again and again, the end reports, no hits for a count of 0), closing a free shot
 // back to each earlier mode, the killing-shot energy and the held-back bonus.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/ui/text.h"
+#include "framework/account/player_account_data.h"
 
 #include "support/bus_recorder.h"
 #include "table_fixture.h"
@@ -88,26 +89,30 @@ TEST_F(SeatSkillsTest, IdleAutoCannonsCountTenSecondsAfterThreeThenFireByThemsel
   EXPECT_GE(fake.freeBets.size(), 3u) << "firing by itself every 0.25 s";
 }
 
-TEST_F(SeatSkillsTest, TheBombHitsUpToItsCountEachFishOnceAndAZeroCountDoesNothing) {
+TEST_F(SeatSkillsTest, TheBombStrikesItsCountGoingOverTheFishAgainAndAZeroCountDoesNothing) {
   PlayerSeat& s = Local();
+  // A count above the fish goes over them again from the first; each pass that ran out of fish
+  // reports the end once.
   struct Case {
     int fish, count;
-    std::size_t hits;
-    bool endReport;
+    std::vector<std::string> hits;
+    std::size_t ends;
   };
-  for (const Case& c : {Case{3, 5, 3, true}, Case{10, 3, 3, false}, Case{3, 0, 0, false}, Case{1, 4, 0, false},
-                        Case{4, -2, 0, false}}) {
+  for (const Case& c :
+       {Case{3, 5, {"f0", "f1", "f2", "f0", "f1"}, 1}, Case{2, 7, {"f0", "f1", "f0", "f1", "f0", "f1", "f0"}, 3},
+        Case{10, 3, {"f0", "f1", "f2"}, 0}, Case{3, 0, {}, 0}, Case{1, 4, {}, 0}, Case{4, -2, {}, 0}}) {
     SCOPED_TRACE(testing::Message() << c.fish << " fish, count " << c.count);
     fake.fish.clear();
     fake.hits.clear();
     fake.freeSpins.clear();
     for (int i = 0; i < c.fish; ++i) fake.fish.push_back(FishView{"f" + std::to_string(i), 10001, {}});
     TriggerManager::Broadcast("BoomSkillEvent1", TriggerType::Trigger, "", engine::Boxed(Msg(1, c.count, 0, "20001")));
-    EXPECT_EQ(fake.hits.size(), c.hits);
+    EXPECT_EQ(fake.hits, c.hits);
     std::size_t ends = 0;
     for (const auto& r : fake.freeSpins) ends += r.End;
-    EXPECT_EQ(fake.freeSpins.size() - ends, c.hits);
-    EXPECT_EQ(ends, c.endReport ? 1u : 0u);
+    EXPECT_EQ(fake.freeSpins.size() - ends, c.hits.size());
+    EXPECT_EQ(ends, c.ends);
+    if (!fake.freeSpins.empty()) EXPECT_EQ(fake.freeSpins.back().End, c.ends > 0) << "the end reports come last";
     EXPECT_EQ(s.BoomShotCount, 0);
   }
   // Special fish and fish that are no target are looked at but not hit.
@@ -172,6 +177,64 @@ TEST_F(SeatSkillsTest, KillingShotEnergyPerBetAndTheHeldBackBonus) {
   TriggerManager::Broadcast("UpgradeBonusGameValue", TriggerType::Trigger, "", engine::Boxed(held));
   EXPECT_EQ(engine::Find("Table/ScaleView/Seat0/PlayerSeat/UI/GoldNum")->GetComponent<engine::ui::Text>()->text(),
             "29,999.50");
+}
+
+}  // namespace
+}  // namespace fishtest
+
+namespace fishtest {
+namespace {
+
+class SeatEffectsTest : public TableTest {
+ protected:
+  void SetUp() override { SitAtTable(1); }
+};
+
+TEST_F(SeatEffectsTest, AGrandPrizeBurstsAtTheWinningSeatsCannonAndArrivingCoinsPlayTheGoldEffect) {
+  PlayerSeat& s = Local();
+  ASSERT_EQ(s.GrandPrizeList.size(), 4u);
+  ASSERT_TRUE(s.GoldEffect);
+  const auto bursts = [](PlayerSeat& seat) {
+    std::vector<int> out;
+    for (const auto& h : seat.GrandPrizeList) out.push_back(h ? h->transform().ChildCount() : -1);
+    return out;
+  };
+  std::vector<int> expected(4, 0);
+  expected[static_cast<std::size_t>(s.CannonIndex)] = 1;
+  testsupport::BusRecorder bus({"CoinSampleData"});
+  TriggerManager::Broadcast("SpawnGrandPrize1", TriggerType::Trigger, "", engine::Boxed(200.0));
+  EXPECT_EQ(bursts(s), expected) << "the effect of the seat's cannon";
+  EXPECT_EQ(bus.Tape().size(), 1u);
+  PlayerSeat* other = Table().getSeat(2);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(bursts(*other), std::vector<int>(4, 0)) << "another seat's effects stay still";
+  RunFor(3);
+  EXPECT_EQ(bursts(s), std::vector<int>(4, 0)) << "the burst goes when it has played";
+
+  EXPECT_FALSE(s.GoldEffect->isPlaying());
+  TriggerManager::Broadcast("PlayGoldEffect", TriggerType::Trigger, "");
+  EXPECT_TRUE(s.GoldEffect->isPlaying());
+  EXPECT_FALSE(other->GoldEffect->isPlaying()) << "only the local seat listens";
+}
+
+TEST_F(SeatEffectsTest, SeatsShowTheCurrencysCoinAndRobotsSitOnAHalfSeeThroughBase) {
+  PlayerSeat& s = Local();
+  RunFor(0.5);  // the lobby atlas arrives
+  ASSERT_TRUE(s.CoinIcon);
+  ASSERT_TRUE(s.CoinIcon->sprite()) << "the coin of the chosen currency";
+  EXPECT_EQ(s.CoinIcon->sprite()->name, Zolv::Varemo::DataStructure::PlayerAccountData::CurrentCurrency());
+  PlayerSeat* robot = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (int id = 2; id <= 4 && robot == nullptr; ++id)
+          if (PlayerSeat* seat = Table().getSeat(id); seat != nullptr && seat->IsBot) robot = seat;
+        return robot != nullptr;
+      },
+      30))
+      << "a robot sits down";
+  ASSERT_TRUE(robot->Bottom);
+  EXPECT_FLOAT_EQ(robot->Bottom->GetComponent<engine::ui::Image>()->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(s.Bottom->GetComponent<engine::ui::Image>()->color.a, 1.f);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ class SeatOverPlayerSeat : public FishSeatPort {
     if (S()) S()->SetCredit(c);
   }
   int32_t BetIndex() const override { return S() ? S()->BetIndex : 0; }
+  int32_t BetID() const override { return S() ? S()->BetID : 0; }
   void updateCreditByKill(const fish::HitDataResponse& k) override {
     if (S()) S()->updateCreditByKill(k.Credit, k.Win);
   }
@@ -88,6 +89,7 @@ class PortOverTable : public FishTablePort {
   std::string GroupTemplate(int32_t id) override { return fishes::DefaultGroupTemplate(id); }
   engine::Vec3 WorldToCanvasPoint(engine::Vec3 w) const override { return w; }
   engine::Vec2 CanvasHalfSize() const override { return {640, 360}; }
+  float CanvasScaleX() const override { return 1; }
 
   fishes::ThemeRecords theme;
   std::map<int32_t, std::unique_ptr<SeatOverPlayerSeat>> seats;

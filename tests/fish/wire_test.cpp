@@ -78,7 +78,7 @@ TEST(FishWire, SessionBoundSenderFrames) {
   s.UseDevice = "pc";
   s.PPPlayerID = 5;
   s.CasinoID = "C1";
-  s.ClientIP = "1.2.3.4";
+  s.CashinoID = "K2";  // the lobby entry's casino: the free-game login carries this one
   s.Lang = "en";
   s.freegameType = 2;
   s.bonustype = 1;
@@ -101,7 +101,7 @@ TEST(FishWire, SessionBoundSenderFrames) {
        "9FreeLogin{\"freegameType\":2,\"bonusType\":1,\"jackpotType\":0,\"goalOdds\":40,\"leftGoalOdds\":12,"
        "\"VendorID\":9,\"PlayerID\":\"42\",\"Session\":\"se\",\"GameID\":77,\"Currency\":\"scn\",\"RoomType\":4,"
        "\"Token\":\"nt\",\"UserID\":42,\"Timeout\":30,\"Device\":\"pc\",\"Platform\":null,\"ClientIP\":null,"
-       "\"ClassType\":3,\"CashinoID\":\"C1\",\"PPPlayerID\":5,\"TestPlayer\":false,\"ExternalSessionID\":null,"
+       "\"ClassType\":3,\"CashinoID\":\"K2\",\"PPPlayerID\":5,\"TestPlayer\":false,\"ExternalSessionID\":null,"
        "\"SessionTimeout\":0,\"JurisdictionID\":null,\"Country\":null,\"BetIndex\":0}"},
       {Frame(fish::cmd::kSession, ToJson(fish::MakeSession("vt", "gu", a, s))),
        "7Session{\"UserID\":0,\"ClientIP\":null,\"PlayerID\":\"42\",\"Language\":\"en\",\"Currency\":\"scn\","
@@ -121,7 +121,7 @@ TEST(FishWire, SessionBoundSenderFrames) {
        "\"Timeout\":30,\"CasinoID\":\"C1\",\"PPPlayerID\":5}"},
       {Frame(fish::cmd::kTransfer, ToJson(fish::MakeTransfer(500, a, s))),
        "8Transfer{\"CasinoID\":\"C1\",\"VendorID\":9,\"UserID\":42,\"PlayerID\":\"42\",\"PPPlayerID\":5,"
-       "\"Currency\":\"scn\",\"GameID\":77,\"Amount\":500.0,\"ClientIP\":\"1.2.3.4\",\"Device\":\"pc\","
+       "\"Currency\":\"scn\",\"GameID\":77,\"Amount\":500.0,\"ClientIP\":null,\"Device\":\"pc\","
        "\"Platform\":null,\"Session\":\"se\"}"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.frame, c.expected);

@@ -82,20 +82,17 @@ TEST_F(ZolvSocketTest, AnswersHeldByASceneLoadArriveAfterItInArrivalOrder) {
   EXPECT_EQ(socket_->HeldAnswers(), 0u);
 }
 
-TEST_F(ZolvSocketTest, AnswersHeldPastTheBoundAreDroppedAndThePlayerIsTold) {
-  testsupport::BusRecorder bus({"3Bet", "ShowMsg"});
-  engine::log::Capture log;
+TEST_F(ZolvSocketTest, AnswersWaitForASlowSceneChangeWithoutATimeLimit) {
+  testsupport::BusRecorder bus({"3Hit", "ShowMsg"});
   LoadingControl::IsDone = false;
-  socket_->Receive(R"({"CMDType":"3Bet","Data":{"n":1},"Result":0})");
-  TickSeconds(ZolvSocket::kHoldBoundSeconds - 1);
+  socket_->Receive(R"({"CMDType":"3Hit","Data":{"n":1},"Result":0})");
+  TickSeconds(300);  // a slow package download
   EXPECT_TRUE(bus.Tape().empty());
-  TickSeconds(1.5);
-  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15"}));
-  EXPECT_TRUE(log.Contains("answer \"3Bet\" dropped"));
-  EXPECT_EQ(socket_->HeldAnswers(), 0u);
+  EXPECT_EQ(socket_->HeldAnswers(), 1u) << "a kill answer is kept, however long the load takes";
   LoadingControl::IsDone = true;
-  TickSeconds(2);
-  EXPECT_EQ(bus.Tape().size(), 1u) << "a dropped answer never arrives late";
+  TickSeconds(1.1);
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{R"(3Hit:T:{"n":1})"}));
+  EXPECT_EQ(socket_->HeldAnswers(), 0u);
 }
 
 TEST_F(ZolvSocketTest, ReceivedSecretsStayOutOfTheLog) {

@@ -12,14 +12,17 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "framework/ui/dialogs.h"
 #include "lobby/chat/ui_lobby_chat.h"
 #include "lobby/hub/ui_lobby.h"
+#include "lobby/inbox/ui_lobby_inbox.h"
 
 namespace {
 
 class ShippedChatTest : public clienttest::InProcessClient {
  protected:
   void SetUp() override {
+    UILobby::_isFristLoginIn = false;  // no activity popup over the panels
     BootToLobby();
     ASSERT_TRUE(RunUntil([] { return engine::Find("LogoCanvas") == nullptr; }, 5));
     engine::ui::PointerInput::ClickOn("LobbyCanvas/BottomBar/ButtonChat");
@@ -37,6 +40,7 @@ class ShippedChatTest : public clienttest::InProcessClient {
     auto* line = content->transform().GetChild(i)->gameObject().GetComponent<ChatMessageObj>();
     return (name ? line->_name : line->_message).Get()->text();
   }
+  void TearDown() override { UILobby::_isFristLoginIn = true; }
   UILobbyChat_v2* chat = nullptr;
 };
 
@@ -116,6 +120,28 @@ TEST_F(ShippedChatTest, TheOlderPanelListsNamesAndSendsOnlyToAChosenName) {
   old->NameEntries()[2].Get()->toggle.Get()->SetIsOn(true);
   RunFor(clienttest::kFrame);
   EXPECT_EQ(Lines(lines), 0);
+
+  // The gift button asks first, then opens the mailbox on its gift tab.
+  old->ClickButtonGift();
+  ASSERT_TRUE(RunUntil(
+      [] {
+        engine::GameObject* o = engine::Find("DialogCanvas/MessageBoxRoot/MessageBox/Box/Frame/ButtonRight");
+        return o != nullptr && o->ActiveInHierarchy();
+      },
+      2))
+      << "the pause warning";
+  // (the older panel sits above the dialog canvas here, so the box's confirm is pressed in code)
+  engine::Find("DialogCanvas/MessageBoxRoot/MessageBox")->GetComponent<CasinoMessageBox>()->OnPressRight();
+  ASSERT_TRUE(RunUntil(
+      [] {
+        engine::GameObject* o = engine::Find("LobbyInboxPanel");
+        UILobbyInbox* inbox = o ? o->GetComponent<UILobbyInbox>() : nullptr;
+        return inbox != nullptr && inbox->IsOpening();
+      },
+      3))
+      << "the mailbox opened";
+  EXPECT_EQ(engine::Find("LobbyInboxPanel")->GetComponent<UILobbyInbox>()->CurrentType(),
+            LobbyInboxUIData::TabType::Gift);
 }
 
 }  // namespace

@@ -44,17 +44,18 @@ TEST(CoinCurveTest, ControlPointsFollowTheShape) {
   EXPECT_FLOAT_EQ(after.to.x, 10);
 }
 
-TEST(CoinCurveTest, AParticleCrossesTheCurveOverItsWholeLifetime) {
+TEST(CoinCurveTest, AParticleArrivesAfterOneSecondOfLifeAtMost) {
   struct Case {
     float start, remaining, frame, t;
   };
+  // The lived seconds count as they are; only the frame step is a share of the lifetime.
   const Case cases[] = {
-      {2.f, 2.f, 0.f, 0.f},     // just born
-      {2.f, 1.f, 0.f, 0.5f},    // half its life: half way, not at the target already
-      {2.f, 0.5f, 0.f, 0.75f},  // a long-lived particle keeps moving after one second
-      {2.f, 1.f, 0.5f, 0.75f},  // one frame ahead
-      {0.5f, 0.f, 0.1f, 1.f},   // clamped at the end
-      {0.f, 0.f, 0.f, 1.f},     // no lifetime: at the target
+      {2.f, 2.f, 0.f, 0.f},      // just born
+      {2.f, 1.5f, 0.f, 0.5f},    // half a second lived: half way
+      {2.f, 1.f, 0.f, 1.f},      // one second lived: at the target although it lives on
+      {2.f, 1.9f, 0.5f, 0.35f},  // one frame ahead, as a share of the lifetime
+      {1.f, 0.f, 0.1f, 1.f},     // clamped at the end
+      {0.f, 0.f, 0.f, 1.f},      // no lifetime: at the target
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " / " + std::to_string(c.remaining));
@@ -79,27 +80,28 @@ class ShippedCoinFlightTest : public clienttest::InProcessClient {
   }
 };
 
-TEST_F(ShippedCoinFlightTest, OverlappingFlightsKeepTheirBarsAndEachEndsOnce) {
+TEST_F(ShippedCoinFlightTest, OverlappingFlightsEachEndOnceAndTheFirstToLandHidesTheBars) {
   FloatingCoinSystem* service = FloatingCoinSystem::Instance();
   ASSERT_NE(service->_moneyBar.Get(), nullptr);
   EXPECT_FALSE(Active("GoldBar"));
   int goldDone = 0, silverDone = 0;
   service->RetrieveMoney(
       true, 200, {0, 0}, 0.7f, [&] { ++goldDone; }, /*maskable=*/true);
+  EXPECT_TRUE(Active("GoldBar"));
+  EXPECT_TRUE(Active("Mask"));
   RunFor(0.3);
   service->RetrieveMoney(
       false, 200, {100, 0}, 0.7f, [&] { ++silverDone; }, /*maskable=*/false);
   EXPECT_EQ(service->MadeCount(), 2) << "two flights in the air take two objects";
-  EXPECT_TRUE(Active("GoldBar"));
-  EXPECT_TRUE(Active("SilverBar"));
-  EXPECT_TRUE(Active("Mask"));
 
-  // The gold flight lands first: its bar and the mask go, the silver bar stays for its flight.
+  // The bars and the mask follow the latest call: the silver bar, no mask.
+  EXPECT_FALSE(Active("GoldBar"));
+  EXPECT_TRUE(Active("SilverBar"));
+  EXPECT_FALSE(Active("Mask"));
+  // The first flight to land already hides the bars and the mask, the other still flying.
   ASSERT_TRUE(RunUntil([&] { return goldDone == 1; }, 5));
   EXPECT_EQ(silverDone, 0);
-  EXPECT_FALSE(Active("GoldBar"));
-  EXPECT_TRUE(Active("SilverBar")) << "the flight still flying keeps its bar";
-  EXPECT_FALSE(Active("Mask"));
+  EXPECT_FALSE(Active("SilverBar")) << "hidden although the silver flight still flies";
   ASSERT_TRUE(RunUntil([&] { return silverDone == 1; }, 5));
   EXPECT_FALSE(Active("SilverBar"));
   RunFor(2);

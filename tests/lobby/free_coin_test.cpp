@@ -142,4 +142,23 @@ TEST_F(ShippedFreeCoinTest, AClaimNotGrantedFliesNothingAndAFiftiethLevelShowsTh
   ASSERT_TRUE(RunUntil([] { return engine::Find("FreeCoinCorner/WheelPanel") != nullptr; }, 1)) << "the wheel panel";
 }
 
+TEST_F(ShippedFreeCoinTest, AClaimWhoseReplyIsLostFreesTheCornerForASecondClaim) {
+  varemo::testserver::Script script = varemo::testserver::Script::Default();
+  script.rewards.freeCoinClaim = RewardReply::Silent;
+  Boot(std::move(script));
+  const std::string coin = "FreeCoinCorner/Corner/Coin";
+  ASSERT_TRUE(RunUntil([&] { return Shown(coin); }, 2));
+  engine::ui::PointerInput::ClickOn(coin);
+  ASSERT_TRUE(RunUntil([&] { return Claims() == 1; }, 2));
+  engine::ui::PointerInput::ClickOn(coin);
+  RunFor(FreeCoinUI::kClaimStaleSeconds - 1);
+  EXPECT_EQ(Claims(), 1u) << "a press while the claim waits sends nothing";
+  EXPECT_TRUE(corner->ClaimPending());
+  RunFor(1.5);
+  EXPECT_FALSE(corner->ClaimPending()) << "the lost reply no longer holds the corner";
+  EXPECT_TRUE(Shown(coin)) << "the coin face is still there to press";
+  engine::ui::PointerInput::ClickOn(coin);
+  EXPECT_TRUE(RunUntil([&] { return Claims() == 2; }, 2)) << "the second press sends a second claim";
+}
+
 }  // namespace

@@ -8,10 +8,12 @@
 #include "support/in_process_client.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -100,9 +102,10 @@ TEST(InboxTablesTest, GiftAmountsAreCheckedInExactDecimal) {
       // A 32-bit float reads both as 16777216 and lets the second one through.
       {"16777217", 16777217, GiftAmountCheck::NotBelowBalance, ""},
       {"16777216", 16777217, GiftAmountCheck::Ok, "16777216"},
+      // Sent exactly as typed.
       {"999.99", 1000, GiftAmountCheck::Ok, "999.99"},
-      {"250.50", 1000, GiftAmountCheck::Ok, "250.5"},
-      {"1,000", 5000, GiftAmountCheck::Ok, "1000"},
+      {"250.50", 1000, GiftAmountCheck::Ok, "250.50"},
+      {"1,000", 5000, GiftAmountCheck::Ok, "1,000"},
   };
   for (const Case& c : cases) {
     std::string sent;
@@ -385,10 +388,110 @@ TEST_F(ShippedInboxTest, AGiftFromTheGiftTabReachesTheServerAsKindTwoWithTheChec
   lbyproto::Gift gift;
   ASSERT_TRUE(gift.ParseFromString(m.content().value()));
   EXPECT_EQ(gift.type(), "GCN");
-  EXPECT_EQ(gift.amount(), "999.5");
+  EXPECT_EQ(gift.amount(), "999.50") << "the amount as typed";
   EXPECT_EQ(m.from().nickname(), "Tester");
   ASSERT_TRUE(RunUntil([] { return Toasted("Sent."); }, 2));
   EXPECT_FALSE(inbox->SendHistoryFetched());
+}
+
+lbyproto::Message Mail(int64_t id, lbyproto::MessageKind kind, const char* sender, int64_t senderId, const char* vip,
+                       const char* avatar, const char* coin, const char* amount) {
+  lbyproto::Message m;
+  m.set_id(id);
+  m.set_kind(kind);
+  m.set_state(lbyproto::DefaultState);
+  m.set_createdat(1700000000 + id * 60);
+  if (sender != nullptr) {
+    m.mutable_from()->set_id(senderId);
+    m.mutable_from()->set_anothername(sender);
+    m.mutable_from()->set_viplvl(vip);
+    m.mutable_from()->set_avatarurl(avatar);
+  }
+  if (coin != nullptr) {
+    lbyproto::Gift gift;
+    gift.set_type(coin);
+    gift.set_amount(amount);
+    m.mutable_content()->PackFrom(gift);
+  }
+  return m;
+}
+
+TEST_F(ShippedInboxTest, PooledRowsShowOnlyTheirOwnMessageAcrossTabs) {
+  // Gifts with senders around a reward without one, and a friend request.
+  auto list = std::make_shared<lbyproto::GetMessageRsp>();
+  *list->add_list() = Mail(11, lbyproto::FriendGift, "Alice", 201, "VIP4", "icon_B", "gcn", "500");
+  *list->add_list() = Mail(12, lbyproto::Reward, nullptr, 0, "", "", "scn", "300");
+  *list->add_list() = Mail(13, lbyproto::FriendGift, "Bob", 202, "VIP7", "icon_C", "scn", "100");
+  *list->add_list() = Mail(14, lbyproto::FriendGift, "Cleo", 203, "VIP2", "icon_D", "GCN", "42");
+  *list->add_list() = Mail(15, lbyproto::FriendAddRequest, "Dora", 204, "VIP9", "icon_E", nullptr, nullptr);
+  list->set_total(list->list_size());
+  varemo::testserver::Script script = varemo::testserver::Script::Default();
+  script.replies.push_back(varemo::testserver::ReplyRule{4, 1, {varemo::testserver::ScriptedFrame{4, 1, list}}});
+  Boot(std::move(script));
+  UILobbyInbox* inbox = Open();
+  ASSERT_NE(inbox, nullptr);
+
+  struct Row {
+    const char* name;
+    const char* id;
+    const char* vip;  // nullptr: no VIP label shown
+    const char* avatar;
+    const char* coin;
+    const char* amount;
+    int64_t messageId;
+  };
+  const Row collect[] = {
+      {"Alice", "UserId:201", "VIP4", "icon_B", "Icon_Gold", "Collected 500", 11},
+      {"", "", nullptr, "icon_A", "Icon_Silver", "Collected 300", 12},
+      {"Bob", "UserId:202", "VIP7", "icon_C", "Icon_Silver", "Collected 100", 13},
+      {"Cleo", "UserId:203", "VIP2", "icon_D", "Icon_Gold", "Collected 42", 14},
+  };
+  std::set<engine::GameObject*> rowsWithSender;
+  auto check = [&](const Row& want, UIInboxItem* row, bool collectTab) {
+    SCOPED_TRACE(want.messageId);
+    engine::GameObject* o = &row->gameObject();
+    EXPECT_EQ(row->MessageID(), want.messageId);
+    EXPECT_EQ(Text(o, "Name"), want.name);
+    EXPECT_EQ(Text(o, "Id"), want.id);
+    auto* vip = o->transform().Find("Vip")->gameObject().GetComponent<engine::ui::Text>();
+    EXPECT_EQ(vip->Enabled(), want.vip != nullptr);
+    if (want.vip != nullptr) EXPECT_EQ(vip->text(), want.vip);
+    auto* avatar = o->transform().Find("Avatar")->gameObject().GetComponent<engine::ui::Image>();
+    ASSERT_NE(avatar->sprite(), nullptr);
+    EXPECT_EQ(avatar->sprite()->name, want.avatar);
+    EXPECT_EQ(o->transform().Find("Collect")->gameObject().ActiveSelf(), collectTab);
+    EXPECT_EQ(o->transform().Find("Request")->gameObject().ActiveSelf(), !collectTab);
+    if (!collectTab) return;
+    auto* coin = o->transform().Find("Collect/Coin")->gameObject().GetComponent<engine::ui::Image>();
+    EXPECT_TRUE(coin->gameObject().ActiveSelf());
+    ASSERT_NE(coin->sprite(), nullptr);
+    EXPECT_EQ(coin->sprite()->name, want.coin);
+    EXPECT_EQ(Text(o, "Collect/Amount"), want.amount);
+    EXPECT_EQ(Text(o, "Collect/Date"), InboxDateText(1700000000 + want.messageId * 60));
+  };
+  auto checkCollect = [&](bool recordSenders) {
+    ASSERT_EQ(inbox->UsingItems().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      UIInboxItem* row = inbox->UsingItems()[i].Get();
+      check(collect[i], row, true);
+      if (recordSenders && i != 1) rowsWithSender.insert(&row->gameObject());
+    }
+  };
+  RunFor(0.2);  // the avatars' atlas load
+  checkCollect(true);
+
+  Tab(2);
+  ASSERT_TRUE(RunUntil([&] { return inbox->CurrentType() == Tab::Request && inbox->UsingItems().size() == 1; }, 1));
+  RunFor(0.2);
+  check({"Dora", "UserId:204", "VIP9", "icon_E", nullptr, nullptr, 15}, inbox->UsingItems()[0].Get(), false);
+  rowsWithSender.insert(&inbox->UsingItems()[0].Get()->gameObject());
+
+  Tab(0);
+  ASSERT_TRUE(RunUntil([&] { return inbox->CurrentType() == Tab::Collect && inbox->UsingItems().size() == 4; }, 1));
+  RunFor(0.2);
+  EXPECT_TRUE(rowsWithSender.count(&inbox->UsingItems()[1].Get()->gameObject()))
+      << "the reward without a sender is drawn on a row that showed a sender before";
+  checkCollect(false);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "lobby/lobby_types.h"
 #include "lobby/service_links.h"
 #include "message.pb.h"
+#include "slot/session/slot_layers.h"
 #include "tools/lobby_server/test_server.h"
 
 #include <nlohmann/json.hpp>
@@ -408,8 +409,11 @@ class ShippedHubTest : public clienttest::InProcessClient {
 };
 
 TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
+  SlotLayerConfig::SetInstance(SlotLayerConfig{7, 3});
   BootToHub();
   UILobby* hub = ShippedHub();
+  EXPECT_EQ(SlotLayerConfig::Instance().SpacingValue, 0) << "the lobby scene published the slot layer settings";
+  EXPECT_EQ(SlotLayerConfig::Instance().LayerCountPerReel, 10);
 
   // The sample tiles, in the designer's order, under the tile row.
   std::vector<int32_t> ids;

@@ -109,23 +109,23 @@ TEST_F(SettingsPanelTest, OpeningSendsAndSavesTheStoredVolumesAndTheSwitchesShow
   }
 }
 
-TEST_F(SettingsPanelTest, ASwitchTurnedOffAndOnRestoresTheVolumeItHad) {
+TEST_F(SettingsPanelTest, ASwitchTurnedOffAndOnComesBackAtTheDefaultVolume) {
   UIPanelOption* panel = Open(0.8f, 0.f);
   AudioManager* audio = AudioManager::Instance();
   recorder->events.clear();
   engine::ui::Toggle* music = panel->_toggleMusic.Get();
   music->SetIsOn(false);  // as a click does
   EXPECT_EQ(audio->BGM, 0.f);
-  panel->ClickToggleMusic(false);  // off again: the remembered volume stays
   music->SetIsOn(true);
-  EXPECT_EQ(recorder->Texts("SetBGMVolume"), (std::vector<std::string>{"0", "0", "0.8"}));
-  EXPECT_FLOAT_EQ(audio->BGM, 0.8f);
+  // The volume is 0 by the time the switch comes on again: the default, not the earlier 0.8.
+  EXPECT_EQ(recorder->Texts("SetBGMVolume"), (std::vector<std::string>{"0", "0.5"}));
+  EXPECT_FLOAT_EQ(audio->BGM, 0.5f);
   app.RunFrames(1);
-  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("BGM"), 0.8f) << "each switch saves";
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("BGM"), 0.5f) << "each switch saves";
   // Effects that never had a volume come on at 0.5.
   panel->_toggleSound.Get()->SetIsOn(true);
   EXPECT_EQ(recorder->Texts("SetSFXVolume"), (std::vector<std::string>{"0.5"}));
-  EXPECT_EQ(recorder->Count("SaveVolume"), 4);
+  EXPECT_EQ(recorder->Count("SaveVolume"), 3);
   ExpectShown(*panel, true, true);
 }
 
@@ -139,7 +139,7 @@ TEST_F(SettingsPanelTest, OpeningAgainShowsTheVolumesAsTheyAreThenAndSendsNothin
   EXPECT_TRUE(recorder->events.empty());
   ExpectShown(*panel, false, true);
   panel->_toggleMusic.Get()->SetIsOn(true);
-  EXPECT_EQ(recorder->Texts("SetBGMVolume"), (std::vector<std::string>{"0.6"})) << "the volume it had before";
+  EXPECT_EQ(recorder->Texts("SetBGMVolume"), (std::vector<std::string>{"0.5"})) << "muted by then: the default";
 }
 
 TEST(SystemBrowserAddresses, OnlyWebAddressesWithAHostAreOpened) {

@@ -195,17 +195,17 @@ TEST_F(LobbyTourProfileTest, ProfileAndSettingsPanelsShowThePlayerTakeEditsAndCl
   EXPECT_FALSE(Shown(opt + "Music/Off"));
   EXPECT_FALSE(Shown(opt + "Sound/On"));
   EXPECT_TRUE(Shown(opt + "Sound/Off"));
-  // Music off and on again: back to 0.8. Effects on: 0.5, as they had none.
+  // Music off and on again: 0.5, as the volume is 0 by then. Effects on: 0.5, as they had none.
   Click(opt + "Music");
   EXPECT_FALSE(music->isOn());
   EXPECT_TRUE(Shown(opt + "Music/Off"));
   EXPECT_EQ(AudioManager::Instance()->BGM, 0.f);
   Click(opt + "Music");
   Click(opt + "Sound");
-  EXPECT_EQ(bus.Texts("SetBGMVolume"), (std::vector<std::string>{"0.8", "0", "0.8"}));
+  EXPECT_EQ(bus.Texts("SetBGMVolume"), (std::vector<std::string>{"0.8", "0", "0.5"}));
   EXPECT_EQ(bus.Texts("SetSFXVolume"), (std::vector<std::string>{"0", "0.5"}));
   EXPECT_EQ(bus.Count("SaveVolume"), 5);
-  EXPECT_FLOAT_EQ(AudioManager::Instance()->BGM, 0.8f);
+  EXPECT_FLOAT_EQ(AudioManager::Instance()->BGM, 0.5f);
   RunFor(0.1);
   EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("SFX", -1.f), 0.5f) << "saved";
   // The account SDK's centres and the privacy page.

@@ -1,21 +1,27 @@
-// The login-gift wheel opened by its scene name in the shipped lobby: the dealing of the pool,
-// the labels in thousands, one count-up however often "ShowReward" comes, the coin flight and the
-// scene's finish; and the scene's landing slices checked against its labels.
+// The login-gift wheel the shipped lobby opens at the first entry of a day: the run of login days,
+// the dealing of the pool, the labels in thousands, the wheel's animation starting the count-up
+// and the coin flight, the scene's finish; and the scene's landing slices checked against its
+// labels.
 #include <gtest/gtest.h>
 
 #include "support/in_process_client.h"
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/format.h"
+#include "engine/prefs.h"
+#include "engine/scene_data.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/input.h"
 #include "engine/ui/text.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/stackable_ui.h"
 #include "lobby/rewards/floating_coin.h"
+#include "lobby/rewards/login_gift_opener.h"
 #include "lobby/rewards/ui_lobby_login_gift.h"
 
 namespace {
@@ -29,21 +35,23 @@ TEST(LoginGiftLabelTest, SliceLabelsCountThousands) {
   for (const Case& c : cases) EXPECT_EQ(UILobbyLoginGift::BonusToSymbol(c.value), c.label) << c.value;
 }
 
+// The offline client booted to the lobby; the lobby opens the wheel itself at the day's first
+// entry. The stored run says the player came yesterday for the second day in a row.
 class ShippedLoginGiftTest : public clienttest::InProcessClient {
  protected:
   void SetUp() override {
+    showLoginGift = true;
+    engine::PlayerPrefs::SetString(LoginGiftOpener::kLastDayKey, std::to_string(Today() - 1));
+    engine::PlayerPrefs::SetInt(LoginGiftOpener::kDaysKey, 2);
     BootToLobby();
     ASSERT_TRUE(RunUntil([] { return engine::Find("LogoCanvas") == nullptr; }, 5));
-    StackableUISystem::OpenStackableUI<UILobbyLoginGift>("Lobby_LoginGift", std::make_shared<StackableInfoBase>(), {},
-                                                         /*isPreload=*/false);
-    ASSERT_TRUE(RunUntil(
-        [this] {
-          engine::GameObject* o = engine::Find("LobbyLoginGiftPanel");
-          panel = o ? o->GetComponent<UILobbyLoginGift>() : nullptr;
-          return panel != nullptr && panel->IsOpening();
-        },
-        3));
+    ASSERT_TRUE(RunUntil([this] { return (panel = Panel()) != nullptr && panel->IsOpening(); }, 3));
   }
+  static UILobbyLoginGift* Panel() {
+    engine::GameObject* o = engine::Find("LobbyLoginGiftPanel");
+    return o ? o->GetComponent<UILobbyLoginGift>() : nullptr;
+  }
+  int64_t Today() { return LoginGiftOpener::LocalDay(clock.WallMillis()); }
   std::string Total() const { return panel->_textRewardTotal.Get()->text(); }
   UILobbyLoginGift* panel = nullptr;
 };
@@ -66,36 +74,29 @@ TEST_F(ShippedLoginGiftTest, DealsThePoolCountsUpOnceAndFliesTheCoins) {
   EXPECT_EQ(red, 2);
   EXPECT_FALSE(panel->_buttonClose.Get()->gameObject().ActiveSelf()) << "no close before the reward";
 
-  panel->_loginDay = 3;
+  EXPECT_EQ(panel->_loginDay, 3) << "the third day in a row";
   const double total = panel->RewardValue() * 3;
   engine::ui::PointerInput::ClickOn("LobbyLoginGiftPanel/Spin");
-  ASSERT_TRUE(RunUntil([&] { return panel->Counting(); }, 3)) << "the wheel's end starts the count-up";
+  RunFor(2.5);
+  EXPECT_FALSE(panel->Counting()) << "the wheel is still turning";
+  ASSERT_TRUE(RunUntil([&] { return panel->Counting(); }, 1)) << "the wheel's landing starts the count-up";
   RunFor(0.6);
-  TriggerManager::Broadcast("ShowReward", TriggerType::Trigger);  // a second one while counting
-  // The shown total only grows, in one run of steps, to the exact total.
-  double last = -1;
-  int steps = 0;
+  TriggerManager::Broadcast("ShowReward", TriggerType::Trigger);  // a second one runs beside the first
+  // The total is counted up in steps to the exact total.
+  std::set<std::string> shown;
   ASSERT_TRUE(RunUntil(
       [&] {
-        engine::Decimal shown;
-        std::string text = Total();
-        text.erase(std::remove(text.begin(), text.end(), ','), text.end());
-        if (!text.empty() && engine::Decimal::TryParse(text, shown)) {
-          const double v = shown.ToDouble();
-          EXPECT_GE(v, last) << "a second count-up would restart from the bottom";
-          if (v > last) ++steps;
-          last = v;
-        }
+        shown.insert(Total());
         return !panel->Counting();
       },
       5));
   EXPECT_EQ(Total(), engine::Format(total, "N0"));
-  EXPECT_LE(steps, 101);
-  EXPECT_GE(steps, 90);
+  EXPECT_GE(shown.size(), 90u);
+  EXPECT_TRUE(shown.count(engine::Format(total * 0.01, "N0"))) << "the first step";
   EXPECT_TRUE(panel->_buttonClose.Get()->gameObject().ActiveSelf());
 
-  engine::ui::PointerInput::ClickOn("LobbyLoginGiftPanel/Collect");
-  ASSERT_TRUE(RunUntil([] { return FloatingCoinSystem::Instance()->FlyingCount() == 1; }, 1));
+  // The animation's end flies the coins to the strip; the scene's finish closes the panel.
+  ASSERT_TRUE(RunUntil([] { return FloatingCoinSystem::Instance()->FlyingCount() == 1; }, 3));
   EXPECT_TRUE(panel->_playerInfo.Get()->ActiveSelf());
   ASSERT_TRUE(RunUntil([&] { return !panel->IsOpening(); }, 6)) << "the scene's finish closes the panel";
 }
@@ -122,6 +123,46 @@ TEST_F(ShippedLoginGiftTest, LandingSlicesOutsideTheSceneDataAreRefused) {
     EXPECT_EQ(log.Contains("[UILobbyLoginGift]"), c.error);
     EXPECT_EQ(panel->_wheelbonuslist.size(), 16u) << "dealing again uses the whole pool again";
   }
+}
+
+TEST(LoginGiftDayTest, TheRunOfDaysGoesOnStartsAgainOrWaits) {
+  struct Case {
+    int64_t today, lastDay;
+    int32_t days, loginDay;
+  };
+  const Case cases[] = {{100, 99, 4, 5}, {100, 100, 4, 0}, {100, 97, 4, 1}, {100, 99, 0, 1}, {100, 101, 3, 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(LoginGiftOpener::NextLoginDay(c.today, c.lastDay, c.days), c.loginDay) << c.today - c.lastDay;
+  EXPECT_EQ(LoginGiftOpener::LocalDay(86400000 - 1), 0);
+  EXPECT_EQ(LoginGiftOpener::LocalDay(-1), -1);
+}
+
+class FirstEntryLoginGiftTest : public clienttest::InProcessClient {};
+
+TEST_F(FirstEntryLoginGiftTest, OpensAtTheFirstLobbyEntryOfADayOnly) {
+  showLoginGift = true;
+  BootToLobby();
+  auto open = [] {
+    engine::GameObject* o = engine::Find("LobbyLoginGiftPanel");
+    UILobbyLoginGift* p = o ? o->GetComponent<UILobbyLoginGift>() : nullptr;
+    return p != nullptr && p->IsOpening() ? p : nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return open() != nullptr; }, 5)) << "the first entry opens the wheel";
+  EXPECT_EQ(open()->_loginDay, 1);
+  engine::ui::Input::PressBack();
+  ASSERT_TRUE(RunUntil([&] { return open() == nullptr; }, 3)) << "the back key closes it";
+
+  // The lobby entered again the same day: nothing opens.
+  ASSERT_NE(engine::SceneData::LoadScene("Lobby"), nullptr);
+  RunFor(3);
+  EXPECT_EQ(open(), nullptr) << "the second entry of the day opens nothing";
+  EXPECT_EQ(log.Count("[LoginGiftOpener] login day"), 1);
+
+  // The next day's first entry opens it for the second day.
+  clock.SetWallMillis(clock.WallMillis() + 86400000);
+  ASSERT_NE(engine::SceneData::LoadScene("Lobby"), nullptr);
+  ASSERT_TRUE(RunUntil([&] { return open() != nullptr; }, 5));
+  EXPECT_EQ(open()->_loginDay, 2);
 }
 
 }  // namespace

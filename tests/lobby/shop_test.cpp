@@ -228,9 +228,20 @@ TEST_F(ShippedShopTest, RowsFollowSortIdAndTheSecondPageMark) {
   for (const auto& item : shop->shopList) order.push_back(item.buyid());
   EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(shop->shopObjList.at(0).Get()->Name(), "ShopItem_a");
-  // The second page mark moves the content to the second separator.
+  // The second page mark moves the content to the second separator, and the scroll view's
+  // movement redraws the marks: the second one large, white on green, the others pink on purple.
   engine::ui::PointerInput::ClickOn("LobbyShopPanel/Mark2");
-  ASSERT_TRUE(RunUntil([&] { return std::abs(shop->content.Get()->transform().localPosition.x - -700.f) < 2.5f; }, 3));
+  ASSERT_TRUE(RunUntil([&] { return std::abs(shop->content.Get()->transform().localPosition.x - -680.f) < 2.5f; }, 3));
+  RunFor(0.1);
+  for (int mark = 1; mark <= 3; ++mark) {
+    SCOPED_TRACE(mark);
+    engine::GameObject* m = engine::Find("LobbyShopPanel/Mark" + std::to_string(mark));
+    const bool on = mark == 2;
+    EXPECT_FLOAT_EQ(m->transform().localScale.x, on ? 1.2f : 1.f);
+    engine::GameObject* label = &m->transform().Find("Text")->gameObject();
+    EXPECT_EQ(label->GetComponent<engine::ui::Text>()->color, on ? shop->white : shop->pink);
+    EXPECT_EQ(label->GetComponent<engine::ui::Outline>()->effectColor, on ? shop->green : shop->purple);
+  }
 }
 
 }  // namespace

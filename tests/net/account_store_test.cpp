@@ -2,6 +2,9 @@
 // updates and the once-per-login zone binding.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
+
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -103,6 +106,23 @@ TEST_F(AccountStore, TheZoneBindingRunsOncePerLoginAfterBothSources) {
   PlayerAccountData::OnGetAccountDataFromSDK("t", 1, "u", "TW", "ip");
   PlayerAccountData::OnGetAccountDataFromGameServer(std::make_shared<lbyproto::PlayerMeRes>());
   EXPECT_EQ(binds(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AccountStore, ARecordWithAnAbsurdBalanceKeepsTheHeldOneEverywhere) {
+  PlayerAccountData::UpdateBalance(300, 40);
+  auto record = std::make_shared<lbyproto::PlayerMeRes>();
+  record->set_goldcoin(std::numeric_limits<double>::quiet_NaN());
+  record->set_silvercoin(-3);
+  PlayerAccountData::OnGetAccountDataFromGameServer(record);
+  EXPECT_DOUBLE_EQ(PlayerAccountData::GoldCoin(), 300);
+  EXPECT_DOUBLE_EQ(PlayerAccountData::SilverCoin(), 40);
+  ASSERT_NE(PlayerAccountData::PlayerInfo(), nullptr);
+  EXPECT_DOUBLE_EQ(PlayerAccountData::PlayerInfo()->goldcoin(), 300) << "the held record carries no bad value";
+  EXPECT_DOUBLE_EQ(PlayerAccountData::PlayerInfo()->silvercoin(), 40);
 }
 
 }  // namespace

@@ -6,12 +6,38 @@
 #include "heartbeat.pb.h"
 #include "proto/envelope.h"
 
+#include <optional>
+#include <utility>
+
 namespace nettest {
 namespace {
 
 using Script = varemo::testserver::Script;
 
-class ClientSocketTiming : public NetTest {};
+class ClientSocketTiming : public NetTest {
+ protected:
+  // A game connection that opens to a server whose configuration is `config` (none: the server
+  // says nothing at all after the upgrade) gives one game pop-up after `quiet` seconds, and one
+  // "Game斷線" line however long it goes on.
+  void ExpectOneGameLoss(std::optional<std::pair<uint32_t, uint32_t>> config, double quiet) {
+    Script script = Script::Default();
+    script.game.connectConfig = config;
+    script.sitDown = config.has_value();  // the silent server sends nothing at all
+    TestServer& server = StartServer(script);
+    MakeSocket();
+    ASSERT_TRUE(OpenLobby());
+    server.SetSilent(Endpoint::Game, !config.has_value());
+    ASSERT_TRUE(OpenGame());
+    if (quiet > 0) Advance(quiet - 0.25);
+    EXPECT_TRUE(popUps_.empty());
+    Advance(0.25);
+    ASSERT_EQ(popUps_.size(), 1u);
+    EXPECT_EQ(popUps_[0].infoTextID, "Game_Disconnected");
+    Advance(20);  // the server's heartbeats go on, or it stays silent
+    EXPECT_EQ(popUps_.size(), 1u);
+    EXPECT_EQ(logs_.Count("Game斷線"), 1);
+  }
+};
 
 int PingsReceived(TestServer& server) { return static_cast<int>(server.ReceivedWith(Endpoint::Lobby, 24, 0).size()); }
 
@@ -120,6 +146,15 @@ TEST_F(ClientSocketTiming, TheGameSpanIs15000MsAfterTheConfigurationAndEachServe
   EXPECT_FALSE(socket_->IsGameCheckArmed());
   Advance(30);
   EXPECT_EQ(popUps_.size(), 1u);
+}
+
+TEST_F(ClientSocketTiming, AGameServerSilentFromTheUpgradeOnIsLostAfterTheLobbySpan) {
+  ExpectOneGameLoss(std::nullopt, 32);
+  EXPECT_TRUE(logs_.Contains("has sent nothing since the connection opened"));
+}
+
+TEST_F(ClientSocketTiming, AZeroGameSpanIsOneLossNotOneAtEveryHeartbeat) {
+  ExpectOneGameLoss(std::make_pair(0u, 0u), 0);
 }
 
 TEST_F(ClientSocketTiming, AConfigurationOnTheLobbyIsOnlyLogged) {

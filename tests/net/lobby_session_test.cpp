@@ -8,6 +8,9 @@
 #include "push.pb.h"
 #include "support/test_pki.h"
 
+#include <limits>
+#include <string>
+
 namespace nettest {
 namespace {
 
@@ -130,6 +133,34 @@ TEST_F(LobbySession, BalanceAndVipPushesUpdateTheAccountAndTheLevelUpQueue) {
   EXPECT_EQ(vipLevels_, std::vector<std::string>{"VIP4"});
 }
 
+TEST_F(LobbySession, AnAbsurdPushedBalanceIsRefusedAndTheConnectionGoesOn) {
+  TestServer& server = StartServer();
+  MakeSocket();
+  MakeHelpers();
+  ASSERT_TRUE(OpenLobby());
+  Account::UpdateBalance(500, 7);
+  const double absurd[] = {std::numeric_limits<double>::quiet_NaN(), -1, std::numeric_limits<double>::infinity(),
+                           9223372036854775808.0};
+  int vips = 0;
+  for (double balance : absurd) {
+    SCOPED_TRACE(balance);
+    lbyproto::ChargeSucc charge;
+    charge.set_buyid("b1");
+    auto* coin = charge.add_getcoins();
+    coin->set_type("GCN");
+    coin->set_getcoin(10);
+    coin->set_balance(balance);
+    server.Push(Endpoint::Lobby, 11, 0, &charge);
+    // A push behind it shows the connection still reads.
+    lbyproto::VipLvlUp vip;
+    vip.set_viplvl("VIP" + std::to_string(++vips));
+    server.Push(Endpoint::Lobby, 11, 2, &vip);
+    ASSERT_TRUE(Pump([&] { return static_cast<int>(vipLevels_.size()) == vips; }));
+    EXPECT_DOUBLE_EQ(Account::GoldCoin(), 500) << "the shown balance keeps its last good value";
+  }
+  EXPECT_EQ(logs_.Count("balance of"), 4);
+}
+
 TEST_F(LobbySession, ASilentServerGivesTheLobbyDisconnectPopUpAndItsButtonGoesBackToTheLogo) {
   Script script = Script::Default();
   script.lobby.silentAfterMs = 1000;
@@ -145,7 +176,28 @@ TEST_F(LobbySession, ASilentServerGivesTheLobbyDisconnectPopUpAndItsButtonGoesBa
   EXPECT_EQ(popUps_[0].infoTextID, "Lobby_Disconnected");
   popUps_[0].actOnPress();
   EXPECT_EQ(logoReasons_, std::vector<std::string>{"關閉所有連結"});
-  // The close of the lobby connection reaches the stored close callback.
+  // The given-up connection's close is only noted: the next login's callbacks are not its own.
+  ASSERT_TRUE(Pump([&] { return logs_.Contains("an earlier connection closed"); }));
+  EXPECT_EQ(closes_, 0);
+}
+
+TEST_F(LobbySession, ConnectionsOfAnEarlierLoginNeverActOnTheNextOne) {
+  TestServer& server = StartServer();
+  MakeSocket();
+  ASSERT_TRUE(OpenLobby());
+  ASSERT_TRUE(OpenGame());
+  // Everything is given up (a disconnect pop-up's button) and the next login opens the lobby
+  // before the old connections' closes have come back.
+  socket_->CloseAllConnect();
+  ASSERT_EQ(logoReasons_.size(), 1u);
+  ASSERT_TRUE(OpenLobby());
+  ASSERT_TRUE(Pump([&] { return server.LiveCount(Endpoint::Lobby) == 1 && server.LiveCount(Endpoint::Game) == 0; }));
+  Advance(1);
+  EXPECT_EQ(logs_.Count("an earlier connection closed"), 2) << "both old closes arrived";
+  EXPECT_EQ(closes_, 0) << "an old close reached the current login's close callback";
+  EXPECT_EQ(logoReasons_.size(), 1u);
+  // The current connection still speaks for itself.
+  server.Close(Endpoint::Lobby);
   ASSERT_TRUE(Pump([&] { return closes_ == 1; }));
 }
 

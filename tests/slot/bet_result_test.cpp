@@ -139,3 +139,29 @@ TEST(SlotBasics, TheConnectionLayerConvertsThroughTheSlotEngine) {
   ASSERT_NE(slot.ConvertSceneData(slotgameproto::GameSceneData{}), nullptr);
   EXPECT_EQ(slot.SlotProcessManagerName(), "") << "no slot scene carries a result manager yet";
 }
+
+TEST_F(BetResultTest, ABalanceTheClientCannotShowExactlyIsRefusedAndNothingElseIsLost) {
+  struct Case {
+    const char* text;
+    double kept;  // 0: refused, the shown balance keeps its last value
+  };
+  const Case cases[] = {
+      {"1250.5", 1250.5}, {"9007199254740992", 9007199254740992.0},
+      {"nan", 0},         {"NaN", 0},
+      {"inf", 0},         {"-5", 0},
+      {"1e400", 0},       {"9223372036854775808", 0},  // 2^63: a double would show another number
+      {"12 coins", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    engine::log::Capture log;
+    slotgameproto::SCPlayerBetRes reply = Reply({}, {}, {});
+    reply.set_balance(c.text);
+    reply.add_panel(3);
+    auto result = SlotUtility::ConvertToResultData(reply);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->blance, c.kept);
+    EXPECT_EQ(result->Panel, std::vector<int32_t>{3}) << "the rest of the reply is still read";
+    EXPECT_EQ(log.Count("is refused"), c.kept == 0 ? 1 : 0);
+  }
+}

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "slot/engine/demo_play.h"
+#include "slot/engine/slot_game_config.h"
 #include "slot/engine/slot_process_manager.h"
 
 namespace {
@@ -66,9 +69,46 @@ TEST_F(DemoPlayTest, DebugEventsActOnlyOfflineAndCheckTheirNumbers) {
   EXPECT_FALSE(demo.SetDemoFreeGame("XX", 113, false));
   EXPECT_TRUE(log.Contains(">>> 無對應模式"));
   EXPECT_EQ(demo.GetWhellData(113).whell, jp.whell);
-  // Machine 120 takes the ninth list by position, which is not there: refused, nothing changed.
-  EXPECT_FALSE(demo.SetDemoFreeGame("FG", 120, false));
-  EXPECT_FALSE(demo.demofreegame);
+  // Machine 120 takes the ninth list by position: its own list, with a free-game and a bonus panel.
+  ASSERT_GE(demo.demowhellsData.size(), 9u);
+  EXPECT_EQ(demo.demowhellsData[8].GameID, 120);
+  ASSERT_TRUE(demo.SetDemoFreeGame("FG", 120, false));
+  EXPECT_EQ(demo.GetWhellData(120).resultProcessType, 2u);
+  ASSERT_TRUE(demo.SetDemoFreeGame("BG", 120, false));
+  EXPECT_EQ(demo.GetWhellData(120).resultProcessType, 4u);
+}
+
+TEST_F(DemoPlayTest, WinningPanelsCarryTheirLinesAndLosingPanelsNone) {
+  for (const DemowhellsData& machine : demo.demowhellsData) {
+    auto config = SlotGameConfig::Load(SlotGameConfig::AssetPath(machine.GameID));
+    ASSERT_TRUE(config) << machine.GameID;
+    const auto& lines = config->Lines.LineDatas;
+    for (size_t n = 0; n < machine.demowhells.size(); ++n) {
+      const WhellsData& w = machine.demowhells[n];
+      SCOPED_TRACE(std::to_string(machine.GameID) + " panel " + std::to_string(n));
+      ASSERT_EQ(w.LinesID.size(), w.LinesEnd.size());
+      EXPECT_EQ(w.Odd > 0, !w.LinesID.empty()) << "a win shows lines, a loss none";
+      std::set<int32_t> cells;
+      for (size_t k = 0; k < w.LinesID.size(); ++k) {
+        ASSERT_LT(static_cast<size_t>(w.LinesID[k]), lines.size());
+        const LineShapeData& line = lines[static_cast<size_t>(w.LinesID[k])];
+        std::set<int32_t> symbols;
+        for (int32_t reel = 0; reel < w.LinesEnd[k]; ++reel) {
+          const auto& rows = line.Reels[static_cast<size_t>(reel)].Cells;
+          const int32_t row = static_cast<int32_t>(std::find(rows.begin(), rows.end(), true) - rows.begin());
+          const int32_t cell = reel + 5 * row;
+          cells.insert(cell);
+          const SlotGameIconData* icon = nullptr;
+          for (const auto& i : config->IconSetting.front().NormalIcons)
+            if (i.ID == w.whell[static_cast<size_t>(cell)]) icon = &i;
+          ASSERT_NE(icon, nullptr);
+          if (icon->Type != SlotIconType::Wild) symbols.insert(icon->ID);
+        }
+        EXPECT_EQ(symbols.size(), 1u) << "line " << w.LinesID[k] << " runs over one symbol";
+      }
+      if (w.Odd > 0) EXPECT_EQ(std::set<int32_t>(w.awardspriteIndex.begin(), w.awardspriteIndex.end()), cells);
+    }
+  }
 }
 
 TEST_F(DemoPlayTest, LocalResultsRunThroughTheChain) {

@@ -1,6 +1,6 @@
 // The result chain and the game-mode stack: handlers per feature bit in configuration order, the
-// round's end in every fault case (empty list, no template, no layout, a layout that never calls
-// back), out-of-turn runs, resume, replay, and the mode pushes and pops of layouts.
+// round's end in every fault case (empty list, no template, no layout), a layout waited for without
+// limit, out-of-turn runs, resume, replay, and the mode pushes and pops of layouts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,50 +201,50 @@ TEST_F(ProcessChainTest, EveryFaultStillEndsTheRound) {
     const char* name;
     std::vector<SlotGameProcessData> entries;
     const char* warning;
-    float wait;  // seconds until the round ends
   };
   const Case cases[] = {
-      {"empty list", {}, "[Error]ProcessListNull,請至SlotGameConfigID:111設定", 0},
-      {"no template", {Entry(SlotProcessType::FreeGame, "")}, "no layout template; skipped", 0},
-      {"layout not created", {Entry(SlotProcessType::FreeGame, "Missing")}, "could not be created; skipped", 0},
-      {"layout never calls back", {Entry(SlotProcessType::LowPay, "Silent")}, "did not finish within 60 s", 60},
-      {"feature never calls back", {Entry(SlotProcessType::BonusGame, "Silent")}, "did not finish within 1800 s", 1800},
+      {"empty list", {}, "[Error]ProcessListNull,請至SlotGameConfigID:111設定"},
+      {"no template", {Entry(SlotProcessType::FreeGame, "")}, "no layout template; skipped"},
+      {"layout not created", {Entry(SlotProcessType::FreeGame, "Missing")}, "could not be created; skipped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host = FakeHost{};
-    host.finishes["Silent"] = FakeLayout::Finish::Never;
     config.ProcessSetting = c.entries;
     SlotProcessManager chain(&config, &host);
     engine::log::Capture log;
     int once = 0;
     chain.TriggerOnceOnProcessEnd([&] { ++once; });
     chain.OnGetResult(Result(31));
-    host.Advance(c.wait - 1);
-    if (c.wait > 0) EXPECT_TRUE(Log("SettlementFinish").empty());
-    host.Advance(1.5f);
+    host.Advance(0.5f);
     EXPECT_EQ(Log("SettlementFinish").size(), 1u);
     EXPECT_TRUE(log.Contains(c.warning));
     EXPECT_EQ(once, 1);
     chain.OnGetResult(Result(31));
-    host.Advance(c.wait + 1);
+    host.Advance(1);
     EXPECT_EQ(once, 1) << "one-shot callbacks run once";
   }
 }
 
-TEST_F(ProcessChainTest, ALateFinishAfterTheTimeOutDoesNotEndTheNextRound) {
-  config.ProcessSetting = {Entry(SlotProcessType::LowPay, "Held")};
-  host.finishes["Held"] = FakeLayout::Finish::Held;
-  SlotProcessManager chain(&config, &host);
-  chain.OnGetResult(Result(1));
-  host.Advance(61);
-  EXPECT_EQ(Log("SettlementFinish").size(), 1u);
-  std::function<void()> stale = host.created["Held"]->held;
-  chain.OnGetResult(Result(1));
-  host.Advance(1);
-  stale();  // the first round's callback, late
-  EXPECT_EQ(Log("SettlementFinish").size(), 1u);
-  EXPECT_TRUE(chain.IsRunning());
+TEST_F(ProcessChainTest, ARunningLayoutIsWaitedForWithoutLimit) {
+  // A win display and a feature that wait on the player for an hour of game time still hold the
+  // round; their finish then ends it once.
+  for (SlotProcessType type : {SlotProcessType::LowPay, SlotProcessType::BonusGame}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    host = FakeHost{};
+    config.ProcessSetting = {Entry(type, "Held")};
+    host.finishes["Held"] = FakeLayout::Finish::Held;
+    SlotProcessManager chain(&config, &host);
+    chain.OnGetResult(Result(type == SlotProcessType::LowPay ? 1 : 4));
+    host.Advance(3600);
+    EXPECT_TRUE(Log("SettlementFinish").empty());
+    EXPECT_TRUE(chain.IsRunning());
+    host.created["Held"]->held();
+    host.Advance(1);
+    EXPECT_EQ(Log("SettlementFinish").size(), 1u);
+    host.created["Held"]->held();  // a second call is ignored
+    EXPECT_EQ(Log("SettlementFinish").size(), 1u);
+  }
 }
 
 TEST_F(ProcessChainTest, OtherEntriesKeepTheirIndexAndGetProcessFollowsTheConfiguration) {

@@ -1,56 +1,18 @@
-// The panel checks: line wins along the paylines, the way-game records and pay tables, and the
-// any game (no client-side result).
+// The panel checks: the line and any games find nothing (the result is the only source of wins);
+// the way-game records and pay tables.
 #include <gtest/gtest.h>
 
 #include "reels_fixture.h"
 
-namespace {
-
-std::vector<LineShapeData> Lines(std::initializer_list<std::vector<int>> rows) {
-  std::vector<LineShapeData> out;
-  for (const auto& line : rows) {
-    std::vector<ReelData> reels;
-    for (int row : line) {
-      ReelData d(3);
-      d.Cells[static_cast<size_t>(row)] = true;
-      reels.push_back(d);
-    }
-    out.emplace_back(std::move(reels));
+TEST(ReelsCheck, TheLineCheckFindsNothing) {
+  // Wins come from the result alone: a run of one symbol on a line is not a win of the client's.
+  reelstest::MachineFixture fx;  // machine 111: a line game
+  SlotPanelResultCheck::Initialize(*SlotUtility::CurrentSlotConfig());
+  for (const std::vector<int32_t>& panel : {std::vector<int32_t>{1, 2, 3, 4, 5, 7, 7, 7, 7, 7, 2, 3, 4, 5, 6},
+                                            std::vector<int32_t>{0, 4, 4, 4, 4, 7, 1, 7, 9, 1, 2, 3, 4, 5, 6}}) {
+    EXPECT_TRUE(SlotPanelResultCheck::Check(panel).empty());
+    EXPECT_TRUE(SlotPanelResultCheck::CheckLineGame(panel).empty());
   }
-  return out;
-}
-
-}  // namespace
-
-TEST(ReelsCheck, LineWinsAlongThePaylines) {
-  reelstest::MachineFixture fx;  // machine 111: 0 Wild
-  const SlotGameConfig& config = *SlotUtility::CurrentSlotConfig();
-  const auto lines = Lines({{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0}});
-  SlotPanelResultCheck::Initialize(config, &lines);
-  struct Case {
-    const char* name;
-    std::vector<int32_t> panel;
-    std::vector<std::vector<int32_t>> wins;  // (line, count, symbol)
-  };
-  const std::vector<Case> cases = {
-      {"no win", {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5, 6}, {}},
-      {"three on the middle row", {1, 2, 3, 4, 5, 7, 7, 7, 9, 1, 2, 3, 4, 5, 6}, {{0, 3, 7}}},
-      {"a wild stands in", {1, 2, 3, 4, 5, 7, 0, 7, 7, 1, 2, 3, 4, 5, 6}, {{0, 4, 7}}},
-      {"a leading wild takes the next symbol", {0, 4, 4, 4, 4, 7, 1, 7, 9, 1, 2, 3, 4, 5, 6}, {{1, 5, 4}}},
-      {"two symbols break the run", {1, 2, 3, 4, 5, 7, 7, 8, 7, 7, 2, 3, 4, 5, 6}, {}},
-      {"a V shape", {5, 2, 3, 4, 5, 6, 5, 8, 5, 1, 2, 3, 5, 4, 6}, {{3, 5, 5}}},
-  };
-  for (const Case& c : cases) {
-    const auto wins = SlotPanelResultCheck::Check(c.panel);
-    ASSERT_EQ(wins.size(), c.wins.size()) << c.name;
-    for (size_t k = 0; k < wins.size(); ++k) {
-      EXPECT_EQ(wins[k].LineID, c.wins[k][0]) << c.name;
-      EXPECT_EQ(wins[k].ConnectCount, c.wins[k][1]) << c.name;
-      EXPECT_EQ(wins[k].IconIndex, c.wins[k][2]) << c.name;
-      EXPECT_EQ(wins[k].WinPositions.size(), static_cast<size_t>(c.wins[k][1])) << c.name;
-    }
-  }
-  EXPECT_TRUE(SlotPanelResultCheck::CheckLineGame({1, 2, 3}).empty()) << "a panel that does not fit the grid";
 }
 
 TEST(ReelsCheck, WayRecordsPayTablesAndTheAnyGame) {

@@ -1,5 +1,5 @@
 // A spin of machine 111 end to end: its reel set built from the shipped configuration and template,
-// a local result from offline play, the stop schedule, the written panel, the drawn lines and the
+// a test panel from offline play, the stop schedule, the written panel, the drawn lines and the
 // presented wins.
 #include <gtest/gtest.h>
 
@@ -42,16 +42,17 @@ TEST(ReelsMachine, ASpinOfMachine111BuildsSpinsStopsWritesDrawsAndPresents) {
     EXPECT_EQ(reel->_isFinalReel, r == 4);
   }
 
-  // Offline play: the demo panel that wins on line 7 (Symbol8 on the first four reels).
+  // Offline play in test mode: a winning demo panel with its lines and winning cells.
   DemoSpinSource demo;
   ASSERT_TRUE(demo.Load("SlotConfig/DemoWhells"));
-  ASSERT_TRUE(demo.SetDemoWhells("2", 111, false));
+  ASSERT_TRUE(demo.SetDemoWhells("1", 111, false));
+  control->isTest = true;
   const WhellsData panel = demo.GetWhellData(111);
   auto result = DemoSpinSource::ToResult(panel);
 
   testsupport::BusRecorder bus({"ShowResult", "OnPinning", "CollectData", "slot_stop_N", "slot_stop_Wild",
                                 "slot_stop_Scatter_1", "slot_stop_Bonus", "AwardLineSFX", "ShowAwardEffect"});
-  control->SetWhellData(*result);
+  control->SetWhellData(panel);
   EXPECT_EQ(bus.Count("CollectData"), 1);
   control->Spin();
   fx.Seconds(1.0);
@@ -74,8 +75,9 @@ TEST(ReelsMachine, ASpinOfMachine111BuildsSpinsStopsWritesDrawsAndPresents) {
   }
   ASSERT_NE(config, nullptr);
 
-  // The client-side line check found the wins of the local panel; the line game draws them.
-  ASSERT_FALSE(control->linesID.empty());
+  // The panel's own lines; the line game draws them.
+  ASSERT_FALSE(panel.LinesID.empty());
+  EXPECT_EQ(control->linesID, panel.LinesID);
   EXPECT_FALSE(control->awardImage.empty());
   const float lines = control->ShowLineEffect();
   EXPECT_EQ(lines, static_cast<float>(control->linesID.size()));
@@ -104,7 +106,7 @@ TEST(ReelsMachine, ASpinOfMachine111BuildsSpinsStopsWritesDrawsAndPresents) {
   }
 
   // The next spin returns the effects to the pool and clears the bookkeeping.
-  control->SetWhellData(*result);
+  control->SetWhellData(panel);
   control->Spin();
   fx.Frames(1);
   EXPECT_TRUE(control->_awardEffects.empty());

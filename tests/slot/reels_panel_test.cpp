@@ -43,6 +43,7 @@ std::string SpriteOf(const ImageGroup& g, int row) {
 
 TEST(ReelsPanel, Machine111CashLabelsGoldWildsAndTheLastCell) {
   PanelFixture fx(111);
+  if (fx.control) fx.control->isTest = true;  // a test panel names its winning cells
   ASSERT_NE(fx.control, nullptr);
   fx.control->betMoney = 10;
   WhellsData w = Panel(kPlain);
@@ -85,6 +86,7 @@ TEST(ReelsPanel, Machine111CashLabelsGoldWildsAndTheLastCell) {
 
 TEST(ReelsPanel, Machine112DrawsJackpotMarkersAsTheLastSymbol) {
   PanelFixture fx(112);
+  if (fx.control) fx.control->isTest = true;  // a test panel names its winning cells
   ASSERT_NE(fx.control, nullptr);
   WhellsData w = Panel(kPlain);
   w.whell[0] = 11 + 2;  // L + 2: a Major marker
@@ -100,6 +102,7 @@ TEST(ReelsPanel, Machine112DrawsJackpotMarkersAsTheLastSymbol) {
 
 TEST(ReelsPanel, Machine113CollectsScattersAndBonusesAndHidesCashLabels) {
   PanelFixture fx(113);
+  if (fx.control) fx.control->isTest = true;  // a test panel names its winning cells
   ASSERT_NE(fx.control, nullptr);
   WhellsData w = Panel(kPlain);
   w.whell[2] = 10;
@@ -114,6 +117,7 @@ TEST(ReelsPanel, Machine113CollectsScattersAndBonusesAndHidesCashLabels) {
 
 TEST(ReelsPanel, Machine114ListsAWinningWildOnce) {
   PanelFixture fx(114);
+  if (fx.control) fx.control->isTest = true;  // a test panel names its winning cells
   ASSERT_NE(fx.control, nullptr);
   WhellsData w = Panel(kPlain);
   w.whell[1] = 0;
@@ -129,6 +133,7 @@ TEST(ReelsPanel, Machine114ListsAWinningWildOnce) {
 
 TEST(ReelsPanel, TheCentreReelOfANineCellPanel) {
   PanelFixture fx(111);
+  if (fx.control) fx.control->isTest = true;  // a test panel names its winning cells
   ASSERT_NE(fx.control, nullptr);
   // Three reels, the centre one a single row spanning cells 1, 4 and 7.
   fx.control->reelList.resize(3);
@@ -151,6 +156,7 @@ TEST(ReelsPanel, TheCentreReelOfANineCellPanel) {
 
 TEST(ReelsPanel, HeavierSymbolsAreDrawnOverLighterOnes) {
   PanelFixture fx(111);
+  if (fx.control) fx.control->isTest = true;  // a test panel names its winning cells
   ASSERT_NE(fx.control, nullptr);
   fx.control->_firstSetDefault = false;
   WhellsData w = Panel(kPlain);

@@ -11,6 +11,8 @@ namespace {
 struct PresentFixture : reelstest::MachineFixture {
   explicit PresentFixture(int machine = 111) : MachineFixture(machine) {
     control = Load("Prefabs/Slot/Reels_" + std::to_string(machine));
+    // The panels of these tests name their winning cells, as test panels do.
+    if (control) control->isTest = true;
   }
   // Spins `w` to rest.
   void Land(const WhellsData& w) {
@@ -76,10 +78,11 @@ TEST(ReelsPresent, WildsAnimateFirstByMachine) {
       EXPECT_TRUE(fx.control->_awardEffects.empty()) << c.machine << ": the others wait for the Wilds";
     }
     fx.Seconds(0.2);
-    // Win frames for the Symbol7 cells (shown) and the Wild (kept hidden for the cycle).
+    // Win frames for the Wild and the Symbol7 cells: only a Normal symbol's frame stays shown, these
+    // (a high symbol and a Wild) are kept hidden for the cycle.
     EXPECT_EQ(fx.control->_awardEffects.size(), 3u) << c.machine;
-    EXPECT_EQ(ActiveEffects(*fx.control), 2) << c.machine;
-    ASSERT_EQ(fx.control->awardObjs.size(), 1u) << c.machine;
+    EXPECT_EQ(ActiveEffects(*fx.control), 0) << c.machine;
+    ASSERT_EQ(fx.control->awardObjs.size(), 3u) << c.machine;
     EXPECT_EQ(fx.control->awardObjs.begin()->first, 0);
   }
 }
@@ -102,7 +105,36 @@ TEST(ReelsPresent, WinFramesComeFromThePoolAndGoBack) {
     EXPECT_NE(std::find(first.begin(), first.end(), e.Get()), first.end()) << "reused, not made anew";
 }
 
-TEST(ReelsPresent, LinesAreDrawnInTurnAtAnyTimeScale) {
+TEST(ReelsPresent, WinFramesFollowTheSymbolsFrameKind) {
+  struct Case {
+    IconFrameType type;
+    size_t effects;  // frames on the two winning Symbol7 cells
+    bool own;        // the symbol's own animated frame
+  };
+  for (const Case c : {Case{IconFrameType::Default, 2, false}, Case{IconFrameType::None, 0, false},
+                       Case{IconFrameType::Static, 0, false}, Case{IconFrameType::Animated, 2, true}}) {
+    PresentFixture fx;
+    const auto shipped = SlotUtility::CurrentSlotConfigShared();  // the reels keep reading it
+    auto config = std::make_shared<SlotGameConfig>(*shipped);
+    for (SlotGameIconSetting& level : config->IconSetting)
+      for (SlotGameIconData& icon : level.NormalIcons)
+        if (icon.ID == 7) {
+          icon.PrizeFrameType = c.type;
+          icon.SpritePrizeFrameObj = "Prefabs/Slot/Reels_CallFrame";
+        }
+    SlotUtility::SetCurrentSlotConfig(config);
+    fx.Land(Panel(kWin, {1, 2}));
+    fx.control->ShowAwardEffect();
+    fx.Frames(2);
+    EXPECT_EQ(fx.control->_awardEffects.size(), c.effects) << static_cast<int>(c.type);
+    if (c.effects == 0) continue;
+    const engine::TemplateRef expected =
+        c.own ? engine::TemplateRef("Prefabs/Slot/Reels_CallFrame") : SlotReelManager::instance->_layout.AwardEffectObj;
+    EXPECT_EQ(fx.control->awardEffectKey, expected.Name()) << static_cast<int>(c.type);
+  }
+}
+
+TEST(ReelsPresent, LinesAreDrawnInTurnAtTimeScaleOneAndAllAtOnceOtherwise) {
   for (float scale : {1.f, 2.f}) {
     PresentFixture fx;
     WhellsData w = Panel(kWin, {1, 2});
@@ -116,17 +148,25 @@ TEST(ReelsPresent, LinesAreDrawnInTurnAtAnyTimeScale) {
     EXPECT_EQ(fx.control->ShowLineEffect(), 3);
     EXPECT_EQ(bus.Count("ShowAwardEffect"), 1);
     fx.Frames(1);
-    EXPECT_EQ(bus.Count("AwardLineSFX"), 1) << scale;
+    if (scale != 1) {
+      // Every line is asked for at once; the last one drawn stays until 0.5 s of game time.
+      EXPECT_EQ(bus.Count("AwardLineSFX"), 2);
+      EXPECT_EQ(SlotLineManager::instance->ShownLines().size(), 5u) << "line 2: four frames and the rest";
+      fx.App().RunFrames(static_cast<int>(0.6 * 60 / scale));
+      EXPECT_TRUE(SlotLineManager::instance->ShownLines().empty());
+      engine::Time::timeScale = 1;
+      continue;
+    }
+    EXPECT_EQ(bus.Count("AwardLineSFX"), 1);
     EXPECT_EQ(SlotLineManager::instance->ShownLines().size(), 4u) << "line 1: three frames and the rest";
-    // Line 0 is removed 0.5 s in; line 2 is drawn at 2 s (game time) and removed 2.5 s later.
-    fx.App().RunFrames(static_cast<int>(0.6 * 60 / scale));
-    EXPECT_TRUE(SlotLineManager::instance->ShownLines().empty()) << scale;
-    fx.App().RunFrames(static_cast<int>(1.5 * 60 / scale));
-    EXPECT_EQ(bus.Count("AwardLineSFX"), 2) << scale;
-    EXPECT_EQ(SlotLineManager::instance->ShownLines().size(), 5u) << scale;
-    fx.App().RunFrames(static_cast<int>(2.6 * 60 / scale));
-    EXPECT_TRUE(SlotLineManager::instance->ShownLines().empty()) << scale;
-    engine::Time::timeScale = 1;
+    // Line 0 is removed 0.5 s in; line 2 is drawn at 2 s and removed 2.5 s later.
+    fx.App().RunFrames(static_cast<int>(0.6 * 60));
+    EXPECT_TRUE(SlotLineManager::instance->ShownLines().empty());
+    fx.App().RunFrames(static_cast<int>(1.5 * 60));
+    EXPECT_EQ(bus.Count("AwardLineSFX"), 2);
+    EXPECT_EQ(SlotLineManager::instance->ShownLines().size(), 5u);
+    fx.App().RunFrames(static_cast<int>(2.6 * 60));
+    EXPECT_TRUE(SlotLineManager::instance->ShownLines().empty());
   }
 }
 
@@ -164,7 +204,7 @@ TEST(ReelsPresent, PinningAndTheEffectCycle) {
   PresentFixture fx;
   engine::GameObject* pins = engine::GameObject::Create("Pins", &fx.Root()->transform());
   fx.control->pinningObjContent = engine::Handle<engine::GameObject>(pins);
-  WhellsData w = Panel(kWin, {0, 1, 2});
+  WhellsData w = Panel(kWin, {1, 2, 0});  // the Wild's cell is the group's last entry
   w.award[3] = 50;
   fx.Land(w);
   ASSERT_EQ(fx.control->needPinningObjList.size(), 1u);
@@ -182,7 +222,7 @@ TEST(ReelsPresent, PinningAndTheEffectCycle) {
   ASSERT_EQ(fx.control->awardObjLists.size(), 1u);
   fx.Frames(2);
   ASSERT_TRUE(fx.control->awardObjs.contains(0));
-  EXPECT_TRUE(fx.control->awardObjs[0]->ActiveSelf()) << "the group's last entry is shown too";
+  EXPECT_FALSE(fx.control->awardObjs[0]->ActiveSelf()) << "the group's last entry is left as it is";
   fx.Seconds(20);
   EXPECT_EQ(fx.control->circleNum, 5) << "the cycle ends";
   // The next spin clears the groups.

@@ -235,13 +235,11 @@ TEST(ReelsSchedule, InitialisationAndFinalPanelRules) {
 TEST(ReelsSchedule, AReelSetWithTooFewSettingsIsRefused) {
   reelstest::MachineFixture fx;
   engine::log::Capture log;
-  // Machine 111's reel set with one reel setting short.
-  std::optional<nlohmann::json> doc = engine::Resources::LoadJson("Prefabs/Slot/Reels_111");
-  ASSERT_TRUE(doc);
-  auto& setting = (*doc)["objects"][0]["components"][0]["fields"]["_reelSetting"];
-  setting.erase(setting.size() - 1);
-  engine::SceneData::AddDocument("Tests/Reels_Short", doc->dump());
-  SlotReelControl* control = fx.Load("Tests/Reels_Short");
+  // Machine 111 with one reel setting short.
+  auto config = std::make_shared<SlotGameConfig>(*SlotUtility::CurrentSlotConfig());
+  config->ReelSetting.pop_back();
+  SlotUtility::SetCurrentSlotConfig(config);
+  SlotReelControl* control = fx.Load();
   ASSERT_NE(control, nullptr);
   EXPECT_FALSE(control->Ready());
   EXPECT_TRUE(log.Contains("4 reel settings for 5 reels"));

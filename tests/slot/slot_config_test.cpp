@@ -82,7 +82,13 @@ TEST_F(SlotConfigTest, TheScatterRowSpreadsOverMainAndFreeGameLists) {
   EXPECT_EQ(SlotUtility::GetIconData(7, 1), nullptr);
   EXPECT_TRUE(log.Contains("未包含LevelID:7"));
   EXPECT_EQ(SlotUtility::GetIconData(0, 99), nullptr);
-  EXPECT_TRUE(log.Contains("未包含IconID:99"));
+  EXPECT_EQ(SlotUtility::GetIconData(0, 99), nullptr);
+  EXPECT_EQ(log.Count("未包含IconID:99"), 1) << "a missing icon is told once";
+  SlotUtility::SetCurrentSlotConfig(Machine(113));
+  // Machine 113 numbers its icons 0 to 11, 15 and 16: its last normal symbol (13) is not there.
+  EXPECT_EQ(SlotUtility::GetIconData(0, 13), nullptr);
+  EXPECT_EQ(SlotUtility::GetIconData(0, 13), nullptr);
+  EXPECT_EQ(log.Count("未包含IconID:13"), 1);
 }
 
 TEST_F(SlotConfigTest, SeededDrawsStayInTheReelListAndSkipTheWild) {
@@ -236,8 +242,8 @@ TEST(SlotHelpers, NumberShortening) {
   };
   for (const Case& c :
        {Case{"999.99", "999.99"}, Case{"1234.50", "1K"}, Case{"1500", "2K"}, Case{"1499", "1K"},
-        Case{"12345.67", "12K"}, Case{"999999", "1M"}, Case{"999499", "999K"}, Case{"1234567", "1M"},
-        Case{"25000000.5", "25M"}, Case{"999999999", "1B"}, Case{"1234567890", "1B"}, Case{"98765432109", "99B"},
+        Case{"12345.67", "12K"}, Case{"999999", "1,000K"}, Case{"999499", "999K"}, Case{"1234567", "1M"},
+        Case{"25000000.5", "25M"}, Case{"999999999", "1,000M"}, Case{"1234567890", "1B"}, Case{"98765432109", "99B"},
         Case{"1234567890123", "1,235B"}, Case{"abc", "abc"}, Case{"", ""}}) {
     EXPECT_EQ(Numdipose::NumFormat(c.in), c.out) << c.in;
   }

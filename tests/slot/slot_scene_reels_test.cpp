@@ -99,9 +99,9 @@ TEST_F(SlotSceneReelsTest, AnOfflineSpinPlaysOnTheSceneReels) {
     EXPECT_EQ(reel->_reelType, ReelType::Stop);
   }
 
-  // The tester's panel 2 of machine 111 wins on a line.
+  // The tester's panel 1 of machine 111 wins on two lines.
   testsupport::BusRecorder bus({"ClickSpin", "StopSpin", "ShowResult", "OnPinning", "AwardLineSFX", "ShowAwardEffect"});
-  TriggerManager::Broadcast("SetDemoWhells", TriggerType::Trigger, "2");
+  TriggerManager::Broadcast("SetDemoWhells", TriggerType::Trigger, "1");
   const int settledBefore = log.Count(">>>SettlementFinish");
   // The interface's spin button (its click counts once the double-click interval is over).
   engine::ui::PointerInput::ClickOn("SlotGameUI/BottomBar/ButtonSpin");
@@ -141,9 +141,10 @@ TEST_F(SlotSceneReelsTest, AnOfflineSpinPlaysOnTheSceneReels) {
   for (int32_t symbol : panel.whell) expected.push_back(SlotUtility::GetIconData(0, symbol)->IconName);
   EXPECT_EQ(ShownSprites(*control), expected);
 
-  // The line game draws its winning lines and presents the winning cells.
-  EXPECT_FALSE(control->linesID.empty()) << "the local panel's wins were found";
-  EXPECT_FALSE(control->awardImage.empty());
+  // The line game draws the panel's winning lines.
+  ASSERT_FALSE(panel.LinesID.empty());
+  EXPECT_EQ(control->linesID, panel.LinesID) << "the panel's own lines";
+  EXPECT_TRUE(control->awardImage.empty()) << "outside test mode a local panel names no winning cells";
   EXPECT_EQ(bus.Count("ShowAwardEffect"), 1);
   EXPECT_GE(bus.Count("AwardLineSFX"), 1);
   ASSERT_NE(SlotLineManager::instance, nullptr);

@@ -159,6 +159,9 @@ TEST_F(SlotSessionTest, OfflineDemoSpinsAndAFreeGameRunThroughTheChain) {
   EXPECT_TRUE(log.Contains("Free game object Execute()"));
   EXPECT_EQ(GameModeStack::States(), (std::vector<CurrentSlotGameType>{CurrentSlotGameType::InMG}));
   EXPECT_EQ(BaseFreeGameLayoutObject::Live(), nullptr) << "the free game destroyed itself";
+  engine::GameObject* spinButton = engine::Find("SlotGameUI/BottomBar/ButtonSpin");
+  ASSERT_NE(spinButton, nullptr);
+  EXPECT_TRUE(spinButton->ActiveInHierarchy()) << "the free game's end shows the spin button";
   const auto replay = SlotProcessManager::Instance()->GetCurentResult();
   ASSERT_NE(replay, nullptr);
   EXPECT_TRUE(replay->OnlyHighPay) << "the settlement replayed the free game's total";
@@ -320,7 +323,11 @@ TEST_F(SlotSessionTest, UnansweredFeatureStepsAndLevelChangesFreeTheMachine) {
   const int levelsBefore = static_cast<int>(server->ReceivedWith(Endpoint::Game, 3, 3).size());
   BetLadder* ladder = session->Ladder();
   ASSERT_NE(ladder, nullptr);
-  while (BetLadder::GetLevelIDByBetAmound(ladder->betMoney) == 0) session->AddBetMoneyIndex();
+  double lastOfLevel1 = ladder->betMoney;
+  while (BetLadder::GetLevelIDByBetAmound(ladder->betMoney) == 0) {
+    lastOfLevel1 = ladder->betMoney;
+    session->AddBetMoneyIndex();
+  }
   EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::Trigger) << "the mask is open while the level is asked";
   ASSERT_TRUE(
       RunUntil([&] { return static_cast<int>(server->ReceivedWith(Endpoint::Game, 3, 3).size()) > levelsBefore; }, 2));
@@ -328,6 +335,8 @@ TEST_F(SlotSessionTest, UnansweredFeatureStepsAndLevelChangesFreeTheMachine) {
                        BetLadder::kLevelReplyTimeout + 1));
   EXPECT_EQ(Toast(), "The bet level could not be changed. Please try again.");
   EXPECT_EQ(BetLadder::LevelID(), 0) << "the level the server knows";
+  EXPECT_EQ(ladder->betMoney, lastOfLevel1) << "the amount goes back with the level";
+  EXPECT_EQ(BetLadder::GetLevelIDByBetAmound(session->BetMoneyNow()), 0) << "a spin sends an amount of that level";
   server->SetSilent(Endpoint::Game, false);
 }
 

@@ -3,12 +3,15 @@
 // the state to resume after a pending feature.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "engine/resources.h"
 #include "slot/engine/process_layout.h"
 #include "slot/engine/slot_utility.h"
+#include "tools/lobby_server/machine_tables.h"
 #include "tools/lobby_server/script.h"
 #include "tools/lobby_server/slot_table.h"
 
@@ -42,6 +45,8 @@ TEST(SlotTable, DrawnSpinsFollowTheMachineAndTheSeed) {
   engine::Resources::SetRoot(VAREMO_ASSETS_DIR);
   for (int machine : {111, 112, 113, 114, 118, 120}) {
     SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(machine)));
+    const SlotMachineDraw draw = Machine(machine);
+    ASSERT_EQ(draw.lines.size(), 25u);
     SlotTable a({1000, Machine(machine), 42, {}, {}, {}});
     SlotTable b({1000, Machine(machine), 42, {}, {}, {}});
     double balance = 1000;
@@ -63,6 +68,28 @@ TEST(SlotTable, DrawnSpinsFollowTheMachineAndTheSeed) {
       EXPECT_EQ((result->ProcessFlag & 1u) != 0, !result->WinMoney.IsZero());
       EXPECT_EQ((result->ProcessFlag & 2u) != 0, result->FGTimes == 8);
       EXPECT_EQ(result->aggregateFields.empty(), result->WinMoney.IsZero());
+      if (!result->aggregateFields.empty()) {
+        // The groups of a real line win: the winning cells, the lines, their lengths, one more.
+        const auto& groups = result->aggregateFields;
+        ASSERT_EQ(groups.size(), 4u);
+        ASSERT_EQ(groups[1].size(), groups[2].size());
+        ASSERT_FALSE(groups[1].empty());
+        std::set<int32_t> lineCells;
+        for (size_t k = 0; k < groups[1].size(); ++k) {
+          const int32_t id = groups[1][k], end = groups[2][k];
+          ASSERT_LT(static_cast<size_t>(id), draw.lines.size());
+          EXPECT_GE(end, 3);
+          std::set<int32_t> symbols;
+          for (int32_t reel = 0; reel < end; ++reel) {
+            const int32_t c = reel + draw.lines[static_cast<size_t>(id)][static_cast<size_t>(reel)] * 5;
+            lineCells.insert(c);
+            if (result->Panel[static_cast<size_t>(c)] != draw.wild)
+              symbols.insert(result->Panel[static_cast<size_t>(c)]);
+          }
+          EXPECT_EQ(symbols.size(), 1u) << "one symbol (wild standing in) along line " << id;
+        }
+        EXPECT_EQ(std::set<int32_t>(groups[0].begin(), groups[0].end()), lineCells);
+      }
       anyWin = anyWin || !result->WinMoney.IsZero();
     }
     EXPECT_TRUE(anyWin) << machine;
@@ -129,4 +156,73 @@ TEST(SlotTable, APendingFeatureIsInTheStateToResume) {
   EXPECT_TRUE(ProcessLayoutBase::DefaultRecoverOnStart(ResultProcessType::FreeSpinWin, *record, 113) ||
               ProcessLayoutBase::DefaultRecoverOnStart(ResultProcessType::BonusGameWin, *record, 113));
   SlotUtility::isDisconnect = false;
+}
+
+// Each game connection draws from the machine its address names: every shipped machine's spins
+// hold that machine's own main-game icons; an id without a configuration (or one that is no plain
+// number) plays the shared table's losing spin, and a script that names its machine keeps it.
+TEST(MachineTables, EveryShippedMachineDrawsFromItsOwnConfiguration) {
+  using varemo::testserver::MachineTables;
+  SlotTable::Settings settings;
+  settings.seed = 3;
+  SlotTable shared(settings);
+  MachineTables tables(std::string(VAREMO_ASSETS_DIR) + "/SlotConfig", settings, shared);
+  for (int machine : {111, 113, 114, 201, 205, 206, 207, 208, 209, 210, 211, 212, 213}) {
+    SCOPED_TRACE(machine);
+    const SlotMachineDraw draw = Machine(machine);
+    SlotTable& table = tables.For(std::to_string(machine));
+    EXPECT_NE(&table, &shared);
+    EXPECT_EQ(&tables.For(std::to_string(machine)), &table) << "one table per machine, kept";
+    const auto res = table.Answer(Bet(1));
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->panel_size(), draw.rows * draw.reels);
+    for (int i = 0; i < res->panel_size(); ++i) {
+      const auto& icons = draw.reelIcons[static_cast<size_t>(i % draw.reels)];
+      EXPECT_NE(std::find(icons.begin(), icons.end(), res->panel(i)), icons.end()) << "cell " << i;
+    }
+  }
+  for (const char* unknown : {"999", "../SlotConfig/SlotGameConfig_111", "", "111.json"})
+    EXPECT_EQ(&tables.For(unknown), &shared) << unknown;
+
+  SlotTable::Settings named = settings;
+  named.machine = Machine(111);
+  SlotTable sharedNamed(named);
+  MachineTables scripted(std::string(VAREMO_ASSETS_DIR) + "/SlotConfig", named, sharedNamed);
+  EXPECT_EQ(&scripted.For("205"), &sharedNamed) << "the script's machine plays on every connection";
+}
+
+// The steps of a drawn free game (bets of 0) play at the winning bet free of charge: the balance
+// moves by the steps' wins only, the free games count down one a step (a retrigger adds its own),
+// and once they are played a bet of 0 is a plain spin again.
+TEST(SlotTable, FreeGameStepsCountDownAtTheWinningBetFreeOfCharge) {
+  SlotTable table({1e6, Machine(111), 5, {}, {}, {}});
+  slotgameproto::SCPlayerBetRes trigger;
+  for (int i = 0; i < 20000; ++i) {
+    trigger = *table.Answer(Bet(2));
+    if (table.HasPendingFeature() && trigger.gametimes(1) > 0) break;
+  }
+  ASSERT_TRUE(table.HasPendingFeature());
+  int32_t left = trigger.gametimes(1);
+  ASSERT_GT(left, 0);
+  const double start = table.Balance();
+  double balance = start;
+  double won = 0;
+  int steps = 0;
+  while (table.HasPendingFeature() && steps < 200) {
+    const slotgameproto::SCPlayerBetRes step = *table.Answer(Bet(0));
+    ++steps;
+    const double win = std::stod(step.winmoney());
+    won += win;
+    EXPECT_DOUBLE_EQ(std::stod(step.balance()), balance + win) << "step " << steps << " is free";
+    balance += win;
+    const bool retrigger = std::count(step.panel().begin(), step.panel().end(), Machine(111).scatter) >= 3;
+    if (!retrigger && left > 0) EXPECT_EQ(step.gametimes(1), left - 1) << "step " << steps;
+    left = step.gametimes(1);
+  }
+  EXPECT_DOUBLE_EQ(table.Balance(), start + won) << "the steps cost nothing";
+  EXPECT_FALSE(table.HasPendingFeature()) << "the free games end";
+  EXPECT_EQ(left, 0);
+  EXPECT_GE(steps, trigger.gametimes(1));
+  const slotgameproto::SCPlayerBetRes after = *table.Answer(Bet(0));
+  EXPECT_EQ(after.winmoney(), "0.00") << "no feature pending: a bet of 0 wins nothing";
 }

@@ -20,6 +20,7 @@
 #include "engine/scene_data.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/native/desktop_sdk.h"
+#include "lobby/rewards/login_gift_opener.h"
 #include "lobby/service_links.h"
 #include "tools/lobby_server/test_server.h"
 
@@ -27,7 +28,8 @@ namespace clienttest {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-/// A test that runs the real client in-process; counts each "LoadingLobby" in `lobbies`.
+/// A test that runs the real client in-process; counts each "LoadingLobby" in `lobbies`. The
+/// lobby's daily login gift stays closed unless `showLoginGift` is set.
 class InProcessClient : public ::testing::Test {
  protected:
   InProcessClient() {
@@ -36,8 +38,14 @@ class InProcessClient : public ::testing::Test {
     varemo::RegisterAllTypes();
     varemo::ComposeClient();
     TriggerManager::BindedTriggers().clear();
-    TriggerManager::Bind("LoadingLobby",
-                         TriggerCallBack::From([this](const std::string&, const engine::Boxed&) { ++lobbies; }), {});
+    TriggerManager::Bind("LoadingLobby", TriggerCallBack::From([this](const std::string&, const engine::Boxed&) {
+                           ++lobbies;
+                           // The day's login gift counts as seen unless the test asks for it.
+                           if (!showLoginGift)
+                             engine::PlayerPrefs::SetString(LoginGiftOpener::kLastDayKey,
+                                                            std::to_string(LoginGiftOpener::Today()));
+                         }),
+                         {});
   }
   ~InProcessClient() override {
     SetOnlineLobbyUrl("");
@@ -93,6 +101,8 @@ class InProcessClient : public ::testing::Test {
   std::unique_ptr<engine::Application> app = std::make_unique<engine::Application>(&clock);
   std::unique_ptr<varemo::testserver::TestServer> server;
   int lobbies = 0;
+  /// Lets the lobby open the login gift at the day's first entry (off: it counts as seen).
+  bool showLoginGift = false;
   bool waitForNetwork = true;
 };
 

@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/view/painter.h"
+#include "lobby/rewards/login_gift_opener.h"
 #include "support/in_process_client.h"
 
 namespace {
@@ -41,9 +42,19 @@ fs::path WriteFile(const std::string& name, const std::string& text) {
   return path;
 }
 
-// Runs the client with `args` and `env` in front, with its own preferences, bounded in time.
-RunResult RunClient(const std::string& args, const std::string& env = {}) {
+// Stored preferences in which the daily login gift of the simulated clock's first day counts as
+// seen already, so that it does not open over the lobby.
+std::string LoginGiftSeenPrefs() {
+  const int64_t day = LoginGiftOpener::LocalDay(engine::ManualClock().WallMillis());
+  return std::string(R"({")") + LoginGiftOpener::kLastDayKey + R"(": {"type": "string", "value": ")" +
+         std::to_string(day) + R"("}})";
+}
+
+// Runs the client with `args` and `env` in front, with its own preferences (`prefsJson` when
+// given), bounded in time.
+RunResult RunClient(const std::string& args, const std::string& env = {}, const std::string& prefsJson = {}) {
   const fs::path prefs = TempPath("prefs.json");
+  if (!prefsJson.empty()) std::ofstream(prefs) << prefsJson;
   RunResult r = clienttest::RunCommand(env + " timeout 300 " + VAREMO_BINARY + " --assets " + VAREMO_ASSETS_DIR +
                                        " --prefs " + prefs.string() + " " + args);
   fs::remove(prefs);
@@ -115,7 +126,7 @@ TEST_F(LobbyScreenshot, TheLobbyButtonLabelsAreDrawnWhereTheirRectanglesAre) {
     {"waitGone": "LobbyActivityPanel", "timeout": 5}
   ])");
   RunResult r = RunClient("--fast --seconds 20 --window --input " + plan.string() + " --screenshot " + shot.string(),
-                          "SDL_VIDEODRIVER=offscreen");
+                          "SDL_VIDEODRIVER=offscreen", LoginGiftSeenPrefs());
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.Count("[LobbyState] → LoadingLobby"), 1) << r.output;
   EXPECT_TRUE(r.Has("[view] screenshot " + shot.string())) << r.output;
@@ -180,7 +191,7 @@ TEST(ClientView, TheDisconnectPopUpIsAnsweredByAnInputPlan) {
                                                  R"(", "userId": 10001, "userName": "desktop%player", )"
                                                  R"("country": "TW", "ip": "127.0.0.1"}})");
   const fs::path serverLog = TempPath("server.log");
-  const fs::path prefs = TempPath("prefs.json");
+  const fs::path prefs = WriteFile("prefs.json", LoginGiftSeenPrefs());
   const std::string cmd =
       "(" + std::string(VAREMO_TEST_SERVER_BINARY) + " --port 0 --script " + script.string() + " > " +
       serverLog.string() + " 2>&1 & server=$!; for i in $(seq 200); do grep -q 'lobby URL template' " +
@@ -205,8 +216,9 @@ TEST(ClientView, TheDisconnectPopUpIsAnsweredByAnInputPlan) {
 }
 
 TEST(ClientView, AWindowRunLogsTheSameFlowAsAHeadlessRun) {
-  RunResult headless = RunClient("--fast --seconds 15");
-  RunResult windowed = RunClient("--fast --seconds 15 --window", "SDL_VIDEODRIVER=offscreen");
+  // One seed for both: the flow's draws (and the seed's own log line) are the same.
+  RunResult headless = RunClient("--fast --seconds 15 --seed 4");
+  RunResult windowed = RunClient("--fast --seconds 15 --seed 4 --window", "SDL_VIDEODRIVER=offscreen");
   ASSERT_EQ(headless.status, 0) << headless.output;
   ASSERT_EQ(windowed.status, 0) << windowed.output;
   EXPECT_TRUE(windowed.Has("[view] window 1280x720")) << windowed.output;

@@ -5,9 +5,11 @@
 // collider outlines).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/physics2d.h"
 #include "engine/ui/camera.h"
@@ -150,8 +152,11 @@ TEST_F(PainterTest, SpritesShowTheirPictureOrANamedBox) {
   EXPECT_TRUE(IsColour(At({-150, 50}), {0, 255, 0}));
   EXPECT_TRUE(IsColour(At({-250, -50}), {0, 0, 255}));
   EXPECT_TRUE(IsColour(At({-150, -50}), {255, 255, 255}));
-  // No file: the box in the image's colour with the sprite's name written across its middle.
-  EXPECT_TRUE(IsColour(At({200, 80}), {0, 0, 255}));
+  // No file: a tile in the name's colour, tinted by the image's blue, with the sprite's name
+  // written across its middle.
+  const Rgb tile = At({200, 80});
+  EXPECT_LE(tile.r + tile.g, 2) << "the blue tint keeps only the name colour's blue";
+  EXPECT_FALSE(Near(tile, kBackground));
   EXPECT_GT(WhiteIn(840 - 100, 360 - 10, 840 + 100, 360 + 10), 20) << "the name \"Missing\"";
   EXPECT_TRUE(IsColour(At({-250, -270}), {0, 0, 255})) << "the filled part";
   EXPECT_TRUE(IsColour(At({-150, -270}), kBackground)) << "beyond the fill";
@@ -214,7 +219,8 @@ TEST_F(PainterTest, WorldObjectsAreDrawnThroughTheMainCamera) {
   painter.Paint();
   engine::view::WorldShapes::Unregister<Marker>();
 
-  EXPECT_TRUE(IsColour(painter.Pixel(640 + 216, 360 + 20), {255, 128, 0})) << "the image at x = 3";
+  const Rgb coin = painter.Pixel(640 + 216, 360 + 20);
+  EXPECT_TRUE(coin.b == 0 && coin.r > 0 && !Near(coin, kBackground)) << "the image at x = 3, tinted orange";
   EXPECT_TRUE(IsColour(painter.Pixel(640 + 216 + 40, 360), kBackground)) << "half a unit wide each way";
   EXPECT_TRUE(IsColour(painter.Pixel(640 - 216, 360 + 60), {0, 255, 0})) << "the circle at x = -3";
   EXPECT_TRUE(IsColour(painter.Pixel(640 - 216 + 65, 360 + 65), kBackground)) << "outside the circle";
@@ -223,4 +229,70 @@ TEST_F(PainterTest, WorldObjectsAreDrawnThroughTheMainCamera) {
   EXPECT_TRUE(IsColour(painter.Pixel(640 + 40, 360 - 216 + 30), kBackground)) << "an outline only";
   EXPECT_EQ(painter.Stats().shapes, 3);
   EXPECT_EQ(painter.Stats().placeholders, 1);
+}
+
+// Sprites without a picture: each a flat tile in its own name's colour (never white), the same
+// name in the same colour wherever it stands, tinted by the image's colour, the name written in
+// black or white, whichever reads on the tile.
+TEST_F(PainterTest, SpritesWithoutAPictureAreTiledInTheirNamesColour) {
+  auto atlas = std::make_shared<SpriteAtlas>("Tiles");
+  const std::string names[] = {"Icon_01", "Icon_02", "Icon_03", "Wild", "Scatter", "Btn_Spin"};
+  for (const std::string& n : names) atlas->Add(Sprite{.name = n, .size = {4, 4}});
+  SpriteAtlasLibrary::Register(atlas);
+  GameObject* canvas = Canvas("Main");
+  for (int i = 0; i < 6; ++i)
+    Box(names[i], canvas, {-500.f + 200.f * static_cast<float>(i), 200}, {150, 150}, {1, 1, 1, 1})
+        ->SetSprite(atlas->GetSprite(names[i]));
+  Box("Again", canvas, {-500, -100}, {150, 150}, {1, 1, 1, 1})->SetSprite(atlas->GetSprite("Icon_01"));
+  Box("Red", canvas, {-300, -100}, {150, 150}, {1, 0, 0, 1})->SetSprite(atlas->GetSprite("Icon_02"));
+  app.Tick();
+  painter.Paint();
+
+  std::vector<Rgb> tiles;
+  for (int i = 0; i < 6; ++i) tiles.push_back(At({-500.f + 200.f * static_cast<float>(i) - 60, 260}));
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    EXPECT_FALSE(tiles[i].r > 240 && tiles[i].g > 240 && tiles[i].b > 240) << names[i] << " is not white";
+    EXPECT_FALSE(Near(tiles[i], kBackground, 8)) << names[i];
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(Near(tiles[i], tiles[j], 12)) << names[i] << " and " << names[j] << " look alike";
+  }
+  EXPECT_TRUE(IsColour(At({-560, -40}), tiles[0], 1)) << "one name, one colour";
+  const Rgb red = At({-360, -40});
+  EXPECT_TRUE(IsColour(red, {tiles[1].r, 0, 0}, 1)) << "the image's colour tints the tile";
+  // The name across each tile's middle: pixels far from the tile's colour, all black or all white.
+  for (int i = 0; i < 6; ++i) {
+    const int cx = 140 + 200 * i, cy = 720 - 560;
+    int black = 0, white = 0;
+    for (int y = cy - 8; y < cy + 8; ++y)
+      for (int x = cx - 70; x < cx + 70; ++x) {
+        const Rgb p = painter.Pixel(x, y);
+        black += p.r < 20 && p.g < 20 && p.b < 20;
+        white += p.r > 235 && p.g > 235 && p.b > 235;
+      }
+    EXPECT_GT(std::max(black, white), 15) << names[i] << "'s name is written";
+    EXPECT_EQ(std::min(black, white), 0) << names[i] << "'s name has one colour";
+  }
+  EXPECT_EQ(painter.Stats().placeholders, 8);
+  SpriteAtlasLibrary::Release("Tiles");
+}
+
+// A turned image is drawn turned: a long thin bar at 90 degrees stands upright, at 45 degrees it
+// crosses its bounding box from corner to corner and leaves the other corners empty.
+TEST_F(PainterTest, TurnedImagesAreDrawnTurned) {
+  GameObject* canvas = Canvas("Main");
+  Image* upright = Box("Upright", canvas, {-300, 0}, {300, 20}, {1, 1, 1, 1});
+  upright->transform().SetLocalEulerAngles({0, 0, 90});
+  Image* slanted = Box("Slanted", canvas, {300, 0}, {300, 20}, {1, 1, 1, 1});
+  slanted->transform().SetLocalEulerAngles({0, 0, 45});
+  app.Tick();
+  painter.Paint();
+
+  EXPECT_TRUE(IsColour(At({-300, 120}), {255, 255, 255})) << "the turned bar reaches up";
+  EXPECT_TRUE(IsColour(At({-300, -120}), {255, 255, 255}));
+  EXPECT_TRUE(IsColour(At({-420, 0}), kBackground)) << "and no longer reaches sideways";
+  // Counter-clockwise 45 degrees: from the lower left to the upper right.
+  EXPECT_TRUE(IsColour(At({300 + 80, 80}), {255, 255, 255}));
+  EXPECT_TRUE(IsColour(At({300 - 80, -80}), {255, 255, 255}));
+  EXPECT_TRUE(IsColour(At({300 - 80, 80}), kBackground)) << "the bounding box's other corners stay empty";
+  EXPECT_TRUE(IsColour(At({300 + 80, -80}), kBackground));
 }

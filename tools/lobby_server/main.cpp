@@ -9,6 +9,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/log.h"
@@ -31,6 +32,13 @@ int main(int argc, char** argv) {
   cert->needs(key);
   key->needs(cert);
   cli.add_option("--host", host, "host name put into the game addresses the server hands out");
+  std::string machines = VAREMO_DEFAULT_MACHINES;
+  cli.add_option("--machines", machines,
+                 "folder of machine configurations (SlotGameConfig_<id>.json) each game connection draws its spins "
+                 "from, unless the script says otherwise; empty: one plain table")
+      ->capture_default_str();
+  std::optional<uint32_t> seed;
+  cli.add_option("--seed", seed, "seed of the drawn spins, in place of the script's (\"slotSeed\", 1 by default)");
   CLI11_PARSE(cli, argc, argv);
 
   varemo::testserver::Script script = varemo::testserver::Script::Default();
@@ -43,6 +51,8 @@ int main(int argc, char** argv) {
     }
     script = std::move(*loaded);
   }
+  if (script.machineFolder.empty()) script.machineFolder = machines;
+  if (seed) script.slotSeed = static_cast<int32_t>(*seed);
 
   varemo::testserver::TestServer::Options options;
   options.port = port;

@@ -175,6 +175,7 @@ std::optional<Script> Script::FromJson(std::string_view text, std::string* error
     s.startBalance = root.value("startBalance", s.startBalance);
     if (root.contains("betLevels")) s.betLevels = root.at("betLevels").get<std::vector<int32_t>>();
     s.slotSeed = root.value("slotSeed", s.slotSeed);
+    s.machineFolder = root.value("machines", s.machineFolder);
     s.playerUpdResCode = root.value("playerUpdResCode", s.playerUpdResCode);
     s.socialAnswers = root.value("socialAnswers", s.socialAnswers);
     if (root.contains("refuseBets")) s.refuseBets = root.at("refuseBets").get<std::set<int>>();

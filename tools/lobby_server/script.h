@@ -104,6 +104,9 @@ struct Script {
   std::optional<SlotMachineDraw> slotMachine;
   /// The seed of the drawn spins: the same seed gives the same replies.
   int32_t slotSeed = 1;
+  /// A folder of machine configurations (SlotGameConfig_<id>.json, "machines"): without
+  /// "slotMachine" and "bets", each game connection draws from the machine its address names.
+  std::string machineFolder;
   /// Bet numbers (counted from 0) refused with BALANCE_INSUFFICIENT.
   std::set<int> refuseBets;
   /// Bet numbers (counted from 0) that get no reply.

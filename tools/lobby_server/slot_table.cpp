@@ -40,6 +40,24 @@ std::optional<SlotMachineDraw> SlotMachineDraw::FromJson(const nlohmann::json& c
         if (s == "NG" || s == "FGNG" || s == "1" || s == "3") m.reelIcons[k].push_back(id);
       }
     }
+    if (config.contains("Lines")) {
+      for (const nlohmann::json& line : config.at("Lines").value("LineDatas", nlohmann::json::array())) {
+        std::vector<int32_t> rows;
+        if (line.contains("Rows")) {
+          rows = line.at("Rows").get<std::vector<int32_t>>();
+        } else {
+          for (const nlohmann::json& reel : line.at("Reels")) {
+            const auto cells = reel.at("Cells").get<std::vector<bool>>();
+            const auto on = std::find(cells.begin(), cells.end(), true);
+            rows.push_back(on == cells.end() ? -1 : static_cast<int32_t>(on - cells.begin()));
+          }
+        }
+        if (rows.size() != static_cast<size_t>(m.reels) ||
+            std::any_of(rows.begin(), rows.end(), [&](int32_t r) { return r < 0 || r >= m.rows; }))
+          throw std::runtime_error("payline " + std::to_string(m.lines.size()) + " does not fit the grid");
+        m.lines.push_back(std::move(rows));
+      }
+    }
     for (size_t k = 0; k < m.reelIcons.size(); ++k)
       if (m.reelIcons[k].empty()) throw std::runtime_error("reel " + std::to_string(k) + " has no main-game icon");
     return m;
@@ -69,7 +87,26 @@ std::optional<slotgameproto::SCPlayerBetRes> SlotTable::Answer(const slotgamepro
     scripted.CopyFrom(*settings_.bets[scripted_++ % settings_.bets.size()]);
     return scripted;
   }
+  if (bet.bet() == 0 && !pendingTimes_.empty()) return FeatureStep();
   return Draw(bet.bet());
+}
+
+slotgameproto::SCPlayerBetRes SlotTable::FeatureStep() {
+  // A step of the pending feature plays at the bet that won it, free of charge: the bet drawn
+  // against is given back. The free games (else the bonus rounds) count down by one and a
+  // retrigger on the step's panel adds its own; the reply carries what is left.
+  std::vector<int32_t> left = pendingTimes_;
+  balance_ += lastBet_;
+  slotgameproto::SCPlayerBetRes res = Draw(lastBet_);
+  if (left[1] > 0) --left[1];
+  else if (left[0] > 0) --left[0];
+  for (int i = 0; i < res.gametimes_size() && static_cast<size_t>(i) < left.size(); ++i)
+    left[static_cast<size_t>(i)] += res.gametimes(i);
+  res.clear_gametimes();
+  for (int32_t t : left) res.add_gametimes(t);
+  const bool more = std::any_of(left.begin(), left.end(), [](int32_t t) { return t > 0; });
+  pendingTimes_ = more ? left : std::vector<int32_t>{};
+  return res;
 }
 
 slotgameproto::SCPlayerBetRes SlotTable::Draw(double bet) {
@@ -92,28 +129,66 @@ slotgameproto::SCPlayerBetRes SlotTable::Draw(double bet) {
           icons[static_cast<size_t>(rng_.Next(static_cast<int32_t>(icons.size())))];
     }
   auto cell = [&](int32_t reel, int32_t row) { return panel[static_cast<size_t>(reel + row * m.reels)]; };
-  // Ways from the left: a symbol of reel 0 (wild standing in) over at least 3 consecutive reels.
   double win = 0;
-  std::set<int32_t> done;
-  for (int32_t row = 0; row < m.rows; ++row) {
-    const int32_t symbol = cell(0, row);
-    if (symbol == m.wild || symbol == m.scatter || symbol == m.bonus || !done.insert(symbol).second) continue;
-    std::vector<int32_t> cells;
-    int32_t length = 0;
-    for (int32_t reel = 0; reel < m.reels; ++reel) {
-      bool hit = false;
-      for (int32_t r = 0; r < m.rows; ++r)
-        if (cell(reel, r) == symbol || cell(reel, r) == m.wild) {
-          cells.push_back(reel + r * m.reels);
-          hit = true;
+  std::vector<int32_t> winCells, winLines, winEnds;
+  auto addCell = [&](int32_t c) {
+    if (std::find(winCells.begin(), winCells.end(), c) == winCells.end()) winCells.push_back(c);
+  };
+  auto pays = [&](int32_t symbol) { return symbol != m.wild && symbol != m.scatter && symbol != m.bonus; };
+  if (!m.lines.empty()) {
+    // Paylines from the left: one symbol (wild standing in) over at least 3 reels.
+    for (size_t id = 0; id < m.lines.size(); ++id) {
+      const std::vector<int32_t>& rows = m.lines[id];
+      int32_t symbol = -1, length = 0;
+      for (int32_t reel = 0; reel < m.reels; ++reel) {
+        const int32_t s = cell(reel, rows[static_cast<size_t>(reel)]);
+        if (s != m.wild) {
+          if (!pays(s) || (symbol >= 0 && s != symbol)) break;
+          symbol = s;
         }
-      if (!hit) break;
-      ++length;
+        ++length;
+      }
+      if (length < 3 || symbol < 0) continue;
+      win += bet * PayOf(length) / 5;
+      winLines.push_back(static_cast<int32_t>(id));
+      winEnds.push_back(length);
+      for (int32_t reel = 0; reel < length; ++reel) addCell(reel + rows[static_cast<size_t>(reel)] * m.reels);
     }
-    if (length < 3) continue;
-    win += bet * PayOf(length);
-    auto* group = res.add_aggregatefields();
-    for (int32_t c : cells) group->add_symbol(c);
+  } else {
+    // Ways from the left: a symbol of reel 0 (wild standing in) over at least 3 consecutive reels.
+    std::set<int32_t> done;
+    for (int32_t row = 0; row < m.rows; ++row) {
+      const int32_t symbol = cell(0, row);
+      if (symbol == m.wild || !pays(symbol) || !done.insert(symbol).second) continue;
+      std::vector<int32_t> cells;
+      int32_t length = 0;
+      for (int32_t reel = 0; reel < m.reels; ++reel) {
+        bool hit = false;
+        for (int32_t r = 0; r < m.rows; ++r)
+          if (cell(reel, r) == symbol || cell(reel, r) == m.wild) {
+            cells.push_back(reel + r * m.reels);
+            hit = true;
+          }
+        if (!hit) break;
+        ++length;
+      }
+      if (length < 3) continue;
+      win += bet * PayOf(length);
+      for (int32_t c : cells) addCell(c);
+    }
+  }
+  if (!winCells.empty()) {
+    // Group 0: the winning cells; with lines, the third and second groups from the end carry the
+    // winning lines and how many reels of each pay (the last group is the machine's own).
+    auto* cells = res.add_aggregatefields();
+    for (int32_t c : winCells) cells->add_symbol(c);
+    if (!winLines.empty()) {
+      auto* ids = res.add_aggregatefields();
+      for (int32_t id : winLines) ids->add_symbol(id);
+      auto* ends = res.add_aggregatefields();
+      for (int32_t e : winEnds) ends->add_symbol(e);
+      res.add_aggregatefields();
+    }
   }
   const auto scatters = std::count(panel.begin(), panel.end(), m.scatter);
   const auto bonuses = std::count(panel.begin(), panel.end(), m.bonus);

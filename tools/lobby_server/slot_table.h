@@ -3,8 +3,12 @@
 // for the bets listed as silent; a refusal (errcode BALANCE_INSUFFICIENT, balance unchanged) for
 // the bets listed as refused and for any bet above the balance; the scripted replies in turn; or a
 // spin drawn from a machine configuration (the client's own asset format) with a seeded
-// generator, so the same seed gives the same replies. A drawn spin that leaves a feature pending
-// makes the state to resume carry its counts, for a reconnection.
+// generator, so the same seed gives the same replies. A drawn spin pays along the machine's
+// paylines (ways from the left when the configuration has none) and carries its win groups as a
+// real server does: group 0 the winning cells, then the winning lines and their lengths. A drawn
+// spin that leaves a feature pending makes the state to resume carry its counts, for a
+// reconnection; the feature's steps (bets of 0) are drawn at the winning spin's bet free of charge
+// and count its free games down.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +32,7 @@ struct SlotMachineDraw {
   int32_t rows = 3, reels = 5;
   std::vector<std::vector<int32_t>> reelIcons;  // main-game icons per reel, level 0
   int32_t wild = -1, scatter = -1, bonus = -1;  // symbol IDs by kind; -1: none
+  std::vector<std::vector<int32_t>> lines;      // per payline, the row it passes on each reel
   /// Reads a machine configuration (SlotGameConfig JSON); nothing and `*error` when it does not fit.
   static std::optional<SlotMachineDraw> FromJson(const nlohmann::json& config, std::string* error);
 };
@@ -59,6 +64,7 @@ class SlotTable {
 
  private:
   slotgameproto::SCPlayerBetRes Draw(double bet);
+  slotgameproto::SCPlayerBetRes FeatureStep();
 
   Settings settings_;
   engine::Rng rng_;

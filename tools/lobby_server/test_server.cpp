@@ -28,6 +28,7 @@
 #include "slotgameproto.pb.h"
 #include "tools/lobby_server/feature_answers.h"
 #include "tools/lobby_server/launch_answers.h"
+#include "tools/lobby_server/machine_tables.h"
 #include "tools/lobby_server/profile_answers.h"
 #include "tools/lobby_server/social_answers.h"
 
@@ -133,6 +134,7 @@ class SessionBase : public std::enable_shared_from_this<SessionBase> {
   int64_t openedAt = 0;
   int64_t nextHeartbeat = 0;
   std::size_t nextPush = 0;
+  std::string gameId;  // a game connection's machine, from its address
 };
 
 struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
@@ -141,7 +143,11 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
         script(std::move(s)),
         acceptor(engine::NetIO::Context()),
         slots(SlotTable::Settings{script.startBalance, script.slotMachine, script.slotSeed, script.refuseBets,
-                                  script.silentBets, script.bets}) {}
+                                  script.silentBets, script.bets}),
+        machines(script.machineFolder,
+                 SlotTable::Settings{script.startBalance, script.slotMachine, script.slotSeed, script.refuseBets,
+                                     script.silentBets, script.bets},
+                 slots) {}
 
   Options options;
   Script script;
@@ -159,6 +165,7 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
   uint64_t sent = 0;
   std::string lastRefusal;
   SlotTable slots;
+  MachineTables machines;
   FeatureAnswers features;
   // Scripted replies held back by their rule's "afterMs", in the order they were made.
   struct HeldReply {
@@ -178,9 +185,9 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
   bool Check();
 
   // The upgrade decision: 0 to accept, else the HTTP status to refuse with.
-  int Judge(const http::request<http::string_body>& req, Endpoint& endpoint);
+  int Judge(const http::request<http::string_body>& req, Endpoint& endpoint, std::string& gameId);
   bool JudgeLobby(const std::multimap<std::string, Param>& params);
-  bool JudgeGame(const std::multimap<std::string, Param>& params);
+  bool JudgeGame(const std::multimap<std::string, Param>& params, std::string& gameId);
   void Refuse(std::string why) {
     ++refused;
     lastRefusal = std::move(why);
@@ -310,7 +317,7 @@ class Session final : public SessionBase {
       return;
     }
     Endpoint endpoint = Endpoint::Lobby;
-    const int status = core_->Judge(request_, endpoint);
+    const int status = core_->Judge(request_, endpoint, gameId);
     if (status != 0) {
       response_.result(static_cast<http::status>(status));
       response_.version(request_.version());
@@ -462,7 +469,7 @@ void TestServer::Core::Stop() {
   hung.clear();
 }
 
-int TestServer::Core::Judge(const http::request<http::string_body>& req, Endpoint& endpoint) {
+int TestServer::Core::Judge(const http::request<http::string_body>& req, Endpoint& endpoint, std::string& gameId) {
   const std::string_view target(req.target().data(), req.target().size());
   const std::size_t q = target.find('?');
   const std::string_view path = target.substr(0, q);
@@ -474,7 +481,7 @@ int TestServer::Core::Judge(const http::request<http::string_body>& req, Endpoin
   }
   if (path == "/game") {
     endpoint = Endpoint::Game;
-    return JudgeGame(params) ? 0 : 403;
+    return JudgeGame(params, gameId) ? 0 : 403;
   }
   Refuse("unknown path");
   return 404;
@@ -526,7 +533,7 @@ bool TestServer::Core::JudgeLobby(const std::multimap<std::string, Param>& param
   return true;
 }
 
-bool TestServer::Core::JudgeGame(const std::multimap<std::string, Param>& params) {
+bool TestServer::Core::JudgeGame(const std::multimap<std::string, Param>& params, std::string& gameId) {
   const auto token = params.find("token");
   if (token == params.end() || params.count("token") != 1 || token->second.value != script.gameToken) {
     Refuse("bad game token");
@@ -541,6 +548,7 @@ bool TestServer::Core::JudgeGame(const std::multimap<std::string, Param>& params
     Refuse("missing gameId");
     return false;
   }
+  gameId = params.find("gameId")->second.value;
   return true;
 }
 
@@ -678,9 +686,10 @@ void TestServer::Core::AnswerGame(SessionBase& s, const lbyproto::Head& head) {
   const uint32_t main = head.mainid();
   const uint32_t sub = head.subid();
   if (main == kMainCommon && sub == kSubInitSuccess) {
-    if (script.sceneData || slots.HasPendingFeature()) {
+    SlotTable& table = machines.For(s.gameId);
+    if (script.sceneData || table.HasPendingFeature()) {
       const slotgameproto::GameSceneData scene =
-          slots.ResumeState(dynamic_cast<const slotgameproto::GameSceneData*>(script.sceneData.get()));
+          table.ResumeState(dynamic_cast<const slotgameproto::GameSceneData*>(script.sceneData.get()));
       SendTo(s, kMainGameStatus, 0, &scene);
     }
   } else if (main == kMainGameMsg && sub == kSubBetSelect) {
@@ -694,9 +703,10 @@ void TestServer::Core::AnswerGame(SessionBase& s, const lbyproto::Head& head) {
   } else if (main == kMainGameMsg && sub == kSubBet) {
     slotgameproto::CSPlayerBet bet;
     bet.ParseFromString(head.msg().value());
+    SlotTable& table = machines.For(s.gameId);
     if (script.bets.empty())
-      if (auto step = features.Answer(bet, slots.Balance())) return SendTo(s, main, sub, &*step);
-    if (std::optional<slotgameproto::SCPlayerBetRes> res = slots.Answer(bet)) SendTo(s, main, sub, &*res);
+      if (auto step = features.Answer(bet, table.Balance())) return SendTo(s, main, sub, &*step);
+    if (std::optional<slotgameproto::SCPlayerBetRes> res = table.Answer(bet)) SendTo(s, main, sub, &*res);
   }
 }
 

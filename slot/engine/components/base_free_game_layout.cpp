@@ -164,6 +164,7 @@ void BaseFreeGameLayoutObject::ShwoChangeScenePanel() {
 void BaseFreeGameLayoutObject::Destroy() {
   if (engine::Animator* flow = gameFlow.Get()) flow->SetTrigger("FreeGameEnd");
   TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  if (SlotUtility::Hud) SlotUtility::Hud->ShowSpinButton();
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
   engine::Destroy(&gameObject());

@@ -129,6 +129,20 @@ void SlotGameManager::Update() {
   // The tester's key Q names the top game mode (offline only).
   if (engine::ui::Input::GetKeyDown(engine::ui::KeyCode::Q) && !Online())
     engine::log::Info("[SlotGameManager] top game mode: {}", ToString(GameModeStack::GetGameState()));
+  // The tester's panels (offline only): F1 to F4 the built-in free-game, bonus, any-game and
+  // jackpot panels, the digit keys the demo panel of that number, for the next spin.
+  if (!Online()) {
+    using engine::ui::KeyCode;
+    static constexpr std::pair<KeyCode, const char*> kModes[] = {
+        {KeyCode::F1, "FG"}, {KeyCode::F2, "BG"}, {KeyCode::F3, "AG"}, {KeyCode::F4, "JP"}};
+    for (const auto& [key, mode] : kModes)
+      if (engine::ui::Input::GetKeyDown(key)) TriggerManager::Broadcast("SetDemoFreeGame", TriggerType::Trigger, mode);
+    for (int digit = 0; digit <= 9; ++digit) {
+      if (!engine::ui::Input::GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + digit))) continue;
+      demoWhellsNumber = std::to_string(digit);
+      TriggerManager::Broadcast("SetDemoWhells", TriggerType::Trigger);
+    }
+  }
   // A state to resume that arrived for this table goes to the chain once it exists.
   net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();
   net::MainGameSocketHelper* mainGame = helpers ? helpers->MainGameHelper.Get() : nullptr;
@@ -232,7 +246,10 @@ void SlotGameManager::ClickSpin(const std::string&, const engine::Boxed&) {
   isSpining = true;
   stopPending_ = false;
   // The scene's reels label cash cells by the bet and divide their stop waits by the turbo factor.
-  if (auto* reels = dynamic_cast<SlotReelControl*>(&Reels())) reels->betMoney = BetMoneyNow();
+  if (auto* reels = dynamic_cast<SlotReelControl*>(&Reels())) {
+    reels->betMoney = BetMoneyNow();
+    reels->isTest = isTest;
+  }
   SlotReelControl::timeScale = SlotHud::timeScale > 0 ? SlotHud::timeScale : 1;
   // Triggers left over from an earlier round would skip this round's states.
   if (engine::Animator* flow = slotGameFlow.Get()) {
@@ -334,8 +351,7 @@ void SlotGameManager::LocalSpin() {
   WhellsData panel = demo.GetWhellData(SlotUtility::CurrentMachine());
   demo.whellsData = panel;
   if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetDemoData(panel);
-  // As a result record the reels find the local panel's wins themselves (a demo panel lists none).
-  Reels().SetWhellData(*DemoSpinSource::ToResult(panel));
+  Reels().SetWhellData(panel);
   Reels().Spin();
   StartReels();
 }
