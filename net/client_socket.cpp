@@ -183,7 +183,15 @@ void ClientSocket::OnBinaryReceived(Connection* from, std::span<const std::uint8
   proto::DecodedFrame nested;
   proto::DecodedFrame& decoded = _delivering ? nested : _decoded;
   const proto::DecodeStatus status = _decoder.DecodeInto(raw, decoded);
-  if (status == proto::DecodeStatus::kBadHead || status == proto::DecodeStatus::kBadPayload) return;
+  if (status == proto::DecodeStatus::kBadHead) return;
+  // A frame whose envelope parsed is logged by its numbers even when its payload does not parse;
+  // such a payload then goes no further (the decoder has written why).
+  if (status == proto::DecodeStatus::kBadPayload) {
+    if (decoded.mainId() != lbyproto::MAIN_PING)
+      ReceiveInfo("[S → → → C] Main:{0} ({1}) , Sub:{2}", decoded.mainId(), proto::MainName(decoded.mainId()),
+                  decoded.subId());
+    return;
+  }
 
   ReceivedFrame frame;
   frame.mainId = decoded.mainId();

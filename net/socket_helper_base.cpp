@@ -59,8 +59,6 @@ void SocketHelperBase::OnBinaryReceived(Connection* from, const ReceivedFrame& f
 
 void SocketHelperBase::SetMsg(const google::protobuf::MessageLite& message) { proto::SetMsg(_headDefault, message); }
 
-void SocketHelperBase::ClearMsg() { _headDefault.mutable_msg()->Clear(); }
-
 const std::string& SocketHelperBase::SerializeHead() {
   _headByteDefault = proto::ProtoSerialize(_headDefault);
   return _headByteDefault;

@@ -79,11 +79,10 @@ class SocketHelperBase : public engine::Component, public ISocketBinaryReceive {
   void Start() override;
   void OnDestroy() override;
 
-  /// Puts `message`'s bytes into the envelope's payload (type URL left empty).
+  /// Puts `message`'s bytes into the envelope's payload (type URL left empty). A request without a
+  /// payload leaves the envelope's payload as it is: it then carries the bytes of this helper's
+  /// previous request with one (or an empty `Any`), as the servers expect.
   void SetMsg(const google::protobuf::MessageLite& message);
-  /// Empties the envelope's payload for a request that carries none, so it never resends the
-  /// payload of an earlier request (the frame ends in `1a 00`).
-  void ClearMsg();
   /// Sets the envelope's sub number.
   void SetSubID(uint32_t subID) { _headDefault.set_subid(subID); }
   /// Serialises the envelope into the kept bytes and returns them.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,9 @@ struct InstanceData {
   std::map<std::string, float, std::less<>> params;
 };
 
+// Play records kept at least (the oldest half goes once twice as many have gathered).
+constexpr size_t kHistoryKept = 4096;
+
 struct State {
   std::map<std::string, BusData, std::less<>> buses;
   std::map<std::string, EventData, std::less<>> events;
@@ -42,6 +46,7 @@ struct State {
   uint64_t nextId = 1;
   bool suspended = false;
   std::vector<PlayRecord> history;
+  std::set<std::string, std::less<>> heard;  // events already written to the log once
 
   State() { Defaults(); }
   void Defaults() {
@@ -100,6 +105,11 @@ void Record(PlayRecord::Kind kind, const std::string& event, const EventData& in
   r.mixerSuspended = s.suspended;
   r.time = Now();
   r.instance = instance;
+  // Nothing is heard here, so the log says once per event what would sound first.
+  if (kind != PlayRecord::Kind::Stop && s.heard.insert(event).second)
+    log::Info("[Audio] plays {} on {}", event, info.bus);
+  // The history serves tests and the log; a long session keeps only its recent part.
+  if (s.history.size() >= kHistoryKept * 2) s.history.erase(s.history.begin(), s.history.begin() + kHistoryKept);
   s.history.push_back(std::move(r));
 }
 

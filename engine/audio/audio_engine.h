@@ -6,7 +6,8 @@
 //
 // Headless: nothing is heard. The engine keeps the state the game reads back and a history of
 // what played (event, bus, effective volume, position, whether the mixer was suspended), which
-// tests and the executable's log inspect.
+// tests and the executable's log inspect (the recent part of it; each event is logged the first
+// time it plays).
 //
 // What exists. After Reset the buses "bus:/" (the master), "bus:/MusicBus" and "bus:/SfxBus"
 // exist, and every event path beginning "event:/" is accepted, routed to the master bus, with

@@ -461,6 +461,11 @@ void Language::InitLanguage(const std::string& lang, const std::string& configKe
 }
 
 void Language::ApplyLobbyPack(const std::string& configKey, std::shared_ptr<LanguageConfig> pack) {
+  // The wait box opened when the load began closes when the pack has come (or could not), so the
+  // box never stays over the screen: nothing else would take it down.
+  struct CloseWaitBox {
+    ~CloseWaitBox() { TriggerManager::Broadcast("ShowMsg", TriggerType::UnTrigger, "ShowWait"); }
+  } closeWaitBox;
   if (!pack) {
     engine::log::Error("[Language] LanguageConfig " + configKey +
                        " could not be loaded; the lobby texts stay as they were");

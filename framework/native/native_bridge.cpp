@@ -280,11 +280,8 @@ void NativeBridge::OnPayAnswer(const SDKResult& result) {
 }
 
 void NativeBridge::OnSwitchAnswer(const SDKResult& result) {
-  if (result.status != 1) {
-    // A failed switch leaves the player in the account they have.
-    engine::log::Error(">>>> switchLogin FAIL: the account stays as it is");
-    return;
-  }
+  // The SDK has switched its account whatever status it reports, so every answer with an account
+  // is a switch; one without an account leaves nothing to log in with.
   if (!result.mUserbean) {
     engine::log::Error(">>>> switchLogin answer without an account: the account stays as it is");
     return;

@@ -8,7 +8,6 @@ void ActivitySocketHelper::Send_DataRequest(const ActivityCallback& callback) {
   if (!UseServer()) return;
   _onCallback = callback;
   SetSubID(lbyproto::ACTIVITY_LIST);
-  ClearMsg();
   Send();
 }
 

@@ -8,7 +8,6 @@ void ADSocketHelper::Send_DataRequest(uint32_t subID, const AdCallback& callback
   if (!UseServer()) return;
   _onCallback = callback;
   SetSubID(subID);
-  ClearMsg();
   Send();
 }
 

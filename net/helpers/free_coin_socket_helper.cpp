@@ -6,7 +6,6 @@ FreeCoinSocketHelper::FreeCoinSocketHelper() { _subscribeMainID = lbyproto::MAIN
 
 void FreeCoinSocketHelper::SendRequest(uint32_t subID) {
   SetSubID(subID);
-  ClearMsg();
   Send();
 }
 

@@ -15,7 +15,6 @@ PlayerSocketHelper::PlayerSocketHelper() { _subscribeMainID = lbyproto::MAIN_PLA
 void PlayerSocketHelper::Send_GetPlayerInfo(const PlayerMeCallback& callback) {
   if (callback) _onGetPlayerInfo = callback;
   SetSubID(lbyproto::PLAYER_ME);
-  ClearMsg();
   Send();
 }
 

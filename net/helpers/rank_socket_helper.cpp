@@ -47,7 +47,6 @@ RankSocketHelper::RankSocketHelper() { _subscribeMainID = lbyproto::MAIN_RANK; }
 
 void RankSocketHelper::SendRequest(uint32_t subID) {
   SetSubID(subID);
-  ClearMsg();
   Send();
 }
 

@@ -10,7 +10,6 @@ void ShopSocketHelper::Send_DataRequest(uint32_t subID, const ShopListCallback& 
   if (!UseServer()) return;
   _onCallback = callback;
   SetSubID(subID);
-  ClearMsg();
   Send();
 }
 
@@ -18,7 +17,6 @@ void ShopSocketHelper::Send_CollectFreeCoin(const FreeCoinCallback& callback) {
   if (!UseServer()) return;
   _onFreeCoinCallback = callback;
   SetSubID(lbyproto::SHOP_GET_FREE_COIN);
-  ClearMsg();
   Send();
 }
 

@@ -288,18 +288,18 @@ TEST_F(NativeBridgeTest, SuccessfulSwitchRestartsAndTheNextLoginUsesTheSwitchedA
   EXPECT_EQ(bridge->CurrentLoginState, EnterLobbyState::WithLogin);
 }
 
-TEST_F(NativeBridgeTest, FailedSwitchIsNotTreatedAsASwitch) {
+TEST_F(NativeBridgeTest, ASwitchAnswerWithAnotherStatusSwitchesAllTheSame) {
   StartSdk();
   bridge->OnBtnClickLogin();
-  engine::log::Capture log;
   Sdk()->SwitchAccount(Account(kSwitchToken, 777, "other%player"), /*status=*/0);
   app.Tick();
-  EXPECT_EQ(connection.leaves, 0);
-  EXPECT_FALSE(animator->GetBool("BackToLogo"));
-  EXPECT_EQ(bridge->CurrentLoginState, EnterLobbyState::WithLogin);
-  EXPECT_FALSE(bridge->CacheSwitchData().has_value());
-  EXPECT_EQ(PlayerAccountData::UserID(), 4242);
-  EXPECT_TRUE(log.Contains("switchLogin FAIL"));
+  EXPECT_EQ(connection.leaves, 1);
+  EXPECT_TRUE(animator->GetBool("BackToLogo"));
+  EXPECT_EQ(bridge->CurrentLoginState, EnterLobbyState::Switch);
+  ASSERT_TRUE(bridge->CacheSwitchData().has_value());
+  connection.leaving = false;
+  bridge->OnBtnClickLogin();
+  EXPECT_EQ(PlayerAccountData::UserID(), 777);
 }
 
 TEST_F(NativeBridgeTest, CloseReactionRestartsOnlyWhileTheLobbyIsBeingLeft) {

@@ -9,6 +9,7 @@
 #include "proto/envelope.h"
 #include "push.pb.h"
 #include "rank.pb.h"
+#include "shop.pb.h"
 
 namespace nettest {
 namespace {
@@ -33,7 +34,7 @@ std::string Bytes(std::initializer_list<int> b) {
   return s;
 }
 
-TEST_F(SocketHelpers, ARequestWithoutPayloadNeverResendsThePreviousPayload) {
+TEST_F(SocketHelpers, ARequestWithoutPayloadCarriesTheHelpersPreviousPayload) {
   TestServer& server = Online();
   collector_->ShopHelper->Send_GetOrderID("gem-pack", {});
   collector_->ShopHelper->Send_DataRequest(0, {});
@@ -45,7 +46,11 @@ TEST_F(SocketHelpers, ARequestWithoutPayloadNeverResendsThePreviousPayload) {
   ASSERT_TRUE(req.ParseFromString(order[0].payload));
   EXPECT_EQ(req.buyid(), "gem-pack");
   EXPECT_EQ(collector_->ShopHelper->BuyID(), "gem-pack");
-  EXPECT_EQ(server.ReceivedWith(Endpoint::Lobby, 7, 0)[0].raw, Bytes({0x08, 0x07, 0x1a, 0x00}));
+  // The shop list request has no payload of its own: the envelope still holds the order's bytes.
+  const auto list = server.ReceivedWith(Endpoint::Lobby, 7, 0);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].payload, order[0].payload);
+  // The rank helper never sent a payload: an empty Any.
   EXPECT_EQ(server.ReceivedWith(Endpoint::Lobby, 5, 1)[0].raw, Bytes({0x08, 0x05, 0x10, 0x01, 0x1a, 0x00}));
 }
 
@@ -62,8 +67,12 @@ TEST_F(SocketHelpers, TwoRequestsOfOneKindSendBothRepliesToTheSecondCallback) {
 }
 
 TEST_F(SocketHelpers, OfflineGatesDropOrCallBackAtOnce) {
-  MakeSocket(false);
-  MakeHelpers();
+  // An open lobby connection that would answer every request, with the client in offline mode:
+  // only the gates keep the requests from the server and the callbacks from its replies.
+  TestServer& server = Online();
+  socket_->_useServer = false;
+  logs_.Clear();
+  const size_t before = server.Received().size();
   int gold = 0;
   int shop = 0;
   int level = 0;
@@ -72,9 +81,16 @@ TEST_F(SocketHelpers, OfflineGatesDropOrCallBackAtOnce) {
   collector_->ShopHelper->Send_DataRequest(0,
                                            net::ShopSocketHelper::ShopListCallback::From([&](const auto&) { ++shop; }));
   collector_->SlotHelper->Send_SelectGameLevel(3, net::SlotSocketHelper::SelectedCallback::From([&] { ++level; }));
+  EXPECT_EQ(level, 1);
+  // Replies of those kinds that arrive anyway find no callback waiting: the gates kept none.
+  lbyproto::GoldRankListRes ranks;
+  server.Push(Endpoint::Lobby, lbyproto::MAIN_RANK, lbyproto::RANK_GOLD, &ranks);
+  lbyproto::ShopList list;
+  server.Push(Endpoint::Lobby, lbyproto::MAIN_SHOP, lbyproto::SHOP_LIST, &list);
+  ASSERT_TRUE(Pump([&] { return logs_.Contains("Main:7 (MainShop) , Sub:0"); }));
   EXPECT_EQ(gold, 0);
   EXPECT_EQ(shop, 0);
-  EXPECT_EQ(level, 1);
+  EXPECT_EQ(server.Received().size(), before) << "an offline request reached the server";
   // Nothing went anywhere: not even a "no connection" line.
   EXPECT_FALSE(logs_.Contains("未連線"));
 }
@@ -443,6 +459,8 @@ TEST_F(SocketHelpers, MalformedFramesAndPayloadsAreLoggedOnceAndChangeNothing) {
   };
   ASSERT_TRUE(Pump([&] { return logs_.Contains("do not parse as lbyproto.ShopList"); }));
   EXPECT_EQ(errors(), 2);
+  // The envelope of the second frame parsed: its numbers are logged like every received frame's.
+  EXPECT_TRUE(logs_.Contains("[S → → → C] Main:7 (MainShop) , Sub:0"));
   std::vector<std::string> items;
   collector_->ShopHelper->Send_DataRequest(
       0, net::ShopSocketHelper::ShopListCallback::From(

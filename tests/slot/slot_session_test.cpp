@@ -10,6 +10,7 @@
 #include <map>
 
 #include "engine/animator.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/ui/event_system.h"
@@ -482,4 +483,25 @@ TEST_F(SlotSessionTest, TheJackpotPickAndTheDemoFreeGameArePlayedByClicks) {
   EXPECT_EQ(bus.Texts("UpdateTotalWin").size(), 1u + 5u) << "one report per free spin";
   RunFor(0.1);
   EXPECT_EQ(engine::FindObjectOfType<SlotFreeGameSystem::SlotFreeGame>(), nullptr);
+}
+
+TEST_F(SlotSessionTest, ASpinsSoundCuesReachTheAudioEngine) {
+  BootToLobby();
+  EnterMachine();
+  const std::vector<std::string> cues = {"slot001_012", "AwardLineSFX", "AwardSFX", "NormalGameWin"};
+  testsupport::BusRecorder bus(cues);
+  engine::audio::AudioEngine::ClearHistory();
+  engine::Random::InitState(11);
+  ASSERT_TRUE(SpinAndSettle());
+  ASSERT_TRUE(SpinAndSettle());
+  int broadcast = 0;
+  for (const std::string& cue : cues) {
+    int played = 0;
+    for (const engine::audio::PlayRecord& r : engine::audio::AudioEngine::History())
+      played += r.kind == engine::audio::PlayRecord::Kind::OneShot && r.event == "event:/SFX/" + cue ? 1 : 0;
+    EXPECT_EQ(played, bus.Count(cue)) << cue << ": every broadcast of the cue plays its sound";
+    if (bus.Count(cue) > 0) EXPECT_EQ(log.Count("[Audio] plays event:/SFX/" + cue), 1) << "logged once";
+    broadcast += bus.Count(cue);
+  }
+  EXPECT_GT(broadcast, 0) << "the drawn spins sound at least one cue";
 }
