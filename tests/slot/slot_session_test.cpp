@@ -149,8 +149,13 @@ TEST_F(SlotSessionTest, OfflineDemoSpinsAndAFreeGameRunThroughTheChain) {
   ASSERT_TRUE(RunUntil([] { return BaseFreeGameLayoutObject::Live() != nullptr; }, 30));
   EXPECT_EQ(GameModeStack::GetGameState(), CurrentSlotGameType::InFG);
   EXPECT_EQ(session->FreeGameCount, 5) << "a local result carries no count: the template's";
+  // The free game's end brings back the spin button a feature's presentation may have hidden.
+  engine::GameObject* spinButton = engine::Find("SlotGameUI/BottomBar/ButtonSpin");
+  ASSERT_NE(spinButton, nullptr);
+  spinButton->SetActive(false);
   ASSERT_TRUE(RunUntil([&] { return bus.Count("FreeGameFinish") == freeGamesBefore + 1; }, 40))
       << "the free game ended";
+  EXPECT_TRUE(spinButton->ActiveInHierarchy()) << "the free game's end shows the spin button";
   EXPECT_EQ(bus.Texts("UpdateTotalWinForFG").size() - reportsBefore, 5u) << "one report per free spin";
   EXPECT_EQ(session->FreeGameCount, 0);
   // The free game's round ends, then the settlement replays its total as a second round.
@@ -158,9 +163,6 @@ TEST_F(SlotSessionTest, OfflineDemoSpinsAndAFreeGameRunThroughTheChain) {
   EXPECT_TRUE(log.Contains("Free game object Execute()"));
   EXPECT_EQ(GameModeStack::States(), (std::vector<CurrentSlotGameType>{CurrentSlotGameType::InMG}));
   EXPECT_EQ(BaseFreeGameLayoutObject::Live(), nullptr) << "the free game destroyed itself";
-  engine::GameObject* spinButton = engine::Find("SlotGameUI/BottomBar/ButtonSpin");
-  ASSERT_NE(spinButton, nullptr);
-  EXPECT_TRUE(spinButton->ActiveInHierarchy()) << "the free game's end shows the spin button";
   const auto replay = SlotProcessManager::Instance()->GetCurentResult();
   ASSERT_NE(replay, nullptr);
   EXPECT_TRUE(replay->OnlyHighPay) << "the settlement replayed the free game's total";
