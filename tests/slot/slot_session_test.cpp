@@ -287,7 +287,7 @@ TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASilentOne) {
   EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), session->result->blance);
 }
 
-TEST_F(SlotSessionTest, UnansweredFeatureStepsAndLevelChangesFreeTheMachine) {
+TEST_F(SlotSessionTest, UnansweredFeatureStepsFreeTheMachineAndALevelChangeWaitsForItsAnswer) {
   varemo::testserver::Script script = varemo::testserver::Script::Default();
   script.silentBets = {0};
   GoOnline(std::move(script));
@@ -319,25 +319,19 @@ TEST_F(SlotSessionTest, UnansweredFeatureStepsAndLevelChangesFreeTheMachine) {
   EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::UnTrigger) << "the mask is closed";
   EXPECT_EQ(bus.Texts("AleardyCanSpin").size(), 1u) << "the spin button is free";
 
-  // A bet step into the next level asks the server, which does not answer.
+  // A bet step into the next level asks the server, which does not answer: the mask waits for it.
   server->SetSilent(Endpoint::Game, true);
   const int levelsBefore = static_cast<int>(server->ReceivedWith(Endpoint::Game, 3, 3).size());
   BetLadder* ladder = session->Ladder();
   ASSERT_NE(ladder, nullptr);
-  double lastOfLevel1 = ladder->betMoney;
-  while (BetLadder::GetLevelIDByBetAmound(ladder->betMoney) == 0) {
-    lastOfLevel1 = ladder->betMoney;
-    session->AddBetMoneyIndex();
-  }
+  while (BetLadder::GetLevelIDByBetAmound(ladder->betMoney) == 0) session->AddBetMoneyIndex();
   EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::Trigger) << "the mask is open while the level is asked";
   ASSERT_TRUE(
       RunUntil([&] { return static_cast<int>(server->ReceivedWith(Endpoint::Game, 3, 3).size()) > levelsBefore; }, 2));
-  ASSERT_TRUE(RunUntil([&] { return bus.Of("OpenMask").back().type == TriggerType::UnTrigger; },
-                       BetLadder::kLevelReplyTimeout + 1));
-  EXPECT_EQ(Toast(), "The bet level could not be changed. Please try again.");
-  EXPECT_EQ(BetLadder::LevelID(), 0) << "the level the server knows";
-  EXPECT_EQ(ladder->betMoney, lastOfLevel1) << "the amount goes back with the level";
-  EXPECT_EQ(BetLadder::GetLevelIDByBetAmound(session->BetMoneyNow()), 0) << "a spin sends an amount of that level";
+  for (int step = 0; step < 3 * 600; ++step) app->Tick(1.0 / 3.0);  // ten minutes of game time
+  EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::Trigger) << "the mask still waits for the answer";
+  EXPECT_EQ(BetLadder::GetLevelIDByBetAmound(session->BetMoneyNow()), BetLadder::LevelID())
+      << "the amount belongs to the level asked";
   server->SetSilent(Endpoint::Game, false);
 }
 
