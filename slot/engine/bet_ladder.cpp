@@ -149,61 +149,22 @@ void BetLadder::UpdateLevelByBetMoney() {
   services_->UpdateJpInfo(betMoney);
 }
 
-void BetLadder::KeepAmountInLevel(int32_t level) {
-  // The amount a spin sends must belong to the level the server knows: a level that was not
-  // taken puts the amount back on the nearest ladder position of that level.
-  if (fixedRow_ || betMoneys.empty() || GetLevelIDByBetAmound(betMoney) == level) return;
-  const auto n = static_cast<int32_t>(betMoneys.size());
-  for (int32_t d = 1; d < n; ++d)
-    for (int32_t i : {curIndex - d, curIndex + d}) {
-      if (i < 0 || i >= n || GetLevelIDByBetAmound(betMoneys[static_cast<size_t>(i)]) != level) continue;
-      curIndex = i;
-      betMoney = betMoneys[static_cast<size_t>(i)];
-      currentBetIndex_ = level;
-      services_->UpdateItemIcon(currentBetIndex_);
-      services_->UpdateJpInfo(betMoney);
-      services_->UpdateGroupToDefault();
-      engine::log::Info("The bet goes back to {} of level {}", betMoney, level + 1);
-      return;
-    }
-}
-
 void BetLadder::SetBetLevel(int32_t level, std::function<void()> onSetFinished, bool initAlready) {
   if (initAlready && level == levelID_) return;
-  // The level counts as chosen from the request on, so a second step inside the same level
-  // while the answer is on its way sends nothing more; a time-out restores the previous one.
-  const int32_t previous = levelID_;
+  // The level counts as chosen from the request on, so a second step inside the same level while
+  // the answer is on its way sends nothing more. The mask stays until the server answers.
   levelID_ = level;
   services_->OpenMask();
   BetLevelServices* services = services_;
   std::weak_ptr<char> alive = alive_;
-  auto answered = std::make_shared<bool>(false);
-  services_->After(kLevelReplyTimeout, [this, alive, services, answered, previous, level] {
-    if (*answered) return;
-    *answered = true;
+  services_->SelectGameLevel(level + 1, [this, alive, services, level, onSetFinished = std::move(onSetFinished)] {
     services->CloseMask();
-    engine::log::Warning("Level {} got no answer within {} s; staying at level {}", level + 1, kLevelReplyTimeout,
-                         previous + 1);
-    services->ShowLevelTimeout();
-    if (alive.expired()) return;
-    if (levelID_ == level) levelID_ = previous;
-    KeepAmountInLevel(levelID_);
+    if (alive.expired()) return;  // the session ended while the answer was on its way
+    engine::log::Info("切換LevelID:{}", level);
+    SetGameLevel(level);
+    if (!fixedRow_) currentBetIndex_ = level;
+    services->UpdateGroupToDefault();
     services->UpdateBetButtons();
+    if (onSetFinished) onSetFinished();
   });
-  services_->SelectGameLevel(level + 1,
-                             [this, alive, services, answered, level, onSetFinished = std::move(onSetFinished)] {
-                               if (*answered) {
-                                 engine::log::Info("Level {} answered after its time-out; ignored", level + 1);
-                                 return;
-                               }
-                               *answered = true;
-                               services->CloseMask();
-                               if (alive.expired()) return;  // the session ended while the answer was on its way
-                               engine::log::Info("切換LevelID:{}", level);
-                               SetGameLevel(level);
-                               if (!fixedRow_) currentBetIndex_ = level;
-                               services->UpdateGroupToDefault();
-                               services->UpdateBetButtons();
-                               if (onSetFinished) onSetFinished();
-                             });
 }

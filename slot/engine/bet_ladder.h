@@ -40,18 +40,11 @@ class BetLevelServices {
   virtual void UpdateItemIcon(int32_t /*level*/) {}
   /// Broadcasts "UpdaetJpInfo" with the amount.
   virtual void UpdateJpInfo(double /*betMoney*/) {}
-  /// Calls `fn` after `seconds` of real time; the default has no clock, so no time-out is armed.
-  virtual void After(float /*seconds*/, std::function<void()> /*fn*/) {}
-  /// Tells the player that the level change got no answer.
-  virtual void ShowLevelTimeout() {}
 };
 
 /// One session's bet ladder.
 class BetLadder {
  public:
-  /// Seconds a level change waits for the server before the mask is freed.
-  static constexpr float kLevelReplyTimeout = 10;
-
   /// A ladder over `config` for the currency `currency` ("gcn", "scn"); `services` must outlive it
   /// (null: no-op services).
   BetLadder(const BetConfig* config, std::string currency, BetLevelServices* services);
@@ -113,6 +106,5 @@ class BetLadder {
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);  // watched by pending level answers
 
   static inline int32_t levelID_ = 0;
-  void KeepAmountInLevel(int32_t level);
   static inline std::map<double, int32_t> betAmountToLevel_;
 };

@@ -234,8 +234,8 @@ void SlotProcessManager::StartTriggerProcessList(std::shared_ptr<const BetResult
   currentProcessIndex_ = 0;
   running_ = true;
   if (ProcessCount() == 0) {
+    // A machine without features configured cannot settle its rounds: the warning names the machine.
     engine::log::Warning("[Error]ProcessListNull,請至SlotGameConfigID:{}設定", config_ ? config_->SlotGameID : 0);
-    EndOfChain();
     return;
   }
   ExecuteFrom(0);

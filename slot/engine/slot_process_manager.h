@@ -3,10 +3,10 @@
 // after another for each result. A handler whose feature bit is set waits its delay, creates its
 // layout when none is alive (pushing its game mode) and executes it; the layout's finish callback
 // moves the chain on; a handler whose bit is clear passes at once. After the last handler the round
-// ends ("SettlementFinish" through the host). The chain always reaches its end: an empty handler
-// list, a handler without a layout template and a layout that cannot be created each end their step
-// with a warning. A layout that is running is waited for as long as it takes: a feature may wait on
-// the player indefinitely.
+// ends ("SettlementFinish" through the host). A handler without a layout template and a layout that
+// cannot be created end their step with a warning; an empty handler list warns at every result and
+// the round does not end. A layout that is running is waited for as long as it takes: a feature may
+// wait on the player indefinitely.
 #include <cstdint>
 #include <functional>
 #include <memory>

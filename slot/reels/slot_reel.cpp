@@ -147,7 +147,7 @@ bool SlotReel::MoveToward(float target, float speed, float& frames) {
 
 void SlotReel::Step(float frames) {
   // `frames` is this frame's time in frames at 60 a second: at 60 frames a second every move
-  // takes exactly the Part's steps; at other rates the same distance passes in the same time.
+  // takes exactly its steps of one frame each; at other rates the same distance passes in the same time.
   constexpr float kNoTime = 1e-3f;
   for (int guard = 0; guard < kMaxStepsPerFrame; ++guard) {
     if (frames <= kNoTime || phase_ == Phase::None) return;

@@ -19,10 +19,6 @@ class RecordingServices : public BetLevelServices {
   void OpenMask() override { ++masks; }
   void CloseMask() override { --masks; }
   void UpdateJpInfo(double betMoney) override { jpInfo.push_back(betMoney); }
-  void After(float seconds, std::function<void()> fn) override { timers.emplace_back(seconds, std::move(fn)); }
-  void ShowLevelTimeout() override { ++timeouts; }
-  std::vector<std::pair<float, std::function<void()>>> timers;
-  int timeouts = 0;
   void Answer() {
     auto callbacks = std::move(pending);
     pending.clear();
@@ -151,7 +147,7 @@ TEST(BetLadder, TheCurrencyIsMatchedTheSameWayEverywhere) {
   EXPECT_EQ(fallback.betMoney, 1) << "an unknown currency falls back to the first entry";
 }
 
-TEST(BetLadder, AnUnansweredLevelChangeFreesTheMaskAndKeepsTheOldLevel) {
+TEST(BetLadder, ALevelChangeKeepsTheMaskUntilTheServerAnswers) {
   BetConfig config = Ladder();
   BetLadder::SetBetLevelMapping(&config, "gcn");
   RecordingServices services;
@@ -161,16 +157,12 @@ TEST(BetLadder, AnUnansweredLevelChangeFreesTheMaskAndKeepsTheOldLevel) {
   ladder.AddBetMoneyIndex();
   ladder.AddBetMoneyIndex();  // 10: level 2 asked
   ASSERT_EQ(services.requests, (std::vector<int32_t>{2}));
-  ASSERT_EQ(services.timers.size(), 1u);
-  EXPECT_EQ(services.timers[0].first, BetLadder::kLevelReplyTimeout);
   EXPECT_EQ(services.masks, 1);
-  services.timers[0].second();
+  ladder.AddBetMoneyIndex();  // 20, same level: nothing more is asked while the answer is on its way
+  EXPECT_EQ(services.requests, (std::vector<int32_t>{2}));
+  EXPECT_EQ(services.masks, 1) << "the mask waits for the answer";
+  services.Answer();
   EXPECT_EQ(services.masks, 0);
-  EXPECT_EQ(services.timeouts, 1);
-  EXPECT_EQ(BetLadder::LevelID(), 0);
-  services.Answer();  // the late answer changes nothing
-  EXPECT_EQ(services.masks, 0);
-  EXPECT_EQ(BetLadder::LevelID(), 0);
-  ladder.AddBetMoneyIndex();  // 20: level 2 is asked again, since it was never confirmed
-  EXPECT_EQ(services.requests, (std::vector<int32_t>{2, 2}));
+  EXPECT_EQ(BetLadder::LevelID(), 1);
+  EXPECT_EQ(ladder.currentBetIndex(), 1);
 }

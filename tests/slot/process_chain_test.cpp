@@ -203,7 +203,6 @@ TEST_F(ProcessChainTest, EveryFaultStillEndsTheRound) {
     const char* warning;
   };
   const Case cases[] = {
-      {"empty list", {}, "[Error]ProcessListNull,請至SlotGameConfigID:111設定"},
       {"no template", {Entry(SlotProcessType::FreeGame, "")}, "no layout template; skipped"},
       {"layout not created", {Entry(SlotProcessType::FreeGame, "Missing")}, "could not be created; skipped"},
   };
@@ -224,6 +223,17 @@ TEST_F(ProcessChainTest, EveryFaultStillEndsTheRound) {
     host.Advance(1);
     EXPECT_EQ(once, 1) << "one-shot callbacks run once";
   }
+}
+
+TEST_F(ProcessChainTest, AnEmptyListWarnsAtEveryResultAndNeverSettles) {
+  config.ProcessSetting = {};
+  SlotProcessManager chain(&config, &host);
+  engine::log::Capture log;
+  chain.OnGetResult(Result(1));
+  chain.OnGetResult(Result(0));
+  host.Advance(10);
+  EXPECT_EQ(log.Count("[Error]ProcessListNull,請至SlotGameConfigID:111設定"), 2);
+  EXPECT_TRUE(Log("SettlementFinish").empty());
 }
 
 TEST_F(ProcessChainTest, ARunningLayoutIsWaitedForWithoutLimit) {

@@ -129,7 +129,7 @@ TEST_F(ReelsWinsPlay, AServerWinShowsExactlyItsGroups) {
   ends->add_symbol(3);
   ends->add_symbol(3);
   win.add_aggregatefields();
-  Enter111(true, {Reply(0, {}, "0", losing), win});
+  Enter111(true, {Reply(0, {}, "0", losing), win, Reply(0, {}, "0", losing)});
   if (HasFatalFailure()) return;
 
   const Shown loss = SpinAndWatch();
@@ -143,6 +143,13 @@ TEST_F(ReelsWinsPlay, AServerWinShowsExactlyItsGroups) {
   EXPECT_EQ(won.lines, (std::vector<int32_t>{0, 3}));
   EXPECT_EQ(won.lineCues, 2);
   EXPECT_EQ(won.cells, std::set<int32_t>(cells.begin(), cells.end())) << "the cells of group 0 win";
+
+  // A loss right after the win brings no groups: the win's lines are not drawn again.
+  const Shown after = SpinAndWatch();
+  EXPECT_EQ(after.lineCues, 0);
+  EXPECT_EQ(after.mostLines, 0u);
+  EXPECT_TRUE(after.lines.empty());
+  EXPECT_TRUE(control->awardImage.empty()) << "no cell wins on the loss";
 }
 
 TEST_F(ReelsWinsPlay, Machine111LogosOpenAsEachReelLands) {

@@ -156,8 +156,13 @@ TEST_F(SlotSessionTest, OfflineDemoSpinsAndAFreeGameRunThroughTheChain) {
   ASSERT_TRUE(RunUntil([] { return BaseFreeGameLayoutObject::Live() != nullptr; }, 30));
   EXPECT_EQ(GameModeStack::GetGameState(), CurrentSlotGameType::InFG);
   EXPECT_EQ(session->FreeGameCount, 5) << "a local result carries no count: the template's";
+  // The free game's end brings back the spin button a feature's presentation may have hidden.
+  engine::GameObject* spinButton = engine::Find("SlotGameUI/BottomBar/ButtonSpin");
+  ASSERT_NE(spinButton, nullptr);
+  spinButton->SetActive(false);
   ASSERT_TRUE(RunUntil([&] { return bus.Count("FreeGameFinish") == freeGamesBefore + 1; }, 40))
       << "the free game ended";
+  EXPECT_TRUE(spinButton->ActiveInHierarchy()) << "the free game's end shows the spin button";
   EXPECT_EQ(bus.Texts("UpdateTotalWinForFG").size() - reportsBefore, 5u) << "one report per free spin";
   EXPECT_EQ(session->FreeGameCount, 0);
   // The free game's round ends, then the settlement replays its total as a second round.
@@ -165,9 +170,6 @@ TEST_F(SlotSessionTest, OfflineDemoSpinsAndAFreeGameRunThroughTheChain) {
   EXPECT_TRUE(log.Contains("Free game object Execute()"));
   EXPECT_EQ(GameModeStack::States(), (std::vector<CurrentSlotGameType>{CurrentSlotGameType::InMG}));
   EXPECT_EQ(BaseFreeGameLayoutObject::Live(), nullptr) << "the free game destroyed itself";
-  engine::GameObject* spinButton = engine::Find("SlotGameUI/BottomBar/ButtonSpin");
-  ASSERT_NE(spinButton, nullptr);
-  EXPECT_TRUE(spinButton->ActiveInHierarchy()) << "the free game's end shows the spin button";
   const auto replay = SlotProcessManager::Instance()->GetCurentResult();
   ASSERT_NE(replay, nullptr);
   EXPECT_TRUE(replay->OnlyHighPay) << "the settlement replayed the free game's total";
@@ -306,7 +308,7 @@ TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASilentOne) {
   EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), session->result->blance);
 }
 
-TEST_F(SlotSessionTest, UnansweredFeatureStepsAndLevelChangesFreeTheMachine) {
+TEST_F(SlotSessionTest, UnansweredFeatureStepsFreeTheMachineAndALevelChangeWaitsForItsAnswer) {
   varemo::testserver::Script script = varemo::testserver::Script::Default();
   script.silentBets = {0};
   GoOnline(std::move(script));
@@ -338,25 +340,19 @@ TEST_F(SlotSessionTest, UnansweredFeatureStepsAndLevelChangesFreeTheMachine) {
   EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::UnTrigger) << "the mask is closed";
   EXPECT_EQ(bus.Texts("AleardyCanSpin").size(), 1u) << "the spin button is free";
 
-  // A bet step into the next level asks the server, which does not answer.
+  // A bet step into the next level asks the server, which does not answer: the mask waits for it.
   server->SetSilent(Endpoint::Game, true);
   const int levelsBefore = static_cast<int>(server->ReceivedWith(Endpoint::Game, 3, 3).size());
   BetLadder* ladder = session->Ladder();
   ASSERT_NE(ladder, nullptr);
-  double lastOfLevel1 = ladder->betMoney;
-  while (BetLadder::GetLevelIDByBetAmound(ladder->betMoney) == 0) {
-    lastOfLevel1 = ladder->betMoney;
-    session->AddBetMoneyIndex();
-  }
+  while (BetLadder::GetLevelIDByBetAmound(ladder->betMoney) == 0) session->AddBetMoneyIndex();
   EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::Trigger) << "the mask is open while the level is asked";
   ASSERT_TRUE(
       RunUntil([&] { return static_cast<int>(server->ReceivedWith(Endpoint::Game, 3, 3).size()) > levelsBefore; }, 2));
-  ASSERT_TRUE(RunUntil([&] { return bus.Of("OpenMask").back().type == TriggerType::UnTrigger; },
-                       BetLadder::kLevelReplyTimeout + 1));
-  EXPECT_EQ(Toast(), "The bet level could not be changed. Please try again.");
-  EXPECT_EQ(BetLadder::LevelID(), 0) << "the level the server knows";
-  EXPECT_EQ(ladder->betMoney, lastOfLevel1) << "the amount goes back with the level";
-  EXPECT_EQ(BetLadder::GetLevelIDByBetAmound(session->BetMoneyNow()), 0) << "a spin sends an amount of that level";
+  for (int step = 0; step < 3 * 600; ++step) app->Tick(1.0 / 3.0);  // ten minutes of game time
+  EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::Trigger) << "the mask still waits for the answer";
+  EXPECT_EQ(BetLadder::GetLevelIDByBetAmound(session->BetMoneyNow()), BetLadder::LevelID())
+      << "the amount belongs to the level asked";
   server->SetSilent(Endpoint::Game, false);
 }
 

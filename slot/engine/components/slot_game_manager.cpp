@@ -664,8 +664,6 @@ void SlotGameManager::After(float seconds, std::function<void()> fn) {
   StartCoroutine(AfterRealtime(seconds, std::move(fn)));
 }
 
-void SlotGameManager::ShowLevelTimeout() { Tell("Slot_LevelTimeout"); }
-
 // ---- feature steps ----
 
 void SlotGameManager::SendFeatureStep(std::vector<int32_t> conditions, FeatureReply onReply,

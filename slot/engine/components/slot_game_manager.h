@@ -154,8 +154,7 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   void UpdateBetButtons() override;
   void UpdateItemIcon(int32_t level) override;
   void UpdateJpInfo(double betMoney) override;
-  void After(float seconds, std::function<void()> fn) override;
-  void ShowLevelTimeout() override;
+  void After(float seconds, std::function<void()> fn);
 
   void ReadFields(engine::Fields& fields) override;
 
