@@ -23,6 +23,7 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
 #include "framework/native/adjust_event.h"
+#include "framework/ui/dialogs.h"
 
 namespace {
 
@@ -136,7 +137,21 @@ class TableLink : public FishTablePort {
   }
   std::optional<double> GetBetNum(int32_t betId) override { return GameSetting::GetBetNum(betId); }
   float GetSenceValue(int32_t hall) override { return GameSetting::GetSenceValue(hall); }
-  const engine::Path* GetPath(int32_t pathId) override { return fishes::DefaultPath(pathId); }
+  const engine::Path* GetPath(int32_t pathId) override {
+    const engine::Path* path = fishes::DefaultPath(pathId);
+    if (path == nullptr && !pathMissingTold_) {
+      // A fish with no path cannot swim: the table stops, says which file, and the player goes
+      // back to the room lobby.
+      pathMissingTold_ = true;
+      const std::string file = "FishGame/FishPath/" + std::to_string(pathId);
+      engine::log::Error("[FishTable] the fish path file \"{}\" is missing or broken: the table closes", file);
+      if (MessageBoxSystem* boxes = MessageBoxSystem::Instance())
+        boxes->OpenMessageBox("The fish path file " + file + " is missing or broken.", "OK",
+                              MessageBoxButtonColor::Green, {});
+      TriggerManager::Broadcast("ExitGame", TriggerType::Trigger);
+    }
+    return path;
+  }
   std::string FishTemplate(int32_t typeId) override {
     // The HP-bar table's registry hands out the fish that carry a bar and the bet rule.
     return dynamic_cast<const FishManagerF3*>(FishManager::instance) != nullptr ? fishes::DefaultFishF3Template(typeId)
@@ -152,6 +167,7 @@ class TableLink : public FishTablePort {
   GameLogic& table_;
   std::optional<fishes::ThemeRecords> theme_;
   std::vector<std::unique_ptr<TableSeatLink>> seats_;
+  bool pathMissingTold_ = false;  // a missing path file was told: the table is closing
 };
 
 }  // namespace
