@@ -66,6 +66,11 @@ void ZolvSocket::ReportConnectionLost() {
   // A connection that never opened is the server's refusal; one that was open is a lost game.
   ShowMsg(opened_ ? "Game_Disconnected" : "MessageBox_Error15");
   UIMaskController::CloseMask();
+  if (!opened_) return;
+  // The player is told on the pop-up above every panel; its button leaves a table for the room
+  // lobby, from where the way back to the casino lobby opens the fish game afresh.
+  PopUpPanel::OpenPanel("Game_Disconnected", "Lobby_Define", true,
+                        [] { TriggerManager::Broadcast("ExitGame", TriggerType::Trigger); });
 }
 
 void ZolvSocket::Drop() {

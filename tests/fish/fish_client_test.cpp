@@ -247,6 +247,7 @@ TEST_F(FishClientTest, AfterTheFishServerDiesAtATableThePlayerClicksBackToATable
   };
   click("RoomLobby/Halls/Hall3");
   ASSERT_TRUE(RunUntilTable(1));
+  RunFor(1);
 
   // The server dies with the player at the table and comes back on the same address.
   const std::string url = fish_->Url();
@@ -255,10 +256,12 @@ TEST_F(FishClientTest, AfterTheFishServerDiesAtATableThePlayerClicksBackToATable
   ASSERT_TRUE(RunUntil([] { return !ZolvSocket::Instance()->HasConnection(); }, 10));
   fish_ = std::make_unique<varemo::fishserver::FishServer>(port);
 
-  // The back key leaves the table for the room lobby.
-  engine::ui::Input::PressBack();
+  // The pop-up above the table tells the loss; its button leads to the room lobby.
+  const std::string popUp = "DialogCanvas/PopUpPanel/Panel";
+  ASSERT_TRUE(RunUntil([&] { return engine::ui::PointerInput::ScreenPointOf(popUp).has_value(); }, 5));
+  click(popUp + "/Button");
   ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<LobbyLogic>() != nullptr; }, 10))
-      << "the back key did not reach the room lobby";
+      << "the pop-up's button did not reach the room lobby";
   // Its back button leads to the casino lobby; the fish tile opens the fish game again, on a new
   // connection, and a hall leads to a table.
   const int before = lobbies;
@@ -274,6 +277,11 @@ TEST_F(FishClientTest, AfterTheFishServerDiesAtATableThePlayerClicksBackToATable
   ASSERT_TRUE(RunUntilTable(2)) << "the player did not get back to a table";
   EXPECT_EQ(Logins(), 1) << "the new server took the login";
   EXPECT_EQ(PlayerData::Instance()->pavilion_id, 2);
+  // The back key leaves the table as its leave button does.
+  RunFor(0.5);
+  engine::ui::Input::PressBack();
+  EXPECT_TRUE(RunUntil([] { return engine::FindObjectOfType<LobbyLogic>() != nullptr; }, 10))
+      << "the back key did not reach the room lobby";
 }
 
 TEST_F(FishClientTest, OnlineTheBalanceIsTheAccountsSilverInWhite) {
