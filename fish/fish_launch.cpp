@@ -1,6 +1,8 @@
 #include "fish/fish_launch.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/scene_data.h"
@@ -13,6 +15,7 @@
 #include "framework/flow/boot_states.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/loading_control.h"
+#include "framework/flow/scene_loading.h"
 
 namespace fish {
 
@@ -41,10 +44,20 @@ void ReturnToCasinoLobby(engine::Scene* roomLobby) {
   TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, "Lobby", engine::Boxed(true));
 }
 
+void BringInterfaceServices() {
+  static const std::string kServices = "UIServices";
+  const std::vector<std::string>& recorded = LoadSceneHelper::RecordedSceneNames();
+  if (engine::World::Current().FindScene(kServices) != nullptr ||
+      std::find(recorded.begin(), recorded.end(), kServices) != recorded.end())
+    return;
+  LoadSceneHelper::LoadAdditiveScene(kServices);
+}
+
 }  // namespace fish
 
 void FishLobbyReturn::Update() {
   if (!LoadingControl::IsDone || engine::World::Current().FindScene("Lobby") == nullptr) return;
+  fish::BringInterfaceServices();
   FishGameState::GoToLobby();
   engine::Destroy(&gameObject());
 }

@@ -20,6 +20,11 @@ void EnterFishGameWhenLobbyOpens(int32_t hall);
 /// the flow returns once it is active.
 void ReturnToCasinoLobby(engine::Scene* roomLobby);
 
+/// Loads the interface services' scene ("UIServices": event system, dialogs, language) beside
+/// the current scenes unless it is loaded: a scene loaded on its own after a table brings them
+/// back so that the player's clicks reach it.
+void BringInterfaceServices();
+
 }  // namespace fish
 
 /// Waits for the casino lobby's scene to be loaded again, then returns the flow to it.

@@ -162,12 +162,7 @@ void ClientSocket::UnRegisitBinaryReceive(const BinaryReceiveCallback& listener)
 
 void ClientSocket::OnOpen(Connection* connection) {
   if (connection == _lobbySocket.get()) PingPongInit();
-  if (connection == _gameSocket.get()) {
-    // A server that takes the upgrade and then says nothing would never arm the heartbeat
-    // check: until it sends something, the lobby's span decides.
-    _gameLost = false;
-    _gameSilentUntil = Now() + LobbySpanMillis();
-  }
+  if (connection == _gameSocket.get()) _gameLost = false;
   engine::log::Info("→ → → 連接Socket成功");
   if (_onConnect) {
     SocketEventCallback callback = _onConnect;
@@ -221,7 +216,6 @@ void ClientSocket::OnBinaryReceived(Connection* from, std::span<const std::uint8
 }
 
 void ClientSocket::HandleConnectionFrame(Connection* from, const ReceivedFrame& frame) {
-  if (from != nullptr && from == _gameSocket.get()) _gameSilentUntil = 0;  // the server speaks
   if (frame.mainId == lbyproto::MAIN_PING) {
     if (const auto* pong = frame.As<lbyproto::Pong>()) {
       if (InfoLogOn()) engine::log::Info("<PingPong>:" + pong->pong());
@@ -334,7 +328,6 @@ void ClientSocket::CloseGameConnection() {
   if (!_gameSocket) return;
   _gameHeartbeatConfig.reset();
   _allowGameCheck = false;
-  _gameSilentUntil = 0;
   _gameSocket->Close(kCloseNormal);
 }
 
@@ -441,16 +434,6 @@ void ClientSocket::UpdateGameDisconnectTime() {
 }
 
 void ClientSocket::GameAliveCheck() {
-  if (_gameSilentUntil != 0 && Now() >= _gameSilentUntil) {
-    _gameSilentUntil = 0;
-    if (!_gameLost) {
-      engine::log::Error("Game斷線: the game server has sent nothing since the connection opened");
-      _gameLost = true;
-      _allowGameCheck = false;
-      OpenDisconnectPopUp(kGameDisconnectedKey);
-    }
-    return;
-  }
   if (!_allowGameCheck) return;
   if (Now() >= _disconnectGameTime) {
     engine::log::Error("Game斷線");

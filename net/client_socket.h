@@ -173,8 +173,6 @@ class ClientSocket : public engine::Component {
   int64_t NextPingTime() const { return _pingTime; }
   /// True while the game alive check is armed.
   bool IsGameCheckArmed() const { return _allowGameCheck; }
-  /// When a game connection that has sent nothing counts as lost (0: not watched).
-  int64_t GameSilenceDeadline() const { return _gameSilentUntil; }
   /// The game deadline (wall-clock milliseconds).
   int64_t GameDeadline() const { return _disconnectGameTime; }
   /// The configuration the game server sent on the current game connection, or none.
@@ -255,9 +253,6 @@ class ClientSocket : public engine::Component {
   int64_t _disconnectGameTime = 0;
   // The game connection was judged lost: nothing re-arms its check until the next game connection.
   bool _gameLost = false;
-  // While the open game connection has sent nothing that arms its check (no configuration, no
-  // frame at all), it counts as lost at this time (0: not watched).
-  int64_t _gameSilentUntil = 0;
   std::unique_ptr<lbyproto::ConnectConfig> _gameHeartbeatConfig;
 
   SocketEventCallback _onConnect;

@@ -282,12 +282,24 @@ double GameSetting::GetRoomMultiply() {
   return static_cast<double>(GetSenceValue(data != nullptr ? data->pavilion_id : 1));
 }
 
+namespace {
+
+// The cannon asks for its bet every frame: the same missing bet is told once, until a bet is found.
+void LogOnce(const std::string& line) {
+  static std::string last;
+  if (line == last) return;
+  last = line;
+  if (!line.empty()) engine::log::Error("{}", line);
+}
+
+}  // namespace
+
 std::optional<double> GameSetting::GetBetNum(int32_t id) {
   if (Network::Online()) {
     const PlayerData* data = PlayerData::Instance();
     if (data == nullptr || !data->pavilion_setting || !data->pavilion_setting->Betidlist ||
         !data->pavilion_setting->BetForm) {
-      engine::log::Error("[GameSetting] no hall bet table for bet id {}", id);
+      LogOnce(fmt::format("[GameSetting] no hall bet table for bet id {}", id));
       return std::nullopt;
     }
     const std::vector<int32_t>& ids = *data->pavilion_setting->Betidlist;
@@ -299,9 +311,10 @@ std::optional<double> GameSetting::GetBetNum(int32_t id) {
         break;
       }
     if (i >= form.size()) {
-      engine::log::Error("[GameSetting] the hall's bet form has no value at position {} (bet id {})", i, id);
+      LogOnce(fmt::format("[GameSetting] the hall's bet form has no value at position {} (bet id {})", i, id));
       return std::nullopt;
     }
+    LogOnce({});
     return static_cast<double>(form[i]);
   }
   const GameSetting* self = instance_;

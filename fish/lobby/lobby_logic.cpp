@@ -86,6 +86,7 @@ void LobbyLogic::Awake() {
 }
 
 void LobbyLogic::Start() {
+  fish::BringInterfaceServices();
   if (AudioFocusUtil* audio = AudioFocusUtil::Instance(); audio != nullptr && !AudioFocusUtil::Is_Mobile())
     audio->GetPromiseAudio();
   TriggerManager::Broadcast("SetVer", TriggerType::Trigger, GlobalSetting::Data().Version);

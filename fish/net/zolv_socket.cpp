@@ -63,9 +63,17 @@ void ZolvSocket::Connect(std::string_view url, std::function<void()> socketOpen)
 void ZolvSocket::ReportConnectionLost() {
   if (reported_) return;
   reported_ = true;
-  // A connection that never opened is the server's refusal; one that was open is a lost game.
-  ShowMsg(opened_ ? "Game_Disconnected" : "MessageBox_Error15");
+  // A connection that never opened is the server's refusal (its box); one that was open is a lost
+  // game, told on the pop-up alone.
   UIMaskController::CloseMask();
+  if (!opened_) {
+    ShowMsg("MessageBox_Error15");
+    return;
+  }
+  // The player is told on the pop-up above every panel; its button leaves a table for the room
+  // lobby, from where the way back to the casino lobby opens the fish game afresh.
+  PopUpPanel::OpenPanel("Game_Disconnected", "Lobby_Define", true,
+                        [] { TriggerManager::Broadcast("ExitGame", TriggerType::Trigger); });
 }
 
 void ZolvSocket::Drop() {

@@ -22,6 +22,7 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
 #include "framework/native/adjust_event.h"
+#include "framework/ui/dialogs.h"
 
 namespace {
 
@@ -135,7 +136,21 @@ class TableLink : public FishTablePort {
   }
   std::optional<double> GetBetNum(int32_t betId) override { return GameSetting::GetBetNum(betId); }
   float GetSenceValue(int32_t hall) override { return GameSetting::GetSenceValue(hall); }
-  const engine::Path* GetPath(int32_t pathId) override { return fishes::DefaultPath(pathId); }
+  const engine::Path* GetPath(int32_t pathId) override {
+    const engine::Path* path = fishes::DefaultPath(pathId);
+    if (path == nullptr && !pathMissingTold_) {
+      // A fish with no path cannot swim: the table stops, says which file, and the player goes
+      // back to the room lobby.
+      pathMissingTold_ = true;
+      const std::string file = "FishGame/FishPath/" + std::to_string(pathId);
+      engine::log::Error("[FishTable] the fish path file \"{}\" is missing or broken: the table closes", file);
+      if (MessageBoxSystem* boxes = MessageBoxSystem::Instance())
+        boxes->OpenMessageBox("The fish path file " + file + " is missing or broken.", "OK",
+                              MessageBoxButtonColor::Green, {});
+      TriggerManager::Broadcast("ExitGame", TriggerType::Trigger);
+    }
+    return path;
+  }
   // The table's settings name the template of each fish type and formation (the HP-bar table names
   // the fish that carry a bar); a table without them takes the templates of the fish folders.
   std::string FishTemplate(int32_t typeId) override {
@@ -157,6 +172,7 @@ class TableLink : public FishTablePort {
   GameLogic& table_;
   std::optional<fishes::ThemeRecords> theme_;
   std::vector<std::unique_ptr<TableSeatLink>> seats_;
+  bool pathMissingTold_ = false;  // a missing path file was told: the table is closing
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/fields.h"
 #include "engine/format.h"
 #include "engine/log.h"
+#include "engine/ui/input.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/network.h"
 #include "fish/table/game_logic.h"
@@ -19,6 +20,11 @@ void FishTableArrival::Start() {
   }
   engine::log::Info("[FishTable] table reached: hall {}, seat {}, credit {} ({})", data->pavilion_id, data->SeatId,
                     engine::Format(data->Credit, "N2"), Network::Online() ? "online" : "offline");
+}
+
+void FishTableArrival::Update() {
+  // The device back key leaves the table as its leave button does.
+  if (engine::ui::Input::GetKeyDown(engine::ui::KeyCode::Escape)) LeaveTable();
 }
 
 void FishTableArrival::LeaveTable() {

@@ -1,7 +1,8 @@
 #pragma once
 // FishTableArrival: the table scene's marker of a reached table. When the table scene starts it
 // logs the hall, the seat and the credit the login handed out; LeaveTable goes back to the room
-// lobby (online the state machine moves to BackToLobby first).
+// lobby (online the state machine moves to BackToLobby first), from the table's leave button or
+// the device back key.
 #include "engine/object.h"
 
 /// Logs the reached table and leads back to the room lobby.
@@ -19,4 +20,5 @@ class FishTableArrival : public engine::Component {
 
  protected:
   void Start() override;
+  void Update() override;
 };

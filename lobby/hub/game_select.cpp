@@ -148,15 +148,16 @@ void GameSelect::SetConfig(std::shared_ptr<SlotGameConfigAsset> data) {
   if (_useSlotConfig) MakeSlotConfigCurrent();
 }
 
-void GameSelect::MakeSlotConfigCurrent() {
-  if (!_useSlotConfig) return;
+bool GameSelect::MakeSlotConfigCurrent() {
+  if (!_useSlotConfig) return true;
   SlotConfigSelector* selector = seam::Get<SlotConfigSelector>();
   if (selector == nullptr) {
     engine::log::Warning("[GameSelect] no slot engine to take the configuration of game {}", _gameID);
-    return;
+    return true;
   }
-  if (!selector->SetCurrentSlotConfig(*_useSlotConfig))
-    engine::log::Warning("[GameSelect] the configuration of game {} was refused", _gameID);
+  if (selector->SetCurrentSlotConfig(*_useSlotConfig)) return true;
+  engine::log::Warning("[GameSelect] the configuration of game {} was refused", _gameID);
+  return false;
 }
 
 void GameSelect::LoadGameLanguage() {
@@ -182,7 +183,14 @@ void GameSelect::StartGame() {
     engine::log::Info("[GameSelect] game {} is already starting", _gameID);
     return;
   }
-  if (_useSlotConfig) MakeSlotConfigCurrent();
+  // A machine whose configuration cannot be used does not open: the player is told which file.
+  const std::string broken =
+      !_brokenSlotConfig.empty() ? _brokenSlotConfig : (MakeSlotConfigCurrent() ? std::string() : _useSlotConfig->key);
+  if (!broken.empty()) {
+    engine::log::Error("[GameSelect] game {} does not open: its configuration {} is broken", _gameID, broken);
+    FailLaunch("Lobby_GameStartFailed", broken);
+    return;
+  }
   LoadGameLanguage();
   UICoinSelect* chooser = UICoinSelect::Instance.Get();
   if (chooser == nullptr) {
@@ -342,11 +350,12 @@ void GameSelect::OnConnectToGameFail() {
   _launching = false;
 }
 
-void GameSelect::FailLaunch(const std::string& textKey) {
+void GameSelect::FailLaunch(const std::string& textKey, const std::string& file) {
   UIMaskController::CloseMask();
   _launching = false;
   _waitingUrl = false;
-  KvetCore::HintSystem::Hint(KvetCore::HintType::Float, Text(textKey));
+  KvetCore::HintSystem::Hint(KvetCore::HintType::Float,
+                             file.empty() ? Text(textKey) : Text(textKey) + " (" + file + ")");
 }
 
 // ---- the jackpot ticker ---------------------------------------------------------------------
@@ -436,6 +445,7 @@ void GameSelect::ReadFields(engine::Fields& fields) {
     } else {
       engine::log::Error("[GameSelect] {}: the slot configuration {} is missing or not a JSON object",
                          fields.Context().file, configPath);
+      _brokenSlotConfig = configPath;
     }
   }
 }

@@ -160,7 +160,8 @@ class GameSelect : public engine::Component, public IGameSelectTile {
   void OnDestroy() override;
 
  private:
-  void MakeSlotConfigCurrent();
+  /// False when the slot engine refused the configuration.
+  bool MakeSlotConfigCurrent();
   void LoadGameLanguage();
   void StartJackpotTicker();
   engine::Routine JackpotTicker();
@@ -170,11 +171,12 @@ class GameSelect : public engine::Component, public IGameSelectTile {
   void OnGameSceneLoaded();
   void OnLobbyAtlasLoaded(bool loaded, std::shared_ptr<engine::ui::SpriteAtlas> atlas);
   // Ends a launch that cannot go on: the mask closes, the player reads `textKey`, the tile is free.
-  void FailLaunch(const std::string& textKey);
+  void FailLaunch(const std::string& textKey, const std::string& file = {});
 
   int32_t _gameID = 0;
   bool _showJP = false;
   std::shared_ptr<SlotGameConfigAsset> _useSlotConfig;
+  std::string _brokenSlotConfig;  // the configuration named by the tile that could not be read
   int _startPresses = 0;
   int32_t _jpMoney = 0;
   float _jpUpdateDuration = 0.f;

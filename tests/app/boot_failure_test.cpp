@@ -67,3 +67,28 @@ TEST(BootFailure, EachBrokenBootAssetStopsTheClientWithItsLine) {
   }
   fs::remove_all(root);
 }
+
+TEST(BootFailure, OfflinePlayOfABrokenMachineFileExitsWithTheLineNamingIt) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"SlotConfig/SlotGameConfig_111.json", "SlotGameConfig SlotConfig/SlotGameConfig_111"},
+      {"Scenes/Slot_111.json", "Scenes/Slot_111.json: malformed document"},
+  };
+  const fs::path root = fs::temp_directory_path() / ("varemo-broken-machine-" + std::to_string(::getpid()));
+  for (const auto& [file, line] : cases) {
+    SCOPED_TRACE(file);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path assets = root / "assets";
+    fs::copy(VAREMO_ASSETS_DIR, assets, fs::copy_options::recursive);
+    ASSERT_TRUE(fs::exists(assets / file));
+    std::ofstream(assets / file, std::ios::trunc) << "{ \"broken\": ";
+    const RunResult r = clienttest::RunCommand("timeout 60 " + std::string(VAREMO_BINARY) +
+                                               " --fast --seconds 60 --play-slot 111 --assets " + assets.string() +
+                                               " --prefs " + (root / "prefs.json").string());
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.status, 124) << "the run stopped on its own";
+    EXPECT_NE(r.output.find(line), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("spin result"), std::string::npos) << "a round was played";
+  }
+  fs::remove_all(root);
+}

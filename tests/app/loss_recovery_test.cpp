@@ -142,6 +142,25 @@ TEST_F(BrokenMachineTest, ABrokenMachineSceneStopsThatMachineAndTheLobbyAnswersA
   EXPECT_TRUE(RunUntil([] { return UICoinSelect::Instance.Get() && UICoinSelect::Instance.Get()->IsOpen(); }, 2));
 }
 
+// The shipped assets copied, with machine 111's configuration broken.
+class BrokenMachineConfigTest : public BrokenMachineTest {
+ protected:
+  BrokenMachineConfigTest() {
+    std::ofstream(root_ / "SlotConfig" / "SlotGameConfig_111.json", std::ios::trunc) << "{\"BetConfig\": ";
+    engine::SceneData::ClearCache();
+  }
+};
+
+TEST_F(BrokenMachineConfigTest, AMachineWithABrokenConfigurationDoesNotOpenAndSaysWhichFile) {
+  BootOnline();
+  engine::ui::PointerInput::ClickOn("LobbyCanvas/GameList/Tiles/GameSelect_111");
+  RunFor(1);
+  EXPECT_TRUE(log.Contains("[GameSelect] game 111 does not open: its configuration SlotConfig/SlotGameConfig_111"));
+  EXPECT_FALSE(UICoinSelect::Instance.Get() && UICoinSelect::Instance.Get()->IsOpen()) << "no currency choice";
+  EXPECT_FALSE(SlotGameState::IsInGame);
+  EXPECT_EQ(server->LiveCount(Endpoint::Game), 0);
+}
+
 }  // namespace
 
 namespace {

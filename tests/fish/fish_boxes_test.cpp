@@ -24,23 +24,26 @@ class FishBoxTest : public TableTest {
   }
 };
 
-TEST_F(FishBoxTest, ADroppedFishConnectionShowsItsBoxAboveTheTableAndAClickClosesIt) {
+TEST_F(FishBoxTest, TheFishServersRefusalShowsItsBoxesAboveTheTableAndClicksCloseThem) {
   GoOnlineWithFish();
   SitAtTable(1);
   ASSERT_EQ(ShownBox(), "") << "the wait box of the language load closed when the pack came";
-  fish_->Close();
-  ASSERT_TRUE(RunUntil([] { return !ShownBox().empty(); }, 10)) << "the loss opened no box";
-  const std::string box = ShownBox();
-  ASSERT_NE(MessageMgr::instance(), nullptr);
-  EXPECT_NE(std::find(MessageMgr::instance()->MsgBoxLog.begin(), MessageMgr::instance()->MsgBoxLog.end(), box),
-            MessageMgr::instance()->MsgBoxLog.end());
+  // The server refuses a request with an inner code 404: the boxes of codes 15 and 400 open.
+  fish_->refusals["9GetCredit"] = 404;
+  ZolvSocket::Instance()->GetCredit();
+  ASSERT_TRUE(RunUntil([] { return !ShownBox().empty(); }, 10)) << "the refusal opened no box";
+  MessageMgr* relay = MessageMgr::instance();
+  ASSERT_NE(relay, nullptr);
+  EXPECT_EQ(relay->MsgBoxLog, (std::vector<std::string>{"MessageBox_Error15", "MessageBox_Error400"}));
 
-  // The player answers it: the click goes through the hit test, so a covered button would miss.
-  engine::ui::PointerInput::ClickOn("DialogCanvas/SceneBoxes/" + box + "/Panel/Button");
-  ASSERT_TRUE(RunUntil([] { return ShownBox().empty(); }, 2)) << box << " stayed open after its button was clicked";
-  EXPECT_EQ(std::find(MessageMgr::instance()->MsgBoxLog.begin(), MessageMgr::instance()->MsgBoxLog.end(), box),
-            MessageMgr::instance()->MsgBoxLog.end())
-      << "the relay can show the box again";
+  // The player answers each, the top one first: the click goes through the hit test, so a button
+  // under another box or panel would miss.
+  for (const char* box : {"MessageBox_Error400", "MessageBox_Error15"}) {
+    engine::ui::PointerInput::ClickOn(std::string("DialogCanvas/SceneBoxes/") + box + "/Panel/Button");
+    RunFor(0.1);
+  }
+  EXPECT_EQ(ShownBox(), "") << "a box stayed open after its button was clicked";
+  EXPECT_TRUE(relay->MsgBoxLog.empty()) << "the relay can show the boxes again";
 }
 
 TEST_F(FishBoxTest, EveryBoxIdTheGameSendsHasItsBoxInTheServicesScene) {

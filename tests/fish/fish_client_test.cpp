@@ -11,6 +11,8 @@
 
 #include "brand.pb.h"
 #include "engine/time.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input.h"
 #include "engine/ui/text.h"
 #include "fish/fish_launch.h"
 #include "fish/lobby/lobby_logic.h"
@@ -23,6 +25,7 @@
 #include "framework/flow/game_states.h"
 #include "framework/flow/loading_control.h"
 #include "framework/localisation/language.h"
+#include "lobby/hub/ui_coin_select.h"
 #include "support/bus_recorder.h"
 #include "support/in_process_client.h"
 #include "tools/fish_server/fish_server.h"
@@ -232,6 +235,53 @@ TEST_F(FishClientTest, BackToTheRoomLobbyOnTheOneConnectionAndBackToTheCasinoLob
   ASSERT_NE(Network::Instance(), nullptr);
   EXPECT_EQ(Network::Instance()->CurrentState, State::ConnectToLobby);
   EXPECT_EQ(engine::FindObjectsOfType<Network>().size(), 1u);
+}
+
+TEST_F(FishClientTest, AfterTheFishServerDiesAtATableThePlayerClicksBackToATable) {
+  GoOnlineWithFish();
+  EnterRoomLobbyOnline();
+  const auto click = [this](const std::string& path) {
+    ASSERT_TRUE(RunUntil([&] { return engine::ui::PointerInput::ScreenPointOf(path).has_value(); }, 10)) << path;
+    RunFor(0.2);
+    engine::ui::PointerInput::ClickOn(path);
+  };
+  click("RoomLobby/Halls/Hall3");
+  ASSERT_TRUE(RunUntilTable(1));
+  RunFor(1);
+
+  // The server dies with the player at the table and comes back on the same address.
+  const std::string url = fish_->Url();
+  const auto port = static_cast<unsigned short>(std::stoi(url.substr(url.rfind(':') + 1)));
+  fish_.reset();
+  ASSERT_TRUE(RunUntil([] { return !ZolvSocket::Instance()->HasConnection(); }, 10));
+  fish_ = std::make_unique<varemo::fishserver::FishServer>(port);
+
+  // The pop-up above the table tells the loss; its button leads to the room lobby.
+  const std::string popUp = "DialogCanvas/PopUpPanel/Panel";
+  ASSERT_TRUE(RunUntil([&] { return engine::ui::PointerInput::ScreenPointOf(popUp).has_value(); }, 5));
+  click(popUp + "/Button");
+  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<LobbyLogic>() != nullptr; }, 10))
+      << "the pop-up's button did not reach the room lobby";
+  // Its back button leads to the casino lobby; the fish tile opens the fish game again, on a new
+  // connection, and a hall leads to a table.
+  const int before = lobbies;
+  click("RoomLobby/Back");
+  ASSERT_TRUE(RunUntil([&] { return lobbies == before + 1 && !FishGameState::IsInGame; }, 10));
+  click("LobbyCanvas/GameList/Tiles/GameSelect_Fish");
+  ASSERT_TRUE(RunUntil([] { return UICoinSelect::Instance.Get() && UICoinSelect::Instance.Get()->IsOpen(); }, 5));
+  click("CoinSelect/Panel/Gold");
+  click("CoinSelect/Panel/Confirm");
+  ASSERT_TRUE(RunUntil([] { return ZolvSocket::Instance() != nullptr && ZolvSocket::Instance()->IsOpen(); }, 20))
+      << "the fish game did not connect again";
+  click("RoomLobby/Halls/Hall2");
+  ASSERT_TRUE(RunUntilTable(2)) << "the player did not get back to a table";
+  EXPECT_EQ(Logins(), 1) << "the new server took the login";
+  EXPECT_EQ(PlayerData::Instance()->pavilion_id, 2);
+  // The back key leaves the table as its leave button does.
+  RunFor(0.5);
+  engine::ui::Input::PressBack();
+  EXPECT_TRUE(RunUntil([] { return engine::FindObjectOfType<LobbyLogic>() != nullptr; }, 10))
+      << "the back key did not reach the room lobby";
 }
 
 TEST_F(FishClientTest, OnlineTheBalanceIsTheAccountsSilverInWhite) {

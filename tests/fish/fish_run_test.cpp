@@ -70,5 +70,17 @@ TEST(FishRunTest, OfflineTheHallPickLoadsTheTableAtOnce) {
   EXPECT_TRUE(r.Has("[FishManager] the first fish group swims: group ")) << "the table shows fish\n" << r.output;
 }
 
+TEST(FishRunTest, OfflineATableWithoutItsFishPathsSaysWhichFileAndGoesBackToTheRoomLobby) {
+  const std::string script = "dir=$(mktemp -d); cp -r " + Quote(VAREMO_ASSETS_DIR) +
+                             " \"$dir/assets\"; rm \"$dir\"/assets/FishGame/FishPath/*; " + Quote(VAREMO_BINARY) +
+                             " --assets \"$dir/assets\" --fast --seconds 10 --prefs \"$dir/prefs.json\" --fish "
+                             "--fish-hall 4 2>&1; s=$?; rm -rf \"$dir\"; exit $s";
+  const clienttest::RunResult r = clienttest::RunCommand("bash -c " + Quote(script));
+  EXPECT_TRUE(r.Has("[FishTable] table reached: hall 4")) << r.output;
+  EXPECT_TRUE(r.Has("[FishTable] the fish path file \"FishGame/FishPath/")) << r.output;
+  EXPECT_EQ(r.Count("is missing or broken: the table closes"), 1) << r.output;
+  EXPECT_TRUE(r.Has("[FishTable] leaving the table for the room lobby")) << r.output;
+}
+
 }  // namespace
 }  // namespace fishtest

@@ -90,6 +90,18 @@ TEST_F(TableTest, OnlineBetValuesComeFromTheHallsBetTableWithEachBadFormGuarded)
   EXPECT_EQ(GameSetting::GetBetNum(1), std::nullopt);
 }
 
+TEST_F(TableTest, AHallWithAnEmptyBetFormTellsItOnceAtTheTable) {
+  GoOnlineWithFish();
+  const nlohmann::json pavilion = {{"Betidlist", {1, 2, 3}}, {"BetForm", nlohmann::json::array()}};
+  fish_->replies["5Login"] = {nlohmann::json::parse(varemo::fishserver::Envelope(
+      "5Login", {{"Credit", 1000.0}, {"Pavilion", pavilion}, {"SeatID", "1"}, {"Session", "s"}}))};
+  SitAtTable(2);
+  RunFor(5);
+  int lines = 0;
+  for (const auto& line : log.Lines()) lines += line.text.find("[GameSetting] the hall's bet form has no value") == 0;
+  EXPECT_EQ(lines, 1) << "the cannon asks every frame; the missing bet is told once";
+}
+
 TEST_F(TableTest, ThemesReadByTheirRulesAndTheShippedThemeHoldsTogether) {
   std::string why;
   const auto bare = FishMachineModel::Parse(R"({"game_model":{"bet_dic":{"1":0.5}},"fish_model_dic":{}})", &why);

@@ -76,8 +76,8 @@ TEST_F(FishLoopbackTest, AConnectionClosedByTheServerIsReportedAndDropped) {
   ConnectOpen();
   server_.Close();
   ASSERT_TRUE(Until([&] { return !socket_->HasConnection(); }));
-  // The loss of an open connection is told as a lost game, not as a login elsewhere.
-  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"ShowMsg:T:Game_Disconnected", "OpenMask:U:"}));
+  // The loss of an open connection is told as a lost game on the pop-up, not as a login elsewhere.
+  EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"OpenMask:U:"}));
   engine::log::Capture log;
   socket_->GetCredit();
   EXPECT_EQ(log.Count(">>>>"), 0) << "after the close nothing is sent";

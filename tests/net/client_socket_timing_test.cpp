@@ -148,9 +148,19 @@ TEST_F(ClientSocketTiming, TheGameSpanIs15000MsAfterTheConfigurationAndEachServe
   EXPECT_EQ(popUps_.size(), 1u);
 }
 
-TEST_F(ClientSocketTiming, AGameServerSilentFromTheUpgradeOnIsLostAfterTheLobbySpan) {
-  ExpectOneGameLoss(std::nullopt, 32);
-  EXPECT_TRUE(logs_.Contains("has sent nothing since the connection opened"));
+TEST_F(ClientSocketTiming, AGameServerSilentFromTheUpgradeOnNeverArmsTheGameCheck) {
+  Script script = Script::Default();
+  script.game.connectConfig = std::nullopt;
+  script.sitDown = false;
+  TestServer& server = StartServer(script);
+  MakeSocket();
+  ASSERT_TRUE(OpenLobby());
+  server.SetSilent(Endpoint::Game, true);
+  ASSERT_TRUE(OpenGame());
+  Advance(60);  // the lobby's pings keep the lobby; the game check waits for a configuration
+  EXPECT_FALSE(socket_->IsGameCheckArmed());
+  EXPECT_TRUE(popUps_.empty());
+  EXPECT_EQ(logs_.Count("Game斷線"), 0);
 }
 
 TEST_F(ClientSocketTiming, AZeroGameSpanIsOneLossNotOneAtEveryHeartbeat) {

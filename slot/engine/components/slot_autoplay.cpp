@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/application.h"
 #include "engine/connection.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -69,7 +70,11 @@ void EnterMachine() {
             {});
         PressSpinSoon();
       },
-      [](const std::string& reason) { engine::log::Error("[varemo] the machine's scene did not load: {}", reason); });
+      [](const std::string& reason) {
+        engine::log::Error("[varemo] the machine's scene did not load: {}", reason);
+        // There is nothing to play: the run ends with a failure.
+        if (engine::Application* app = engine::Application::Current()) app->Quit(2);
+      });
 }
 
 }  // namespace
@@ -80,6 +85,8 @@ bool PlaySlotAfterLobby(int32_t machine) {
     engine::log::Error("[varemo] machine {} has no configuration or no scene to play", machine);
     return false;
   }
+  // A configuration that cannot be read is refused here, with the line that names its file.
+  if (SlotGameConfig::Load(SlotGameConfig::AssetPath(machine)) == nullptr) return false;
   AutoPlay& play = Play();
   play.machine = machine;
   play.lobbyLive = TriggerManager::Connect(
