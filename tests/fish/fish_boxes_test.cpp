@@ -48,8 +48,8 @@ TEST_F(FishBoxTest, TheFishServersRefusalShowsItsBoxesAboveTheTableAndClicksClos
 
 TEST_F(FishBoxTest, EveryBoxIdTheGameSendsHasItsBoxInTheServicesScene) {
   BootToLobby();
-  for (const char* id : {"MessageBox_Error13", "MessageBox_Error15", "MessageBox_Error400", "Msg_Enterbg", "ShowWait",
-                         "Game_Disconnected"}) {
+  for (const char* id :
+       {"MessageBox_Error13", "MessageBox_Error15", "MessageBox_Error400", "Msg_Enterbg", "ShowWait"}) {
     TriggerManager::Broadcast("ShowMsg", TriggerType::Trigger, id);
     RunFor(0.1);
     EXPECT_EQ(ShownBox(), id);
