@@ -72,8 +72,6 @@ void Lottery::Start() {
 void Lottery::OnDestroy() { events_.clear(); }
 
 void Lottery::StartCount(const std::string&, const engine::Boxed&) {
-  if (isGetWin || counting_) return;
-  counting_ = true;
   count_ = StartCoroutine(CountTime());
   idle_ = StartCoroutine(MoneyIdle());
 }
@@ -156,8 +154,6 @@ void Lottery::ShowResult(const std::string& s, const engine::Boxed&) {
 }
 
 void Lottery::EndLottery(const std::string&, const engine::Boxed&) {
-  if (!isGetWin || revealed_) return;
-  revealed_ = true;
   std::vector<double> decoys = extrabonumsg->BonusWin.value_or(std::vector<double>{});
   if (decoys.size() > BoxCount()) decoys.pop_back();
   if (!decoys.empty()) decoys.erase(decoys.begin());
