@@ -128,8 +128,9 @@ void Lottery::ShowResult(const std::string& s, const engine::Boxed&) {
           auto coin = std::make_shared<FlyCoinMsg>();
           coin->Win = l->Prize();
           engine::GameObject* box = nullptr;
-          if (picked < l->GridText.size() && l->GridText[picked].Get()) box = &l->GridText[picked]->gameObject();
+          if (picked < l->Grid.size() && l->Grid[picked].Get()) box = &l->Grid[picked]->gameObject();
           else if (picked < l->GridBtn.size() && l->GridBtn[picked].Get()) box = &l->GridBtn[picked]->gameObject();
+          else if (picked < l->GridText.size() && l->GridText[picked].Get()) box = &l->GridText[picked]->gameObject();
           coin->Pos = box != nullptr ? box->transform().Position() : l->transform().Position();
           coin->Pos.z = 0;
           GameLogic* table = GameLogic::GetInstance();

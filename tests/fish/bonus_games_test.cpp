@@ -207,7 +207,11 @@ TEST_F(BonusGameTest, APlayerTapsAWheelPointerAndALotteryBox) {
   EXPECT_EQ(l->selectIndex, 2);
   EXPECT_EQ(l->BoxText(2), "25");
   ASSERT_TRUE(RunUntil([&] { return bus.Count("SpawnLotteryCoin") == 1; }, 2));
-  EXPECT_EQ(bus.Of("SpawnLotteryCoin")[0].object.As<FlyCoinMsg>()->Win, 25);
+  const FlyCoinMsg* coin = bus.Of("SpawnLotteryCoin")[0].object.As<FlyCoinMsg>();
+  EXPECT_EQ(coin->Win, 25);
+  const engine::Vec3 boxAt = box->Position();
+  EXPECT_FLOAT_EQ(coin->Pos.x, boxAt.x) << "the coins leave from the picked box";
+  EXPECT_FLOAT_EQ(coin->Pos.y, boxAt.y);
 }
 
 TEST_F(BonusGameTest, TheLotteryCountsTenToOneAndPicksABoxByItself) {
