@@ -159,5 +159,16 @@ TEST_F(SignTest, ASignThatHasNotLandedInTwoSecondsGoesWithoutAnEvent) {
   EXPECT_EQ(bus.Count("AddExtraBonus"), 0);
 }
 
+TEST_F(SignTest, ASignForAHiddenCannonHandsItsGrantOnAtOnce) {
+  // A sign parented under a hidden cannon would never run, and its skill would be lost.
+  testsupport::BusRecorder bus({"AddExtraBonus"});
+  Local().Cannon2D->SetActive(false);
+  Sign("SpawnMineSign", Skill(3), Local().transform().Position());
+  RunFor(0.05);
+  EXPECT_EQ(bus.Count("AddExtraBonus"), 1);
+  EXPECT_EQ(engine::FindObjectOfType<FGSignFly>(), nullptr);
+  Local().Cannon2D->SetActive(true);
+}
+
 }  // namespace
 }  // namespace fishtest
