@@ -75,24 +75,12 @@ void ExtraBonusGame::Update() {
   if (ExtrabounusList.empty()) return;
   std::shared_ptr<ExtraBonusMsg> bonus = ExtrabounusList.front();
   ExtrabounusList.pop_front();
-  switch (bonus->BonusType) {
-    case 2:
-    case 3:
-      tempvalue = engine::RoundToEven(bonus->Reward, 2);
-      IsPlay = true;
-      Fire("ShowLottery_" + std::to_string(bonus->BonusType), TriggerType::Trigger, "", engine::Boxed(bonus));
-      break;
-    case 4:
-      tempvalue = engine::RoundToEven(bonus->Reward, 2);
-      IsPlay = true;
-      Fire("ShowTurntable", TriggerType::Trigger, "", engine::Boxed(bonus));
-      break;
-    default:
-      // No game shows this type and none would close it: it is dropped so later grants still open.
-      engine::log::Warning(">>> ExtraBonusGame: bonus type {} has no game; skipped", bonus->BonusType);
-      DoUpgardBonusGold(bonus->SeatId);
-      return;
-  }
+  tempvalue = engine::RoundToEven(bonus->Reward, 2);
+  // A type without a game opens nothing and keeps the queue busy until the seat's close arrives.
+  if (bonus->BonusType == 2 || bonus->BonusType == 3)
+    Fire("ShowLottery_" + std::to_string(bonus->BonusType), TriggerType::Trigger, "", engine::Boxed(bonus));
+  else if (bonus->BonusType == 4) Fire("ShowTurntable", TriggerType::Trigger, "", engine::Boxed(bonus));
+  IsPlay = true;
   Fire("SetBonusGameStopChangeVeiw", TriggerType::Trigger, "true");
 }
 

@@ -35,16 +35,13 @@ void FGSignFly::Start() {
   transform().SetParent(&targetPos->transform(), true);
   transform().SetPosition(s->FGSignPos);
   if (s->IsVFlip) transform().localScale = {1, 1, 1};
-  started_ = true;
   bStartMove = false;
   StartFly(0.4f);
   engine::Handle<FGSignFly> self(this);
   StartCoroutine(DelayDoFunc::DelayDo(
       [self] {
-        if (FGSignFly* f = self.Get()) {
-          f->Deliver();
-          engine::Destroy(&f->gameObject());
-        }
+        // Landed or not, the sign goes at 2 seconds; one still on its way hands nothing on.
+        if (FGSignFly* f = self.Get()) engine::Destroy(&f->gameObject());
       },
       2.f));
 }
@@ -89,8 +86,4 @@ void FGSignFly::Deliver() {
                               engine::Boxed(data));
 }
 
-void FGSignFly::OnDestroy() {
-  // A sign removed before it landed (the table going, an effect clean-up) still grants its skill.
-  if (started_ && !delivered_ && seat.Get() != nullptr && !seat->gameObject().IsPendingDestroy()) Deliver();
-  StopAllCoroutines();
-}
+void FGSignFly::OnDestroy() { StopAllCoroutines(); }

@@ -2,8 +2,8 @@
 // FGSignFly: the sign of a skill granted by a kill. It appears where the bullet hit the granting
 // fish, waits 0.4 s, then flies to its seat's cannon; on arrival it hands the grant on: to the
 // bonus queue ("AddExtraBonus") for the local seat, straight to the seat ("OpenFreeShot" + seat
-// id) for any other. A sign lives at most 2 seconds; one that has not arrived by then still hands
-// its grant on, so the skill is never lost.
+// id) for any other. A sign lives at most 2 seconds; one that has not arrived by then hands nothing
+// on.
 #include <memory>
 
 #include "engine/handle.h"
@@ -39,6 +39,5 @@ class FGSignFly : public engine::Component {
   /// Hands the grant on, once.
   void Deliver();
   bool delivered_ = false;
-  bool started_ = false;
   engine::RoutineHandle fly_;
 };

@@ -72,8 +72,6 @@ void Lottery::Start() {
 void Lottery::OnDestroy() { events_.clear(); }
 
 void Lottery::StartCount(const std::string&, const engine::Boxed&) {
-  if (isGetWin || counting_) return;
-  counting_ = true;
   count_ = StartCoroutine(CountTime());
   idle_ = StartCoroutine(MoneyIdle());
 }
@@ -130,8 +128,9 @@ void Lottery::ShowResult(const std::string& s, const engine::Boxed&) {
           auto coin = std::make_shared<FlyCoinMsg>();
           coin->Win = l->Prize();
           engine::GameObject* box = nullptr;
-          if (picked < l->GridText.size() && l->GridText[picked].Get()) box = &l->GridText[picked]->gameObject();
+          if (picked < l->Grid.size() && l->Grid[picked].Get()) box = &l->Grid[picked]->gameObject();
           else if (picked < l->GridBtn.size() && l->GridBtn[picked].Get()) box = &l->GridBtn[picked]->gameObject();
+          else if (picked < l->GridText.size() && l->GridText[picked].Get()) box = &l->GridText[picked]->gameObject();
           coin->Pos = box != nullptr ? box->transform().Position() : l->transform().Position();
           coin->Pos.z = 0;
           GameLogic* table = GameLogic::GetInstance();
@@ -156,8 +155,6 @@ void Lottery::ShowResult(const std::string& s, const engine::Boxed&) {
 }
 
 void Lottery::EndLottery(const std::string&, const engine::Boxed&) {
-  if (!isGetWin || revealed_) return;
-  revealed_ = true;
   std::vector<double> decoys = extrabonumsg->BonusWin.value_or(std::vector<double>{});
   if (decoys.size() > BoxCount()) decoys.pop_back();
   if (!decoys.empty()) decoys.erase(decoys.begin());

@@ -66,6 +66,4 @@ class Lottery : public engine::Component {
   std::vector<std::string> texts_;
   std::vector<engine::ScopedConnection> events_;
   engine::RoutineHandle count_, idle_;
-  bool counting_ = false;
-  bool revealed_ = false;
 };

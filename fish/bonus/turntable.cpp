@@ -173,9 +173,7 @@ std::string Turntable::LabelText(std::size_t label) const {
 }
 
 void Turntable::OnTurnRun(const std::string&, const engine::Boxed&) {
-  if (Type != Spin) return;
   StopCoroutine(countdown_);
-  Type = None;
   Fire("sfx_golden_wheel_rolling");
   if (CountDown.Get()) CountDown->gameObject().SetActive(false);
   if (Title.Get()) Title->gameObject().SetActive(false);

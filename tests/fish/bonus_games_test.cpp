@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/object.h"
+#include "engine/ui/event_system.h"
 #include "fish/bonus/lottery.h"
 #include "fish/bonus/turntable.h"
 #include "fish/net/network.h"
@@ -37,6 +38,14 @@ class BonusGameTest : public TableTest {
   void Coin(float value) { Network::Instance()->minbet[static_cast<std::size_t>(Table().pavilion_id - 1)] = value; }
   static Turntable* Wheel() { return engine::FindObjectOfType<Turntable>(); }
   static Lottery* Boxes() { return engine::FindObjectOfType<Lottery>(); }
+  /// Clicks an object's centre through the event system, as a tap in the window would.
+  void Tap(const engine::Transform& t) {
+    std::string path = t.gameObject().Name();
+    for (const engine::Transform* p = t.Parent(); p != nullptr; p = p->Parent())
+      path = p->gameObject().Name() + "/" + path;
+    engine::ui::PointerInput::ClickOn(path);
+    RunFor(0.05);
+  }
   static std::vector<std::string> Labels(const Turntable& t) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < t.BetValue.size(); ++i) out.push_back(t.LabelText(i));
@@ -169,6 +178,40 @@ TEST_F(BonusGameTest, APickAfterFourSecondsLeavesSixUntilTheSpin) {
   EXPECT_EQ(bus.Count("OnTurnRun"), 0);
   RunFor(0.2);
   EXPECT_EQ(bus.Count("OnTurnRun"), 1);
+}
+
+TEST_F(BonusGameTest, APlayerTapsAWheelPointerAndALotteryBox) {
+  testsupport::BusRecorder bus({"OnTurnStart", "ShowResult", "SpawnLotteryCoin", "ExtraBonusClose"});
+  Open(4, 70);
+  Turntable* t = Wheel();
+  ASSERT_NE(t, nullptr);
+  RunFor(1);
+  const engine::Transform* pick = t->transform().Find("Select/Pick3");
+  ASSERT_NE(pick, nullptr);
+  Tap(*pick);
+  EXPECT_EQ(bus.Texts("OnTurnStart"), (std::vector<std::string>{"3"}));
+  EXPECT_EQ(t->selectpos, 3);
+  EXPECT_EQ(t->Type, Turntable::Spin);
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("ExtraBonusClose") == 1; }, 30));
+  RunFor(1.1);
+
+  Open(3, 25, {25, 5, 6, 7, 8, 9});
+  Lottery* l = Boxes();
+  ASSERT_NE(l, nullptr);
+  RunFor(1);
+  const engine::Transform* box = l->transform().Find("Box2");
+  ASSERT_NE(box, nullptr);
+  Tap(*box);
+  EXPECT_EQ(bus.Texts("ShowResult"), (std::vector<std::string>{"2"}));
+  EXPECT_TRUE(l->isGetWin);
+  EXPECT_EQ(l->selectIndex, 2);
+  EXPECT_EQ(l->BoxText(2), "25");
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("SpawnLotteryCoin") == 1; }, 2));
+  const FlyCoinMsg* coin = bus.Of("SpawnLotteryCoin")[0].object.As<FlyCoinMsg>();
+  EXPECT_EQ(coin->Win, 25);
+  const engine::Vec3 boxAt = box->Position();
+  EXPECT_FLOAT_EQ(coin->Pos.x, boxAt.x) << "the coins leave from the picked box";
+  EXPECT_FLOAT_EQ(coin->Pos.y, boxAt.y);
 }
 
 TEST_F(BonusGameTest, TheLotteryCountsTenToOneAndPicksABoxByItself) {

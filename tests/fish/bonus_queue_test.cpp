@@ -1,7 +1,7 @@
 // The grant queue and the skill signs at the shipped table, offline: prizes reported while they
 // wait, skills before bonus games, the one-second reopen, grants held until the player sits, a
-// type without a game skipped, other seats ignored; signs of the local seat join the queue, signs
-// of other seats open at their seat, and a sign that cannot land in time still grants its skill.
+// type without a game holding the queue until its close, other seats ignored; signs of the local seat join the queue,
+// signs of other seats open at their seat, and a sign that cannot land in time goes without an event.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -111,8 +111,12 @@ TEST_F(BonusQueueTest, GrantsWaitForThePlayerToSitAndForeignOrUnknownOnesOpenNot
   TriggerManager::Broadcast("PlayerInSeat", TriggerType::Trigger);
   RunFor(0.2);
   EXPECT_EQ(bus.Count("ShowTurntable"), 0) << "another seat's grant is not queued";
-  EXPECT_EQ(bus.Count("ShowLottery_2"), 1) << "a type without a game is skipped, not left open";
-  EXPECT_TRUE(log.Contains("bonus type 7 has no game"));
+  EXPECT_EQ(bus.Count("ShowLottery_2"), 0) << "a type without a game keeps the queue busy";
+  EXPECT_TRUE(Queue().IsPlay);
+  EXPECT_DOUBLE_EQ(Queue().tempvalue, 1);
+  Close();
+  RunFor(1.1);
+  EXPECT_EQ(bus.Count("ShowLottery_2"), 1) << "the seat's close frees the queue for the next grant";
   RemoveGames();
 }
 
@@ -144,14 +148,26 @@ TEST_F(SignTest, ALocalSignJoinsTheQueueAndARobotSignOpensAtItsSeat) {
   EXPECT_EQ(engine::FindObjectOfType<FGSignFly>(), nullptr) << "landed signs are gone";
 }
 
-TEST_F(SignTest, ASignThatCannotLandInTwoSecondsStillGrantsItsSkill) {
+TEST_F(SignTest, ASignThatHasNotLandedInTwoSecondsGoesWithoutAnEvent) {
   testsupport::BusRecorder bus({"AddExtraBonus"});
   Sign("SpawnAutocannonsSign", Skill(2), {100000, 100000, 0});
   RunFor(1.9);
-  EXPECT_EQ(bus.Count("AddExtraBonus"), 0);
+  EXPECT_NE(engine::FindObjectOfType<FGSignFly>(), nullptr) << "still on its way";
   RunFor(0.2);
+  EXPECT_EQ(engine::FindObjectOfType<FGSignFly>(), nullptr) << "gone at two seconds";
+  RunFor(1);
+  EXPECT_EQ(bus.Count("AddExtraBonus"), 0);
+}
+
+TEST_F(SignTest, ASignForAHiddenCannonHandsItsGrantOnAtOnce) {
+  // A sign parented under a hidden cannon would never run, and its skill would be lost.
+  testsupport::BusRecorder bus({"AddExtraBonus"});
+  Local().Cannon2D->SetActive(false);
+  Sign("SpawnMineSign", Skill(3), Local().transform().Position());
+  RunFor(0.05);
   EXPECT_EQ(bus.Count("AddExtraBonus"), 1);
   EXPECT_EQ(engine::FindObjectOfType<FGSignFly>(), nullptr);
+  Local().Cannon2D->SetActive(true);
 }
 
 }  // namespace

@@ -3,14 +3,18 @@
 // sign's by the seat's real drill cannon), its win flies once, and the queue is free for the next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
 #include "engine/object.h"
+#include "engine/ui/event_system.h"
 #include "fish/bonus/extra_bonus_game.h"
+#include "fish/bonus/turntable.h"
 #include "fish/cannons/cannons.h"
+#include "framework/ui/fly_coin_msg.h"
 #include "support/bus_recorder.h"
-#include "table_fixture.h"
+#include "weapons_fixture.h"
 
 namespace fishtest {
 namespace {
@@ -95,6 +99,45 @@ TEST_F(BonusRunTest, OnlineEveryBonusRunsOnce) {
   std::size_t closed = 0;
   PlayEveryBonus(closed);
   EXPECT_EQ(closed, std::size(kRuns)) << "every bonus ran to its close";
+}
+
+// The fish server's hit answer grants the golden wheel; the player taps a pointer and the wheel
+// shows the server's prize at the seat when it closes.
+class ServerBonusTest : public WeaponsTest {};
+
+TEST_F(ServerBonusTest, TheServersWheelGrantOpensAndAPlayerTapPicksItsPointer) {
+  SitWithFish(true);
+  PlayerSeat& seat = Local();
+  AddFish("W", 3, 10, 0, 120);
+  testsupport::BusRecorder bus({"ShowTurntable", "OnTurnStart", "ExtraBonusClose", "SpawnCoinTextMini"});
+  fish_->Push(varemo::fishserver::Envelope("3Hit", {{"SeatID", seat.SeatID},
+                                                    {"FishID", "W"},
+                                                    {"BulletID", "B1"},
+                                                    {"Win", 5},
+                                                    {"Odds", 10},
+                                                    {"BonusType", 4},
+                                                    {"BonusWin", {70, 1, 2}},
+                                                    {"BonusOdds", {70, 1, 2}},
+                                                    {"Credit", seat.Credit()}}));
+  ASSERT_TRUE(RunUntil([&] { return engine::FindObjectOfType<Turntable>() != nullptr; }, 5)) << "no wheel opened";
+  EXPECT_EQ(bus.Count("ShowTurntable"), 1);
+  RunFor(1);
+  Turntable* wheel = engine::FindObjectOfType<Turntable>();
+  const engine::Transform* pick = wheel->transform().Find("Select/Pick2");
+  ASSERT_NE(pick, nullptr);
+  std::string path = pick->gameObject().Name();
+  for (const engine::Transform* p = pick->Parent(); p != nullptr; p = p->Parent())
+    path = p->gameObject().Name() + "/" + path;
+  engine::ui::PointerInput::ClickOn(path);
+  RunFor(0.1);
+  EXPECT_EQ(bus.Texts("OnTurnStart"), (std::vector<std::string>{"2"}));
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("ExtraBonusClose") == 1; }, 30)) << "the wheel did not close";
+  RunFor(0.1);
+  // The kill's own win shows at the seat too; the wheel adds its prize once, when it goes.
+  std::vector<double> wins;
+  for (const auto& e : bus.Of("SpawnCoinTextMini")) wins.push_back(e.object.As<FlyCoinMsg>()->Win);
+  EXPECT_EQ(std::count(wins.begin(), wins.end(), 70.0), 1) << "the wheel's prize";
+  EXPECT_EQ(engine::FindObjectOfType<Turntable>(), nullptr);
 }
 
 }  // namespace
