@@ -211,9 +211,10 @@ TEST(ClientView, APortraitWindowShowsTheFishTableTurned) {
 TEST(ClientView, TheDisconnectPopUpIsAnsweredByAnInputPlan) {
   // The server closes every lobby connection 1.5 s after it opened; the client judges the lobby
   // lost, opens the pop-up, the plan presses its button, and the flow logs in again from the logo.
+  // The loss is judged on the real clock (a live server's heartbeat), so this run is in real time.
   const fs::path script = WriteFile("script.json", R"({"lobby": {"closeAfterMs": 1500}})");
   const fs::path plan = WriteFile("plan.json", R"([
-    {"wait": "DialogCanvas/PopUpPanel/Panel", "timeout": 110},
+    {"wait": "DialogCanvas/PopUpPanel/Panel", "timeout": 50},
     {"click": "DialogCanvas/PopUpPanel/Panel/Button"},
     {"waitGone": "DialogCanvas/PopUpPanel/Panel", "timeout": 10}
   ])");
@@ -227,7 +228,7 @@ TEST(ClientView, TheDisconnectPopUpIsAnsweredByAnInputPlan) {
       serverLog.string() + " 2>&1 & server=$!; for i in $(seq 200); do grep -q 'lobby URL template' " +
       serverLog.string() + " && break; sleep 0.05; done; url=$(sed -n 's/^lobby URL template: //p' " +
       serverLog.string() + "); VAREMO_DESKTOP_SDK=" + sdk.string() + " timeout 300 " + VAREMO_BINARY + " --assets " +
-      VAREMO_ASSETS_DIR + " --prefs " + prefs.string() + " --fast --seconds 130 --online \"$url\" --input " +
+      VAREMO_ASSETS_DIR + " --prefs " + prefs.string() + " --seconds 60 --online \"$url\" --input " +
       plan.string() + "; status=$?; kill $server; wait $server; exit $status)";
   RunResult r = clienttest::RunCommand(cmd);
   for (const fs::path& p : {script, plan, sdk, serverLog, prefs}) fs::remove(p);
