@@ -71,6 +71,8 @@ class SlotTable {
   bool HasPendingFeature() const { return !pendingTimes_.empty(); }
   /// The balance now.
   double Balance() const { return balance_; }
+  /// Pays `amount` into the balance (a feature step answered elsewhere that won it).
+  void Credit(double amount) { balance_ += amount; }
   /// Bets received so far.
   int BetsReceived() const { return betNumber_; }
 
