@@ -183,6 +183,12 @@ TEST(MachineTables, EveryShippedMachineDrawsFromItsOwnConfiguration) {
   }
   for (const char* unknown : {"999", "../SlotConfig/SlotGameConfig_111", "", "111.json"})
     EXPECT_EQ(&tables.For(unknown), &shared) << unknown;
+  // One wallet: what was lost or won at one machine is the next machine's balance.
+  SlotTable& first = tables.For("111");
+  first.Answer(Bet(7));
+  const double left = first.Balance();
+  ASSERT_NE(left, settings.startBalance);
+  EXPECT_DOUBLE_EQ(tables.For("205").Balance(), left);
 
   SlotTable::Settings named = settings;
   named.machine = Machine(111);
