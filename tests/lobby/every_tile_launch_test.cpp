@@ -1,6 +1,7 @@
 // Every tile of the lobby's row starts its game against the local test server, as a player does
-// it: the row dragged until the tile shows, a click on the tile, gold and confirm; each slot
-// machine reaches its ready line and the fish tile its room.
+// it: the row dragged until the tile shows (a drag that starts in a gap between tiles scrolls
+// too), a click on the tile, gold and confirm; each slot machine reaches its ready line and the
+// fish tile its room.
 #include <gtest/gtest.h>
 
 #include "launch_client.h"
@@ -23,7 +24,7 @@ TEST_P(EveryTileLaunchTest, TheTileStartsItsGame) {
     const auto at = engine::ui::PointerInput::ScreenPointOf(tile);
     ASSERT_TRUE(at) << "no tile " << id;
     if (at->x > 100 && at->x < width - 100) break;
-    engine::ui::PointerInput::Drag(engine::Vec2{width / 2 + 400, at->y}, engine::Vec2{width / 2 - 400, at->y}, 8);
+    engine::ui::PointerInput::Drag(engine::Vec2{width / 2 + 200, at->y}, engine::Vec2{width / 2 - 200, at->y}, 8);
     RunFor(1);
   }
   Start("GameSelect_" + id, "Gold");
