@@ -391,5 +391,40 @@ TEST_F(LobbySession, NoLogLineEverCarriesTheTokenOrTheGameToken) {
     for (const std::string& secret : secrets) EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
 }
 
+// A feature step the server decides (the Fafafa card pick) pays its win in: the step's reply and
+// the next spin's balance both count it.
+TEST_F(LobbySession, AFeatureStepsWinIsPaidIntoTheBalance) {
+  StartServer();
+  MakeSocket();
+  MakeHelpers();
+  ASSERT_TRUE(OpenLobby());
+  std::string url;
+  collector_->BrandHelper->Send_GetGameUrlRequest(
+      3, net::BrandSocketHelper::SlotUrlCallback::From([&](const std::string& u) { url = u; }));
+  ASSERT_TRUE(Pump([&] { return !url.empty(); }));
+  bool gameOpen = false;
+  socket_->ConectToGameSocket(url, net::SocketEventCallback::From([&] { gameOpen = true; }));
+  ASSERT_TRUE(Pump([&] { return gameOpen; }));
+  collector_->MainGameHelper->SendGameInitOver(false);
+  auto bet = [&](double amount, std::vector<int32_t> conditions) {
+    std::shared_ptr<BetResultData> result;
+    collector_->SlotHelper->Send_Bet(
+        amount, net::SlotSocketHelper::BetCallback::From([&](const std::shared_ptr<BetResultData>& r) { result = r; }),
+        conditions);
+    EXPECT_TRUE(Pump([&] { return result != nullptr; }));
+    return result;
+  };
+  const auto spin = bet(1, {});
+  ASSERT_TRUE(spin);
+  const double before = std::stod(spin->Balance);
+  const auto card = bet(0, {0, 1, 0});
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->WinMoney, "25.00");
+  EXPECT_DOUBLE_EQ(std::stod(card->Balance), before + 25);
+  const auto next = bet(1, {});
+  ASSERT_TRUE(next);
+  EXPECT_DOUBLE_EQ(std::stod(next->Balance), before + 25 - 1 + std::stod(next->WinMoney));
+}
+
 }  // namespace
 }  // namespace nettest

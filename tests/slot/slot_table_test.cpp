@@ -66,7 +66,7 @@ TEST(SlotTable, DrawnSpinsFollowTheMachineAndTheSeed) {
       balance += result->WinMoney.ToDouble() - 1;
       EXPECT_NEAR(result->blance, balance, 0.01);
       EXPECT_EQ((result->ProcessFlag & 1u) != 0, !result->WinMoney.IsZero());
-      EXPECT_EQ((result->ProcessFlag & 2u) != 0, result->FGTimes == 8);
+      EXPECT_EQ((result->ProcessFlag & 18u) != 0, result->FGTimes == 8) << "free games or the scatter game";
       EXPECT_EQ(result->aggregateFields.empty(), result->WinMoney.IsZero());
       if (!result->aggregateFields.empty()) {
         // The groups of a real line win: the winning cells, the lines, their lengths, one more.
@@ -183,6 +183,12 @@ TEST(MachineTables, EveryShippedMachineDrawsFromItsOwnConfiguration) {
   }
   for (const char* unknown : {"999", "../SlotConfig/SlotGameConfig_111", "", "111.json"})
     EXPECT_EQ(&tables.For(unknown), &shared) << unknown;
+  // One wallet: what was lost or won at one machine is the next machine's balance.
+  SlotTable& first = tables.For("111");
+  first.Answer(Bet(7));
+  const double left = first.Balance();
+  ASSERT_NE(left, settings.startBalance);
+  EXPECT_DOUBLE_EQ(tables.For("205").Balance(), left);
 
   SlotTable::Settings named = settings;
   named.machine = Machine(111);
@@ -225,4 +231,93 @@ TEST(SlotTable, FreeGameStepsCountDownAtTheWinningBetFreeOfCharge) {
   EXPECT_GE(steps, trigger.gametimes(1));
   const slotgameproto::SCPlayerBetRes after = *table.Answer(Bet(0));
   EXPECT_EQ(after.winmoney(), "0.00") << "no feature pending: a bet of 0 wins nothing";
+}
+
+// Every feature in a machine's process list is started by some drawn spin, with the counts the
+// client reads for it; a scatter game's pick enters the any game or the high free game, and a
+// free-game pick sets how many free games play.
+TEST(SlotTable, EveryMachineFeatureIsDrawnWithItsCounts) {
+  struct Feature {
+    const char* type;
+    uint32_t flag;
+  };
+  const Feature kFeatures[] = {{"FreeGame", 2}, {"BonusGame", 4}, {"JacketPot", 8}, {"ScatterGame", 16}};
+  for (int machine : {111, 112, 113, 114, 118, 120, 201, 205, 206, 207, 208, 209, 210, 211, 212, 213}) {
+    SCOPED_TRACE(machine);
+    const SlotMachineDraw draw = Machine(machine);
+    SlotTable table({1e9, draw, 11, {}, {}, {}});
+    SlotUtility::CurrentSlotGameID = machine;
+    std::set<uint32_t> seen;
+    size_t listed = 0;
+    for (const Feature& f : kFeatures) listed += draw.features.count(f.type);
+    for (int i = 0; i < 20000 && seen.size() < listed; ++i) {
+      const auto res = table.Answer(Bet(1));
+      const auto result = SlotUtility::ConvertToResultData(*res);
+      const uint32_t flag = result->ProcessFlag & 30u;
+      if (flag & 2u) EXPECT_EQ(result->FGTimes, 8);
+      if (flag & 4u) EXPECT_EQ(result->BGTimes, 1);
+      if (flag & 8u) EXPECT_EQ(result->JPTimes, 1);
+      if (flag & 16u) EXPECT_EQ(res->gametimes(1), 8);
+      for (const Feature& f : kFeatures)
+        if (flag & f.flag) seen.insert(f.flag);
+      while (table.HasPendingFeature()) table.Answer(Bet(0));
+    }
+    for (const Feature& f : kFeatures) EXPECT_EQ(seen.count(f.flag) == 1, draw.features.count(f.type) == 1) << f.type;
+  }
+  SlotUtility::CurrentSlotGameID = 0;
+}
+
+TEST(SlotTable, PicksEnterTheChosenFeature) {
+  auto trigger = [](SlotTable& table, uint32_t flag) {
+    for (int i = 0; i < 50000; ++i)
+      if (table.Answer(Bet(2))->processflag() & flag) return true;
+    return false;
+  };
+  auto times = [](const slotgameproto::SCPlayerBetRes& res) {
+    return std::vector<int32_t>(res.gametimes().begin(), res.gametimes().end());
+  };
+  slotgameproto::CSPlayerBet pick = Bet(0);
+  for (int i = 0; i < 3; ++i) pick.add_conditions(0);
+
+  // The high free game: 8 games at index 2, counted down one a step; the entry costs nothing.
+  SlotTable high({1e6, Machine(201), 5, {}, {}, {}});
+  ASSERT_TRUE(trigger(high, 16));
+  pick.set_conditions(2, 2);
+  const double before = high.Balance();
+  const auto entry = *high.Answer(pick);
+  EXPECT_EQ(times(entry), (std::vector<int32_t>{0, 0, 8, 0, 0, 0}));
+  EXPECT_DOUBLE_EQ(high.Balance(), before + std::stod(entry.winmoney()));
+  int steps = 0;
+  while (high.HasPendingFeature() && steps < 100) {
+    const auto step = *high.Answer(Bet(0));
+    ++steps;
+    if (step.gametimes(1) == 0) EXPECT_EQ(step.gametimes(2), 8 - steps);
+  }
+  EXPECT_GE(steps, 8);
+
+  // The any game: a board of gold (1) and blanks (0), each gold cell with its value, 3 rounds.
+  SlotTable any({1e6, Machine(201), 6, {}, {}, {}});
+  ASSERT_TRUE(trigger(any, 16));
+  pick.set_conditions(2, 1);
+  const double start = any.Balance();
+  const auto board = *any.Answer(pick);
+  EXPECT_EQ(times(board)[0], 3);
+  ASSERT_EQ(board.panel_size(), 15);
+  ASSERT_EQ(board.otherfields_size(), 15);
+  double values = 0;
+  for (int c = 0; c < 15; ++c) {
+    EXPECT_EQ(board.panel(c) == 1, board.otherfields(c) > 0) << c;
+    values += board.otherfields(c);
+  }
+  EXPECT_NEAR(std::stod(board.winmoney()), values * 2 * 0.01163, 0.01);
+  EXPECT_NEAR(any.Balance(), start + std::stod(board.winmoney()), 1e-6);
+  EXPECT_EQ(any.Answer(Bet(0))->gametimes(0), 2);
+
+  // A pick of 5 free games on the Dragon machine: the pick plays the first, 4 are left.
+  SlotTable dragon({1e6, Machine(208), 7, {}, {}, {}});
+  ASSERT_TRUE(trigger(dragon, 2));
+  pick.set_conditions(2, 5);
+  const auto first = *dragon.Answer(pick);
+  const bool retrigger = first.processflag() & 2u;
+  if (!retrigger) EXPECT_EQ(first.gametimes(1), 4);
 }

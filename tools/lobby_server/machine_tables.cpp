@@ -39,7 +39,10 @@ SlotTable& MachineTables::For(const std::string& gameId) {
     else engine::log::Info("[TestServer] machine {}: {}; its spins lose", number ? gameId : "?", error);
     it = tables_.emplace(gameId, std::move(table)).first;
   }
-  return it->second ? *it->second : shared_;
+  SlotTable& table = it->second ? *it->second : shared_;
+  if (last_ && last_ != &table) table.Credit(last_->Balance() - table.Balance());
+  last_ = &table;
+  return table;
 }
 
 }  // namespace varemo::testserver

@@ -3,7 +3,8 @@
 // the machine its address names ("gameId"), drawn from that machine's configuration
 // (SlotGameConfig_<id>.json in the script's machine folder). A script that scripts its own replies
 // or names one machine keeps the single shared table, as does a machine without a readable
-// configuration (logged once).
+// configuration (logged once). The player has one wallet: a table taken up after another starts
+// from the balance the other left.
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ class MachineTables {
   SlotTable::Settings settings_;
   SlotTable& shared_;
   std::map<std::string, std::unique_ptr<SlotTable>> tables_;  // null: no configuration, the shared one
+  SlotTable* last_ = nullptr;                                 // the table of the last connection
 };
 
 }  // namespace varemo::testserver

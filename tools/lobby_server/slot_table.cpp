@@ -41,6 +41,9 @@ std::optional<SlotMachineDraw> SlotMachineDraw::FromJson(const nlohmann::json& c
         if (s == "NG" || s == "FGNG" || s == "1" || s == "3") m.reelIcons[k].push_back(id);
       }
     }
+    for (const nlohmann::json& process : config.value("ProcessSetting", nlohmann::json::array()))
+      if (process.contains("Type") && process.at("Type").is_string())
+        m.features.insert(process.at("Type").get<std::string>());
     if (config.contains("Lines")) {
       for (const nlohmann::json& line : config.at("Lines").value("LineDatas", nlohmann::json::array())) {
         std::vector<int32_t> rows;
@@ -100,25 +103,69 @@ std::optional<slotgameproto::SCPlayerBetRes> SlotTable::Answer(const slotgamepro
     scripted.CopyFrom(*settings_.bets[scripted_++ % settings_.bets.size()]);
     return scripted;
   }
-  if (bet.bet() == 0 && !pendingTimes_.empty()) return FeatureStep();
+  if (bet.bet() == 0 && !pendingTimes_.empty()) return FeatureStep(bet.conditions_size() >= 3 ? bet.conditions(2) : 0);
   return Draw(bet.bet());
 }
 
-slotgameproto::SCPlayerBetRes SlotTable::FeatureStep() {
+slotgameproto::SCPlayerBetRes SlotTable::FeatureStep(int32_t pick) {
   // A step of the pending feature plays at the bet that won it, free of charge: the bet drawn
-  // against is given back. The free games (else the bonus rounds) count down by one and a
-  // retrigger on the step's panel adds its own; the reply carries what is left.
+  // against is given back.
   std::vector<int32_t> left = pendingTimes_;
+  left.resize(6, 0);
   balance_ += lastBet_;
-  slotgameproto::SCPlayerBetRes res = Draw(lastBet_);
-  if (left[1] > 0) --left[1];
-  else if (left[0] > 0) --left[0];
+  if (pendingChoice_ && (pick == 1 || pick == 2)) {
+    // The scatter game's pick enters the chosen feature: this reply is its entry, nothing counts down.
+    pendingChoice_ = false;
+    left.assign(6, 0);
+    if (pick == 1) left[0] = 3;
+    else left[2] = 8;
+    anyGame_ = pick == 1;
+    slotgameproto::SCPlayerBetRes res = anyGame_ ? AnyGameStep() : Draw(lastBet_);
+    res.set_processflag(res.processflag() & 1u);
+    res.clear_gametimes();
+    for (int32_t t : left) res.add_gametimes(t);
+    pendingTimes_ = left;
+    return res;
+  }
+  // A pick of free games plays that many.
+  if (pick > 0 && left[1] > 0) left[1] = pick;
+  // The free games count down first, then the high free games, the bonus rounds, the jackpot
+  // game and the rest; a retrigger on the step's panel adds its own.
+  slotgameproto::SCPlayerBetRes res = anyGame_ ? AnyGameStep() : Draw(lastBet_);
+  for (size_t i : {1u, 2u, 0u, 3u, 4u, 5u})
+    if (left[i] > 0) {
+      --left[i];
+      break;
+    }
   for (int i = 0; i < res.gametimes_size() && static_cast<size_t>(i) < left.size(); ++i)
     left[static_cast<size_t>(i)] += res.gametimes(i);
   res.clear_gametimes();
   for (int32_t t : left) res.add_gametimes(t);
   const bool more = std::any_of(left.begin(), left.end(), [](int32_t t) { return t > 0; });
   pendingTimes_ = more ? left : std::vector<int32_t>{};
+  if (!more) pendingChoice_ = anyGame_ = false;
+  return res;
+}
+
+slotgameproto::SCPlayerBetRes SlotTable::AnyGameStep() {
+  slotgameproto::SCPlayerBetRes res;
+  res.set_roundid("R" + std::to_string(++round_));
+  const SlotMachineDraw& m = *settings_.machine;
+  double win = 0;
+  for (int32_t c = 0; c < m.rows * m.reels; ++c) {
+    const bool gold = rng_.Next(4) == 0;
+    const double value = gold ? 50.0 * (1 + rng_.Next(10)) : 0.0;
+    res.add_panel(gold ? 1 : 0);
+    res.add_otherfields(value);
+    res.add_logos(value);
+    win += value * lastBet_ * 0.01163;
+  }
+  win = std::round(win * 100) / 100;
+  balance_ += win - lastBet_;  // the step is free: the caller gave the bet back
+  res.set_winmoney(Money(win));
+  res.set_balance(Money(balance_));
+  res.set_processflag(win > 0 ? 1u : 0u);
+  for (int i = 0; i < 6; ++i) res.add_gametimes(0);
   return res;
 }
 
@@ -208,12 +255,25 @@ slotgameproto::SCPlayerBetRes SlotTable::Draw(double bet) {
   uint32_t flag = win > 0 ? 1u : 0u;
   std::vector<int32_t> times(6, 0);
   if (m.scatter >= 0 && scatters >= 3) {
-    flag |= 2u;
-    times[1] = 8;
+    const bool free = m.Has("FreeGame");
+    if (m.Has("ScatterGame") && (!free || scatters >= 4)) {
+      flag |= 16u;
+      times[1] = 8;
+      pendingChoice_ = true;
+    } else if (free) {
+      flag |= 2u;
+      times[1] = 8;
+    }
   }
   if (m.bonus >= 0 && bonuses >= 3) {
-    flag |= 4u;
-    times[0] = 1;
+    const bool bonusGame = m.Has("BonusGame");
+    if (m.Has("JacketPot") && (!bonusGame || bonuses >= 4)) {
+      flag |= 8u;
+      times[3] = 1;
+    } else if (bonusGame) {
+      flag |= 4u;
+      times[0] = 1;
+    }
   }
   balance_ += win;
   res.set_balance(Money(balance_));
@@ -221,7 +281,8 @@ slotgameproto::SCPlayerBetRes SlotTable::Draw(double bet) {
   res.set_processflag(flag);
   for (int32_t c : panel) res.add_panel(c);
   for (int32_t t : times) res.add_gametimes(t);
-  pendingTimes_ = (flag & 6u) ? times : std::vector<int32_t>{};
+  pendingTimes_ = (flag & 30u) ? times : std::vector<int32_t>{};
+  if (!(flag & 16u)) pendingChoice_ = false;
   lastPanel_ = panel;
   return res;
 }

@@ -9,6 +9,16 @@
 // spin that leaves a feature pending makes the state to resume carry its counts, for a
 // reconnection; the feature's steps (bets of 0) are drawn at the winning spin's bet free of charge
 // and count its free games down.
+//
+// Which feature a spin starts follows the machine's process list ("ProcessSetting"): three
+// scatters start the free games (flag 2, 8 games), or the scatter game (flag 16, 8 games) on a
+// machine without free games or from four scatters on one with both; three bonus symbols start
+// the bonus game (flag 4, one round), or the jackpot game (flag 8) on a machine without a bonus
+// game or from four bonus symbols on one with both. A step's third condition is the player's
+// pick: after a scatter game 1 enters the any game (3 rounds, counted at index 0) and 2 the high
+// free game (8 games, index 2); during free games a pick of n plays n free games. An any-game
+// board is gold cells (symbol 1, each with its value in the other fields and the logos) and
+// blanks (0); its win is the gold's values at the client's rate (value x bet x 0.01163).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +43,8 @@ struct SlotMachineDraw {
   std::vector<std::vector<int32_t>> reelIcons;  // main-game icons per reel, level 0
   int32_t wild = -1, scatter = -1, bonus = -1;  // symbol IDs by kind; -1: none
   std::vector<std::vector<int32_t>> lines;      // per payline, the row it passes on each reel
+  std::set<std::string> features;               // the process list's types; empty: every feature
+  bool Has(const std::string& feature) const { return features.empty() || features.count(feature) > 0; }
   /// Reads a machine configuration (SlotGameConfig JSON); nothing and `*error` when it does not fit.
   static std::optional<SlotMachineDraw> FromJson(const nlohmann::json& config, std::string* error);
 };
@@ -63,12 +75,14 @@ class SlotTable {
   bool HasPendingFeature() const { return !pendingTimes_.empty(); }
   /// The balance now.
   double Balance() const { return balance_; }
+  /// Pays `amount` into the balance (a feature step answered elsewhere that won it).
+  void Credit(double amount) { balance_ += amount; }
   /// Bets received so far.
   int BetsReceived() const { return betNumber_; }
 
  private:
   slotgameproto::SCPlayerBetRes Draw(double bet);
-  slotgameproto::SCPlayerBetRes FeatureStep();
+  slotgameproto::SCPlayerBetRes FeatureStep(int32_t pick);
 
   Settings settings_;
   engine::Rng rng_;
@@ -80,6 +94,9 @@ class SlotTable {
   uint64_t round_ = 0;
   double lastBet_ = 0;
   std::vector<int32_t> pendingTimes_;  // feature counts of the last drawn spin
+  bool pendingChoice_ = false;         // a scatter game waits for the player's pick
+  bool anyGame_ = false;               // the picked any game is being played
+  slotgameproto::SCPlayerBetRes AnyGameStep();
   std::vector<int32_t> lastPanel_;
 };
 

@@ -16,6 +16,8 @@
 #include <map>
 #include <type_traits>
 
+#include <fmt/format.h>
+
 #include "brand.pb.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -707,7 +709,19 @@ void TestServer::Core::AnswerGame(SessionBase& s, const lbyproto::Head& head) {
     bet.ParseFromString(head.msg().value());
     SlotTable& table = machines.For(s.gameId);
     if (script.bets.empty())
-      if (auto step = features.Answer(bet, table.Balance())) return SendTo(s, main, sub, &*step);
+      if (auto step = features.Answer(bet, table.Balance())) {
+        // What the step wins is paid in: the reply's balance and the next spin's count it.
+        double win = 0;
+        try {
+          win = std::stod(step->winmoney());
+        } catch (const std::exception&) {
+        }
+        if (win > 0) {
+          table.Credit(win);
+          step->set_balance(fmt::format("{:.2f}", table.Balance()));
+        }
+        return SendTo(s, main, sub, &*step);
+      }
     std::optional<slotgameproto::SCPlayerBetRes> late = table.TakeLate();
     std::optional<slotgameproto::SCPlayerBetRes> res = table.Answer(bet);
     if (late) SendTo(s, main, sub, &*late);
