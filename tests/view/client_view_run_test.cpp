@@ -20,8 +20,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/view/painter.h"
-#include "lobby/rewards/login_gift_opener.h"
 #include "support/in_process_client.h"
+#include "view/login_gift_prefs.h"
 
 namespace {
 
@@ -40,14 +40,6 @@ fs::path WriteFile(const std::string& name, const std::string& text) {
   fs::path path = TempPath(name);
   std::ofstream(path) << text;
   return path;
-}
-
-// Stored preferences in which the daily login gift of the simulated clock's first day counts as
-// seen already, so that it does not open over the lobby.
-std::string LoginGiftSeenPrefs() {
-  const int64_t day = LoginGiftOpener::LocalDay(engine::ManualClock().WallMillis());
-  return std::string(R"({")") + LoginGiftOpener::kLastDayKey + R"(": {"type": "string", "value": ")" +
-         std::to_string(day) + R"("}})";
 }
 
 // Runs the client with `args` and `env` in front, with its own preferences (`prefsJson` when
@@ -126,7 +118,7 @@ TEST_F(LobbyScreenshot, TheLobbyButtonLabelsAreDrawnWhereTheirRectanglesAre) {
     {"waitGone": "LobbyActivityPanel", "timeout": 5}
   ])");
   RunResult r = RunClient("--fast --seconds 20 --window --input " + plan.string() + " --screenshot " + shot.string(),
-                          "SDL_VIDEODRIVER=offscreen", LoginGiftSeenPrefs());
+                          "SDL_VIDEODRIVER=offscreen", clienttest::LoginGiftSeenPrefs());
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.Count("[LobbyState] → LoadingLobby"), 1) << r.output;
   EXPECT_TRUE(r.Has("[view] screenshot " + shot.string())) << r.output;
@@ -181,9 +173,11 @@ TEST_F(LobbyScreenshot, TheLobbyButtonLabelsAreDrawnWhereTheirRectanglesAre) {
 TEST(ClientView, TheDisconnectPopUpIsAnsweredByAnInputPlan) {
   // The server closes every lobby connection 1.5 s after it opened; the client judges the lobby
   // lost, opens the pop-up, the plan presses its button, and the flow logs in again from the logo.
+  // Online the wall clock keeps real time, so the loss comes some 32 real seconds after the last
+  // answer, while game time runs some 13 to 17 times faster: the run lasts long enough for that.
   const fs::path script = WriteFile("script.json", R"({"lobby": {"closeAfterMs": 1500}})");
   const fs::path plan = WriteFile("plan.json", R"([
-    {"wait": "DialogCanvas/PopUpPanel/Panel", "timeout": 110},
+    {"wait": "DialogCanvas/PopUpPanel/Panel", "timeout": 850},
     {"click": "DialogCanvas/PopUpPanel/Panel/Button"},
     {"waitGone": "DialogCanvas/PopUpPanel/Panel", "timeout": 10}
   ])");
@@ -191,13 +185,13 @@ TEST(ClientView, TheDisconnectPopUpIsAnsweredByAnInputPlan) {
                                                  R"(", "userId": 10001, "userName": "desktop%player", )"
                                                  R"("country": "TW", "ip": "127.0.0.1"}})");
   const fs::path serverLog = TempPath("server.log");
-  const fs::path prefs = WriteFile("prefs.json", LoginGiftSeenPrefs());
+  const fs::path prefs = WriteFile("prefs.json", clienttest::LoginGiftSeenPrefs(/*online=*/true));
   const std::string cmd =
       "(" + std::string(VAREMO_TEST_SERVER_BINARY) + " --port 0 --script " + script.string() + " > " +
       serverLog.string() + " 2>&1 & server=$!; for i in $(seq 200); do grep -q 'lobby URL template' " +
       serverLog.string() + " && break; sleep 0.05; done; url=$(sed -n 's/^lobby URL template: //p' " +
       serverLog.string() + "); VAREMO_DESKTOP_SDK=" + sdk.string() + " timeout 300 " + VAREMO_BINARY + " --assets " +
-      VAREMO_ASSETS_DIR + " --prefs " + prefs.string() + " --fast --seconds 130 --online \"$url\" --input " +
+      VAREMO_ASSETS_DIR + " --prefs " + prefs.string() + " --fast --seconds 900 --online \"$url\" --input " +
       plan.string() + "; status=$?; kill $server; wait $server; exit $status)";
   RunResult r = clienttest::RunCommand(cmd);
   for (const fs::path& p : {script, plan, sdk, serverLog, prefs}) fs::remove(p);
