@@ -170,6 +170,31 @@ TEST_F(LobbyScreenshot, TheLobbyButtonLabelsAreDrawnWhereTheirRectanglesAre) {
   EXPECT_EQ(CountIn(*picture, gap, plain, 1), gap.Area());
 }
 
+TEST_F(LobbyScreenshot, TheDaysFirstLobbyEntryShowsTheLoginGiftOnTop) {
+  // Fresh preferences: the first lobby entry of the day opens the login-gift wheel over the lobby
+  // (and over the first-run activity pop-up that opens a moment later).
+  const fs::path shot = TempPath("login-gift.png");
+  RunResult r = RunClient("--fast --seconds 6 --window --screenshot " + shot.string(), "SDL_VIDEODRIVER=offscreen");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.Count("[LoginGiftOpener] login day 1: the login gift opens"), 1) << r.output;
+  std::string error;
+  auto picture = engine::view::ReadPng(shot, &error);
+  fs::remove(shot);
+  ASSERT_TRUE(picture) << error;
+
+  showLoginGift = true;
+  BootToLobby();
+  ASSERT_TRUE(RunUntil([] { return engine::Find("LobbyLoginGiftPanel/Spin") != nullptr; }, 10));
+  RunFor(1);
+  // The wheel's spin button is drawn in its rectangle, uncovered.
+  engine::GameObject* spin = engine::Find("LobbyLoginGiftPanel/Spin");
+  auto* image = spin->GetComponent<engine::ui::Image>();
+  ASSERT_NE(image, nullptr);
+  const Box box = PictureBoxOf(*spin, 720);
+  ASSERT_GT(box.Area(), 1000);
+  EXPECT_GT(CountIn(*picture, box, Bytes(image->VisibleColor()), 6), box.Area() / 2) << "the wheel is not on top";
+}
+
 TEST(ClientView, TheDisconnectPopUpIsAnsweredByAnInputPlan) {
   // The server closes every lobby connection 1.5 s after it opened; the client judges the lobby
   // lost, opens the pop-up, the plan presses its button, and the flow logs in again from the logo.
