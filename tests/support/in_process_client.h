@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/composition.h"
 #include "app/registration.h"
@@ -20,6 +21,7 @@
 #include "engine/scene_data.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/native/desktop_sdk.h"
+#include "framework/utility/dont_destroy.h"
 #include "lobby/rewards/login_gift_opener.h"
 #include "lobby/service_links.h"
 #include "tools/lobby_server/test_server.h"
@@ -35,6 +37,9 @@ class InProcessClient : public ::testing::Test {
   InProcessClient() {
     engine::Resources::SetRoot(VAREMO_ASSETS_DIR);
     engine::PlayerPrefs::DeleteAll();
+    // Each test's client starts afresh: the kept-object names of an earlier client's run would
+    // stop this run's start-up objects (the loading screen) from being kept across scenes.
+    const_cast<std::vector<std::string>&>(DontDestroyHelper::ContainInstance()).clear();
     varemo::RegisterAllTypes();
     varemo::ComposeClient();
     TriggerManager::BindedTriggers().clear();
