@@ -232,6 +232,10 @@ void ParticleSystem::Update() {
   Step(dt);
 }
 
+void ParticleSystemRenderer::ReadFields(Fields& f) { f.Read("material", material); }
+
+void UIParticle::ReadFields(Fields& f) { f.Read("material", material); }
+
 void ParticleSystem::ReadFields(Fields& f) {
   f.Read("duration", duration);
   f.Read("loop", loop);

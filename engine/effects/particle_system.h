@@ -11,6 +11,7 @@
 // or destroy the object) and `stopped` is called. Positions are in the system's local space or
 // in world space (`simulationSpace`); velocities in the same space.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/delegate.h"
@@ -166,6 +167,22 @@ class ParticleSystem : public Component {
   bool finished_ = true;  // the stop action ran for the last play
   bool seeded_ = false;
   Rng rng_;
+};
+
+/// How a particle system's particles are drawn in the world: the material they are drawn with.
+class ParticleSystemRenderer : public Component {
+ public:
+  /// The material's name.
+  std::string material;
+  void ReadFields(Fields& fields) override;
+};
+
+/// Draws a particle system's particles inside a UI canvas, with its own material.
+class UIParticle : public Component {
+ public:
+  /// The material's name.
+  std::string material;
+  void ReadFields(Fields& fields) override;
 };
 
 }  // namespace engine::effects

@@ -49,6 +49,8 @@ void RegisterEngineWidgetTypes() {
       .Op("Pause", &ParticleSystem::Pause)
       .Op("Clear", &ParticleSystem::Clear)
       .Op("Emit", &ParticleSystem::Emit);
+  r.Register<ParticleSystemRenderer>("ParticleSystemRenderer");
+  r.Register<UIParticle>("UIParticle");
   r.Register<SkeletonGraphic>("SkeletonGraphic", "Graphic").Op("Initialize", &SkeletonGraphic::Initialize);
   r.Register<SkeletonAnimation>("SkeletonAnimation").Op("Initialize", &SkeletonAnimation::Initialize);
   r.Register<LightningBoltPath>("LightningBoltPath").Op("Trigger", &LightningBoltPath::Trigger);

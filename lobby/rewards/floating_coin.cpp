@@ -55,6 +55,18 @@ void FloatingCoin::ReadFields(engine::Fields& fields) {
   fields.Read("_particleEnds", _particleEnds);
   fields.Read("_anim", _anim);
   fields.Read("_follower", _follower);
+  fields.Read("_particles", _particles);
+  fields.Read("_lights01", _lights01);
+  fields.Read("_lights02", _lights02);
+  fields.Read("_lights03", _lights03);
+  fields.Read("_goldMaterial", _goldMaterial);
+  fields.Read("_silverMaterial", _silverMaterial);
+  fields.Read("_goldLight01Material", _goldLight01Material);
+  fields.Read("_silverLight01Material", _silverLight01Material);
+  fields.Read("_goldLight02Material", _goldLight02Material);
+  fields.Read("_silverLight02Material", _silverLight02Material);
+  fields.Read("_goldLight03Material", _goldLight03Material);
+  fields.Read("_silverLight03Material", _silverLight03Material);
   fields.Read("_colorG1", _colorG1);
   fields.Read("_colorG2", _colorG2);
   fields.Read("_colorG1_1", _colorG1_1);
@@ -88,6 +100,19 @@ void FloatingCoin::InitData(engine::GameObject* rect, engine::Vec2 from, engine:
 
 void FloatingCoin::ChangeMateria(bool isGold) {
   _isGold = isGold;
+  // Both the world renderer and the canvas graphic of each object draw with the material.
+  auto material = [](std::vector<engine::Handle<engine::GameObject>>& objects, const std::string& name) {
+    for (auto& h : objects) {
+      engine::GameObject* o = h.Get();
+      if (o == nullptr) continue;
+      if (auto* r = o->GetComponent<engine::effects::ParticleSystemRenderer>()) r->material = name;
+      if (auto* g = o->GetComponent<engine::effects::UIParticle>()) g->material = name;
+    }
+  };
+  material(_particles, isGold ? _goldMaterial : _silverMaterial);
+  material(_lights01, isGold ? _goldLight01Material : _silverLight01Material);
+  material(_lights02, isGold ? _goldLight02Material : _silverLight02Material);
+  material(_lights03, isGold ? _goldLight03Material : _silverLight03Material);
   auto colour = [](std::vector<engine::Handle<engine::effects::ParticleSystem>>& systems, engine::Color a,
                    engine::Color b) {
     for (auto& h : systems) {

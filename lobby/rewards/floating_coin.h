@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/animator.h"
@@ -60,6 +61,12 @@ class FloatingCoin : public engine::Component {
       _colorG2_1{1, 0.8f, 0.3f, 1}, _colorS1{0.85f, 0.85f, 0.9f, 1}, _colorS2{0.7f, 0.72f, 0.8f, 1};
   /// Systems recoloured per currency.
   std::vector<engine::Handle<engine::effects::ParticleSystem>> _changeColor1Particles, _changeColor2Particles;
+  /// Objects with a particle renderer and a UI particle whose material follows the currency:
+  /// the coins, and three kinds of light.
+  std::vector<engine::Handle<engine::GameObject>> _particles, _lights01, _lights02, _lights03;
+  /// The materials (by name) of the coins and of each kind of light, gold and silver.
+  std::string _goldMaterial, _silverMaterial, _goldLight01Material, _silverLight01Material, _goldLight02Material,
+      _silverLight02Material, _goldLight03Material, _silverLight03Material;
 
   /// The flight's curve.
   const CoinCurve& Curve() const { return _curve; }

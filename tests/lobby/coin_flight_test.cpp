@@ -93,6 +93,25 @@ TEST_F(ShippedCoinFlightTest, OverlappingFlightsEachEndOnceAndTheFirstToLandHide
   service->RetrieveMoney(
       false, 200, {100, 0}, 0.7f, [&] { ++silverDone; }, /*maskable=*/false);
   EXPECT_EQ(service->MadeCount(), 2) << "two flights in the air take two objects";
+  // Each flight draws its coins and lights with its own currency's materials.
+  engine::GameObject* flights = engine::Find("CoinFlightLayer/Flights");
+  ASSERT_NE(flights, nullptr);
+  ASSERT_EQ(flights->transform().ChildCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    FloatingCoin* coin = flights->transform().GetChild(i)->gameObject().GetComponent<FloatingCoin>();
+    ASSERT_NE(coin, nullptr);
+    const bool gold = i == 0;
+    const std::pair<engine::Handle<engine::GameObject>, std::string> drawn[] = {
+        {coin->_particles.at(0), gold ? coin->_goldMaterial : coin->_silverMaterial},
+        {coin->_lights01.at(0), gold ? coin->_goldLight01Material : coin->_silverLight01Material},
+        {coin->_lights02.at(0), gold ? coin->_goldLight02Material : coin->_silverLight02Material}};
+    for (const auto& [object, material] : drawn) {
+      ASSERT_NE(object.Get(), nullptr);
+      EXPECT_FALSE(material.empty());
+      EXPECT_EQ(object.Get()->GetComponent<engine::effects::ParticleSystemRenderer>()->material, material);
+      EXPECT_EQ(object.Get()->GetComponent<engine::effects::UIParticle>()->material, material);
+    }
+  }
 
   // The bars and the mask follow the latest call: the silver bar, no mask.
   EXPECT_FALSE(Active("GoldBar"));

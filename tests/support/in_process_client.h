@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/composition.h"
 #include "app/registration.h"
@@ -21,6 +22,7 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
 #include "framework/native/desktop_sdk.h"
+#include "framework/utility/dont_destroy.h"
 #include "lobby/rewards/login_gift_opener.h"
 #include "lobby/service_links.h"
 #include "tools/lobby_server/test_server.h"
@@ -39,6 +41,9 @@ class InProcessClient : public ::testing::Test {
     // Each client here boots as a fresh process does: its logo unloads the start-up scene, not the
     // scene an earlier client in this process loaded last.
     Zolv::Varemo::GameFlow::LogoState::fristLogin = true;
+    // Each test's client starts afresh: the kept-object names of an earlier client's run would
+    // stop this run's start-up objects (the loading screen) from being kept across scenes.
+    const_cast<std::vector<std::string>&>(DontDestroyHelper::ContainInstance()).clear();
     varemo::RegisterAllTypes();
     varemo::ComposeClient();
     TriggerManager::BindedTriggers().clear();

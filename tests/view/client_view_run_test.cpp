@@ -21,8 +21,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/view/painter.h"
-#include "lobby/rewards/login_gift_opener.h"
 #include "support/in_process_client.h"
+#include "view/login_gift_prefs.h"
 
 namespace {
 
@@ -41,14 +41,6 @@ fs::path WriteFile(const std::string& name, const std::string& text) {
   fs::path path = TempPath(name);
   std::ofstream(path) << text;
   return path;
-}
-
-// Stored preferences in which the daily login gift of the simulated clock's first day counts as
-// seen already, so that it does not open over the lobby.
-std::string LoginGiftSeenPrefs() {
-  const int64_t day = LoginGiftOpener::LocalDay(engine::ManualClock().WallMillis());
-  return std::string(R"({")") + LoginGiftOpener::kLastDayKey + R"(": {"type": "string", "value": ")" +
-         std::to_string(day) + R"("}})";
 }
 
 // Runs the client with `args` and `env` in front, with its own preferences (`prefsJson` when
@@ -127,7 +119,7 @@ TEST_F(LobbyScreenshot, TheLobbyButtonLabelsAreDrawnWhereTheirRectanglesAre) {
     {"waitGone": "LobbyActivityPanel", "timeout": 5}
   ])");
   RunResult r = RunClient("--fast --seconds 20 --window --input " + plan.string() + " --screenshot " + shot.string(),
-                          "SDL_VIDEODRIVER=offscreen", LoginGiftSeenPrefs());
+                          "SDL_VIDEODRIVER=offscreen", clienttest::LoginGiftSeenPrefs());
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.Count("[LobbyState] → LoadingLobby"), 1) << r.output;
   EXPECT_TRUE(r.Has("[view] screenshot " + shot.string())) << r.output;
@@ -179,6 +171,31 @@ TEST_F(LobbyScreenshot, TheLobbyButtonLabelsAreDrawnWhereTheirRectanglesAre) {
   EXPECT_EQ(CountIn(*picture, gap, plain, 1), gap.Area());
 }
 
+TEST_F(LobbyScreenshot, TheDaysFirstLobbyEntryShowsTheLoginGiftOnTop) {
+  // Fresh preferences: the first lobby entry of the day opens the login-gift wheel over the lobby
+  // (and over the first-run activity pop-up that opens a moment later).
+  const fs::path shot = TempPath("login-gift.png");
+  RunResult r = RunClient("--fast --seconds 6 --window --screenshot " + shot.string(), "SDL_VIDEODRIVER=offscreen");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.Count("[LoginGiftOpener] login day 1: the login gift opens"), 1) << r.output;
+  std::string error;
+  auto picture = engine::view::ReadPng(shot, &error);
+  fs::remove(shot);
+  ASSERT_TRUE(picture) << error;
+
+  showLoginGift = true;
+  BootToLobby();
+  ASSERT_TRUE(RunUntil([] { return engine::Find("LobbyLoginGiftPanel/Spin") != nullptr; }, 10));
+  RunFor(1);
+  // The wheel's spin button is drawn in its rectangle, uncovered.
+  engine::GameObject* spin = engine::Find("LobbyLoginGiftPanel/Spin");
+  auto* image = spin->GetComponent<engine::ui::Image>();
+  ASSERT_NE(image, nullptr);
+  const Box box = PictureBoxOf(*spin, 720);
+  ASSERT_GT(box.Area(), 1000);
+  EXPECT_GT(CountIn(*picture, box, Bytes(image->VisibleColor()), 6), box.Area() / 2) << "the wheel is not on top";
+}
+
 // A portrait window of the fish table: the table turns by -90 degrees to fill the tall window, so
 // the red leave button of its top left corner (100 x 60) stands 60 wide and 100 tall at the top right.
 TEST(ClientView, APortraitWindowShowsTheFishTableTurned) {
@@ -211,10 +228,11 @@ TEST(ClientView, APortraitWindowShowsTheFishTableTurned) {
 TEST(ClientView, TheDisconnectPopUpIsAnsweredByAnInputPlan) {
   // The server closes every lobby connection 1.5 s after it opened; the client judges the lobby
   // lost, opens the pop-up, the plan presses its button, and the flow logs in again from the logo.
-  // The loss is judged on the real clock (a live server's heartbeat), so this run is in real time.
+  // Online the wall clock keeps real time, so the loss comes some 32 real seconds after the last
+  // answer, while game time runs some 13 to 17 times faster: the run lasts long enough for that.
   const fs::path script = WriteFile("script.json", R"({"lobby": {"closeAfterMs": 1500}})");
   const fs::path plan = WriteFile("plan.json", R"([
-    {"wait": "DialogCanvas/PopUpPanel/Panel", "timeout": 50},
+    {"wait": "DialogCanvas/PopUpPanel/Panel", "timeout": 850},
     {"click": "DialogCanvas/PopUpPanel/Panel/Button"},
     {"waitGone": "DialogCanvas/PopUpPanel/Panel", "timeout": 10}
   ])");
@@ -222,13 +240,13 @@ TEST(ClientView, TheDisconnectPopUpIsAnsweredByAnInputPlan) {
                                                  R"(", "userId": 10001, "userName": "desktop%player", )"
                                                  R"("country": "TW", "ip": "127.0.0.1"}})");
   const fs::path serverLog = TempPath("server.log");
-  const fs::path prefs = WriteFile("prefs.json", LoginGiftSeenPrefs());
+  const fs::path prefs = WriteFile("prefs.json", clienttest::LoginGiftSeenPrefs(/*online=*/true));
   const std::string cmd =
       "(" + std::string(VAREMO_TEST_SERVER_BINARY) + " --port 0 --script " + script.string() + " > " +
       serverLog.string() + " 2>&1 & server=$!; for i in $(seq 200); do grep -q 'lobby URL template' " +
       serverLog.string() + " && break; sleep 0.05; done; url=$(sed -n 's/^lobby URL template: //p' " +
       serverLog.string() + "); VAREMO_DESKTOP_SDK=" + sdk.string() + " timeout 300 " + VAREMO_BINARY + " --assets " +
-      VAREMO_ASSETS_DIR + " --prefs " + prefs.string() + " --seconds 60 --online \"$url\" --input " +
+      VAREMO_ASSETS_DIR + " --prefs " + prefs.string() + " --fast --seconds 900 --online \"$url\" --input " +
       plan.string() + "; status=$?; kill $server; wait $server; exit $status)";
   RunResult r = clienttest::RunCommand(cmd);
   for (const fs::path& p : {script, plan, sdk, serverLog, prefs}) fs::remove(p);

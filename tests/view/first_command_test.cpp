@@ -17,6 +17,7 @@
 
 #include "app/client_run.h"
 #include "engine/view/painter.h"
+#include "view/login_gift_prefs.h"
 
 namespace {
 
@@ -28,9 +29,10 @@ fs::path Temp(const std::string& name) {
 }
 
 // scripts/run.sh from the source tree with this build's binaries, no display announced, a
-// preferences file of its own; `env` goes before it.
-RunResult RunScript(const std::string& args, const std::string& env = {}) {
+// preferences file of its own (`prefsJson` when given); `env` goes before it.
+RunResult RunScript(const std::string& args, const std::string& env = {}, const std::string& prefsJson = {}) {
   const fs::path prefs = Temp("prefs.json");
+  if (!prefsJson.empty()) std::ofstream(prefs) << prefsJson;
   std::string cmd = "cd " + std::string(VAREMO_SOURCE_DIR) + " && env -u DISPLAY -u WAYLAND_DISPLAY VAREMO_BUILD=0 " +
                     "VAREMO_BUILD_DIR=" + VAREMO_BUILD_DIR + " " + env + " timeout 240 bash scripts/run.sh --prefs " +
                     prefs.string() + " " + args;
@@ -94,7 +96,7 @@ TEST(FirstCommand, AWindowPlayerStartsMachine111FromItsTileAndSpins) {
   ])";
   RunResult r =
       RunScript("--window --fast --seconds 40 --seed 5 --input " + plan.string() + " --screenshot " + shot.string(),
-                "SDL_VIDEODRIVER=offscreen");
+                "SDL_VIDEODRIVER=offscreen", clienttest::LoginGiftSeenPrefs(/*online=*/true));
   fs::remove(plan);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(r.Has("[GameSelect] game 111 is ready")) << r.output;
