@@ -451,6 +451,11 @@ void GameSetting::SetFishGroup() { AppendFolder("FishGame/FishGroup", GroupPrefa
 
 void GameSetting::SetFishPrefab_Custom() {
   const engine::TemplateRef one("FishGame/Fish/30003");
+  // Without that template every record would lose its fish: the list stays as it is.
+  if (!engine::Resources::Exists(one.Path())) {
+    engine::log::Error("[GameSetting] the template \"{}\" is missing; the fish templates stay as they are", one.Path());
+    return;
+  }
   for (IDPrefab& record : FishPrefabs) record.obj = one;
 }
 

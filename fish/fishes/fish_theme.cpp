@@ -5,7 +5,6 @@
 #include "engine/resources.h"
 #include "fish/fishes/fish_table_port.h"
 
-
 namespace {
 FishTablePort* g_port = nullptr;
 FishLayerPort* g_layer = nullptr;
