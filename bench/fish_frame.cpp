@@ -45,7 +45,7 @@ class BenchSeat : public FishSeatPort {
 class BenchTable : public FishTablePort {
  public:
   explicit BenchTable(engine::ManualClock& c) : clock_(c) {
-    theme = *fishes::ReadTheme(*engine::Resources::LoadText("FishGame/FishTheme/FishTheme_Sample"), "sample");
+    theme = *FishMachineModel::Parse(*engine::Resources::LoadText("FishGame/FishTheme/FishTheme_Sample"));
   }
   int64_t Timestamp() const override { return clock_.WallMillis() / 1000; }
   int64_t CurrentTimeMillis() const override { return clock_.WallMillis(); }

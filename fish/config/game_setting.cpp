@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -141,6 +142,26 @@ void FromObject(const json& j, SpawnFishTimeModel& m) {
   Get(j, "MaxBet", m.MaxBet);
 }
 
+// A decimal id written whole (an object's or template's name); nullopt for anything else.
+std::optional<int32_t> DecimalId(std::string_view text) {
+  int32_t id = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  return id;
+}
+
+// The templates of a built-in resource folder, in name order (the templates are the .json files).
+std::vector<engine::TemplateRef> FolderTemplates(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(engine::Resources::Root() / folder, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  std::vector<engine::TemplateRef> out;
+  for (const std::string& n : names) out.emplace_back(folder + "/" + n);
+  return out;
+}
+
 // The shortest general form of a double ("2.5", "250").
 std::string ShortNumber(double v) {
   char buf[64];
@@ -188,6 +209,25 @@ std::optional<FishMachineModel> FishMachineModel::Parse(std::string_view text, s
   }
 }
 
+const FishModel* FishMachineModel::GetFishModel(int32_t id) const {
+  if (auto it = fish_model_dic.find(id); it != fish_model_dic.end()) return &it->second;
+  engine::log::Info(">>> GetFish id：{}_is null", id);
+  return nullptr;
+}
+
+PavilionModel* FishMachineModel::Hall(int32_t pavilion) {
+  auto& halls = game_model.pavilion_list;
+  if (pavilion < 1 || pavilion > static_cast<int32_t>(halls.size())) return nullptr;
+  return &halls[pavilion - 1];
+}
+
+void VertexPathComponent::ReadFields(engine::Fields& fields) {
+  std::string asset;
+  if (fields.Read("pathAsset", asset) && !asset.empty()) path = engine::Path::Load(asset);
+  engine::Path inPlace;
+  if (fields.Read("path", inPlace)) path = std::make_shared<const engine::Path>(std::move(inPlace));
+}
+
 void RuntimeTextData::ReadFields(engine::Fields& fields) {
   int32_t r = static_cast<int32_t>(rule);
   if (fields.Read("rule", r)) rule = static_cast<RuntimeTextRule>(r);
@@ -200,7 +240,7 @@ void IDPath::ReadFields(engine::Fields& fields) {
   fields.Read("pc", pc);
 }
 
-engine::GameObject* IDPath::GetObjectById(int32_t id, const std::vector<IDPath>& list) {
+VertexPathComponent* IDPath::GetObjectById(int32_t id, const std::vector<IDPath>& list) {
   for (const IDPath& p : list)
     if (p.ID == id) return p.pc.Get();
   engine::log::Info(">>> Not find Id : {}", id);
@@ -250,7 +290,10 @@ void GameSetting::Awake() {
 }
 
 void GameSetting::Start() {
-  for (const IDPath& p : PathList) PathDic[p.ID] = p.pc;
+  // The decoration path follower reads PathDic: it holds the same paths as PathList (the first
+  // record of an id wins, as in the look-ups).
+  for (const IDPath& p : PathList)
+    if (const VertexPathComponent* c = p.pc.Get(); c != nullptr && c->path) PathDic.try_emplace(p.ID, c->path);
   UpdateRuntimeGameText();
 }
 
@@ -340,10 +383,7 @@ std::vector<int32_t> GameSetting::GetBetIdList(int32_t pavilion_id) {
 
 const FishModel* GameSetting::GetFishModel(int32_t id) {
   const GameSetting* self = instance_;
-  if (self != nullptr && self->Themedata) {
-    const auto& dic = self->Themedata->fish_model_dic;
-    if (auto it = dic.find(id); it != dic.end()) return &it->second;
-  }
+  if (self != nullptr && self->Themedata) return self->Themedata->GetFishModel(id);
   engine::log::Info(">>> GetFish id：{}_is null", id);
   return nullptr;
 }
@@ -356,14 +396,90 @@ engine::TemplateRef GameSetting::GetGroupPrefab(int32_t id) {
   return instance_ ? IDPrefab::GetObjectById(id, instance_->GroupPrefabs) : engine::TemplateRef{};
 }
 
-engine::GameObject* GameSetting::GetPath_ForID(int32_t id) {
-  return instance_ ? IDPath::GetObjectById(id, instance_->PathList) : nullptr;
+const engine::Path* GameSetting::GetPath_ForID(int32_t id) {
+  if (instance_ == nullptr) return nullptr;
+  const VertexPathComponent* c = IDPath::GetObjectById(id, instance_->PathList);
+  if (c == nullptr) return nullptr;
+  if (!c->path || c->path->Empty()) {
+    engine::log::Error("[GameSetting] path {} ({}) has no points", id, c->gameObject().Name());
+    return nullptr;
+  }
+  return c->path.get();
 }
 
-engine::GameObject* GameSetting::GetPath(int32_t id) {
+const engine::Path* GameSetting::GetPath(int32_t id) {
   if (instance_ == nullptr) return nullptr;
   auto it = instance_->PathDic.find(id);
-  return it != instance_->PathDic.end() ? it->second.Get() : nullptr;
+  return it != instance_->PathDic.end() ? it->second.get() : nullptr;
+}
+
+void GameSetting::OnCompleted(const engine::TemplateRef& loaded) {
+  const std::optional<int32_t> id = DecimalId(loaded.Name());
+  if (!id) {
+    engine::log::Warning("[GameSetting] loaded fish template \"{}\" is not named by a fish id", loaded.Name());
+    return;
+  }
+  if (IDPrefab* record = IDPrefab::GetIDPrefabById(*id, FishPrefabs)) record->obj = loaded;
+}
+
+void GameSetting::SetPathList() {
+  PathList.clear();
+  engine::GameObject* parent = Path.Get();
+  if (parent == nullptr) return;
+  for (int i = 0; i < parent->ChildCount(); ++i) {
+    engine::GameObject* child = parent->Child(i);
+    const std::optional<int32_t> id = DecimalId(child->Name());
+    if (!id) {
+      engine::log::Warning("[GameSetting] path object \"{}\" is not named by a path id; left out", child->Name());
+      continue;
+    }
+    IDPath record;
+    record.ID = *id;
+    record.pc = engine::Handle<VertexPathComponent>(child->GetComponent<VertexPathComponent>());
+    PathList.push_back(std::move(record));
+  }
+}
+
+namespace {
+void AppendFolder(const std::string& folder, std::vector<IDPrefab>& list, const char* what) {
+  const std::vector<engine::TemplateRef> found = FolderTemplates(folder);
+  engine::log::Info(">>> 自動拉取{}，共找到[{}]筆", what, found.size());
+  for (const engine::TemplateRef& t : found) {
+    const std::optional<int32_t> id = DecimalId(t.Name());
+    if (!id) {
+      engine::log::Warning("[GameSetting] template \"{}\" is not named by an id; left out", t.Path());
+      continue;
+    }
+    IDPrefab record;
+    record.ID = *id;
+    record.obj = t;
+    list.push_back(std::move(record));
+  }
+}
+}  // namespace
+
+void GameSetting::SetFishPrefab() { AppendFolder("FishGame/Fish", FishPrefabs, "FishPrefabe"); }
+
+void GameSetting::SetFishGroup() { AppendFolder("FishGame/FishGroup", GroupPrefabs, "GroupPrefabs"); }
+
+void GameSetting::SetFishPrefab_Custom() {
+  const engine::TemplateRef one("FishGame/Fish/30003");
+  // Without that template every record would lose its fish: the list stays as it is.
+  if (!engine::Resources::Exists(one.Path())) {
+    engine::log::Error("[GameSetting] the template \"{}\" is missing; the fish templates stay as they are", one.Path());
+    return;
+  }
+  for (IDPrefab& record : FishPrefabs) record.obj = one;
+}
+
+void GameSetting::ClearFishPrefabDic() {
+  engine::log::Info(">>> 清理FishPrefabeDic，共找到[{}]筆", FishPrefabs.size());
+  FishPrefabs.clear();
+}
+
+void GameSetting::ClearSetFishGroupDic() {
+  engine::log::Info(">>> 清理GroupPrefabs，共找到[{}]筆", GroupPrefabs.size());
+  GroupPrefabs.clear();
 }
 
 int32_t GameSetting::RandomInt(engine::Rng& ran, int32_t minValue, int32_t maxValue) {

@@ -6,6 +6,7 @@
 // table scene, reached through GameSetting::Instance(); cleared when it is destroyed.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/path.h"
 #include "engine/random.h"
 #include "engine/scene_data.h"
 
@@ -90,6 +92,11 @@ struct FishMachineModel {
 
   /// Parses a theme text; std::nullopt (and `why` set) when it is not a readable theme.
   static std::optional<FishMachineModel> Parse(std::string_view text, std::string* why = nullptr);
+
+  /// The fish type, or nullptr with the line ">>> GetFish id：<id>_is null".
+  const FishModel* GetFishModel(int32_t id) const;
+  /// Hall 1 to 5 (entry n - 1 of the hall list), or nullptr.
+  PavilionModel* Hall(int32_t pavilion);
 };
 
 /// How a runtime text is made.
@@ -103,13 +110,22 @@ struct RuntimeTextData {
   void ReadFields(engine::Fields& fields);
 };
 
+/// The path of a path object of the table: a polyline or Bezier chain, authored in place ("path")
+/// or read from a path resource ("pathAsset"). Fish groups follow it by time.
+class VertexPathComponent : public engine::Component {
+ public:
+  /// The path (empty when none was authored or it did not read).
+  std::shared_ptr<const engine::Path> path;
+  void ReadFields(engine::Fields& fields) override;
+};
+
 /// A path object by path id.
 struct IDPath {
   int32_t ID = 0;
-  engine::Handle<engine::GameObject> pc;
+  engine::Handle<VertexPathComponent> pc;
   void ReadFields(engine::Fields& fields);
-  /// The first record's path object with that id (none, with a log line, when no record has it).
-  static engine::GameObject* GetObjectById(int32_t id, const std::vector<IDPath>& list);
+  /// The first record's path component with that id (nullptr, with a log line, when no record has it).
+  static VertexPathComponent* GetObjectById(int32_t id, const std::vector<IDPath>& list);
 };
 
 /// An object template by fish type or formation id.
@@ -134,8 +150,9 @@ class GameSetting : public engine::Component {
   std::string Theme;
   /// The parsed theme (empty when it did not parse).
   std::optional<FishMachineModel> Themedata;
-  /// Paths by id as the path follower asks for them (filled from PathList when the table starts).
-  std::map<int32_t, engine::Handle<engine::GameObject>> PathDic;
+  /// Paths by id as the decoration path follower asks for them (filled from PathList when the table
+  /// starts).
+  std::map<int32_t, std::shared_ptr<const engine::Path>> PathDic;
   /// Parent of the path objects.
   engine::Handle<engine::GameObject> Path;
   std::vector<IDPath> PathList;
@@ -157,9 +174,10 @@ class GameSetting : public engine::Component {
   /// The fish template of a type id, or the group template of a formation id.
   static engine::TemplateRef GetFishPrefab(int32_t id);
   static engine::TemplateRef GetGroupPrefab(int32_t id);
-  /// The path object of a path id (nullptr when none); GetPath reads PathDic.
-  static engine::GameObject* GetPath_ForID(int32_t id);
-  static engine::GameObject* GetPath(int32_t id);
+  /// The path of a path id through PathList (nullptr, after ">>> Not find Id : <id>", when no
+  /// record has it or its path is empty); GetPath reads PathDic and logs nothing.
+  static const engine::Path* GetPath_ForID(int32_t id);
+  static const engine::Path* GetPath(int32_t id);
   /// The generator's next integer in [minValue, maxValue).
   static int32_t RandomInt(engine::Rng& ran, int32_t minValue, int32_t maxValue);
   /// minValue + (maxValue - minValue) times the generator's next double in [0, 1).
@@ -167,6 +185,22 @@ class GameSetting : public engine::Component {
 
   /// Writes the runtime texts again.
   void UpdateRuntimeGameText();
+  /// A fish template has loaded: the FishPrefabs record whose ID is the template's name (a decimal
+  /// id) takes it; nothing is stored when no record has that id.
+  void OnCompleted(const engine::TemplateRef& loaded);
+
+  // Authoring: rebuild the stored lists from the scene and the built-in resources. The running
+  // table does not call them; it plays with the lists as stored with the scene.
+  /// PathList from the children of Path (a child's name is its path id).
+  void SetPathList();
+  /// Appends every template of the fish folder to FishPrefabs (ID from the name, PreCount 0).
+  void SetFishPrefab();
+  /// Appends every template of the group folder to GroupPrefabs.
+  void SetFishGroup();
+  /// Every FishPrefabs record shows the one fish "FishGame/Fish/30003".
+  void SetFishPrefab_Custom();
+  void ClearFishPrefabDic();
+  void ClearSetFishGroupDic();
   /// The text of one runtime entry in the current hall (std::nullopt for an unknown rule).
   static std::optional<std::string> RuntimeTextValue(const RuntimeTextData& entry);
 

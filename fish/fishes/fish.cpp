@@ -11,6 +11,7 @@
 #include "engine/system_info.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "fish/config/game_setting.h"
 #include "fish/config/zolv_game.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/fish_table_port.h"
@@ -465,4 +466,44 @@ void LookAtMainCamera::Update() {
   const float x = transform().Position().x;
   if (x < -15.f) transform().localScale = mirrored_;
   else if (x > 15.f) transform().localScale = scale_;
+}
+
+// ---- MoveOnPath ----
+
+void MoveOnPath::init(int32_t id, float lifetime) {
+  PathId = id;
+  life_t = lifetime;
+}
+
+void MoveOnPath::ReadFields(engine::Fields& fields) {
+  fields.Read("PathId", PathId);
+  fields.Read("life_t", life_t);
+}
+
+void MoveOnPath::Start() { path = GameSetting::GetPath(PathId); }
+
+void MoveOnPath::Update() {
+  const float dt = engine::Time::deltaTime;
+  current_t += dt;
+  const float t = current_t / life_t;
+  path = GameSetting::GetPath(PathId);
+  if (path == nullptr) return;
+  transform().localPosition = path->PointAt(std::clamp(t, 0.f, 1.f));
+  // The parts keep their place while the object turns, then catch up with it.
+  std::vector<std::pair<engine::Transform*, engine::Vec3>> parts;
+  for (int i = 0; i < gameObject().ChildCount(); ++i) {
+    engine::GameObject* slot = gameObject().Child(i);
+    if (slot->ChildCount() == 0) continue;
+    engine::Transform& part = slot->Child(0)->transform();
+    parts.emplace_back(&part, part.Position());
+  }
+  const float follow = std::min(dt * 3.f, 1.f);
+  transform().localRotation =
+      engine::Quat::Slerp(transform().localRotation, HeadingRotation(path->TangentAt(std::clamp(t, 0.f, 1.f))), follow);
+  const float pull = std::min(dt, 1.f);
+  for (auto& [part, remembered] : parts) {
+    part->SetPosition(remembered + (part->Position() - remembered) * follow);
+    part->localPosition = engine::Vec3::Lerp(part->localPosition, {}, pull);
+  }
+  if (t >= 1) engine::World::Current().MarkDestroy(&gameObject());
 }

@@ -215,5 +215,25 @@ class LookAtMainCamera : public engine::Component {
   engine::Vec3 mirrored_{-1, 1, 1};
 };
 
+/// Follows a table path by time for a decoration object: over `life_t` seconds it moves its object
+/// along the path `PathId` of the table's settings (GameSetting::GetPath), turns it along the path and
+/// lets its parts trail behind, and destroys the object at the end. Without a path it does nothing.
+class MoveOnPath : public engine::Component {
+ public:
+  int32_t PathId = 0;
+  /// Seconds since the start.
+  float current_t = 0;
+  /// Seconds from path start to end.
+  float life_t = 10;
+  const engine::Path* path = nullptr;
+
+  void init(int32_t id, float lifetime);
+  void ReadFields(engine::Fields& fields) override;
+
+ protected:
+  void Start() override;
+  void Update() override;
+};
+
 /// Registers the fish types of this folder.
 void RegisterFishesTypes();

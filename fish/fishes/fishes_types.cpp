@@ -15,6 +15,7 @@ void RegisterFishesTypes() {
       .Op("OnPointerEnter", &Fish2DCollider::OnPointerEnter);
   components.Register<FishDontRotate>("FishDontRotate");
   components.Register<LookAtMainCamera>("LookAtMainCamera");
+  components.Register<MoveOnPath>("MoveOnPath");
   components.Register<Posto2D>("Posto2D").Op("RemoveFish2d", &Posto2D::RemoveFish2d);
   components.Register<FishManager>("FishManager").Op("PreSpawnFish", &FishManager::PreSpawn);
   components.Register<FishManagerF3>("FishManagerF3", "FishManager");

@@ -58,7 +58,7 @@ int32_t Simulation_Control::WinOdds(const Fish& fish) {
 
 bool Simulation_Control::KillTest(const Fish& fish) {
   const double r = 0.0000001 + (1 - 0.0000001) * random_.NextDouble();
-  if (fish.Odds.empty() || fish.Odds[0] <= 0) return false;  // the theme refuses such fish; never divide by 0
+  if (fish.Odds.empty() || fish.Odds[0] <= 0) return false;  // no positive odds: never divide by 0
   const float chance = RTP / static_cast<float>(fish.Odds[0]);
   return r <= chance;
 }

@@ -121,23 +121,24 @@ class TableLink : public FishTablePort {
     const PlayerData* data = PlayerData::Instance();
     return GetSeat(data != nullptr ? data->SeatId : 1);
   }
+  // The theme as the table's settings parsed it; a table without one (or with a theme that did not
+  // read) has an empty theme, said once: no fish swim.
   fishes::ThemeRecords& Theme() override {
-    if (!theme_) {
-      const GameSetting* setting = GameSetting::GetInstance();
-      const std::string path = setting ? setting->Theme : std::string();
-      std::optional<std::string> text = path.empty() ? std::nullopt : engine::Resources::LoadText(path);
-      if (text) theme_ = fishes::ReadTheme(*text, path);
-      if (!theme_) {
-        engine::log::Error("[FishTable] the table's fish theme '{}' cannot be read: no fish swim", path);
-        theme_ = fishes::ThemeRecords{};
-      }
+    if (GameSetting* setting = GameSetting::GetInstance(); setting != nullptr && setting->Themedata)
+      return *setting->Themedata;
+    if (!empty_logged_) {
+      empty_logged_ = true;
+      engine::log::Error("[FishTable] the table has no readable fish theme: no fish swim");
     }
-    return *theme_;
+    empty_theme_ = {};
+    return empty_theme_;
   }
   std::optional<double> GetBetNum(int32_t betId) override { return GameSetting::GetBetNum(betId); }
   float GetSenceValue(int32_t hall) override { return GameSetting::GetSenceValue(hall); }
+  // Paths and templates come from the lists the table's settings hold (the HP-bar table names the
+  // fish that carry a bar).
   const engine::Path* GetPath(int32_t pathId) override {
-    const engine::Path* path = fishes::DefaultPath(pathId);
+    const engine::Path* path = GameSetting::GetPath_ForID(pathId);
     if (path == nullptr && !pathMissingTold_) {
       // A fish with no path cannot swim: the table stops, says which file, and the player goes
       // back to the room lobby.
@@ -151,18 +152,8 @@ class TableLink : public FishTablePort {
     }
     return path;
   }
-  // The table's settings name the template of each fish type and formation (the HP-bar table names
-  // the fish that carry a bar); a table without them takes the templates of the fish folders.
-  std::string FishTemplate(int32_t typeId) override {
-    if (GameSetting::GetInstance() != nullptr && !GameSetting::GetInstance()->FishPrefabs.empty())
-      return GameSetting::GetFishPrefab(typeId).Path();
-    return fishes::DefaultFishTemplate(typeId);
-  }
-  std::string GroupTemplate(int32_t formationId) override {
-    if (GameSetting::GetInstance() != nullptr && !GameSetting::GetInstance()->GroupPrefabs.empty())
-      return GameSetting::GetGroupPrefab(formationId).Path();
-    return fishes::DefaultGroupTemplate(formationId);
-  }
+  std::string FishTemplate(int32_t typeId) override { return GameSetting::GetFishPrefab(typeId).Path(); }
+  std::string GroupTemplate(int32_t formationId) override { return GameSetting::GetGroupPrefab(formationId).Path(); }
   engine::Vec3 WorldToCanvasPoint(engine::Vec3 world) const override { return table_.WorldToCanvasPoint(world); }
   engine::Vec2 CanvasHalfSize() const override { return table_.CanvasHalfSize(); }
   float CanvasScaleX() const override { return table_.CanvasUI ? table_.CanvasUI->transform().localScale.x : 1.f; }
@@ -170,7 +161,8 @@ class TableLink : public FishTablePort {
 
  private:
   GameLogic& table_;
-  std::optional<fishes::ThemeRecords> theme_;
+  fishes::ThemeRecords empty_theme_;
+  bool empty_logged_ = false;
   std::vector<std::unique_ptr<TableSeatLink>> seats_;
   bool pathMissingTold_ = false;  // a missing path file was told: the table is closing
 };

@@ -64,7 +64,7 @@ class TestTable : public FishTablePort {
   explicit TestTable(engine::ManualClock& clock) : clock_(clock) {
     auto text = engine::Resources::LoadText("FishGame/FishTheme/FishTheme_Sample");
     EXPECT_TRUE(text.has_value());
-    theme = *fishes::ReadTheme(*text, "FishTheme_Sample");
+    theme = FishMachineModel::Parse(*text).value_or(FishMachineModel{});
     seats[1] = std::make_unique<TestSeat>(1, true, false);
     seats[2] = std::make_unique<TestSeat>(2, false, true);
     seats[3] = std::make_unique<TestSeat>(3, false, false);
@@ -84,8 +84,8 @@ class TestTable : public FishTablePort {
   FishSeatPort* GetLocalSeat() override { return seats[1].get(); }
   fishes::ThemeRecords& Theme() override { return theme; }
   std::optional<double> GetBetNum(int32_t id) override {
-    auto it = theme.bet_dic.find(id);
-    if (it == theme.bet_dic.end()) return std::nullopt;
+    auto it = theme.game_model.bet_dic.find(id);
+    if (it == theme.game_model.bet_dic.end()) return std::nullopt;
     return it->second;
   }
   float GetSenceValue(int32_t hall) override { return hall == 1 ? 0.1f : 0.f; }

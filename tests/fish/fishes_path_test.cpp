@@ -5,6 +5,8 @@
 #include "engine/path.h"
 #include "engine/system_info.h"
 #include "engine/time.h"
+#include "engine/world.h"
+#include "fish/config/game_setting.h"
 #include "fishes_fixture.h"
 #include "support/bus_recorder.h"
 
@@ -205,6 +207,36 @@ TEST_F(FishPathTest, BonusGamesLeaveOnlyTypeTwentyThousandFiveHittable) {
     f->SetHitStatus_Special(false);
     EXPECT_TRUE(f->CanHit);
   }
+}
+
+// A decoration object runs the settings' path by time, its part catching up, and is gone at the end;
+// one whose path the settings lack stays where it is.
+TEST_F(FishPathTest, MoveOnPathRunsItsPathOverItsLifeThenEnds) {
+  engine::GameObject* settings = engine::GameObject::Create("Settings");
+  settings->AddComponent<GameSetting>();
+  ASSERT_NE(GameSetting::GetInstance(), nullptr);
+  GameSetting::GetInstance()->PathDic[7] =
+      std::make_shared<const engine::Path>(engine::Path::Polyline({{0, 0, 0}, {100, 0, 0}}));
+  engine::GameObject* deco = engine::GameObject::Create("Deco", &roots[0]->transform());
+  engine::GameObject* slot = engine::GameObject::Create("Slot", &deco->transform());
+  engine::GameObject* part = engine::GameObject::Create("Part", &slot->transform());
+  part->transform().localPosition = {0, 10, 0};
+  MoveOnPath* mover = deco->AddComponent<MoveOnPath>();
+  mover->init(7, 2.f);
+  engine::GameObject* lost = engine::GameObject::Create("Lost", &roots[0]->transform());
+  lost->transform().localPosition = {5, 5, 0};
+  lost->AddComponent<MoveOnPath>()->init(8, 2.f);
+  engine::Handle<engine::GameObject> decoHandle(deco);
+
+  TickSeconds(1.0);
+  ASSERT_TRUE(decoHandle);
+  EXPECT_NEAR(deco->transform().localPosition.x, 100.f * mover->current_t / 2.f, 0.01f);
+  EXPECT_LT(part->transform().localPosition.y, 10.f) << "the part is pulled in";
+  EXPECT_GT(part->transform().localPosition.y, 0.f);
+  EXPECT_FLOAT_EQ(lost->transform().localPosition.x, 5.f) << "no path: nothing moves";
+  TickSeconds(1.1);
+  EXPECT_FALSE(decoHandle) << "the object ends with its path";
+  engine::World::Current().MarkDestroy(settings);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "engine/resources.h"
 #include "fish/config/game_setting.h"
+#include "fish/fishes/fish.h"
+#include "fish/fishes/fish_table_port.h"
 #include "framework/localisation/language.h"
 #include "table_fixture.h"
 
@@ -135,6 +137,52 @@ TEST_F(TableTest, ThemesReadByTheirRulesAndTheShippedThemeHoldsTogether) {
   for (const auto& [id, group] : theme->fish_group_dic)
     for (int32_t type : group.fish_id_list) EXPECT_TRUE(theme->fish_model_dic.count(type)) << type;
   for (const auto& [id, model] : theme->fish_model_dic) EXPECT_EQ(model.type_id, id);
+}
+
+TEST_F(TableTest, TheFishLayerTakesItsThemeAndPathsFromTheTablesSettings) {
+  fakeLayer = false;
+  SitAtTable(1);
+  ASSERT_TRUE(RunUntil([] { return !engine::FindObjectsOfType<FishGroup>().empty(); }, 10)) << "the table's fish swim";
+  GameSetting* setting = GameSetting::GetInstance();
+  ASSERT_NE(setting, nullptr);
+  FishTablePort* port = GetFishTablePort();
+  ASSERT_NE(port, nullptr);
+  ASSERT_TRUE(setting->Themedata);
+  EXPECT_EQ(&port->Theme(), &*setting->Themedata) << "one theme, parsed by the settings";
+
+  // Every path the groups swim comes from the path list, and that list is the Path object's children.
+  const std::vector<FishGroup*> groups = engine::FindObjectsOfType<FishGroup>();
+  for (const FishGroup* g : groups) {
+    ASSERT_NE(g->path, nullptr) << g->PathID;
+    EXPECT_EQ(g->path, GameSetting::GetPath_ForID(g->PathID));
+    EXPECT_EQ(g->path, GameSetting::GetPath(g->PathID)) << "the follower's map holds the same paths";
+  }
+  const std::vector<IDPath> authored = setting->PathList;
+  setting->SetPathList();
+  ASSERT_EQ(setting->PathList.size(), authored.size());
+  for (std::size_t i = 0; i < authored.size(); ++i) {
+    EXPECT_EQ(setting->PathList[i].ID, authored[i].ID);
+    EXPECT_EQ(setting->PathList[i].pc.Get(), authored[i].pc.Get());
+  }
+  setting->PathList.clear();
+  EXPECT_EQ(port->GetPath(1), nullptr) << "no path outside the list";
+  EXPECT_TRUE(log.Contains(">>> Not find Id : 1"));
+
+  // A loaded fish template lands in the record of its id; one without a record is not stored.
+  const std::size_t fishCount = setting->FishPrefabs.size();
+  setting->OnCompleted(engine::TemplateRef("FishGame/FishF3/10002"));
+  EXPECT_EQ(GameSetting::GetFishPrefab(10002).Path(), "FishGame/FishF3/10002");
+  EXPECT_EQ(port->FishTemplate(10002), "FishGame/FishF3/10002");
+  setting->ClearFishPrefabDic();
+  EXPECT_TRUE(setting->FishPrefabs.empty());
+  setting->OnCompleted(engine::TemplateRef("FishGame/Fish/10003"));
+  EXPECT_TRUE(setting->FishPrefabs.empty());
+  setting->SetFishPrefab();
+  EXPECT_EQ(setting->FishPrefabs.size(), fishCount) << "one record per template of the fish folder";
+  EXPECT_EQ(GameSetting::GetFishPrefab(20005).Path(), "FishGame/Fish/20005");
+  setting->SetFishPrefab_Custom();
+  EXPECT_EQ(GameSetting::GetFishPrefab(10001).Path(), "FishGame/Fish/10001") << "no one fish to show: kept";
+  EXPECT_TRUE(log.Contains("FishGame/Fish/30003\" is missing"));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ class PortOverTable : public FishTablePort {
  public:
   PortOverTable() {
     auto text = engine::Resources::LoadText("FishGame/Theme/FishTheme");
-    if (text) theme = *fishes::ReadTheme(*text, "FishTheme");
+    if (text) theme = *FishMachineModel::Parse(*text);
     for (int32_t id = 1; id <= 4; ++id) seats[id] = std::make_unique<SeatOverPlayerSeat>(id);
   }
   int64_t Timestamp() const override { return GameLogic::Now(); }
