@@ -27,6 +27,7 @@
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel_control.h"
 #include "slot/reels/slot_reel_manager.h"
+#include "slot/session/slot_logos.h"
 #include "slotgameproto.pb.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
@@ -368,6 +369,8 @@ void SlotGameManager::OnBetResult(uint64_t number, const std::shared_ptr<BetResu
   ShowServerBalance(beforeWin.ToDouble());
   Reset();
   winMoney = reply->WinMoney;
+  // The reel logos show this spin's per-cell logos as each reel lands.
+  if (PanelLogoManager* logos = PanelLogoManager::Instance()) logos->SetData(reply->agLogos);
   Reels().SetWhellData(*reply);
   Reels().Spin();
   AdjustEventManager::ReportSlotSpin();
@@ -416,6 +419,8 @@ void SlotGameManager::LocalSpin() {
   WhellsData panel = demo.GetWhellData(SlotUtility::CurrentMachine());
   demo.whellsData = panel;
   if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetDemoData(panel);
+  if (PanelLogoManager* logos = PanelLogoManager::Instance())
+    logos->SetData(std::vector<double>(panel.logos.begin(), panel.logos.end()));
   Reels().SetWhellData(panel);
   Reels().Spin();
   StartReels();
