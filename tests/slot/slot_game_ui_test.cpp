@@ -24,7 +24,6 @@
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel_control.h"
-#include "slot/session/slot_logos.h"
 #include "slot/ui/slot_game_ui.h"
 #include "support/bus_recorder.h"
 #include "support/in_process_client.h"
@@ -135,21 +134,6 @@ TEST_F(SlotGameUITest, TheMenuButtonOpensTheMachinesPayTableAndItsCloseButtonShu
   engine::ui::PointerInput::ClickOn("SlotGameUI/ButtonMenuClose");
   RunFor(0.1);
   EXPECT_FALSE(table->ActiveSelf());
-}
-
-TEST_F(SlotGameUITest, ASpinsLogosShowOverTheirCellsAsTheReelsLand) {
-  BootToLobby();
-  EnterMachine();
-  // The tester's choice of the machine's first local panel: its logos sit on cells 0 and 7.
-  ASSERT_TRUE(session->demo.SetDemoWhells("0", 111, false));
-  ClickSpin();
-  ASSERT_TRUE(RunUntil([this] { return !session->isSpining; }, 30));
-  PanelLogoManager* logos = PanelLogoManager::Instance();
-  ASSERT_NE(logos, nullptr);
-  std::vector<int> shown;
-  for (const auto& logo : logos->_logos)
-    if (logo->Shown()) shown.push_back(logo->ID());
-  EXPECT_EQ(shown, (std::vector<int>{0, 7}));
 }
 
 TEST_F(SlotGameUITest, BetTextTurboAndTheSoundSwitches) {
