@@ -109,6 +109,8 @@ struct Item {
 
 }  // namespace
 
+Color PlaceholderColor(const std::string& spriteName) { return NameColor(spriteName); }
+
 struct Painter::Impl {
   int width = 0, height = 0;
   fs::path root;

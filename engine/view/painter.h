@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/math.h"
+
 struct SDL_Surface;
 
 namespace engine::view {
@@ -51,6 +53,9 @@ struct Picture {
 
 /// Reads a PNG file; nullopt with the reason in `error` when it cannot.
 std::optional<Picture> ReadPng(const std::filesystem::path& file, std::string* error = nullptr);
+
+/// The flat colour of a sprite that has no picture, before the image's own colour tints it.
+Color PlaceholderColor(const std::string& spriteName);
 
 /// What the last frame drew.
 struct PaintStats {

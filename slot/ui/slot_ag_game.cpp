@@ -141,7 +141,28 @@ void SlotAGGame::Init(std::shared_ptr<const BetResultData> result, bool isFirst)
     Pin(i, code == kCollector, CellValue(v, bet), true);
   }
   if (missing) engine::log::Warning("SlotAGGame: the starting board has fewer values than cells; the rest are empty");
+  if (session && session->isTest) StartFromTestBoard(session->demo.whellsData);
   ShowCount();
+}
+
+void SlotAGGame::StartFromTestBoard(const WhellsData& board) {
+  // Test mode starts from the local panel: a cell with an award is a gold ingot of that award.
+  pinningList.clear();
+  wingoldIngotsList.clear();
+  allGoldIngotsList.clear();
+  greenTreasures.clear();
+  panel_.assign(static_cast<size_t>(Cells()), 0);
+  const double bet = Bet();
+  for (int32_t i = 0; i < Cells(); ++i) {
+    const auto at = static_cast<size_t>(i);
+    const int32_t award = at < board.award.size() ? board.award[at] : 0;
+    if (award <= 0) {
+      ShowCell(i, 0, nullptr);
+      continue;
+    }
+    panel_[at] = kGold;
+    Pin(i, false, CellValue(award, bet), true);
+  }
 }
 
 void SlotAGGame::ShowCount() {
@@ -369,9 +390,8 @@ engine::Routine SlotAGGame::FinalCollection() {
   while (!pinningList.empty()) {
     const int32_t cell = pinningList.front();
     co_await engine::WaitForSeconds{1.0f};
-    // A collector still collecting has no entry yet: it is waited for, with a bound.
-    for (float waited = 0; !wingoldIngotsList.count(cell) && waited < kMissingEntryWait; waited += 0.1f)
-      co_await engine::WaitForSeconds{0.1f};
+    // A cell whose entry is not there yet gets one frame more.
+    if (!wingoldIngotsList.count(cell)) co_await engine::NextFrame{};
     auto entry = wingoldIngotsList.find(cell);
     if (entry == wingoldIngotsList.end()) {
       engine::log::Error("SlotAGGame: the pinned cell {} has no value to pay; skipped", cell);

@@ -9,7 +9,7 @@
 // "InAnyGame" while it lives, the flow's way from the main game into its free-spin states); the
 // flow answers "AutoFreeSpin" when it is ready for the next spin. Values are exact decimals; a
 // collector that lands in the same spin as the first ingot is pinned; a pinned cell whose entry
-// is missing at the final collection is waited for a bounded time, then skipped with an error.
+// is missing at the final collection is given one frame more, then skipped with an error.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,6 +26,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "slot/engine/bet_result_data.h"
+#include "slot/engine/whells_data.h"
 
 /// A pinned item ready to be collected.
 struct IngotsWinData {
@@ -40,9 +41,6 @@ struct IngotsWinData {
 /// The any-game panel ("SlotAGGame", the root of its template).
 class SlotAGGame : public engine::Component {
  public:
-  /// Seconds the final collection waits for a pinned cell's missing entry before skipping it.
-  static constexpr float kMissingEntryWait = 1;
-
   // ---- template data ----
   /// The board's cell pictures and value labels, by cell (row-major, cell = reel + reels x row).
   std::vector<engine::Handle<engine::ui::Image>> cells;
@@ -94,6 +92,8 @@ class SlotAGGame : public engine::Component {
   void FreeSpin();
   void PlayResult(std::shared_ptr<const BetResultData> result);
   void LocalSpin();
+  /// Test mode: the board is the local panel's awards, each one a gold ingot.
+  void StartFromTestBoard(const WhellsData& board);
   /// A spin of the board is under way: one spin fewer, the count shown, and in auto play the
   /// stop after the auto delay.
   void SpinStarted();

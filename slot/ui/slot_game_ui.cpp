@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/resources.h"
+#include "engine/ui/sprite.h"
 #include "framework/account/coin_definition.h"
 #include "framework/account/player_account_data.h"
 #include "framework/assets/pool.h"
@@ -63,6 +66,8 @@ void SlotGameUI::ReadFields(engine::Fields& fields) {
   fields.Read("ToggleSound", ToggleSound);
   fields.Read("TextAutoNumber", TextAutoNumber);
   fields.Read("TextBetNum", TextBetNum);
+  fields.Read("payTableImage", payTableImage);
+  fields.Read("payTableText", payTableText);
   fields.Read("TextTotalWin", TextTotalWin);
   fields.Read("_topUI", _topUI);
   fields.Read("_topUIRoot", _topUIRoot);
@@ -139,12 +144,33 @@ void SlotGameUI::Start() {
   // The state to resume (if any) reaches the result chain through the session controller.
   UpdateBetButtons();
   if (TextScrollNumber* figure = TextTotalWin.Get()) Show(&figure->gameObject(), totalWinValue_ != engine::Decimal());
+  ShowPayTable();
   net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();
   if (net::PlayerSocketHelper* player = helpers ? helpers->PlayerInfoHelper.Get() : nullptr) {
     player->Send_GetPlayerInfo(
         net::PlayerSocketHelper::PlayerMeCallback::Bound(this, [](const lbyproto::PlayerMeRes& res) {
           UIPlayerInfo::UpdateUIPlayerInfo(std::make_shared<lbyproto::PlayerMeRes>(res));
         }));
+  }
+}
+
+void SlotGameUI::ShowPayTable() {
+  // The pay table belongs to the machine's layout in its configuration file; only this strip
+  // shows it, so it is read here rather than kept by every reel-set reader.
+  const std::optional<nlohmann::json> data =
+      engine::Resources::LoadJson(SlotGameConfig::AssetPath(SlotUtility::CurrentMachine()));
+  auto field = [&data](const char* name) {
+    if (!data || !data->contains("LayoutData")) return std::string();
+    const nlohmann::json& layout = (*data)["LayoutData"];
+    auto it = layout.find(name);
+    return it != layout.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  const std::string image = field("PayTableImage"), key = field("PayTableText");
+  if (engine::ui::Image* picture = payTableImage.Get())
+    picture->SetSprite(image.empty() ? nullptr : engine::ui::SpriteAtlasLibrary::FindSprite(image));
+  if (engine::ui::Text* text = payTableText.Get()) {
+    Language* language = Language::Instance();
+    text->SetText(key.empty() || !language ? std::string() : language->GetText(key));
   }
 }
 

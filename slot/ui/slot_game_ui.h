@@ -44,6 +44,9 @@ class SlotGameUI : public engine::Component, public SlotHud {
       ButtonChat, ButtonMain, ButtonShop, ButtonTreasure;
   engine::Handle<engine::ui::Toggle> ToggleTurbo, ToggleMusic, ToggleSound;
   engine::Handle<engine::ui::Text> TextAutoNumber, TextBetNum;
+  /// The pay table: the machine's picture and its text.
+  engine::Handle<engine::ui::Image> payTableImage;
+  engine::Handle<engine::ui::Text> payTableText;
   /// The rolling total-win figure.
   engine::Handle<TextScrollNumber> TextTotalWin;
   /// The player strip's template and its parent.
@@ -113,6 +116,8 @@ class SlotGameUI : public engine::Component, public SlotHud {
   void OnDestroy() override;
 
  private:
+  /// The pay table's picture and text from the machine's layout.
+  void ShowPayTable();
   void UpdateTotalWin(const std::string& s, const engine::Boxed& o);
   void AleardyCanSpin();
   void SetAutoNumber();

@@ -157,10 +157,11 @@ TEST_F(ReelsWinsPlay, Machine111LogosOpenAsEachReelLands) {
   if (HasFatalFailure()) return;
   PanelLogoManager* logos = PanelLogoManager::Instance();
   ASSERT_NE(logos, nullptr) << "the machine's scene carries its logos";
-  std::vector<double> data(15, 0);
-  for (int cell : {0, 9, 14}) data[static_cast<size_t>(cell)] = 1;  // reels 0, 4 and 4
-  logos->SetData(data);
+  // The tester's key 0 picks the machine's first local panel: its logos sit on cells 0 and 7
+  // (reels 0 and 2); the spin hands them to the logos.
   logos->HideAllLogo();
+  engine::ui::Input::TapKey(engine::ui::KeyCode::Alpha0);
+  RunFor(0.1);
   auto shown = [&] {
     std::set<int> ids;
     for (const auto& logo : logos->_logos)
@@ -172,12 +173,12 @@ TEST_F(ReelsWinsPlay, Machine111LogosOpenAsEachReelLands) {
   ASSERT_TRUE(RunUntil(
       [&] {
         if (firstSeen.empty()) firstSeen = shown();
-        return shown().size() == 3;
+        return shown().size() == 2;
       },
       20))
       << "every logo of the data opened";
   EXPECT_EQ(firstSeen, (std::set<int>{0})) << "reel 0 lands first and opens its own logo only";
-  EXPECT_EQ(shown(), (std::set<int>{0, 9, 14}));
+  EXPECT_EQ(shown(), (std::set<int>{0, 7}));
 }
 
 TEST_F(ReelsWinsPlay, AFeatureWaitsAnHourForThePlayerThenTheRoundSettles) {

@@ -146,3 +146,33 @@ TEST_F(SlotAGGameTest, APanelSpawnedAsAPlainTemplateEntersOnTheChainsResult) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SlotAGGameTest, InTestModeTheBoardStartsFromTheLocalPanelsAwards) {
+  EnterMachine();
+  SlotGameManager* session = SlotGameManager::Instance();
+  session->isTest = true;
+  WhellsData board;
+  board.award = std::vector<int32_t>(15, 0);
+  board.award[2] = 4000;
+  board.award[9] = 1000;
+  session->demo.whellsData = board;
+  auto entry = std::make_shared<BetResultData>();
+  entry->otherFields = std::vector<double>(15, 0);
+  entry->otherFields[0] = 50;  // the entry's own board gives way to the local panel
+  entry->Panel = std::vector<int32_t>(15, 1);
+  SlotAGGame* game = SlotAGGame::Create(engine::TemplateRef("Prefabs/Slot/SlotAGGame"), entry, true);
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->pinningList, (std::vector<int32_t>{2, 9}));
+  ASSERT_EQ(game->allGoldIngotsList.count(2), 1u);
+  EXPECT_EQ(game->allGoldIngotsList[2].trueWin, SlotAGGame::CellValue(4000, session->BetMoneyNow()));
+  EXPECT_EQ(game->labels[2]->text(),
+            SlotUtility::CutDecimalWithN(SlotAGGame::CellValue(4000, session->BetMoneyNow()), 2).ToString());
+  EXPECT_EQ(game->labels[0]->text(), "") << "a cell without an award is empty";
+  session->isTest = false;
+  engine::Destroy(&game->gameObject());
+  RunFor(0.1);
+}
+
+}  // namespace

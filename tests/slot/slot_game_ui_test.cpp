@@ -15,6 +15,7 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/scene_loading.h"
+#include "framework/localisation/language.h"
 #include "net/client_socket.h"
 #include "net/socket_helper_collector.h"
 #include "net/socket_helpers.h"
@@ -114,6 +115,25 @@ TEST_F(SlotGameUITest, TheTotalWinFigureAddsResetsAndShowsTheFreeGameTotal) {
     if (step.shown) EXPECT_EQ(FigureText(), step.shown);
     else EXPECT_EQ(ui->TotalWinValue(), engine::Decimal());
   }
+}
+
+TEST_F(SlotGameUITest, TheMenuButtonOpensTheMachinesPayTableAndItsCloseButtonShutsIt) {
+  BootToLobby();
+  EnterMachine();
+  ASSERT_TRUE(ui->payTableImage);
+  engine::GameObject* table = &ui->payTableImage->transform().Parent()->gameObject();
+  ASSERT_EQ(table->Name(), "PayTable");
+  EXPECT_FALSE(table->ActiveSelf());
+  engine::ui::PointerInput::ClickOn("SlotGameUI/ButtonMenu");
+  RunFor(0.1);
+  ASSERT_TRUE(table->ActiveInHierarchy()) << "the menu opens the pay table";
+  ASSERT_NE(ui->payTableImage->sprite(), nullptr);
+  EXPECT_EQ(ui->payTableImage->sprite()->name, "PayTable");
+  EXPECT_EQ(ui->payTableText->text(), Language::Instance()->GetText("Slot_111_PayTable"));
+  EXPECT_NE(ui->payTableText->text(), "Slot_111_PayTable") << "the key has a text";
+  engine::ui::PointerInput::ClickOn("SlotGameUI/ButtonMenuClose");
+  RunFor(0.1);
+  EXPECT_FALSE(table->ActiveSelf());
 }
 
 TEST_F(SlotGameUITest, BetTextTurboAndTheSoundSwitches) {

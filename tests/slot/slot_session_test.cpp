@@ -261,8 +261,14 @@ TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASilentOne) {
   const double bet = session->BetMoneyNow();
   ASSERT_GT(bet, 0);
 
-  // Bet 0: drawn by the server, played through the chain; the balance is the server's.
-  ASSERT_TRUE(SpinAndSettle()) << "the first bet";
+  // Bet 0: drawn by the server, played through the chain. While the reels roll the shown balance
+  // is the one before less the bet; at the round's end it is the server's.
+  const double start = PlayerAccountData::CurrentCurrencyBalance();
+  const std::shared_ptr<const BetResultData> none = session->result;
+  PressSpin();
+  ASSERT_TRUE(RunUntil([&] { return session->result != none; }, 10)) << "the first bet's reply";
+  EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), start - bet);
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60)) << "the first bet";
   EXPECT_EQ(server->ReceivedWith(Endpoint::Game, 3, 0).size(), 1u);
   const int settledFirst = Settlements();
   EXPECT_GE(settledFirst, 1);

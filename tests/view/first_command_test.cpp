@@ -1,8 +1,8 @@
 // The first command a player types, scripts/run.sh, as the player runs it: it starts the local
 // lobby, slot and fish servers, plays the client online against them and stops them when the
 // client ends; headless it logs in and reaches the lobby's adverts; in an offscreen window a
-// player clicks machine 111's tile, gold and confirm, spins once, and the reels show symbols
-// that differ from each other.
+// player spins and closes the login gift, clicks machine 111's tile, gold and confirm, spins once, and the reels show
+// symbols that differ from each other.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -80,7 +80,14 @@ TEST(FirstCommand, OfflineKeepsTheServersOut) {
 
 TEST(FirstCommand, AWindowPlayerStartsMachine111FromItsTileAndSpins) {
   const fs::path plan = Temp("plan.json"), shot = Temp("shot.png");
+  // A first run opens the day's login gift over the lobby: the player spins its wheel and closes
+  // it first.
   std::ofstream(plan) << R"([
+    {"wait": "LobbyLoginGiftPanel/Spin", "timeout": 60},
+    {"after": 0.5, "click": "LobbyLoginGiftPanel/Spin"},
+    {"wait": "LobbyLoginGiftPanel/Close", "timeout": 60},
+    {"after": 0.5, "click": "LobbyLoginGiftPanel/Close"},
+    {"waitGone": "LobbyLoginGiftPanel/Close", "timeout": 10},
     {"wait": "LobbyActivityPanel/Card/Close", "timeout": 60},
     {"after": 0.5, "click": "LobbyActivityPanel/Card/Close"},
     {"waitGone": "LobbyActivityPanel/Card/Close", "timeout": 10},

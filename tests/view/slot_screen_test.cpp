@@ -182,7 +182,11 @@ class SlotScreen : public clienttest::InProcessClient {
       const Box b = PictureBoxOf(item->gameObject());
       if (!window.Contains((b.x0 + b.x1) / 2.f, (b.y0 + b.y1) / 2.f)) continue;
       const auto& sprite = item->_image->sprite();
-      cells.push_back(Cell{b, sprite ? sprite->name : std::string(), Bytes(item->_image->VisibleColor())});
+      // Without a picture a symbol is a tile in its name's colour, tinted by the image's colour.
+      const engine::Color tint = item->_image->VisibleColor();
+      const engine::Color tile = sprite ? engine::view::PlaceholderColor(sprite->name) : engine::Color{1, 1, 1, 1};
+      cells.push_back(Cell{b, sprite ? sprite->name : std::string(),
+                           Bytes({tile.r * tint.r, tile.g * tint.g, tile.b * tint.b, tile.a * tint.a})});
     }
     return cells;
   }

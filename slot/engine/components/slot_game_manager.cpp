@@ -27,6 +27,7 @@
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel_control.h"
 #include "slot/reels/slot_reel_manager.h"
+#include "slot/session/slot_logos.h"
 #include "slotgameproto.pb.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
@@ -361,13 +362,14 @@ void SlotGameManager::OnBetResult(uint64_t number, const std::shared_ptr<BetResu
   }
   result = reply;
   spinResult_ = reply;
-  // The server's record: the balance before this spin's win is counted up (the round's end shows
-  // the record's balance itself).
-  engine::Decimal beforeWin = engine::Decimal::FromDouble(reply->blance) - reply->WinMoney;
-  if (beforeWin < engine::Decimal()) beforeWin = engine::Decimal();
-  ShowServerBalance(beforeWin.ToDouble());
+  // The shown balance drops by the bet at once; the round's end shows the server's record.
+  const engine::Decimal afterBet = _balance - engine::Decimal::FromDouble(BetMoneyNow());
+  if (afterBet > engine::Decimal()) UpdateTopUI(afterBet);
+  else ShowServerBalance(0);  // the whole balance was bet: the strip shows 0, not the old amount
   Reset();
   winMoney = reply->WinMoney;
+  // The reel logos show this spin's per-cell logos as each reel lands.
+  if (PanelLogoManager* logos = PanelLogoManager::Instance()) logos->SetData(reply->agLogos);
   Reels().SetWhellData(*reply);
   Reels().Spin();
   AdjustEventManager::ReportSlotSpin();
@@ -416,6 +418,8 @@ void SlotGameManager::LocalSpin() {
   WhellsData panel = demo.GetWhellData(SlotUtility::CurrentMachine());
   demo.whellsData = panel;
   if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetDemoData(panel);
+  if (PanelLogoManager* logos = PanelLogoManager::Instance())
+    logos->SetData(std::vector<double>(panel.logos.begin(), panel.logos.end()));
   Reels().SetWhellData(panel);
   Reels().Spin();
   StartReels();
