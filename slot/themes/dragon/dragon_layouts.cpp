@@ -251,8 +251,8 @@ void DragonFreeGameProcessLayout::GameFinish() {
     // Auto play keeps the spin button hidden: its own stop button stands there.
     engine::Animator* flow = themes::SlotFlow();
     if (!flow || !flow->GetBool("AutoSpin")) themes::SetSpinButtonShown(true);
-    std::function<void()> finish = std::move(_onFinish);
-    if (finish) finish();
+    // The chain's continuation stays unused: the session's settlement on "FreeGameFinish" starts
+    // the next round.
     engine::Destroy(&gameObject());
     return;
   }
