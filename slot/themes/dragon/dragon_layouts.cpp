@@ -165,9 +165,7 @@ void DragonFreeGameProcessLayout::FreeSpin() {
 }
 
 void DragonFreeGameProcessLayout::CallBetResult() {
-  SlotGameManager* session = SlotGameManager::Instance();
-  if (SlotProcessManager* chain = SlotProcessManager::Instance(); chain && session && session->Online())
-    chain->OnGetResult(betResult);
+  if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->OnGetResult(betResult);
   if (engine::ui::Text* text = MultiWildText.Get()) text->SetText("");
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   reels.Spin();
