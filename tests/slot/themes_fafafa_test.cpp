@@ -57,7 +57,7 @@ TEST_F(ThemesFafafa, TheAnyGameChoiceOpensTheHoldAndCollectPanelThatPlaysToItsEn
   EXPECT_EQ(engine::FindObjectOfType<SlotAGGame>(), nullptr);
 }
 
-TEST_F(ThemesFafafa, TheChoiceSendsOnceAndTheHighFreeGamePlaysItsEightSpins) {
+TEST_F(ThemesFafafa, TheChoiceDisablesThePressedOptionAndTheHighFreeGamePlaysItsEightSpins) {
   std::vector<std::string> events = themekit::DefaultEvents();
   events.push_back("SetTopUIState");
   EnterMachine(kFafafa, events);
@@ -72,9 +72,7 @@ TEST_F(ThemesFafafa, TheChoiceSendsOnceAndTheHighFreeGamePlaysItsEightSpins) {
   EXPECT_NE(Live<FaScatterGameProcessLayout>("FaScatterChoice"), nullptr) << "the choice waits for the player";
   choice->buttonHiFG->Press();
   EXPECT_FALSE(choice->buttonHiFG->interactable());
-  EXPECT_FALSE(choice->buttonAnyGame->interactable()) << "every option is disabled by one press";
-  choice->buttonAnyGame->Press();
-  choice->OnClickAnyGame();
+  EXPECT_TRUE(choice->buttonAnyGame->interactable()) << "only the pressed option goes dead";
   EXPECT_TRUE(choice->animator->GetCurrentAnimatorStateInfo(0).IsName("Choice") ||
               choice->animator->GetCurrentAnimatorStateInfo(0).IsName("HiFG"));
   RunFor(1.2);
@@ -174,8 +172,7 @@ TEST_F(ThemesFafafa, OnlineTheChoiceIsOneRequestAndTheFirstHighSpinSendsNone) {
   RunFor(0.2);
   auto* choice = Live<FaScatterGameProcessLayout>("FaScatterChoice");
   choice->buttonHiFG->Press();
-  choice->buttonHiFG->Press();
-  choice->buttonAnyGame->Press();
+  choice->buttonHiFG->Press();  // the pressed option is dead: no second request
   ASSERT_TRUE(RunUntil([] { return Live<FaFreeGameProcessLayout>("FaHighFreeGame") != nullptr; }, 10));
   std::vector<slotgameproto::CSPlayerBet> bets = Bets();
   ASSERT_EQ(bets.size(), 2u) << "the spin and one choice";

@@ -153,9 +153,9 @@ TEST_F(ThemesHoldSpin, TheCollectorGoesWithItsScene) {
   EXPECT_EQ(SlotPinningObjCollect::Instance(), nullptr);
 }
 
-// The Jack variant offline: a count of 3 for a feature result without one, no pinned cells on
-// its stand-in reels, its own end events, the chain goes on after it, and a second feature's
-// total starts again from nothing.
+// The Jack variant offline: a count of 3 for a feature result without one, prize cells pinned on
+// the machine's reels (it draws the blank and prize icons), its own end events, the chain goes on
+// after it, and a second feature's total starts again from nothing.
 TEST_F(ThemesHoldSpin, TheJackVariantEndsItsFeatureAndStartsTheNextFromNothing) {
   EnterMachine(209, Events());
   auto scatter = DemoResult(kScatter);
@@ -166,6 +166,10 @@ TEST_F(ThemesHoldSpin, TheJackVariantEndsItsFeatureAndStartsTheNextFromNothing) 
     ASSERT_TRUE(RunUntil([] { return Find<JackScatterGameProcessLayout>("JackScatterGame") != nullptr; }, 10));
     EXPECT_EQ(session->FreeGameCount, 3);
     EXPECT_EQ(Find<JackScatterGameProcessLayout>("JackScatterGame")->textCount->VisibleText(), "3") << "shown at once";
+    auto* reels = session->reelControl->GetComponent<SlotReelControl>();
+    ASSERT_NE(reels, nullptr);
+    EXPECT_TRUE(RunUntil([reels] { return !reels->GetPinningObjDic().empty(); }, 60)) << "prize cells are pinned";
+    EXPECT_FALSE(log.Contains("has no picture in level")) << "the machine draws every icon the feature sets";
     ASSERT_TRUE(StepUntil("FreeGameFinish", 120, feature));
     EXPECT_EQ(bus->Count("DCG001_001"), feature);
     EXPECT_EQ(engine::Find("JackScatterGame"), nullptr);

@@ -1,11 +1,14 @@
 // The Pirates gold reels and power frames on the machine's scene: gold backgrounds shown while the
 // reels spin and hidden reel by reel after the stop, overlays by the shape of each gold reel,
-// the 3/4/5 gold-run displays, power effects by bet level, and frames lit up to the level.
+// the 3/4/5 gold-run displays, power effects by bet level, and frames lit up to the level; the
+// machine's four-level panel closed at its last level.
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
 #include "engine/ui/sprite.h"
 #include "framework/events/trigger_manager.h"
+#include "slot/engine/bet_ladder.h"
+#include "slot/session/ui_slot_bet_level.h"
 #include "slot/themes/pirates/pirates_gold_reels.h"
 #include "themes_kit.h"
 
@@ -143,6 +146,28 @@ TEST_F(ThemesPiratesGold, OverlayShapesAndLevelFrames) {
   EXPECT_EQ(litLevels(), (std::vector<bool>{true, true, true, true}));
   Send("SetGameLevel", engine::Boxed(int32_t{0}));
   EXPECT_EQ(litLevels(), (std::vector<bool>{true, true, true, true})) << "a lower level keeps the frames lit";
+}
+
+// The machine's four-level panel shown again, its fourth level picked and the panel closed, each a
+// click through the hit test: that level is applied with its own first bet.
+class ThemesPiratesBetLevel : public themekit::ThemeMachine {};
+
+TEST_F(ThemesPiratesBetLevel, ClosingAtTheFourthLevelTakesItsFirstBet) {
+  EnterMachine(kPirates);
+  auto* panel = engine::FindObjectOfType<UISlotBetLevel>(true);  // hidden since the first close
+  ASSERT_NE(panel, nullptr);
+  panel->OpenBetLevelPanel();
+  RunFor(0.1);
+  const std::string pick = "UISlotBetLevelForPirates/Panel/StopLevels/StopLevel4";
+  ASSERT_TRUE(ClickThroughHitTest(engine::Find(pick), pick)) << Covered();
+  RunFor(0.1);
+  ASSERT_EQ(panel->_currentSelectedLevelID, 3) << "the fourth level is shown";
+  log.Clear();
+  const std::string close = "UISlotBetLevelForPirates/Panel/ButtonClose";
+  ASSERT_TRUE(ClickThroughHitTest(engine::Find(close), close)) << Covered();
+  ASSERT_TRUE(RunUntil([] { return BetLadder::LevelID() == 3; }, 5));
+  EXPECT_FALSE(log.Contains("no amount for level"));
+  EXPECT_DOUBLE_EQ(session->BetMoneyNow(), 20) << "the fourth level's first bet for the chosen coin";
 }
 
 }  // namespace

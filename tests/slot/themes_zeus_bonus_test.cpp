@@ -3,6 +3,9 @@
 // merge, the shown total cleared at the start and set after the last spin, and the end's events.
 #include <gtest/gtest.h>
 
+#include "slot/engine/slot_game_config.h"
+#include "slot/engine/slot_utility.h"
+#include "slot/reels/slot_reel_control.h"
 #include "slot/themes/zeus/zeus_bonus_game.h"
 #include "themes_kit.h"
 
@@ -90,6 +93,33 @@ TEST_F(ThemesZeusBonus, TheWheelsInOrderWrapOnARetriggerAndTheEndHandsOnTheMerge
     }
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
   EXPECT_FALSE(flow->GetBool("BonusSpin"));
+}
+
+// The bonus goes on from where the free game's draw left the session: it starts at the wheel
+// index kept there, stands the main game's last wheel on the reels first, plays on the machine's
+// configuration, and sets the index back to 0 at its end.
+TEST_F(ThemesZeusBonus, TheBonusStartsFromTheSessionsWheelAndIndex) {
+  EnterMachine(205, {"UpdateTotalWinForBG", "BonusGameFinish"});
+  const WhellsData last = Wheel({3, 0, 4, 5, 2, 6, 7, 0, 8, 9, 1, 3, 2, 4, 5});
+  session->demo.whellsData = last;
+  session->whellsIndex = 2;
+  const std::shared_ptr<const SlotGameConfig> freeGameConfig =
+      SlotGameConfig::Load("SlotConfig/SlotGameConfig_205_FreeGame");
+  ASSERT_NE(freeGameConfig, nullptr);
+  SlotUtility::SetCurrentSlotConfig(freeGameConfig);
+  Play(BonusResult());
+  ASSERT_TRUE(RunUntil([] { return Bonus() != nullptr; }, 10));
+  const std::vector<WhellsData> wheels = Bonus()->demowhells;
+  RunFor(0.05);
+  auto* reels = session->reelControl->GetComponent<SlotReelControl>();
+  ASSERT_NE(reels, nullptr);
+  EXPECT_EQ(reels->finalWhell, last.whell) << "the main game's last wheel stands on the reels";
+  EXPECT_NE(SlotUtility::CurrentSlotConfigShared(), freeGameConfig) << "the bonus plays on its own configuration";
+  ASSERT_TRUE(StepUntil("UpdateTotalWinForBG", 30));
+  EXPECT_EQ(bus->Texts("UpdateTotalWinForBG").front(), engine::Decimal::FromDouble(wheels[2].Odd).ToString())
+      << "the first re-spin plays wheel 2";
+  ASSERT_TRUE(StepUntil("BonusGameFinish", 200));
+  EXPECT_EQ(session->whellsIndex, 0);
 }
 
 }  // namespace

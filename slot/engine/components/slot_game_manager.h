@@ -101,6 +101,8 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   std::shared_ptr<const BetResultData> result;
   /// The local panels and the debug choices (demofreegame, whellsData).
   DemoSpinSource demo;
+  /// A demo-panel index a theme keeps here (the Zeus free game's draw for the bonus).
+  int32_t whellsIndex = 0;
 
   // ---- operations ----
   /// Ends a free game: adds a positive total, sets "FreeGameEnd", broadcasts "FreeGameFinish".

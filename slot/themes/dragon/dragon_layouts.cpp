@@ -165,9 +165,7 @@ void DragonFreeGameProcessLayout::FreeSpin() {
 }
 
 void DragonFreeGameProcessLayout::CallBetResult() {
-  SlotGameManager* session = SlotGameManager::Instance();
-  if (SlotProcessManager* chain = SlotProcessManager::Instance(); chain && session && session->Online())
-    chain->OnGetResult(betResult);
+  if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->OnGetResult(betResult);
   if (engine::ui::Text* text = MultiWildText.Get()) text->SetText("");
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   reels.Spin();
@@ -251,8 +249,8 @@ void DragonFreeGameProcessLayout::GameFinish() {
     // Auto play keeps the spin button hidden: its own stop button stands there.
     engine::Animator* flow = themes::SlotFlow();
     if (!flow || !flow->GetBool("AutoSpin")) themes::SetSpinButtonShown(true);
-    std::function<void()> finish = std::move(_onFinish);
-    if (finish) finish();
+    // The chain's continuation stays unused: the session's settlement on "FreeGameFinish" starts
+    // the next round.
     engine::Destroy(&gameObject());
     return;
   }

@@ -68,10 +68,9 @@ void FaScatterGameProcessLayout::OnClickAnyGame() { Choose(1); }
 void FaScatterGameProcessLayout::OnClickHiFG() { Choose(2); }
 
 void FaScatterGameProcessLayout::Choose(int32_t choice) {
-  if (chosen_) return;  // one request per choice
-  chosen_ = true;
-  if (engine::ui::Button* any = buttonAnyGame.Get()) any->SetInteractable(false);
-  if (engine::ui::Button* high = buttonHiFG.Get()) high->SetInteractable(false);
+  // Only the pressed button goes dead; the other stays live until the layout goes, and a press
+  // on it asks again (each answer spawns its own feature unless the layout has gone by then).
+  if (engine::ui::Button* pressed = (choice == 1 ? buttonAnyGame : buttonHiFG).Get()) pressed->SetInteractable(false);
   auto alive = std::weak_ptr<const void>(ProcessLayoutBase::Watch());
   auto onReply = [this, alive, choice](std::shared_ptr<const BetResultData> reply) {
     if (alive.expired() || !reply) return;
@@ -86,15 +85,8 @@ void FaScatterGameProcessLayout::Choose(int32_t choice) {
   };
   SlotGameManager* session = SlotGameManager::Instance();
   if (session && session->Online() && !session->isTest) {
-    session->SendFeatureStep(
-        {0, 0, choice}, [onReply](const std::shared_ptr<BetResultData>& reply) { onReply(reply); },
-        [this, alive] {
-          // No answer: the options come back.
-          if (alive.expired()) return;
-          chosen_ = false;
-          if (engine::ui::Button* any = buttonAnyGame.Get()) any->SetInteractable(true);
-          if (engine::ui::Button* high = buttonHiFG.Get()) high->SetInteractable(true);
-        });
+    session->SendFeatureStep({0, 0, choice}, [onReply](const std::shared_ptr<BetResultData>& reply) { onReply(reply); },
+                             {});
   } else {
     onReply(TestResult(choice));
   }

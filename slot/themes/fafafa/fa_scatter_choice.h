@@ -51,5 +51,4 @@ class FaScatterGameProcessLayout : public ProcessLayoutComponent {
   void Choose(int32_t choice);
   engine::GameObject* Spawn(const std::string& layoutTemplate);
   std::function<void()> _onFinish;
-  bool chosen_ = false;
 };

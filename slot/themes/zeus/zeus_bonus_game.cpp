@@ -6,12 +6,15 @@
 #include "engine/log.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
+#include "slot/engine/slot_game_config.h"
 #include "slot/engine/slot_process_manager.h"
+#include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel_control.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
 
 void ZeusBonusGameProcessLayout::ReadFields(engine::Fields& fields) {
+  fields.Read("_config", _config);
   fields.Read("FreeGameCount", FreeGameCount);
   fields.Read("demowhells", demowhells);
   fields.Read("freeGameUI", freeGameUI);
@@ -40,6 +43,13 @@ void ZeusBonusGameProcessLayout::MergeSticky(WhellsData& merged, const WhellsDat
 
 void ZeusBonusGameProcessLayout::Init() {
   themes::FeatureLog("BG Object Init");
+  if (!_config.empty()) {
+    if (std::shared_ptr<const SlotGameConfig> config = SlotGameConfig::Load(_config))
+      SlotUtility::SetCurrentSlotConfig(std::move(config));
+    else
+      engine::log::Error("ZeusBonusGameProcessLayout: the configuration \"{}\" cannot be read; the current one stays",
+                         _config);
+  }
   playerBet = engine::Decimal(1);
   if (engine::Animator* flow = themes::SlotFlow()) flow->SetBool("BonusSpin", true);
   themes::Later(*this, 3, [this] { StartFreeGame(); });
@@ -66,7 +76,19 @@ void ZeusBonusGameProcessLayout::Start() {
   themes::BindEvent(bindings_, this, "AutoBonusSpin", &ZeusBonusGameProcessLayout::AutoSpin);
   themes::BindEvent(bindings_, this, "OnPinning", &ZeusBonusGameProcessLayout::OnPinning);
   themes::BindEvent(bindings_, this, "ShowResult", &ZeusBonusGameProcessLayout::ShowResult);
-  whellsIndex = 0;
+  SlotGameManager* session = SlotGameManager::Instance();
+  whellsIndex = session ? session->whellsIndex : 0;
+  // The main game's last wheel stands on the reels, final and pinned, before the first re-spin.
+  themes::Later(*this, 0.001f, [this] {
+    SlotGameManager* live = SlotGameManager::Instance();
+    if (!live || live->demo.whellsData.whell.empty()) return;
+    SlotReels& reels = themes::ReelsOf(reelControl.Get());
+    reels.SetWhellData(live->demo.whellsData);
+    if (auto* control = dynamic_cast<SlotReelControl*>(&reels)) {
+      control->ResetWheelsToFinalWhell();
+      control->PinningObjects();
+    }
+  });
   TriggerManager::Broadcast("ResetTotalWinForBG", TriggerType::Trigger);
   TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
 }
@@ -158,6 +180,7 @@ void ZeusBonusGameProcessLayout::SettleMent() {
 void ZeusBonusGameProcessLayout::Destroy() {
   if (engine::Animator* flow = themes::SlotFlow()) flow->SetBool("BonusSpin", false);
   themes::FlowTrigger("BonusGameEnd");
+  if (SlotGameManager* session = SlotGameManager::Instance()) session->whellsIndex = 0;
   TriggerManager::Broadcast("SetSlotConfig", TriggerType::Trigger);
   TriggerManager::Broadcast("BonusGameFinish", TriggerType::Trigger);
   TriggerManager::Broadcast("SetFreeGameWheels", TriggerType::Trigger, "",

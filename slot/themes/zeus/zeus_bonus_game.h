@@ -21,6 +21,8 @@
 /// The Zeus bonus ("ZeusBonusGameProcessLayout" in templates).
 class ZeusBonusGameProcessLayout : public ProcessLayoutComponent {
  public:
+  /// The configuration the bonus plays on (a resource path; empty: the current one stays).
+  std::string _config;
   /// Spins granted by each Execute.
   int32_t FreeGameCount = 5;
   /// The wheels played, in order.

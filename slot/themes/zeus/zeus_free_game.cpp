@@ -5,6 +5,7 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "framework/events/trigger_manager.h"
+#include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel_control.h"
@@ -120,10 +121,20 @@ void ZeusFreeGameProcessLayout::FreeSpin() {
   if (ended_ || spinning_) return;
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   reels.Spin();
-  whellsData = themes::RandomEntry(demowhells, "ZeusFreeGameProcessLayout");
+  size_t drawn = 0;
+  whellsData = themes::RandomEntry(demowhells, "ZeusFreeGameProcessLayout", &drawn);
+  SlotGameManager* session = SlotGameManager::Instance();
+  // The bonus a scatter entry starts begins at the wheel this draw names.
+  if (session && !demowhells.empty()) {
+    if (drawn == 4) session->whellsIndex = 4;
+    else if (drawn == 1) session->whellsIndex = 2;
+    else if (drawn == 0) session->whellsIndex = 0;
+  }
   WinNumber = themes::DesignerWin(playerBet, whellsData);
   if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetDemoData(whellsData);
   reels.SetWhellData(whellsData);
+  if (session && whellsData.resultProcessType == static_cast<uint32_t>(ResultProcessType::ScatterWin))
+    session->demo.whellsData = whellsData;
   themes::FreeGameCount() -= 1;
   ShowCount();
   spinning_ = true;
