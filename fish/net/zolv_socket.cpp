@@ -65,11 +65,9 @@ void ZolvSocket::ReportConnectionLost() {
   reported_ = true;
   // A connection that never opened is the server's refusal (its box); one that was open is a lost
   // game, told on the pop-up alone.
+  if (!opened_) ShowMsg("MessageBox_Error15");
   UIMaskController::CloseMask();
-  if (!opened_) {
-    ShowMsg("MessageBox_Error15");
-    return;
-  }
+  if (!opened_) return;
   // The player is told on the pop-up above every panel; its button leaves a table for the room
   // lobby, from where the way back to the casino lobby opens the fish game afresh.
   PopUpPanel::OpenPanel("Game_Disconnected", "Lobby_Define", true,

@@ -494,8 +494,13 @@ TEST_F(SlotSessionTest, ASpinsSoundCuesReachTheAudioEngine) {
   testsupport::BusRecorder bus(cues);
   engine::audio::AudioEngine::ClearHistory();
   engine::Random::InitState(11);
-  ASSERT_TRUE(SpinAndSettle());
-  ASSERT_TRUE(SpinAndSettle());
+  // Spins until one has sounded a cue (a win or an anticipation; the drawn panels are seeded).
+  const auto cuesSent = [&] {
+    int n = 0;
+    for (const std::string& cue : cues) n += bus.Count(cue);
+    return n;
+  };
+  for (int spin = 0; spin < 20 && cuesSent() == 0; ++spin) ASSERT_TRUE(SpinAndSettle());
   int broadcast = 0;
   for (const std::string& cue : cues) {
     int played = 0;
