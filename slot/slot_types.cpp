@@ -5,6 +5,7 @@
 #include "slot/engine/components/collect_treasure_control.h"
 #include "slot/engine/components/process_components.h"
 #include "slot/engine/components/slot_game_manager.h"
+#include "slot/engine/components/slot_game_setting.h"
 #include "slot/engine/flow_state_helpers.h"
 #include "slot/reels/reel_types.h"
 #include "slot/session/session_types.h"
@@ -18,6 +19,7 @@ void RegisterSlotBasics() {
   components.Register<TimedProcessLayout>("TimedProcessLayout");
   components.Register<CollectTreasureControl>("CollectTreasureControl")
       .Op("ResetLevel", &CollectTreasureControl::ResetLevel);
+  components.Register<SlotGameSetting>("SlotGameSetting");
   RegisterSlotReelTypes();
   RegisterSlotSessionTypes();
   RegisterSlotUiTypes();

@@ -400,7 +400,10 @@ bool AudioEngine::MixerSuspended() { return S().suspended; }
 
 const std::vector<PlayRecord>& AudioEngine::History() { return S().history; }
 
-void AudioEngine::ClearHistory() { S().history.clear(); }
+void AudioEngine::ClearHistory() {
+  S().history.clear();
+  S().heard.clear();
+}
 
 int AudioEngine::InstanceCount() {
   std::vector<uint64_t> ids;

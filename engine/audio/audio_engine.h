@@ -147,6 +147,7 @@ class AudioEngine {
 
   /// Every play, start, stop and release so far, oldest first.
   static const std::vector<PlayRecord>& History();
+  /// Empties the history; the next play of any event is logged again.
   static void ClearHistory();
   /// How many instances exist (valid handles).
   static int InstanceCount();

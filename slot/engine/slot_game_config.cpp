@@ -73,6 +73,13 @@ void SlotGameIconData::ReadFields(engine::Fields& f) {
   f.Read("PrizeFrameType", PrizeFrameType);
   f.Read("SpritePrizeFrame", SpritePrizeFrame);
   f.Read("SpritePrizeFrameObj", SpritePrizeFrameObj);
+  f.Read("PrizeFrameLayer", PrizeFrameLayer);
+  f.Read("CallGameFrameType", CallGameFrameType);
+  f.Read("SpriteCallGameFrame", SpriteCallGameFrame);
+  f.Read("SpriteCallGameFrameObj", SpriteCallGameFrameObj);
+  f.Read("CallGameFrameLayer", CallGameFrameLayer);
+  f.Read("SpriteCallGameBG", SpriteCallGameBG);
+  f.Read("UpdateDate", UpdateDate);
   f.Read("MultiWild", MultiWild);
   f.Read("Lock", Lock);
   f.Read("Extending", Extending);
@@ -83,8 +90,10 @@ void SlotGameIconData::ReadFields(engine::Fields& f) {
 std::string SlotGameIconSetting::Title() const { return fmt::format("<Level ID:{}>{}", LevelID, LevelName); }
 
 SlotGameIconSetting SlotGameIconSetting::Clone(int32_t levelID) const {
-  SlotGameIconSetting copy = *this;
-  copy.LevelID = levelID;
+  SlotGameIconSetting copy(levelID);
+  copy.UnitBet = UnitBet;
+  copy.LevelName = LevelName;
+  copy.NormalIcons.ShareWith(NormalIcons);
   return copy;
 }
 
@@ -92,7 +101,7 @@ void SlotGameIconSetting::ReadFields(engine::Fields& f) {
   f.Read("LevelID", LevelID);
   f.Read("UnitBet", UnitBet);
   f.Read("LevelName", LevelName);
-  f.Read("NormalIcons", NormalIcons);
+  f.Read("NormalIcons", NormalIcons.items());
 }
 
 void SlotProcessCondition::AdjustConditionReelCount(int newReelCount) {
@@ -217,6 +226,7 @@ void SlotGameConfig::ReadFields(engine::Fields& f) {
   f.Read("IconSetting", IconSetting);
   f.Read("DefaultIcons", DefaultIcons);
   f.Read("ProcessSetting", ProcessSetting);
+  f.Read("SpinButtonSetting", SpinButtonSetting);
   f.Read("ReelSetting", ReelSetting);
 }
 

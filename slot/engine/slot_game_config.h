@@ -5,6 +5,7 @@
 // reel with a main-game symbol) and refuses an asset that breaks them with one error line.
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/math.h"
 #include "slot/engine/slot_enums.h"
 #include "slot/reels/reel_data.h"
+#include "slot/session/slot_layers.h"
 
 /// One step of a machine's way-game pay table.
 struct WayGameIconScoreData {
@@ -48,9 +50,17 @@ struct SlotGameIconData {
   std::string SpriteIconNormal;
   /// The symbol's animated object (template path); replaceable at run time.
   std::string AnimatedIconObj;
-  /// The win frame's kind, picture and animated object (template path).
+  /// The win frame's kind, picture and animated object (template path), and its layer.
   IconFrameType PrizeFrameType = IconFrameType::Default;
   std::string SpritePrizeFrame, SpritePrizeFrameObj;
+  SlotLayerType PrizeFrameLayer = SlotLayerType::L04_InnerFrame;
+  /// The anticipation frame's kind, picture, animated object and layer, and its background.
+  IconFrameType CallGameFrameType = IconFrameType::Default;
+  std::string SpriteCallGameFrame, SpriteCallGameFrameObj;
+  SlotLayerType CallGameFrameLayer = SlotLayerType::L04_InnerFrame;
+  std::string SpriteCallGameBG;
+  /// Editor note.
+  std::string UpdateDate;
   /// Symbol flags.
   bool MultiWild = false, Lock = false, Extending = false;
   /// Display scale.
@@ -68,6 +78,47 @@ struct SlotGameIconData {
   void ReadFields(engine::Fields& f);
 };
 
+/// The symbols of one bet level. A copy is a copy of its own; SlotGameIconSetting::Clone gives
+/// another level the same list object, so an edit of one level's symbols shows in the other.
+class SlotIconList {
+ public:
+  using Items = std::vector<SlotGameIconData>;
+  SlotIconList() : items_(std::make_shared<Items>()) {}
+  SlotIconList(std::initializer_list<SlotGameIconData> icons) : items_(std::make_shared<Items>(icons)) {}
+  SlotIconList(const SlotIconList& other) : items_(std::make_shared<Items>(*other.items_)) {}
+  SlotIconList& operator=(const SlotIconList& other) {
+    if (this != &other) items_ = std::make_shared<Items>(*other.items_);
+    return *this;
+  }
+  SlotIconList(SlotIconList&&) noexcept = default;
+  SlotIconList& operator=(SlotIconList&&) noexcept = default;
+
+  /// The same list object as `other` (the cloned level's).
+  void ShareWith(const SlotIconList& other) { items_ = other.items_; }
+  bool SharesWith(const SlotIconList& other) const { return items_ == other.items_; }
+
+  Items& items() { return *items_; }
+  const Items& items() const { return *items_; }
+  Items::iterator begin() { return items_->begin(); }
+  Items::iterator end() { return items_->end(); }
+  Items::const_iterator begin() const { return items_->begin(); }
+  Items::const_iterator end() const { return items_->end(); }
+  size_t size() const { return items_->size(); }
+  bool empty() const { return items_->empty(); }
+  SlotGameIconData& front() { return items_->front(); }
+  const SlotGameIconData& front() const { return items_->front(); }
+  SlotGameIconData& operator[](size_t i) { return (*items_)[i]; }
+  const SlotGameIconData& operator[](size_t i) const { return (*items_)[i]; }
+  template <typename... Args>
+  SlotGameIconData& emplace_back(Args&&... args) {
+    return items_->emplace_back(std::forward<Args>(args)...);
+  }
+  void push_back(const SlotGameIconData& icon) { items_->push_back(icon); }
+
+ private:
+  std::shared_ptr<Items> items_;
+};
+
 /// The symbol set of one bet level.
 struct SlotGameIconSetting {
   /// The bet level (counted from 0).
@@ -77,7 +128,7 @@ struct SlotGameIconSetting {
   /// Editor name.
   std::string LevelName;
   /// The level's symbols, in configuration order.
-  std::vector<SlotGameIconData> NormalIcons;
+  SlotIconList NormalIcons;
 
   SlotGameIconSetting() = default;
   /// A set for `levelID` with no symbols.
@@ -86,7 +137,7 @@ struct SlotGameIconSetting {
   std::string Title() const;
   /// Sets the level.
   void SetLevelID(int32_t levelID) { LevelID = levelID; }
-  /// A copy for another level: same unit bet, name and symbols (its own copy of the list).
+  /// A set for another level with the same unit bet and name and the same symbol list object.
   SlotGameIconSetting Clone(int32_t levelID) const;
   /// Reads the record from machine data.
   void ReadFields(engine::Fields& f);
@@ -243,6 +294,8 @@ struct SlotGameConfig {
   std::vector<int32_t> DefaultIcons;
   /// The features of the result chain.
   std::vector<SlotGameProcessData> ProcessSetting;
+  /// The spin-area buttons' art, matched by name by the skin loader.
+  std::vector<SpinButtonLayoutData> SpinButtonSetting;
   /// Per-reel motion settings.
   std::vector<ReelLayoutData> ReelSetting;
 

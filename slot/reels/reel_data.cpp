@@ -52,6 +52,8 @@ void SlotGameLayoutData::ReadFields(engine::Fields& f) {
   f.Read("SpacingHorizontal", SpacingHorizontal);
   f.Read("AwardEffectObj", AwardEffectObj);
   f.Read("AwardBigEffectObj", AwardBigEffectObj);
+  f.Read("AwardEffectLayer", AwardEffectLayer);
+  f.Read("CallGameFrameLayer", CallGameFrameLayer);
   f.Read("FrameConfig", FrameConfig);
 }
 

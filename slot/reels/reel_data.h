@@ -15,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "framework/ui/fly_coin_msg.h"
 #include "slot/engine/slot_enums.h"
+#include "slot/session/slot_layers.h"
 
 /// The motion state of a reel.
 enum class ReelType : int32_t { Stop = 0, Rolling = 1, RollingStop = 2 };
@@ -93,6 +94,9 @@ struct SlotGameLayoutData {
   float IconWidth = 170, IconHeight = 170, GroupSpacingVerticle = 0, SpacingVerticle = 0, SpacingHorizontal = 0;
   /// The plain and the big win-effect templates.
   engine::TemplateRef AwardEffectObj, AwardBigEffectObj;
+  /// The layers the win effects and the anticipation frames are drawn on.
+  SlotLayerType AwardEffectLayer = SlotLayerType::L07_Spacing;
+  SlotLayerType CallGameFrameLayer = SlotLayerType::L07_Spacing;
   /// The anticipation frames.
   SlotIconFrameConfig FrameConfig;
   /// Reads the record from machine data.

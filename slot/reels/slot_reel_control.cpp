@@ -6,6 +6,7 @@
 #include "engine/random.h"
 #include "framework/assets/pool.h"
 #include "framework/events/trigger_manager.h"
+#include "slot/engine/components/slot_game_setting.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/numdipose.h"
 #include "slot/engine/slot_process_manager.h"
@@ -99,6 +100,11 @@ void SlotReelControl::InitReelCtl() {
   if (!_config) {
     engine::log::Error("SlotReelControl on {}: no current machine configuration", gameObject().Name());
     return;
+  }
+  // The scene's art setting supplies the gold collection's coin art and its treasure.
+  if (const SlotGameSetting* setting = SlotGameSetting::instance) {
+    wildObject = setting->wildObject;
+    treasure = setting->treasure;
   }
   if (!treasure) treasure = engine::Handle<engine::GameObject>(engine::Find("TreasureCollectObj"));
   if (treasure) treasure->transform().localPosition.x = 825;

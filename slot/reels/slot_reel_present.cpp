@@ -13,6 +13,7 @@
 #include "slot/reels/slot_reel.h"
 #include "slot/reels/slot_reel_control.h"
 #include "slot/reels/slot_reel_manager.h"
+#include "slot/session/slot_layers.h"
 
 namespace {
 engine::Animator* CellAnimator(const ImageItem& item) {
@@ -34,8 +35,14 @@ void SlotReelControl::PlayAwardEffect(const std::vector<ImageItem>& items, const
 }
 
 void SlotReelControl::SetAwardEffectLayer(const std::vector<ImageItem>& items) {
-  for (const ImageItem& item : items)
-    if (engine::Animator* animator = CellAnimator(item)) needClearObj.emplace_back(&animator->gameObject());
+  LayerManager* layers = LayerManager::Instance();
+  for (const ImageItem& item : items) {
+    engine::Animator* animator = CellAnimator(item);
+    if (!animator) continue;
+    needClearObj.emplace_back(&animator->gameObject());
+    // The winning symbol's animation is drawn above the reels' frames, where it stays in place.
+    if (layers) layers->AttachToRoot(SlotLayerType::L06_Center, _gameOrderIndex, animator->transform(), true);
+  }
 }
 
 void SlotReelControl::ShowAwardEffect() {
@@ -116,6 +123,9 @@ void SlotReelControl::AddAwardAni() {
           if (effect) {
             _awardEffects.emplace_back(effect);
             effect->transform().localScale = {1, 1, 1};
+            // Carried out at the end of the frame, after the effect has been put on its cell.
+            if (LayerManager* layers = LayerManager::Instance())
+              layers->AttachToRoot(layout.AwardEffectLayer, _gameOrderIndex, effect->transform(), true);
           }
         }
       }

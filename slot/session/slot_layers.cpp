@@ -260,7 +260,6 @@ SlotUIManager* SlotUIManager::Instance() { return LiveSkinLoader(); }
 
 void SlotUIManager::ReadFields(engine::Fields& fields) {
   fields.Read("LayoutData", LayoutData);
-  fields.Read("SpinButtonSetting", SpinButtonSetting);
   fields.Read("ButtonList", ButtonList);
   fields.Read("BackGroundObjectRoot", BackGroundObjectRoot);
   fields.Read("SlotFrameObjectRoot", SlotFrameObjectRoot);
@@ -319,9 +318,12 @@ void SlotUIManager::CreateUI() {
 }
 
 void SlotUIManager::CreateButton() {
+  // The button art is the machine configuration's.
+  const SlotGameConfig* config = SlotUtility::CurrentSlotConfig();
+  if (!config) return;
   for (const SpinButtonData& entry : ButtonList) {
     const SpinButtonLayoutData* art = nullptr;
-    for (const SpinButtonLayoutData& s : SpinButtonSetting) {
+    for (const SpinButtonLayoutData& s : config->SpinButtonSetting) {
       if (s.Name == entry.Name) {
         art = &s;
         break;

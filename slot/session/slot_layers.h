@@ -176,7 +176,7 @@ struct SpinButtonLayoutData {
 };
 
 /// The skin loader of a slot scene: the machine's skin objects on their layers and the spin-area
-/// buttons' art.
+/// buttons' art (from the machine configuration).
 class SlotUIManager : public engine::Component {
  public:
   /// One spin-area button to skin, matched by name with the skin's button art.
@@ -189,10 +189,9 @@ class SlotUIManager : public engine::Component {
   /// The live skin loader, or null.
   static SlotUIManager* Instance();
 
-  /// The machine's skin objects and button art.
+  /// The machine's skin objects.
   SlotSkinLayoutData LayoutData;
-  std::vector<SpinButtonLayoutData> SpinButtonSetting;
-  /// The spin-area buttons to skin.
+  /// The spin-area buttons to skin with the configuration's SpinButtonSetting.
   std::vector<SpinButtonData> ButtonList;
   /// Parents kept for the layouts (a free game puts its background under the first).
   engine::Handle<engine::GameObject> BackGroundObjectRoot, SlotFrameObjectRoot, ForeGroundRoot, DressObjectRoot;

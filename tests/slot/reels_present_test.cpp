@@ -4,6 +4,7 @@
 
 #include "engine/animator.h"
 #include "reels_fixture.h"
+#include "slot/session/slot_layers.h"
 #include "support/bus_recorder.h"
 
 namespace {
@@ -228,4 +229,44 @@ TEST(ReelsPresent, PinningAndTheEffectCycle) {
   // The next spin clears the groups.
   fx.control->Spin();
   EXPECT_TRUE(fx.control->awardObjLists.empty());
+}
+
+TEST(ReelsPresent, WinningAnimationsAndEffectsMoveOntoTheMachineLayers) {
+  PresentFixture fx;
+  engine::GameObject* skin = engine::Instantiate(engine::TemplateRef("Prefabs/Slot/SlotSkin_111"));
+  ASSERT_NE(skin, nullptr);
+  fx.Frames(2);
+  LayerManager* layers = LayerManager::Instance();
+  ASSERT_NE(layers, nullptr);
+  engine::GameObject* centre = layers->Root(SlotLayerType::L06_Center, 1);
+  engine::GameObject* effects = layers->Root(SlotLayerType::L07_Spacing, 1);
+  ASSERT_NE(centre, nullptr);
+  ASSERT_NE(effects, nullptr) << "the skin has a root for the win effects";
+  ASSERT_EQ(SlotReelManager::instance->_layout.AwardEffectLayer, SlotLayerType::L07_Spacing);
+
+  fx.Land(Panel(kWin, {1, 2}));
+  ASSERT_EQ(fx.control->awardImage.size(), 2u);
+  // Each winning cell carries an animated symbol object.
+  std::vector<engine::GameObject*> anims;
+  for (const ImageItem& item : fx.control->awardImage) {
+    auto* anim = engine::GameObject::Create("SymbolAnim", &item._image->transform());
+    anim->AddComponent<engine::Animator>();
+    anims.push_back(anim);
+  }
+  fx.control->ShowAwardEffect();
+  fx.Frames(2);
+  ASSERT_EQ(fx.control->_awardEffects.size(), 2u);
+  for (const auto& e : fx.control->_awardEffects) {
+    ASSERT_TRUE(e);
+    ASSERT_NE(e->transform().Parent(), nullptr);
+    EXPECT_EQ(&e->transform().Parent()->gameObject(), effects) << "a win effect is drawn on the effect layer";
+  }
+  for (engine::GameObject* anim : anims) {
+    ASSERT_NE(anim->transform().Parent(), nullptr);
+    EXPECT_EQ(&anim->transform().Parent()->gameObject(), centre) << "a winning cell's animation is on the centre layer";
+    bool cleared = false;
+    for (const auto& obj : fx.control->needClearObj) cleared = cleared || obj.Get() == anim;
+    EXPECT_TRUE(cleared) << "and goes at the next spin";
+  }
+  engine::Destroy(skin);
 }

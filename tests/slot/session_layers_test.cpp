@@ -149,3 +149,23 @@ TEST_F(SlotSkinTest, MachineWithCentreFramePutsItOnTheCentreLayer) {
 }
 
 }  // namespace
+
+TEST_F(SlotSkinTest, SpinButtonsTakeTheirArtFromTheMachineConfiguration) {
+  auto config = SlotGameConfig::Load(SlotGameConfig::AssetPath(111));
+  ASSERT_NE(config, nullptr);
+  SpinButtonLayoutData art;
+  art.Name = "Spin";
+  art.ButtonObj = engine::TemplateRef("Prefabs/Slot/SlotGoldCoin");
+  config->SpinButtonSetting = {art};
+  SlotUtility::SetCurrentSlotConfig(config);
+  auto* spin = engine::GameObject::Create("ButtonSpin");
+  auto* other = engine::GameObject::Create("ButtonAuto");
+  auto* skin = engine::GameObject::Create("Skin");
+  auto* loader = skin->AddComponent<SlotUIManager>();
+  loader->ButtonList = {{"Spin", engine::Handle<engine::GameObject>(spin)},
+                        {"Auto", engine::Handle<engine::GameObject>(other)}};
+  Run(2.0 / 60.0);
+  ASSERT_EQ(spin->transform().ChildCount(), 1);
+  EXPECT_EQ(spin->transform().GetChild(0)->gameObject().Name(), "SlotGoldCoin");
+  EXPECT_EQ(other->transform().ChildCount(), 0) << "a button without art of its name is left alone";
+}

@@ -186,14 +186,23 @@ TEST_F(SlotConfigTest, BrokenConfigurationsAreRefused) {
   std::filesystem::remove_all(root);
 }
 
-TEST_F(SlotConfigTest, CloneCopiesTheIconListAndAdjustingResizesReels) {
+TEST_F(SlotConfigTest, CloneSharesTheIconListAndAdjustingResizesReels) {
   SlotGameIconSetting set(0);
+  set.UnitBet = 20;
   set.NormalIcons.emplace_back(5);
   SlotGameIconSetting copy = set.Clone(3);
   copy.NormalIcons.front().ID = 42;
   copy.NormalIcons.emplace_back(5);
-  EXPECT_EQ(set.NormalIcons.size(), 1u);
-  EXPECT_EQ(set.NormalIcons.front().ID, 0);
+  EXPECT_EQ(set.NormalIcons.size(), 2u) << "the clone's symbols are the original's";
+  EXPECT_EQ(set.NormalIcons.front().ID, 42);
+  EXPECT_EQ(copy.UnitBet, 20);
+  // The configuration's levels keep sharing when the level list grows.
+  SlotGameConfig config;
+  config.IconSetting = {set};
+  for (int level = 1; level < 6; ++level) config.IconSetting.push_back(config.IconSetting.front().Clone(level));
+  config.IconSetting.back().NormalIcons.front().ID = 7;
+  EXPECT_EQ(config.IconSetting.front().NormalIcons.front().ID, 7);
+  EXPECT_EQ(set.NormalIcons.front().ID, 42) << "a plain copy has its own list";
   EXPECT_EQ(copy.LevelID, 3);
   EXPECT_EQ(copy.Title(), "<Level ID:3>");
   SlotGameIconData icon(3);

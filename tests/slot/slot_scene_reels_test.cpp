@@ -14,6 +14,7 @@
 #include "framework/flow/game_states.h"
 #include "framework/flow/scene_loading.h"
 #include "slot/engine/components/slot_game_manager.h"
+#include "slot/engine/components/slot_game_setting.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
@@ -92,6 +93,13 @@ TEST_F(SlotSceneReelsTest, AnOfflineSpinPlaysOnTheSceneReels) {
   EXPECT_EQ(SlotReelControl::Main(), control);
   EXPECT_EQ(SlotReelManager::instance, reelSet->GetComponent<SlotReelManager>());
   ASSERT_TRUE(control->Ready());
+  // The scene's art setting gives the gold collection its coin art and treasure.
+  ASSERT_NE(SlotGameSetting::instance, nullptr);
+  ASSERT_EQ(control->wildObject.size(), 2u);
+  EXPECT_EQ(control->wildObject[0].Name(), "SlotGoldCoin");
+  EXPECT_EQ(control->wildObject[1].Name(), "SlotGoldCoinSmall");
+  ASSERT_TRUE(control->treasure);
+  EXPECT_EQ(control->treasure->Name(), "TreasureCollectObj");
   ASSERT_EQ(control->reelList.size(), 5u);
   for (auto& reel : control->reelList) {
     ASSERT_TRUE(reel);
