@@ -80,14 +80,9 @@ TEST(FirstCommand, OfflineKeepsTheServersOut) {
 
 TEST(FirstCommand, AWindowPlayerStartsMachine111FromItsTileAndSpins) {
   const fs::path plan = Temp("plan.json"), shot = Temp("shot.png");
-  // A first run opens the day's login gift over the lobby: the player spins its wheel and closes
-  // it first.
+  // The day's login gift counts as seen (the preferences below); the first-run activity card
+  // opens over the lobby and the player closes it first.
   std::ofstream(plan) << R"([
-    {"wait": "LobbyLoginGiftPanel/Spin", "timeout": 60},
-    {"after": 0.5, "click": "LobbyLoginGiftPanel/Spin"},
-    {"wait": "LobbyLoginGiftPanel/Close", "timeout": 60},
-    {"after": 0.5, "click": "LobbyLoginGiftPanel/Close"},
-    {"waitGone": "LobbyLoginGiftPanel/Close", "timeout": 10},
     {"wait": "LobbyActivityPanel/Card/Close", "timeout": 60},
     {"after": 0.5, "click": "LobbyActivityPanel/Card/Close"},
     {"waitGone": "LobbyActivityPanel/Card/Close", "timeout": 10},
