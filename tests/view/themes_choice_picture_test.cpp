@@ -64,9 +64,9 @@ TEST_P(ThemeChoicePicture, TheChoiceIsDrawnWithItsButtonsWhereAClickReachesThem)
                                 VAREMO_ASSETS_DIR);
   ASSERT_TRUE(painter.Ok()) << painter.Error();
   painter.Paint();
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("varemo-choice-" + std::to_string(::getpid()) + "-" +
-                                      std::to_string(row.machine) + ".png");
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() /
+      ("varemo-choice-" + std::to_string(::getpid()) + "-" + std::to_string(row.machine) + ".png");
   std::string error;
   ASSERT_TRUE(painter.SavePng(file, &error)) << error;
   const std::optional<engine::view::Picture> picture = engine::view::ReadPng(file, &error);
