@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "engine/object.h"
+#include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/scene_data.h"
 #include "engine/ui/event_system.h"
@@ -252,6 +253,9 @@ TEST_F(SlotScreen, AThemedMachineShowsItsReelsAndInterface) {
   Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
   LoadSceneHelper::LoadAdditiveScene("Slot_201");
   CloseBetLevelPanel();
+  // A seeded draw of the demo panels: a plain spin, not one that opens the scatter choice, which
+  // waits for the player over the reels.
+  engine::Random::InitState(3);
   SpinOnce();
   // Offline the wallet is empty, and no text of the themed machine's screen shows the balance yet
   // (an earlier form of this check matched the total-win text's "0.00"): the reels, symbols and
