@@ -23,6 +23,7 @@
 #include "engine/view/painter.h"
 #include "support/in_process_client.h"
 #include "view/login_gift_prefs.h"
+#include "view/picture_checks.h"
 
 namespace {
 
@@ -66,44 +67,11 @@ std::vector<std::string> FlowLines(const RunResult& r) {
   return lines;
 }
 
-bool Near(Rgb a, Rgb b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-Rgb Bytes(engine::Color c) {
-  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
-  return Rgb{byte(c.r), byte(c.g), byte(c.b)};
-}
-
-// A rectangle of the picture, from the top left corner.
-struct Box {
-  int x0, y0, x1, y1;
-  int Area() const { return std::max(0, x1 - x0) * std::max(0, y1 - y0); }
-};
-
-// The picture rectangle of an interface object, from the engine's own layout.
-Box PictureBoxOf(engine::GameObject& o, int height) {
-  engine::Vec3 corners[4];
-  engine::ui::RectTransformUtility::GetWorldCorners(o.transform(), corners);
-  const engine::ui::Camera* camera = engine::ui::RectTransformUtility::EventCameraOf(o);
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-  for (const engine::Vec3& c : corners) {
-    const engine::Vec2 s = engine::ui::RectTransformUtility::WorldToScreenPoint(camera, c);
-    x0 = std::min(x0, s.x);
-    x1 = std::max(x1, s.x);
-    y0 = std::min(y0, static_cast<float>(height) - s.y);
-    y1 = std::max(y1, static_cast<float>(height) - s.y);
-  }
-  return Box{static_cast<int>(std::ceil(x0)), static_cast<int>(std::ceil(y0)), static_cast<int>(x1),
-             static_cast<int>(y1)};
-}
-
-int CountIn(const engine::view::Picture& p, Box b, Rgb colour, int tolerance) {
-  int n = 0;
-  for (int y = std::max(0, b.y0); y < std::min(p.height, b.y1); ++y)
-    for (int x = std::max(0, b.x0); x < std::min(p.width, b.x1); ++x) n += Near(p.At(x, y), colour, tolerance);
-  return n;
-}
+using clienttest::Box;
+using clienttest::Bytes;
+using clienttest::CountIn;
+using clienttest::Near;
+using clienttest::PictureBoxOf;
 
 // The lobby as the executable draws it offscreen, against the layout of the same lobby booted here.
 class LobbyScreenshot : public clienttest::InProcessClient {};

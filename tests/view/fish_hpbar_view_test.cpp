@@ -26,14 +26,13 @@
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "support/in_process_client.h"
+#include "view/picture_checks.h"
 
 namespace {
 
 using engine::view::Rgb;
 
-struct Box {
-  int x0, y0, x1, y1;
-};
+using clienttest::Box;
 
 // The screen centre (from the bottom left) and the picture box (from the top left) of an
 // interface object.
@@ -46,31 +45,11 @@ engine::Vec2 ScreenCentre(engine::GameObject& o) {
   return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
-Box PictureBox(engine::GameObject& o, int height) {
-  engine::Vec3 corners[4];
-  engine::ui::RectTransformUtility::GetWorldCorners(o.transform(), corners);
-  const engine::ui::Camera* camera = engine::ui::RectTransformUtility::EventCameraOf(o);
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-  for (const engine::Vec3& c : corners) {
-    const engine::Vec2 s = engine::ui::RectTransformUtility::WorldToScreenPoint(camera, c);
-    x0 = std::min(x0, s.x);
-    x1 = std::max(x1, s.x);
-    y0 = std::min(y0, static_cast<float>(height) - s.y);
-    y1 = std::max(y1, static_cast<float>(height) - s.y);
-  }
-  return Box{static_cast<int>(std::ceil(x0)), static_cast<int>(std::ceil(y0)), static_cast<int>(x1),
-             static_cast<int>(y1)};
-}
+// The picture box (from the top left) of an interface object.
+Box PictureBox(engine::GameObject& o, int height) { return clienttest::PictureBoxOf(o, height); }
 
-int CountIn(const engine::view::Painter& p, Box b, Rgb colour) {
-  int n = 0;
-  for (int y = std::max(0, b.y0); y < std::min(p.Height(), b.y1); ++y)
-    for (int x = std::max(0, b.x0); x < std::min(p.Width(), b.x1); ++x) {
-      const Rgb c = p.Pixel(x, y);
-      n += std::abs(c.r - colour.r) <= 30 && std::abs(c.g - colour.g) <= 30 && std::abs(c.b - colour.b) <= 30;
-    }
-  return n;
-}
+// Pixels near a bar colour (the bars' fills are plain colours, so a wide tolerance).
+int CountIn(const engine::view::Painter& p, Box b, Rgb colour) { return clienttest::CountIn(p, b, colour, 30); }
 
 constexpr Rgb kHealth{51, 230, 77};   // the health line's fill (0.2, 0.9, 0.3)
 constexpr Rgb kRedLine{230, 26, 26};  // the red line's fill (0.9, 0.1, 0.1)
