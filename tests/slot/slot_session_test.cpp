@@ -160,7 +160,8 @@ TEST_F(SlotSessionTest, OfflineDemoSpinsAndAFreeGameRunThroughTheChain) {
   engine::GameObject* spinButton = engine::Find("SlotGameUI/BottomBar/ButtonSpin");
   ASSERT_NE(spinButton, nullptr);
   spinButton->SetActive(false);
-  ASSERT_TRUE(RunUntil([&] { return bus.Count("FreeGameFinish") == freeGamesBefore + 1; }, 40))
+  // Five free spins with their landings, wins and waits (a spin with an anticipation lands later).
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("FreeGameFinish") == freeGamesBefore + 1; }, 120))
       << "the free game ended";
   EXPECT_TRUE(spinButton->ActiveInHierarchy()) << "the free game's end shows the spin button";
   EXPECT_EQ(bus.Texts("UpdateTotalWinForFG").size() - reportsBefore, 5u) << "one report per free spin";
