@@ -254,6 +254,7 @@ void SpinButtonLayoutData::ReadFields(engine::Fields& f) {
 void SlotUIManager::SpinButtonData::ReadFields(engine::Fields& f) {
   f.Read("Name", Name);
   f.Read("Target", Target);
+  f.Read("TargetName", TargetName);
 }
 
 SlotUIManager* SlotUIManager::Instance() { return LiveSkinLoader(); }
@@ -329,8 +330,14 @@ void SlotUIManager::CreateButton() {
         break;
       }
     }
-    if (!art || !entry.Target) continue;
-    engine::GameObject* target = entry.Target.Get();
+    if (!art) continue;
+    engine::GameObject* target = entry.Target ? entry.Target.Get() : nullptr;
+    if (!target && !entry.TargetName.empty()) target = FindAnyByName(entry.TargetName);
+    if (!target) {
+      engine::log::Warning("SlotUIManager: no button \"{}\" for the art \"{}\"",
+                           entry.TargetName.empty() ? "(unset)" : entry.TargetName, entry.Name);
+      continue;
+    }
     if (art->Sprite) {
       auto* image = engine::GameObject::Create("Image", &target->transform());
       engine::RectData& rect = image->transform().Rect();

@@ -183,6 +183,9 @@ class SlotUIManager : public engine::Component {
   struct SpinButtonData {
     std::string Name;
     engine::Handle<engine::GameObject> Target;
+    /// A target in another template of the scene (the interface's spin button), found by this
+    /// name when the skin is built; used when Target is not set.
+    std::string TargetName;
     void ReadFields(engine::Fields& f);
   };
 

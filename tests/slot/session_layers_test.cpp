@@ -162,8 +162,8 @@ TEST_F(SlotSkinTest, SpinButtonsTakeTheirArtFromTheMachineConfiguration) {
   auto* other = engine::GameObject::Create("ButtonAuto");
   auto* skin = engine::GameObject::Create("Skin");
   auto* loader = skin->AddComponent<SlotUIManager>();
-  loader->ButtonList = {{"Spin", engine::Handle<engine::GameObject>(spin)},
-                        {"Auto", engine::Handle<engine::GameObject>(other)}};
+  loader->ButtonList = {{"Spin", engine::Handle<engine::GameObject>(spin), ""},
+                        {"Auto", engine::Handle<engine::GameObject>(other), ""}};
   Run(2.0 / 60.0);
   ASSERT_EQ(spin->transform().ChildCount(), 1);
   EXPECT_EQ(spin->transform().GetChild(0)->gameObject().Name(), "SlotGoldCoin");
