@@ -7,6 +7,7 @@
 #include "slot/engine/bet_ladder.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/session/slot_layers.h"
 
 CallGameHandler::CallGameHandler(int32_t gameOrder, engine::Transform* callGameObjContent,
                                  const SlotIconFrameConfig* config)
@@ -32,6 +33,9 @@ void CallGameHandler::CreateCallGameObj() {
     engine::Transform* parent = _callGameObjContent ? &_callGameObjContent->transform() : nullptr;
     engine::GameObject* frame = engine::Instantiate(_checkList[k].SlotFrameObject, parent, false);
     if (!frame) continue;
+    // Drawn on the frame's machine layer (carried out at the end of the frame).
+    if (LayerManager* layers = LayerManager::Instance())
+      layers->AttachToRoot(_checkList[k].FrameLayer, _gameOrderIndex, frame->transform(), false);
     frame->SetActive(false);
     _frameMapping[static_cast<int32_t>(k)] = engine::Handle<engine::GameObject>(frame);
   }

@@ -33,7 +33,7 @@ void SlotFrameConditionValue::ReadFields(engine::Fields& f) {
 void SlotFrameData::ReadFields(engine::Fields& f) {
   f.Read("Name", Name);
   f.Read("SlotFrameObject", SlotFrameObject);
-  f.Read("FrameLayer", FrameLayer);
+  OwnFrameLayer = f.Read("FrameLayer", FrameLayer);
   f.Read("GameType", GameType);
   f.Read("TriggerValue", TriggerValue);
   f.Read("ShowInGameLevel", ShowInGameLevel);
@@ -55,6 +55,8 @@ void SlotGameLayoutData::ReadFields(engine::Fields& f) {
   f.Read("AwardEffectLayer", AwardEffectLayer);
   f.Read("CallGameFrameLayer", CallGameFrameLayer);
   f.Read("FrameConfig", FrameConfig);
+  for (SlotFrameData& frame : FrameConfig.CallGameFrames)
+    if (!frame.OwnFrameLayer) frame.FrameLayer = CallGameFrameLayer;
 }
 
 namespace engine {

@@ -69,8 +69,10 @@ struct SlotFrameData {
   std::string Name;
   /// The frame object's template (none: the frame passes without an object to show).
   engine::TemplateRef SlotFrameObject;
-  /// The machine layer the frame is drawn on (data only).
-  int32_t FrameLayer = 7;
+  /// The machine layer the frame is drawn on; a frame that names none takes the reel layout's
+  /// CallGameFrameLayer.
+  SlotLayerType FrameLayer = SlotLayerType::L07_Spacing;
+  bool OwnFrameLayer = false;
   /// The game mode in which the frame applies; None: every mode.
   CurrentSlotGameType GameType = CurrentSlotGameType::None;
   std::vector<SlotFrameConditionValue> TriggerValue;

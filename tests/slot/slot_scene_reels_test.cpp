@@ -9,6 +9,7 @@
 #include "engine/animator.h"
 #include "engine/time.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/game_states.h"
@@ -107,6 +108,17 @@ TEST_F(SlotSceneReelsTest, AnOfflineSpinPlaysOnTheSceneReels) {
     EXPECT_EQ(reel->_reelType, ReelType::Stop);
   }
 
+  // The skin puts the machine's spin-button art on the interface's spin button, where the pointer
+  // meets it first; the click below still spins.
+  engine::GameObject* art = engine::Find("SlotGameUI/BottomBar/ButtonSpin/Image");
+  ASSERT_NE(art, nullptr) << "the spin button carries the machine's art";
+  auto* artImage = art->GetComponent<engine::ui::Image>();
+  ASSERT_TRUE(artImage && artImage->sprite());
+  EXPECT_EQ(artImage->sprite()->name, "SpinButton");
+  const auto spinPoint = engine::ui::PointerInput::ScreenPointOf("SlotGameUI/BottomBar/ButtonSpin");
+  ASSERT_TRUE(spinPoint.has_value());
+  EXPECT_EQ(engine::ui::EventSystem::current()->RaycastTop(*spinPoint), art) << "drawn on top of the button";
+
   // The tester's panel 1 of machine 111 wins on two lines.
   testsupport::BusRecorder bus({"ClickSpin", "StopSpin", "ShowResult", "OnPinning", "AwardLineSFX", "ShowAwardEffect"});
   TriggerManager::Broadcast("SetDemoWhells", TriggerType::Trigger, "1");
@@ -174,6 +186,34 @@ TEST_F(SlotSceneReelsTest, AnOfflineSpinPlaysOnTheSceneReels) {
   for (int32_t symbol : session->demo.whellsData.whell) second.push_back(SlotUtility::GetIconData(0, symbol)->IconName);
   EXPECT_EQ(ShownSprites(*control), second);
   ASSERT_TRUE(RunUntil([&] { return Settled(); }, 60));
+}
+
+}  // namespace
+
+namespace {
+
+// The anticipation frame is drawn on its machine layer over the reels that wait for a third scatter.
+TEST_F(SlotSceneReelsTest, TheAnticipationFrameShowsOnItsLayerOverTheWaitingReels) {
+  BootToLobby();
+  EnterMachine();
+  engine::GameObject* layer = engine::Find("SlotSkin/Layer_OutterMotion");
+  ASSERT_NE(layer, nullptr);
+  engine::Transform* placed = layer->transform().Find("CallFrame");
+  ASSERT_NE(placed, nullptr) << "the machine's anticipation frame waits on its layer";
+  engine::GameObject* frame = &placed->gameObject();
+  EXPECT_FALSE(frame->ActiveSelf()) << "hidden until a reel listens";
+
+  // Panel 3 has scatters on reels 0 and 2: reels 3 and 4 listen.
+  testsupport::BusRecorder bus({"ShowResult", "slot001_012"});
+  TriggerManager::Broadcast("SetDemoWhells", TriggerType::Trigger, "3");
+  engine::ui::PointerInput::ClickOn("SlotGameUI/BottomBar/ButtonSpin");
+  ASSERT_TRUE(RunUntil([&] { return frame->ActiveSelf(); }, 10)) << "the frame is shown";
+  EXPECT_EQ(frame->transform().Parent(), &layer->transform()) << "still on its layer";
+  EXPECT_EQ(bus.Count("ShowResult"), 0) << "shown while reels are still turning";
+  EXPECT_GE(bus.Count("slot001_012"), 1) << "with its sound cue";
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("ShowResult") == 1; }, 10));
+  RunFor(0.05);
+  EXPECT_FALSE(frame->ActiveSelf()) << "hidden once the result shows";
 }
 
 }  // namespace
