@@ -188,7 +188,19 @@ class SlotScreen : public clienttest::InProcessClient {
     engine::GameObject* spin = engine::Find("SlotGameUI/BottomBar/ButtonSpin");
     ASSERT_NE(spin, nullptr);
     const Box spinBox = PictureBoxOf(*spin);
-    const Rgb spinColour = Bytes(spin->GetComponent<engine::ui::Image>()->VisibleColor());
+    // A machine with spin-button art shows it over the button (a tile in the sprite's colour
+    // without a picture); otherwise the button's own colour.
+    engine::GameObject* art =
+        spin->transform().Find("Image") ? &spin->transform().Find("Image")->gameObject() : nullptr;
+    const engine::ui::Image* face =
+        art ? art->GetComponent<engine::ui::Image>() : spin->GetComponent<engine::ui::Image>();
+    ASSERT_NE(face, nullptr);
+    engine::Color spinTint = face->VisibleColor();
+    if (art && face->sprite()) {
+      const engine::Color tile = engine::view::PlaceholderColor(face->sprite()->name);
+      spinTint = {tile.r * spinTint.r, tile.g * spinTint.g, tile.b * spinTint.b, tile.a * spinTint.a};
+    }
+    const Rgb spinColour = Bytes(spinTint);
     EXPECT_GT(CountIn(painter, spinBox, spinColour, 8), spinBox.Area() * 8 / 10) << what << ": the spin button";
 
     if (!withBalance) return;
