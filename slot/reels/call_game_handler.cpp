@@ -17,6 +17,8 @@ CallGameHandler::CallGameHandler(int32_t gameOrder, engine::Transform* callGameO
 }
 
 void CallGameHandler::UpdateFrameConfig(const SlotIconFrameConfig* config) {
+  // Without a configuration of its own the handler takes the current machine's frames.
+  if (!config) config = SlotUtility::GetCallGameData();
   _hasConfig = config != nullptr;
   _currentFrameConfig = config ? *config : SlotIconFrameConfig{};
   engine::log::Info(_hasConfig ? "[聽牌資料]取得完畢" : "[聽牌資料]未取得");

@@ -118,7 +118,7 @@ void SlotReelControl::InitReelCtl() {
   }
   if (!_callGameHandler)
     _callGameHandler = std::make_unique<CallGameHandler>(
-        _gameOrderIndex, callGameObjContent ? &callGameObjContent->transform() : nullptr, &layout.FrameConfig);
+        _gameOrderIndex, callGameObjContent ? &callGameObjContent->transform() : nullptr, nullptr);
   // InitReelData: every reel needs a setting; a reel-set that does not fit is refused.
   const size_t reels = reelList.size();
   const std::vector<ReelLayoutData> settings = manager ? manager->_reelSetting : std::vector<ReelLayoutData>{};

@@ -78,7 +78,16 @@ TEST(ReelsAnticipation, UnsupportedConditionsAndStaleFrames) {
   EXPECT_EQ(handler.UpdateCallGameState(PanelWith(10, {0}), 3), CallGameHandler::kNone);
   EXPECT_TRUE(handler.CurrentFrames().empty()) << "a frame that passed last spin is not shown now";
 
+  // Without a configuration of its own the handler takes the current machine's frames.
+  CallGameHandler machine(1, nullptr, nullptr);
+  EXPECT_TRUE(log.Contains("[聽牌資料]取得完畢"));
+  EXPECT_EQ(machine.UpdateCallGameState(PanelWith(10, {0, 1}), 3), 2) << "machine 111's scatter frame";
+  EXPECT_EQ(machine.CurrentFrames().size(), 1u);
+  for (auto& [k, obj] : machine.FrameMapping()) engine::Destroy(obj.Get());
+
+  SlotUtility::ClearCurrentSlotConfig();
   CallGameHandler none(1, nullptr, nullptr);
+  EXPECT_TRUE(log.Contains("尚無指定SlotConfig"));
   EXPECT_TRUE(log.Contains("[聽牌資料]未取得"));
   EXPECT_EQ(none.UpdateCallGameState(PanelWith(10, {0, 1, 2}), 3), CallGameHandler::kNone);
   none.HideAllCallObject();
