@@ -135,6 +135,8 @@ class SlotScreen : public clienttest::InProcessClient {
     GoOnline(std::move(script));
     ASSERT_NE(engine::SceneData::LoadScene("StartUp"), nullptr);
     EnterFromTile(machine);
+    // Before the first spin the reels rest on the machine's default panel, not on one symbol.
+    ExpectMachineOnScreen("machine " + std::to_string(machine) + " at entry");
     SpinOnce();
     EXPECT_EQ(server->ReceivedWith(varemo::testserver::Endpoint::Game, 3, 0).size(), 1u) << "one bet was sent";
     ExpectMachineOnScreen("machine " + std::to_string(machine));
@@ -222,6 +224,7 @@ TEST_F(SlotScreen, AThemedMachineShowsItsReelsAndInterface) {
   Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
   LoadSceneHelper::LoadAdditiveScene("Slot_201");
   CloseBetLevelPanel();
+  ExpectMachineOnScreen("machine 201 at entry", /*withBalance=*/false);
   // A seeded draw of the demo panels: a plain spin, not one that opens the scatter choice, which
   // waits for the player over the reels.
   engine::Random::InitState(3);
