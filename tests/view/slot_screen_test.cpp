@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "engine/object.h"
+#include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/scene_data.h"
@@ -139,6 +140,9 @@ class SlotScreen : public clienttest::InProcessClient {
     ExpectMachineOnScreen("machine " + std::to_string(machine) + " at entry");
     SpinOnce();
     EXPECT_EQ(server->ReceivedWith(varemo::testserver::Endpoint::Game, 3, 0).size(), 1u) << "one bet was sent";
+    // The server's answer counted the spin for the spin milestones of the analytics.
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("spin_Tally"), 1.f);
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("login_first_spin_Tally"), 1.f);
     ExpectMachineOnScreen("machine " + std::to_string(machine));
   }
 
