@@ -483,7 +483,8 @@ engine::Routine SlotAGGame::StopRoutine() {
 
 engine::Routine SlotAGGame::WinRoutine() {
   co_await engine::WaitForSeconds{1.5f};
-  if (!Local() && betResultData_) anyGameCount = betResultData_->AGTimes;
+  // The server's count of spins left (a new pin refills it on the server's side).
+  if (betResultData_) anyGameCount = betResultData_->AGTimes;
   ShowCount();
   for (int32_t cell : goldTreasures) {
     auto it = allGoldIngotsList.find(cell);
