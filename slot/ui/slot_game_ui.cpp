@@ -510,7 +510,7 @@ void PanelNoMoneyCtrl::ReadFields(engine::Fields& fields) {
 }
 
 std::string PanelNoMoneyCtrl::InfoText() {
-  return std::string("Your ") + (IsGold() ? "Gold" : "SILVER") + " balance is not enough for the game";
+  return std::string("Your ") + (IsGold() ? "Gold" : "SLIVER") + " balance is not enough for the game";
 }
 
 void PanelNoMoneyCtrl::Awake() {
