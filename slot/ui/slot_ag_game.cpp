@@ -1,7 +1,5 @@
 #include "slot/ui/slot_ag_game.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -9,29 +7,63 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/time.h"
+#include "engine/ui/sprite.h"
+#include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/ui/number_widgets.h"
+#include "slot/engine/bet_ladder.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/reels/slot_reel.h"
 
 namespace {
 
 constexpr int32_t kGold = 1;
 constexpr int32_t kCollector = 2;
 constexpr int32_t kEntryGold = 13;
+// The symbol indices a landing cell is given for a gold ingot and for a collector.
+constexpr int32_t kGoldSymbol = 12;
+constexpr int32_t kCollectorSymbol = 13;
 const engine::Color kGray{0.25f, 0.25f, 0.25f, 1};
-const engine::Color kGoldTint{1, 0.85f, 0.2f, 1};
-const engine::Color kGreenTint{0.3f, 0.9f, 0.4f, 1};
+const engine::Color kWhite{1, 1, 1, 1};
+const engine::Color kRed{1, 0.2f, 0.2f, 1};
+const engine::Color kGreen{0.2f, 1, 0.3f, 1};
 
 double At(const std::vector<double>& values, size_t i) { return i < values.size() ? values[i] : 0.0; }
 
+template <class T>
+T* At(const std::vector<engine::Handle<T>>& list, int32_t i) {
+  return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].Get() : nullptr;
+}
+
+void GradientTop(engine::ui::Text* label, const engine::Color& color) {
+  if (!label) return;
+  if (auto* gradient = label->gameObject().GetComponent<UI::Extension::TextVerticalGradient>())
+    gradient->colorTop = color;
+}
+
 }  // namespace
 
+void BoardImageGroup::ReadFields(engine::Fields& fields) {
+  fields.Read("group", group);
+  fields.Read("text", text);
+}
+
 void SlotAGGame::ReadFields(engine::Fields& fields) {
-  fields.Read("cells", cells);
-  fields.Read("labels", labels);
-  fields.Read("reels", reels);
+  fields.Read("startImageGroup", startImageGroup);
+  fields.Read("reelList", reelList);
+  fields.Read("goldSprite", goldSprite);
+  fields.Read("greenSprite", greenSprite);
+  fields.Read("pinningContent", pinningContent);
+  fields.Read("flyObjContent", flyObjContent);
+  fields.Read("goldTreasure", goldTreasure);
+  fields.Read("greenTreasure", greenTreasure);
+  fields.Read("goldCollectEffect", goldCollectEffect);
+  fields.Read("scoreTrans", scoreTrans);
   fields.Read("textCount", textCount);
   fields.Read("isAuto", isAuto);
   fields.Read("autoDelayTime", autoDelayTime);
@@ -54,11 +86,6 @@ SlotAGGame* SlotAGGame::Create(const engine::TemplateRef& panel, std::shared_ptr
 engine::Decimal SlotAGGame::CellValue(double award, double bet) {
   return engine::Decimal::FromDouble(award) * engine::Decimal::FromDouble(bet) *
          engine::Decimal::Parse("0.01163").value();
-}
-
-std::string SlotAGGame::SlotTreasuresSound(int32_t n) {
-  if (n < 0 || n >= 12) return {};
-  return fmt::format("slot001_{:03}", 28 + n);
 }
 
 double SlotAGGame::Bet() const {
@@ -85,28 +112,117 @@ void SlotAGGame::FlowBool(const char* name, bool value) {
   if (flow && flow->HasParameter(name)) flow->SetBool(name, value);
 }
 
-// ---- the board ----
-
-void SlotAGGame::ShowCell(int32_t cell, int32_t code, const engine::Decimal* value) {
-  const auto i = static_cast<size_t>(cell);
-  engine::ui::Image* image = i < cells.size() ? cells[i].Get() : nullptr;
-  engine::ui::Text* label = i < labels.size() ? labels[i].Get() : nullptr;
-  if (image) image->color = code == kCollector ? kGreenTint : (code == kGold && value ? kGoldTint : kGray);
-  if (label) label->SetText(value ? SlotUtility::CutDecimalWithN(*value, 2).ToString() : std::string());
+bool SlotAGGame::Pinned(int32_t cell) const {
+  return std::find(pinningList.begin(), pinningList.end(), cell) != pinningList.end();
 }
 
-void SlotAGGame::Pin(int32_t cell, bool collector, const engine::Decimal& value, bool initial) {
-  if (std::find(pinningList.begin(), pinningList.end(), cell) == pinningList.end()) pinningList.push_back(cell);
-  const IngotsWinData item{SlotUtility::CutDecimalWithN(value, 2), value, collector};
+bool SlotAGGame::Rolling() const {
+  for (const auto& reel : reelList)
+    if (reel && reel->_reelType != ReelType::Stop) return true;
+  return false;
+}
+
+// ---- the board ----
+
+void SlotAGGame::Awake() { PrepareReels(); }
+
+void SlotAGGame::PrepareReels() {
+  // Each reel's groups are the children of its column containers: one picture per row, its value
+  // label below it. The group in view at rest and after each landing is the reel's end target.
+  if (reelsReady_) return;
+  reelsReady_ = true;
+  for (int32_t r = 0; r < Reels(); ++r) {
+    SlotReel* reel = reelList[static_cast<size_t>(r)].Get();
+    if (!reel) continue;
+    reel->_imageGroup.clear();
+    for (auto& container : reel->_columnObject) {
+      ImageGroup group;
+      if (container) {
+        engine::Transform& column = container->transform();
+        for (int i = 0; i < column.ChildCount(); ++i) {
+          engine::GameObject& cell = column.GetChild(i)->gameObject();
+          group._group.emplace_back(cell.GetComponent<engine::ui::Image>());
+          group._text.emplace_back(cell.GetComponentInChildren<engine::ui::Text>(true));
+        }
+      }
+      group._imageIndex.assign(group._group.size(), 0);
+      group._layer.assign(group._group.size(), 0);
+      group._logos.assign(group._group.size(), 0);
+      reel->_imageGroup.push_back(std::move(group));
+    }
+    if (reel->Init(ReelLayoutData{}, r, false)) reel->LayoutColumns();
+  }
+}
+
+void SlotAGGame::ShowCell(engine::ui::Image* picture, engine::ui::Text* label, int32_t code,
+                          const engine::Decimal* value) {
+  if (picture) {
+    const std::string& sprite = code == kCollector ? greenSprite : goldSprite;
+    if (!sprite.empty()) picture->SetSprite(engine::ui::SpriteAtlasLibrary::FindSprite(sprite));
+    picture->color = code == kGold || code == kCollector ? kWhite : kGray;
+  }
+  if (label) {
+    label->gameObject().SetActive(code == kGold || code == kCollector);
+    label->SetText(value ? SlotUtility::CutDecimalWithN(*value, 2).ToString() : std::string());
+    GradientTop(label, code == kCollector ? kRed : kGreen);
+  }
+}
+
+void SlotAGGame::Pin(int32_t cell, engine::ui::Image* picture, engine::ui::Text* label, bool collector,
+                     const engine::Decimal& value, bool initial) {
+  if (!Pinned(cell)) pinningList.push_back(cell);
+  ShowCell(picture, label, collector ? kCollector : kGold, collector && !initial ? nullptr : &value);
+  // The values count at once; the pinned art follows after its pause.
+  const IngotsWinData item{{}, {}, {}, SlotUtility::CutDecimalWithN(value, 2), value};
   if (collector) {
     // A collector on the starting board keeps its own value and never collects.
     if (initial) wingoldIngotsList.emplace(cell, item);
-    else greenTreasures.push_back(cell);
+    else greenTreasures.push_back({{}, {}, cell});
   } else {
     wingoldIngotsList.emplace(cell, item);
     allGoldIngotsList.emplace(cell, item);
+    if (!initial) goldTreasures.push_back(cell);
   }
-  ShowCell(cell, collector ? kCollector : kGold, collector && !initial ? nullptr : &value);
+  StartCoroutine(PinRoutine(cell, engine::Handle<engine::ui::Image>(picture), collector, initial));
+}
+
+engine::Routine SlotAGGame::PinRoutine(int32_t cell, engine::Handle<engine::ui::Image> picture, bool collector,
+                                       bool initial) {
+  co_await engine::WaitForSeconds{1.5f};
+  engine::ui::Image* source = picture.Get();
+  engine::GameObject* content = pinningContent.Get();
+  if (!source || !content) co_return;
+  // A copy of the cell above the reels: its picture clear, its label shown, the treasure behind it.
+  engine::GameObject* copy = engine::Instantiate(source->gameObject(), &content->transform(), false);
+  if (!copy) co_return;
+  copy->transform().SetPosition(source->transform().Position());
+  if (auto* image = copy->GetComponent<engine::ui::Image>()) image->color.a = 0;
+  auto* label = copy->GetComponentInChildren<engine::ui::Text>(true);
+  engine::GameObject* art = engine::Instantiate(collector ? greenTreasure : goldTreasure, &copy->transform(), false);
+  engine::Animator* animator = art ? art->GetComponentInChildren<engine::Animator>(true) : nullptr;
+  if (art) art->transform().SetAsFirstSibling();
+  engine::GameObject* labelObject = label ? &label->gameObject() : nullptr;
+  if (collector) {
+    if (initial) {
+      if (auto it = wingoldIngotsList.find(cell); it != wingoldIngotsList.end()) {
+        it->second.Transform = engine::Handle<engine::GameObject>(labelObject);
+        it->second.FlyObj = engine::Handle<engine::GameObject>(labelObject);
+      }
+      co_return;
+    }
+    for (GreenTreasuresData& green : greenTreasures)
+      if (green.Index == cell) {
+        green.Animator = engine::Handle<engine::Animator>(animator);
+        green.TextObj = engine::Handle<engine::ui::Text>(label);
+      }
+    co_return;
+  }
+  for (auto* list : {&wingoldIngotsList, &allGoldIngotsList})
+    if (auto it = list->find(cell); it != list->end()) {
+      it->second.Transform = engine::Handle<engine::GameObject>(copy);
+      it->second.Animator = engine::Handle<engine::Animator>(animator);
+      it->second.FlyObj = engine::Handle<engine::GameObject>(labelObject);
+    }
 }
 
 void SlotAGGame::Init(std::shared_ptr<const BetResultData> result, bool isFirst) {
@@ -114,54 +230,65 @@ void SlotAGGame::Init(std::shared_ptr<const BetResultData> result, bool isFirst)
     engine::log::Error("SlotAGGame: no result to start from");
     return;
   }
+  PrepareReels();
   SlotGameManager* session = SlotGameManager::Instance();
-  if (session && session->Ladder() && session->Ladder()->betMoney == 0 && result->BetMoney != 0) {
-    engine::log::Info("回復的BET數字:{}", result->BetMoney);
-    session->Ladder()->betMoney = result->BetMoney;
-    session->Ladder()->UpdateLevelByBetMoney();
+  if (session && session->Ladder()) {
+    BetLadder::SetBetLevelMapping(SlotUtility::CurrentBetConfig(),
+                                  Zolv::Varemo::DataStructure::PlayerAccountData::CurrentCurrency());
+    if (session->Ladder()->betMoney == 0 && result->BetMoney != 0) {
+      engine::log::Info("回復的BET數字:{}", result->BetMoney);
+      session->Ladder()->betMoney = result->BetMoney;
+      session->Ladder()->UpdateLevelByBetMoney();
+    }
   }
   betResultData_ = result;
   isFirst_ = isFirst;
   anyGameCount = isFirst ? 3 : result->AGTimes;
   const std::vector<double>& values = isFirst ? result->otherFields : result->agLogos;
   panel_ = isFirst && !result->onSwitchPanel.empty() ? result->onSwitchPanel : result->Panel;
+  panel_.resize(static_cast<size_t>(Cells()), 0);
   const double bet = Bet();
-  bool missing = false;
-  for (int32_t i = 0; i < Cells(); ++i) {
-    const auto at = static_cast<size_t>(i);
-    if (at >= values.size()) missing = true;
-    const double v = At(values, at);
-    int32_t& code = at < panel_.size() ? panel_[at] : (panel_.push_back(0), panel_.back());
-    if (v == SlotUtility::AwardDefaultIndex) {
-      code = 0;
-      ShowCell(i, 0, nullptr);
-      continue;
+  if (values.size() < static_cast<size_t>(Cells()))
+    engine::log::Warning("SlotAGGame: the starting board has fewer values than cells; the rest are empty");
+  if (session && session->isTest) {
+    StartFromTestBoard(session->demo.whellsData);
+  } else {
+    for (int32_t i = 0; i < Cells(); ++i) {
+      const auto at = static_cast<size_t>(i);
+      const double v = At(values, at);
+      int32_t& code = panel_[at];
+      engine::ui::Image* picture = At(startImageGroup.group, i);
+      engine::ui::Text* label = At(startImageGroup.text, i);
+      if (v == SlotUtility::AwardDefaultIndex) {
+        code = 0;
+        ShowCell(picture, label, 0, nullptr);
+        continue;
+      }
+      if (code == kEntryGold) code = kGold;
+      Pin(i, picture, label, code == kCollector, CellValue(v, bet), true);
     }
-    if (code == kEntryGold) code = kGold;
-    Pin(i, code == kCollector, CellValue(v, bet), true);
   }
-  if (missing) engine::log::Warning("SlotAGGame: the starting board has fewer values than cells; the rest are empty");
-  if (session && session->isTest) StartFromTestBoard(session->demo.whellsData);
   ShowCount();
 }
 
 void SlotAGGame::StartFromTestBoard(const WhellsData& board) {
-  // Test mode starts from the local panel: a cell with an award is a gold ingot of that award.
-  pinningList.clear();
-  wingoldIngotsList.clear();
-  allGoldIngotsList.clear();
-  greenTreasures.clear();
-  panel_.assign(static_cast<size_t>(Cells()), 0);
+  // Test mode counts cells reel by reel (reel x rows + row): the local panel's awarded cells are
+  // gold ingots of their award, kept under that count.
   const double bet = Bet();
+  const int32_t rows = Rows();
   for (int32_t i = 0; i < Cells(); ++i) {
     const auto at = static_cast<size_t>(i);
     const int32_t award = at < board.award.size() ? board.award[at] : 0;
+    engine::ui::Image* picture = At(startImageGroup.group, i);
+    engine::ui::Text* label = At(startImageGroup.text, i);
     if (award <= 0) {
-      ShowCell(i, 0, nullptr);
+      panel_[at] = 0;
+      ShowCell(picture, label, 0, nullptr);
       continue;
     }
     panel_[at] = kGold;
-    Pin(i, false, CellValue(award, bet), true);
+    const int32_t reel = Reels() > 0 ? i % Reels() : 0, row = Reels() > 0 ? i / Reels() : 0;
+    Pin(reel * rows + row, picture, label, false, CellValue(award, bet), true);
   }
 }
 
@@ -266,10 +393,15 @@ void SlotAGGame::PlayResult(std::shared_ptr<const BetResultData> result) {
     awards_[static_cast<size_t>(i)] = std::trunc(At(result->agLogos, static_cast<size_t>(i)));
   panel_ = result->Panel;
   panel_.resize(static_cast<size_t>(Cells()), 0);
-  SpinStarted();
+  RollAll();
 }
 
-void SlotAGGame::SpinStarted() {
+void SlotAGGame::LocalSpin() { RollAll(); }
+
+void SlotAGGame::RollAll() {
+  for (auto& reel : reelList)
+    if (reel) reel->Rolling();
+  reelIndex = 0;
   --anyGameCount;
   ShowCount();
   if (isAuto)
@@ -279,56 +411,71 @@ void SlotAGGame::SpinStarted() {
     }(this));
 }
 
-void SlotAGGame::LocalSpin() {
-  // Test mode: every cell draws 0..99; 91 a gold ingot of 1,000..99,000, 93..99 a collector.
-  panel_.assign(static_cast<size_t>(Cells()), 0);
-  awards_.assign(static_cast<size_t>(Cells()), 0);
-  for (int32_t i = 0; i < Cells(); ++i) {
-    const int32_t b = engine::Random::Range(0, 100);
-    if (b == 91) {
-      panel_[static_cast<size_t>(i)] = kGold;
-      awards_[static_cast<size_t>(i)] = 1000.0 * engine::Random::Range(1, 100);
-    } else if (b >= 93) {
-      panel_[static_cast<size_t>(i)] = kCollector;
-    }
-  }
-  SpinStarted();
-}
-
-void SlotAGGame::FinalCells(int32_t reel) {
-  const int32_t rows = reels > 0 ? Cells() / reels : 0;
+void SlotAGGame::FinalCells(int32_t reel, ImageGroup* landing) {
+  const int32_t rows = landing ? landing->Count() : 0;
   for (int32_t row = 0; row < rows; ++row) {
-    const int32_t cell = reel + reels * row;
+    engine::ui::Image* picture = landing->_group[static_cast<size_t>(row)].Get();
+    engine::ui::Text* label =
+        static_cast<size_t>(row) < landing->_text.size() ? landing->_text[static_cast<size_t>(row)].Get() : nullptr;
+    int32_t& symbol = landing->_imageIndex[static_cast<size_t>(row)];
+    if (Local()) {
+      // Test mode draws each cell: 91 a gold ingot of 1,000..99,000, 93..99 a collector.
+      const int32_t cell = reelIndex++;
+      const int32_t b = engine::Random::Range(0, 100);
+      if (Pinned(cell) || b < 90 || b == 90 || b == 92) {
+        ShowCell(picture, label, 0, nullptr);
+      } else if (b == 91) {
+        symbol = kGoldSymbol;
+        Pin(cell, picture, label, false, CellValue(1000.0 * engine::Random::Range(1, 100), Bet()), false);
+        anyGameCount = rewardCount;
+      } else {
+        symbol = kCollectorSymbol;
+        landedCollectors_.push_back(cell);
+        landedCells_.emplace_back(picture, label);
+      }
+      continue;
+    }
+    const int32_t cell = reel + Reels() * row;
     const auto at = static_cast<size_t>(cell);
     const int32_t code = at < panel_.size() ? panel_[at] : 0;
-    const bool pinned = std::find(pinningList.begin(), pinningList.end(), cell) != pinningList.end();
-    if (code == kGold && !pinned) {
-      Pin(cell, false, CellValue(awards_[at], Bet()), false);
-      landed_.push_back(cell);
-      if (Local()) anyGameCount = rewardCount;
-    } else if (code == kCollector && !pinned) {
+    if (code == kCollector) {
+      symbol = kCollectorSymbol;
       // Judged once the whole board has landed: an ingot of this same spin counts.
-      landed_.push_back(-1 - cell);
-    } else if (!pinned) {
-      ShowCell(cell, 0, nullptr);
+      if (!Pinned(cell)) {
+        landedCollectors_.push_back(cell);
+        landedCells_.emplace_back(picture, label);
+      }
+      continue;
     }
+    if (code == kGold) {
+      symbol = kGoldSymbol;
+      if (!Pinned(cell)) {
+        Pin(cell, picture, label, false, CellValue(At(awards_, at), Bet()), false);
+        continue;
+      }
+    }
+    ShowCell(picture, label, 0, nullptr);
   }
 }
 
 engine::Routine SlotAGGame::StopRoutine() {
-  landed_.clear();
-  for (int32_t reel = 0; reel < reels; ++reel) {
-    FinalCells(reel);
-    co_await engine::WaitForSeconds{0.2f};
+  landedCollectors_.clear();
+  landedCells_.clear();
+  for (int32_t r = 0; r < Reels(); ++r) {
+    SlotReel* reel = reelList[static_cast<size_t>(r)].Get();
+    if (!reel || !reel->Ready()) continue;
+    FinalCells(r, reel->GetTargetImageGroup());
+    reel->IRollStop();
+    engine::Handle<SlotReel> live(reel);
+    co_await engine::WaitUntil{[live] { return !live || live->_reelType == ReelType::Stop; }};
   }
-  for (int32_t mark : landed_) {
-    if (mark >= 0) continue;
-    const int32_t cell = -1 - mark;
+  for (size_t i = 0; i < landedCollectors_.size(); ++i) {
+    const auto [picture, label] = landedCells_[i];
     if (allGoldIngotsList.empty()) {
-      ShowCell(cell, 0, nullptr);
+      ShowCell(picture, label, 0, nullptr);
       continue;
     }
-    Pin(cell, true, engine::Decimal(), false);
+    Pin(landedCollectors_[i], picture, label, true, engine::Decimal(), false);
     if (Local()) anyGameCount = rewardCount;
   }
   StartCoroutine(WinRoutine());
@@ -336,17 +483,24 @@ engine::Routine SlotAGGame::StopRoutine() {
 
 engine::Routine SlotAGGame::WinRoutine() {
   co_await engine::WaitForSeconds{1.5f};
-  if (!Local() && betResultData_) anyGameCount = betResultData_->AGTimes;
+  // The server's count of spins left (a new pin refills it on the server's side).
+  if (betResultData_) anyGameCount = betResultData_->AGTimes;
   ShowCount();
-  for (int32_t mark : landed_)
-    if (mark >= 0) co_await engine::WaitForSeconds{1.0f};  // the ingot's win animation
+  for (int32_t cell : goldTreasures) {
+    auto it = allGoldIngotsList.find(cell);
+    engine::Animator* art = it != allGoldIngotsList.end() ? it->second.Animator.Get() : nullptr;
+    if (art) art->SetTrigger("Win");
+    co_await engine::WaitForSeconds{1.0f};
+    if (art && it->second.Animator) art->SetTrigger("Idle");
+  }
+  goldTreasures.clear();
   co_await engine::WaitForSeconds{0.1f};
   CheckCollectors();
 }
 
 void SlotAGGame::CheckCollectors() {
   if (!greenTreasures.empty()) {
-    StartCoroutine(CollectRoutine(greenTreasures.front()));
+    StartCoroutine(CollectRoutine());
     return;
   }
   StartCoroutine([](SlotAGGame* self) -> engine::Routine {
@@ -355,35 +509,82 @@ void SlotAGGame::CheckCollectors() {
   }(this));
 }
 
-engine::Routine SlotAGGame::CollectRoutine(int32_t collector) {
+engine::Routine SlotAGGame::Fly(engine::GameObject* object, engine::Handle<engine::GameObject> target, float seconds) {
+  // Straight to the target at the speed that covers the starting distance in `seconds`.
+  engine::Handle<engine::GameObject> flying(object);
+  if (!object || !target) co_return;
+  const float speed = engine::Vec3::Distance(object->transform().Position(), target->transform().Position()) / seconds;
+  while (flying && target) {
+    const engine::Vec3 to = target->transform().Position();
+    const engine::Vec3 at = flying->transform().Position();
+    if (engine::Vec3::Distance(at, to) <= 1e-3f) break;
+    flying->transform().SetPosition(engine::Vec3::MoveTowards(at, to, speed * engine::Time::deltaTime));
+    co_await engine::NextFrame{};
+  }
+}
+
+engine::Routine SlotAGGame::CollectRoutine() {
   co_await engine::WaitForSeconds{0.5f};
+  const int32_t collector = greenTreasures.front().Index;
   engine::Decimal sum;
   int32_t sound = 0;
   // Gold ingots only, in cell order: never another collector's sum.
-  for (const auto& [cell, ingot] : allGoldIngotsList) {
-    co_await engine::WaitForSeconds{0.5f};  // the flight to the collector
+  for (int32_t i = 0; i <= Cells(); ++i) {
+    if (i == Cells()) break;
+    auto ingot = allGoldIngotsList.find(i);
+    if (ingot == allGoldIngotsList.end() || greenTreasures.empty()) continue;
+    GreenTreasuresData& green = greenTreasures.front();
+    engine::ui::Text* label = green.TextObj.Get();
+    engine::GameObject* from = ingot->second.Transform.Get();
+    engine::GameObject* fly = nullptr;
+    if (from && flyObjContent) fly = engine::Instantiate(goldCollectEffect, &flyObjContent->transform(), false);
+    if (fly) {
+      fly->transform().SetPosition(from->transform().Position());
+      fly->transform().localScale = {0.8f, 0.8f, 0.8f};
+      co_await Fly(fly, engine::Handle<engine::GameObject>(label ? &label->gameObject() : nullptr), 0.5f);
+      engine::Destroy(fly);
+    }
+    if (greenTreasures.empty()) co_return;
+    GreenTreasuresData& now = greenTreasures.front();
+    if (engine::Animator* art = now.Animator.Get()) art->SetTrigger("LoopWin");
+    label = now.TextObj.Get();
+    if (label) label->transform().localScale = {1, 1, 1};
     Sound(sound);
-    sum += ingot.trueWin;
-    engine::log::Info("allGoldIngotsList[i].trueWin:  {},  allGoldWin: {}", ingot.trueWin.ToString(), sum.ToString());
-    const auto at = static_cast<size_t>(collector);
-    if (engine::ui::Text* label = at < labels.size() ? labels[at].Get() : nullptr)
-      label->SetText(SlotUtility::CutDecimalWithN(sum, 2).ToString());
+    sum += ingot->second.trueWin;
+    engine::log::Info("allGoldIngotsList[i].trueWin:  {},  allGoldWin: {}", ingot->second.trueWin.ToString(),
+                      sum.ToString());
+    if (label) label->SetText(SlotUtility::CutDecimalWithN(sum, 2).ToString());
     co_await engine::WaitForSeconds{0.2f};
   }
-  wingoldIngotsList.emplace(collector, IngotsWinData{SlotUtility::CutDecimalWithN(sum, 2), sum, true});
+  if (greenTreasures.empty()) co_return;
+  GreenTreasuresData green = greenTreasures.front();
+  if (engine::Animator* art = green.Animator.Get()) art->SetTrigger("Idle");
+  engine::Handle<engine::GameObject> labelObject(green.TextObj ? &green.TextObj->gameObject() : nullptr);
+  wingoldIngotsList.emplace(collector,
+                            IngotsWinData{labelObject, {}, labelObject, SlotUtility::CutDecimalWithN(sum, 2), sum});
+  totalWin += sum;
   greenTreasures.erase(greenTreasures.begin());
   CheckCollectors();
 }
 
 void SlotAGGame::Sound(int32_t& counter) {
-  const std::string sound = SlotTreasuresSound(counter++);
+  const std::string sound = TriggerIDCollection::SlotTreasuresSound(counter++);
   if (!sound.empty()) TriggerManager::Broadcast(sound, TriggerType::Trigger);
 }
 
 void SlotAGGame::ShowSpinResult() {
+  SlotGameManager* session = SlotGameManager::Instance();
+  if (session) {
+    session->demo.whellsData.Odd = 0;
+    session->demo.whellsData.resultProcessType = static_cast<uint32_t>(ResultProcessType::NormalWin);
+    session->resultProcessType = ResultProcessType::NormalWin;
+  }
+  if (SlotProcessManager* chain = SlotProcessManager::Instance(); chain && session)
+    chain->SetDemoData(session->demo.whellsData);
   ShowCount();
   FlowTrigger("ShowResult");
   if (anyGameCount >= 0) FlowTrigger("FreeSpin");
+  totalWin = engine::Decimal();
 }
 
 engine::Routine SlotAGGame::FinalCollection() {
@@ -396,10 +597,21 @@ engine::Routine SlotAGGame::FinalCollection() {
     if (entry == wingoldIngotsList.end()) {
       engine::log::Error("SlotAGGame: the pinned cell {} has no value to pay; skipped", cell);
     } else {
-      co_await engine::WaitForSeconds{0.2f};  // the value's flight to the score
+      const IngotsWinData item = entry->second;
+      engine::GameObject* from = item.Transform.Get();
+      engine::GameObject* source = item.FlyObj.Get();
+      if (from && source && flyObjContent && scoreTrans) {
+        engine::GameObject* fly = engine::Instantiate(*source, &flyObjContent->transform(), false);
+        if (fly) {
+          fly->SetActive(true);
+          fly->transform().SetPosition(from->transform().Position());
+          co_await Fly(fly, scoreTrans, 0.2f);
+          engine::Destroy(fly);
+        }
+      }
       Sound(CollectTreasuresSoundIndex);
-      TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, entry->second.trueWin.ToString());
-      totalWin += entry->second.trueWin;
+      TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, item.trueWin.ToString());
+      totalWin += item.trueWin;
     }
     pinningList.erase(pinningList.begin());
     co_await engine::WaitForSeconds{0.2f};

@@ -1,15 +1,19 @@
 #pragma once
-// The any game: a hold-and-collect feature on its own small board. Cash cells (gold ingots) that
-// land stay pinned with a cash value; collector cells (green treasures) that land stay pinned and,
-// at the end of the spin, collect the sum of every gold ingot on the board. Each spin uses one of a
-// few spins; the server's answer says how many are left. When none is left every pinned value is
-// paid into the win figure and the total ends the feature as a free-game total ("FreeGameFinish").
+// The any game: a hold-and-collect feature on its own small board of reels. Cash cells (gold
+// ingots) that land stay pinned with a cash value; collector cells (green treasures) that land stay
+// pinned and, at the end of the spin, collect the sum of every gold ingot on the board. Each spin
+// uses one of a few spins; the server's answer says how many are left. When none is left every
+// pinned value flies to the score and the total ends the feature as a free-game total
+// ("FreeGameFinish").
 //
-// The panel drives the scene's flow with "FreeSpin", "ShowResult" and "FreeGameEnd" (and holds
-// "InAnyGame" while it lives, the flow's way from the main game into its free-spin states); the
-// flow answers "AutoFreeSpin" when it is ready for the next spin. Values are exact decimals; a
-// collector that lands in the same spin as the first ingot is pinned; a pinned cell whose entry
-// is missing at the final collection is given one frame more, then skipped with an error.
+// The panel's reels roll and land like the machine's own; each landing cell is written reel by reel
+// before that reel lands. A pinned cell is copied above the reels with its treasure art, so it stays
+// while the reels roll under it. The panel drives the scene's flow with "FreeSpin", "ShowResult" and
+// "FreeGameEnd" (and holds "InAnyGame" while it lives, the flow's way from the main game into its
+// free-spin states); the flow answers "AutoFreeSpin" when it is ready for the next spin. Values are
+// exact decimals; a collector that lands in the same spin as the first ingot is pinned; a pinned
+// cell whose entry is missing at the final collection is given one frame more, then skipped with an
+// error.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,26 +31,53 @@
 #include "engine/ui/text.h"
 #include "slot/engine/bet_result_data.h"
 #include "slot/engine/whells_data.h"
+#include "slot/reels/reel_data.h"
+
+class SlotReel;
 
 /// A pinned item ready to be collected.
 struct IngotsWinData {
+  /// Where its flight starts (the pinned copy; a collector's label).
+  engine::Handle<engine::GameObject> Transform;
+  /// The treasure's animation (none for collectors).
+  engine::Handle<engine::Animator> Animator;
+  /// The object copied for the flight (the value label).
+  engine::Handle<engine::GameObject> FlyObj;
   /// The value cut to two decimals (as labelled).
   engine::Decimal Win;
   /// The exact value: what is paid.
   engine::Decimal trueWin;
-  /// True for a collector (its value is what it collected).
-  bool collector = false;
+};
+
+/// A collector waiting to collect.
+struct GreenTreasuresData {
+  engine::Handle<engine::Animator> Animator;
+  engine::Handle<engine::ui::Text> TextObj;
+  int32_t Index = 0;
+};
+
+/// The board's cell pictures and value labels, by cell (row-major, cell = reel + reels x row).
+struct BoardImageGroup {
+  std::vector<engine::Handle<engine::ui::Image>> group;
+  std::vector<engine::Handle<engine::ui::Text>> text;
+  void ReadFields(engine::Fields& fields);
 };
 
 /// The any-game panel ("SlotAGGame", the root of its template).
 class SlotAGGame : public engine::Component {
  public:
   // ---- template data ----
-  /// The board's cell pictures and value labels, by cell (row-major, cell = reel + reels x row).
-  std::vector<engine::Handle<engine::ui::Image>> cells;
-  std::vector<engine::Handle<engine::ui::Text>> labels;
-  /// Reels of the board.
-  int32_t reels = 5;
+  BoardImageGroup startImageGroup;
+  /// The board's own reels, left to right.
+  std::vector<engine::Handle<SlotReel>> reelList;
+  /// Cell pictures ("atlas/sprite").
+  std::string goldSprite, greenSprite;
+  /// Parent of the pinned copies (above the reels) and of the flying objects.
+  engine::Handle<engine::GameObject> pinningContent, flyObjContent;
+  /// The pinned treasure art and the effect that flies from an ingot to a collector.
+  engine::TemplateRef goldTreasure, greenTreasure, goldCollectEffect;
+  /// Where the final values fly to.
+  engine::Handle<engine::GameObject> scoreTrans;
   /// The spins-left label.
   engine::Handle<engine::ui::Text> textCount;
   /// Starts and stops its spins by itself.
@@ -62,11 +93,15 @@ class SlotAGGame : public engine::Component {
   std::vector<int32_t> pinningList;
   /// Every pinned item by cell; gold ingots only in allGoldIngotsList.
   std::map<int32_t, IngotsWinData> wingoldIngotsList, allGoldIngotsList;
+  /// Ingots pinned in this spin (cells), for their win animation.
+  std::vector<int32_t> goldTreasures;
   /// Collectors that still have to collect, in landing order.
-  std::vector<int32_t> greenTreasures;
+  std::vector<GreenTreasuresData> greenTreasures;
   /// What the final collection paid so far.
   engine::Decimal totalWin;
   int32_t CollectTreasuresSoundIndex = 0;
+  /// Test mode's cell counter (reel-major), 0 at each spin.
+  int32_t reelIndex = 0;
 
   /// Instantiates the panel's template and starts it on `result` (isFirst: entering the game;
   /// else resuming one).
@@ -79,48 +114,57 @@ class SlotAGGame : public engine::Component {
   void AutoFreeSpin();
   /// The cash value of an award at the bet: award x bet x 0.01163, exact.
   static engine::Decimal CellValue(double award, double bet);
-  /// The event of the n-th treasure sound ("slot001_028" .. "slot001_039"); empty from n = 12 on.
-  static std::string SlotTreasuresSound(int32_t n);
+  /// True while one of the board's reels moves.
+  bool Rolling() const;
 
   void ReadFields(engine::Fields& fields) override;
 
  protected:
+  void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
  private:
+  void PrepareReels();
   void FreeSpin();
   void PlayResult(std::shared_ptr<const BetResultData> result);
   void LocalSpin();
   /// Test mode: the board is the local panel's awards, each one a gold ingot.
   void StartFromTestBoard(const WhellsData& board);
-  /// A spin of the board is under way: one spin fewer, the count shown, and in auto play the
-  /// stop after the auto delay.
-  void SpinStarted();
+  /// Every reel rolls; one spin fewer, the count shown, and in auto play the stop after the delay.
+  void RollAll();
   engine::Routine StopRoutine();
   engine::Routine WinRoutine();
-  engine::Routine CollectRoutine(int32_t collector);
+  engine::Routine PinRoutine(int32_t cell, engine::Handle<engine::ui::Image> picture, bool collector, bool initial);
+  engine::Routine CollectRoutine();
   engine::Routine FinalCollection();
-  void FinalCells(int32_t reel);
+  engine::Routine Fly(engine::GameObject* object, engine::Handle<engine::GameObject> target, float seconds);
+  void FinalCells(int32_t reel, ImageGroup* landing);
   void CheckCollectors();
   void ShowSpinResult();
   void Finish();
-  void Pin(int32_t cell, bool collector, const engine::Decimal& value, bool initial);
-  void ShowCell(int32_t cell, int32_t code, const engine::Decimal* value);
+  void Pin(int32_t cell, engine::ui::Image* picture, engine::ui::Text* label, bool collector,
+           const engine::Decimal& value, bool initial);
+  void ShowCell(engine::ui::Image* picture, engine::ui::Text* label, int32_t code, const engine::Decimal* value);
   void ShowCount();
   void Sound(int32_t& counter);
+  bool Pinned(int32_t cell) const;
   engine::Animator* Flow() const;
   void FlowTrigger(const char* name);
   void FlowBool(const char* name, bool value);
-  int32_t Cells() const { return static_cast<int32_t>(cells.size()); }
+  int32_t Cells() const { return static_cast<int32_t>(startImageGroup.group.size()); }
+  int32_t Reels() const { return static_cast<int32_t>(reelList.size()); }
+  int32_t Rows() const { return Reels() > 0 ? Cells() / Reels() : 0; }
   double Bet() const;
   bool Local() const;
 
   std::shared_ptr<const BetResultData> betResultData_;
-  std::vector<int32_t> panel_;   // the codes of the board now
-  std::vector<double> awards_;   // this spin's awards per cell
-  std::vector<int32_t> landed_;  // cells pinned in this spin (ingots first, then collectors)
+  std::vector<int32_t> panel_;             // the codes of the board now
+  std::vector<double> awards_;             // this spin's awards per cell
+  std::vector<int32_t> landedCollectors_;  // collectors of this spin, judged once every reel has landed
+  std::vector<std::pair<engine::ui::Image*, engine::ui::Text*>> landedCells_;
   bool isFirst_ = false;
   bool finishing_ = false;
+  bool reelsReady_ = false;
   std::vector<engine::ScopedConnection> bindings_;
 };

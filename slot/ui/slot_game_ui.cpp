@@ -214,7 +214,7 @@ bool SlotGameUI::Affordable() const {
 // ---- spin, auto, stop ----
 
 void SlotGameUI::OnPressSpin() {
-  engine::log::Info("CanSpin : {}", canSpin_);
+  engine::log::Info("CanSpin : {}", canSpin_ ? "True" : "False");
   JudgeBet();
   if (!canSpin_) return;
   StartSpin();
@@ -257,7 +257,7 @@ void SlotGameUI::ShowSpinButton() {
 }
 
 bool SlotGameUI::JudgeBet() {
-  engine::log::Info("是否是金币：  {}", IsGold());
+  engine::log::Info("是否是金币：  {}", IsGold() ? "True" : "False");
   const bool allowed = Affordable();
   if (!allowed) {
     OpenNoMoneyPanel();
@@ -510,7 +510,7 @@ void PanelNoMoneyCtrl::ReadFields(engine::Fields& fields) {
 }
 
 std::string PanelNoMoneyCtrl::InfoText() {
-  return std::string("Your ") + (IsGold() ? "Gold" : "SILVER") + " balance is not enough for the game";
+  return std::string("Your ") + (IsGold() ? "Gold" : "SLIVER") + " balance is not enough for the game";
 }
 
 void PanelNoMoneyCtrl::Awake() {

@@ -151,7 +151,7 @@ class PanelNoMoneyCtrl : public engine::Component {
   engine::Handle<engine::ui::Text> info;
   engine::Handle<engine::ui::Button> btnShop, btnLobby, btnClose;
 
-  /// The message for the current currency ("Your Gold balance ..." / "Your SILVER balance ...").
+  /// The message for the current currency ("Your Gold balance ..." / "Your SLIVER balance ...").
   static std::string InfoText();
   /// Opens the shop on the current currency's page and hides the panel.
   void OnShop();

@@ -236,7 +236,8 @@ TEST(ReelsPanel, SymbolsAreLookedUpByIdNotByPosition) {
   control->ResetWheelsToFinalWhell();
   const char* expected[] = {"Scatter", "Wild", "Bonus", "Symbol1", "Symbol9"};
   for (size_t r = 0; r < 5; ++r) {
-    const ImageGroup& g = control->reelList[r]->_imageGroup.front();
+    // The reel set wrote its default panel at rest: later panels go to the landing groups.
+    const ImageGroup& g = *control->reelList[r]->GetTargetImageGroupForTurns();
     EXPECT_EQ(SpriteOf(g, 0), expected[r]) << r;
   }
   // The board writer takes each reel's cells of a board into the landing groups.

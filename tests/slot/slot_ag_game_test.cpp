@@ -10,6 +10,7 @@
 
 #include "engine/scene_data.h"
 #include "engine/ui/event_system.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/scene_loading.h"
@@ -17,6 +18,8 @@
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/reels/slot_reel.h"
+#include "slot/themes_kit.h"
 #include "slot/ui/slot_ag_game.h"
 #include "support/bus_recorder.h"
 #include "support/in_process_client.h"
@@ -55,9 +58,9 @@ TEST(SlotAGGameRules, CellValuesAndTreasureSounds) {
   // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(SlotAGGame::CellValue(c.award, c.bet).Normalized().ToString(), c.value) << c.award << " x " << c.bet;
-  EXPECT_EQ(SlotAGGame::SlotTreasuresSound(0), "slot001_028");
-  EXPECT_EQ(SlotAGGame::SlotTreasuresSound(11), "slot001_039");
-  EXPECT_EQ(SlotAGGame::SlotTreasuresSound(12), "") << "the table has twelve sounds";
+  EXPECT_EQ(TriggerIDCollection::SlotTreasuresSound(0), "slot001_028");
+  EXPECT_EQ(TriggerIDCollection::SlotTreasuresSound(11), "slot001_039");
+  EXPECT_EQ(TriggerIDCollection::SlotTreasuresSound(12), "") << "the table has twelve sounds";
 }
 
 TEST_F(SlotAGGameTest, CollectorsSumTheIngotsAndTheEndPaysEveryPinOnce) {
@@ -164,15 +167,95 @@ TEST_F(SlotAGGameTest, InTestModeTheBoardStartsFromTheLocalPanelsAwards) {
   entry->Panel = std::vector<int32_t>(15, 1);
   SlotAGGame* game = SlotAGGame::Create(engine::TemplateRef("Prefabs/Slot/SlotAGGame"), entry, true);
   ASSERT_NE(game, nullptr);
-  EXPECT_EQ(game->pinningList, (std::vector<int32_t>{2, 9}));
-  ASSERT_EQ(game->allGoldIngotsList.count(2), 1u);
-  EXPECT_EQ(game->allGoldIngotsList[2].trueWin, SlotAGGame::CellValue(4000, session->BetMoneyNow()));
-  EXPECT_EQ(game->labels[2]->text(),
+  // Test mode counts the cells reel by reel: cell 2 (reel 2, row 0) is 6, cell 9 (reel 4, row 1) is 13.
+  EXPECT_EQ(game->pinningList, (std::vector<int32_t>{6, 13}));
+  ASSERT_EQ(game->allGoldIngotsList.count(6), 1u);
+  EXPECT_EQ(game->allGoldIngotsList[6].trueWin, SlotAGGame::CellValue(4000, session->BetMoneyNow()));
+  EXPECT_EQ(game->startImageGroup.text[2]->text(),
             SlotUtility::CutDecimalWithN(SlotAGGame::CellValue(4000, session->BetMoneyNow()), 2).ToString());
-  EXPECT_EQ(game->labels[0]->text(), "") << "a cell without an award is empty";
+  EXPECT_EQ(game->startImageGroup.text[0]->text(), "") << "a cell without an award is empty";
   session->isTest = false;
   engine::Destroy(&game->gameObject());
   RunFor(0.1);
+}
+
+}  // namespace
+
+// Machine 201 online against the local slot game server, played as a player does: the spin button,
+// the scatter choice's any-game button, then the board rolls, pins and collects by itself.
+
+namespace {
+
+class SlotAGGameOnline : public themekit::ThemeMachine {};
+
+TEST_F(SlotAGGameOnline, TheChoiceClickedOpensTheBoardThatRollsPinsCollectsAndPays) {
+  std::vector<slotgameproto::SCPlayerBetRes> replies;
+  replies.push_back(themekit::Reply(16, {}, "0", {13, 3, 13, 7, 2, 13, 11, 13, 3, 8, 11, 13, 13, 3, 13}));
+  // The choice's answer: on the starting board an ingot of 200 (sent as 13) on cell 5 and a
+  // collector of 50 on cell 6; its own spin lands an ingot of 100 on cell 0 and a collector on
+  // cell 1. The machine counts no further spin, and the main game's win chain has nothing to show
+  // (a win display that closes at once would end the board: "FinalHighPayFinish").
+  slotgameproto::SCPlayerBetRes entry = themekit::Reply(0, {}, "0", std::vector<int32_t>(15, 7));
+  entry.set_panel(0, 1);
+  entry.set_panel(1, 2);
+  for (int i = 0; i < 15; ++i) {
+    entry.add_onswitchpanel(i == 5 ? 13 : i == 6 ? 2 : 0);
+    entry.add_otherfields(i == 5 ? 200 : i == 6 ? 50 : 0);
+    entry.add_logos(i == 0 ? 100 : 0);
+  }
+  replies.push_back(entry);
+  EnterOnline(201, std::move(replies));
+  if (HasFatalFailure()) return;
+  Spin();
+  ASSERT_TRUE(RunUntil([] { return engine::Find("AnyGame") && engine::Find("AnyGame")->ActiveInHierarchy(); }, 20))
+      << "the scatter opened the choice";
+  RunFor(0.3);
+  ASSERT_TRUE(PressIfShown("AnyGame")) << Covered();
+  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<SlotAGGame>() != nullptr; }, 10)) << "the board opened";
+  std::vector<slotgameproto::CSPlayerBet> bets = Bets();
+  ASSERT_EQ(bets.size(), 2u);
+  EXPECT_EQ(std::vector<int32_t>(bets[1].conditions().begin(), bets[1].conditions().end()),
+            (std::vector<int32_t>{0, 0, 1}));
+  engine::Handle<SlotAGGame> game(engine::FindObjectOfType<SlotAGGame>());
+  bus->Clear();  // what the board pays from here on
+  const engine::Decimal k = SlotAGGame::CellValue(1, session->BetMoneyNow());
+
+  // The starting board's pins get their treasure art above the reels.
+  engine::GameObject* pins = game->pinningContent.Get();
+  ASSERT_NE(pins, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return pins->transform().ChildCount() == 2; }, 5)) << "cells 5 and 6 pinned";
+  ASSERT_TRUE(game->allGoldIngotsList[5].Animator) << "the ingot's treasure art";
+  const float restY = game->reelList[0]->transform().localPosition.y;
+  ASSERT_TRUE(RunUntil([&] { return game->Rolling(); }, 10)) << "the entry's spin rolls the board's reels";
+  RunFor(0.2);
+  EXPECT_NE(game->reelList[0]->transform().localPosition.y, restY) << "the reel moved";
+  ASSERT_TRUE(RunUntil([&] { return !game->Rolling(); }, 10)) << "the reels landed";
+  EXPECT_EQ(game->reelList[0]->GetTargetImageGroupForTurns()->_imageIndex[0], 12) << "cell 0 landed as gold";
+
+  // The new ingot plays its win, the collector collects with a coin flight, then every value flies.
+  bool won = false, flew = false;
+  engine::GameObject* fly = game->flyObjContent.Get();
+  ASSERT_NE(fly, nullptr);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (game && game->allGoldIngotsList.count(0) && game->allGoldIngotsList[0].Animator &&
+            game->allGoldIngotsList[0].Animator->GetCurrentAnimatorStateInfo(0).IsName("Win"))
+          won = true;
+        if (fly->transform().ChildCount() > 0) flew = true;
+        return bus->Count("FreeGameFinish") == 1;
+      },
+      60));
+  EXPECT_TRUE(won) << "the ingot landed in the spin played its win";
+  EXPECT_TRUE(flew) << "values flew across the board";
+  std::vector<std::string> paid;
+  for (const auto& t : bus->Texts("UpdateTotalWinUI"))
+    if (t != "-1") paid.push_back(t);
+  EXPECT_EQ(paid,
+            (std::vector<std::string>{(k * engine::Decimal(100)).ToString(), (k * engine::Decimal(300)).ToString(),
+                                      (k * engine::Decimal(200)).ToString(), (k * engine::Decimal(50)).ToString()}));
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+  EXPECT_EQ(session->TotalWinForFG, k * engine::Decimal(650));
+  EXPECT_FALSE(game) << "the board closed";
 }
 
 }  // namespace

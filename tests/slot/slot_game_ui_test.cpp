@@ -229,7 +229,7 @@ TEST_F(SlotGameUITest, ARefusalForTheBalanceHoldsTheSpinOnlyUntilThePlayerCanPay
   PlayerAccountData::UpdateSilverBalance(0);
   ClickSpin();
   EXPECT_EQ(engine::FindObjectOfType<PanelNoMoneyCtrl>(), panel) << "the pooled panel is reused";
-  EXPECT_EQ(panel->info->text(), "Your SILVER balance is not enough for the game");
+  EXPECT_EQ(panel->info->text(), "Your SLIVER balance is not enough for the game");
   panel->btnClose->Press();
   EXPECT_EQ(bets(), 1u);
 

@@ -291,7 +291,7 @@ TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASilentOne) {
   auto* noMoney = engine::FindObjectOfType<PanelNoMoneyCtrl>();
   ASSERT_NE(noMoney, nullptr);
   EXPECT_EQ(noMoney->info->text(), std::string("Your ") +
-                                       (PlayerAccountData::CurrentCurrency() == "gcn" ? "Gold" : "SILVER") +
+                                       (PlayerAccountData::CurrentCurrency() == "gcn" ? "Gold" : "SLIVER") +
                                        " balance is not enough for the game");
   noMoney->btnClose->Press();
   EXPECT_FALSE(noMoney->gameObject().ActiveSelf());

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "engine/object.h"
+#include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/scene_data.h"
@@ -135,8 +136,13 @@ class SlotScreen : public clienttest::InProcessClient {
     GoOnline(std::move(script));
     ASSERT_NE(engine::SceneData::LoadScene("StartUp"), nullptr);
     EnterFromTile(machine);
+    // Before the first spin the reels rest on the machine's default panel, not on one symbol.
+    ExpectMachineOnScreen("machine " + std::to_string(machine) + " at entry");
     SpinOnce();
     EXPECT_EQ(server->ReceivedWith(varemo::testserver::Endpoint::Game, 3, 0).size(), 1u) << "one bet was sent";
+    // The server's answer counted the spin for the spin milestones of the analytics.
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("spin_Tally"), 1.f);
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("login_first_spin_Tally"), 1.f);
     ExpectMachineOnScreen("machine " + std::to_string(machine));
   }
 
@@ -234,6 +240,7 @@ TEST_F(SlotScreen, AThemedMachineShowsItsReelsAndInterface) {
   Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
   LoadSceneHelper::LoadAdditiveScene("Slot_201");
   CloseBetLevelPanel();
+  ExpectMachineOnScreen("machine 201 at entry", /*withBalance=*/false);
   // A seeded draw of the demo panels: a plain spin, not one that opens the scatter choice, which
   // waits for the player over the reels.
   engine::Random::InitState(3);
