@@ -9,6 +9,7 @@
 
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "fish/config/game_setting.h"
 #include "fish/fishes/fish.h"
@@ -220,6 +221,24 @@ TEST_F(FishIconTest, AFishWaveShowsItsBannerUntilThreeSecondsAfterTheWaveBegins)
   EXPECT_TRUE(banner.ActiveInHierarchy());
   RunFor(0.4);
   EXPECT_FALSE(banner.ActiveInHierarchy()) << "gone 3 s after the wave began";
+}
+
+// The table's two buttons a player presses: one opens the bet-slip history, the other the pay table.
+TEST_F(FishIconTest, TheTablesHistoryAndPayTableButtonsOpenTheirPanels) {
+  using engine::ui::PointerInput;
+  for (const char* layer : {"HistoryLayer", "PayoutLayer"}) {
+    const bool history = std::string(layer) == "HistoryLayer";
+    const std::string base = std::string("ScaleView/") + layer;
+    const std::string button = "Table/" + base + (history ? "/HistoryButton" : "/PayoutButton");
+    const std::string panel = base + (history ? "/HistoryPanel" : "/PayoutPanel");
+    engine::Transform* shown = Table().transform().Find(panel);
+    ASSERT_NE(shown, nullptr) << panel;
+    EXPECT_FALSE(shown->gameObject().ActiveInHierarchy()) << panel;
+    ASSERT_TRUE(PointerInput::ScreenPointOf(button).has_value()) << button << " is on screen";
+    PointerInput::ClickOn(button);
+    RunFor(0.1);
+    EXPECT_TRUE(shown->gameObject().ActiveInHierarchy()) << "a press on " << button << " opens " << panel;
+  }
 }
 
 // The first wave (seven minutes in) sends the herald along path 3 of the table's settings: its picture on the
