@@ -684,6 +684,20 @@ void SceneData::ClearCache() {
   TheCache().broken.clear();
 }
 
+std::size_t SceneData::ReleaseUnreferenced() {
+  std::size_t released = 0;
+  auto& documents = TheCache().documents;
+  for (auto it = documents.begin(); it != documents.end();) {
+    if (it->second.use_count() == 1 && Resources::Exists(it->first)) {
+      it = documents.erase(it);
+      ++released;
+    } else {
+      ++it;
+    }
+  }
+  return released;
+}
+
 std::string SceneData::ScenePath(std::string_view name) { return "Scenes/" + std::string(name); }
 
 Scene* SceneData::LoadScene(std::string_view name, LoadSceneMode mode) {

@@ -205,6 +205,9 @@ class SceneData {
   static std::shared_ptr<const SceneDocument> AddDocument(std::string path, std::string_view text);
   /// Forgets every cached document.
   static void ClearCache();
+  /// Forgets the cached documents that nothing else holds and that can be read again from the
+  /// resources (a document added from text stays); returns how many went.
+  static std::size_t ReleaseUnreferenced();
 
   /// The resource path of a scene by name: "Scenes/<name>" (".json" is found by the resources).
   static std::string ScenePath(std::string_view name);

@@ -178,14 +178,10 @@ std::optional<FishMachineModel> FishMachineModel::Parse(std::string_view text, s
     FishMachineModel m;
     if (auto it = j.find("game_model"); it != j.end() && !it->is_null()) FromObject(*it, m.game_model);
     GetMap(j, "fish_model_dic", m.fish_model_dic);
-    // A fish without odds has no price to show (pay table, target panel, price tag): it is left out.
-    for (auto it = m.fish_model_dic.begin(); it != m.fish_model_dic.end();)
-      if (it->second.odds.empty()) {
-        engine::log::Warning("[GameSetting] fish type {} has no odds; left out of the theme", it->first);
-        it = m.fish_model_dic.erase(it);
-      } else {
-        ++it;
-      }
+    // A fish without odds stays a fish of the theme (its spawns still swim); it has no price to
+    // show, which the pay table, target panel and price tag read as nothing. Said once per theme.
+    for (const auto& [id, model] : m.fish_model_dic)
+      if (model.odds.empty()) engine::log::Warning("[GameSetting] fish type {} has no odds; it shows no price", id);
     GetMap(j, "fish_group_dic", m.fish_group_dic);
     if (auto it = j.find("spawn_fish_model_list"); it != j.end() && !it->is_null())
       for (const auto& row : *it) {

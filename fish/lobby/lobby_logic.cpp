@@ -112,6 +112,9 @@ void LobbyLogic::Start() {
   }
   StartTour();
   ZolvGame::DeviceTypeSystem();
+  // What the casino lobby left behind and nothing holds any more is let go before the tables load.
+  const std::size_t released = engine::SceneData::ReleaseUnreferenced();
+  engine::log::Info("[FishLobby] released {} cached templates nothing uses", released);
 }
 
 void LobbyLogic::OnPlayerInfo() {

@@ -502,6 +502,7 @@ void PlayerSeat::UpdateFireType() {
 void PlayerSeat::UpdateNormalShot() {
   if (TouchStart && FireType == SeatShotType::NormalShot) {
     NeedFire = true;
+    PressShotPending = true;
     TouchStart = false;
   } else if (IsBot && IsAutoCannons) {
     if (NonTargerFishID.empty()) TakeBotNonTargetFish();
@@ -515,6 +516,7 @@ void PlayerSeat::UpdateRequestFire() {
   const GameLogic* g = GameLogic::GetInstance();
   const bool ready = engine::Time::time > NextFire && !(g != nullptr && g->stop_fire);
   if (!ready) return;
+  PressShotPending = false;
   const std::optional<double> bet = GameSetting::GetBetNum(BetID);
   if (!bet) {
     NeedFire = false;  // no value for this bet: the shot is abandoned
@@ -605,7 +607,9 @@ void PlayerSeat::Touch(bool isStart, engine::Vec3 pos) {
     TouchStart = true;
     RotationTo(pos);
   } else if (!IsAutoCannons) {
-    NeedFire = false;
+    // A tap shorter than the fire period still makes its one shot once the period has passed; the
+    // release only ends what a held mode was firing.
+    if (!(PressShotPending && FireType == SeatShotType::NormalShot)) NeedFire = false;
     Fire("Trigger_NormalShot");
     Fire("SetLockFire", TriggerType::UnTrigger);
   } else {

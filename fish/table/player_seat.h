@@ -132,6 +132,8 @@ class PlayerSeat : public engine::Component {
   std::string TargetFishID, NonTargerFishID, PreLockFishID;
   int32_t CannonIndex = 0, CannonIndexOld = 0;
   bool NeedFire = false;
+  /// A press in the normal shot mode waits for the fire period: its release does not take it back.
+  bool PressShotPending = false;
   float FireRate = 0.25f;
   float NextFire = 0;
   bool IsAutoCannons = false;

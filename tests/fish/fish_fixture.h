@@ -3,11 +3,10 @@
 // scene-loading relay; broadcasts are recorded with support/bus_recorder.h.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "engine/net_io.h"
 #include "fish/fish_types.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/loading_control.h"
@@ -29,12 +28,13 @@ class FishTest : public FrameworkTest {
     const int frames = static_cast<int>(seconds * 60.0 + 0.5);
     for (int i = 0; i < frames; ++i) app.Tick();
   }
-  /// Ticks (with real pauses for the loopback I/O) until `done` or about three seconds.
+  /// Ticks until `done`, waiting between frames on the loopback I/O rather than on the wall clock
+  /// (at most 600 frames).
   template <class F>
   bool Until(F done) {
     for (int i = 0; i < 600 && !done(); ++i) {
       app.Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      engine::NetIO::PollUntil([&] { return done(); }, 5);
     }
     return done();
   }

@@ -1,5 +1,5 @@
 // Fish icons at the shipped table: the odds texts, the pay table grouped by kind with its frames,
-// the price tag of a hit fish, and a theme fish without odds left out of the configuration.
+// the price tag of a hit fish, a theme fish without odds, and the wave herald's crossing.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -9,8 +9,10 @@
 
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "fish/config/game_setting.h"
+#include "fish/fishes/fish.h"
 #include "fish/fishes/simulation_fish.h"
 #include "fish/icons/fish_announce.h"
 #include "fish/icons/fish_icon.h"
@@ -36,14 +38,17 @@ TEST(FishIconOdds, ASingleValueAndARangeReadWithGroupSeparators) {
   }
 }
 
-TEST(FishIconOdds, TheConfigurationLeavesOutAFishWithoutOdds) {
+TEST(FishIconOdds, TheConfigurationKeepsAFishWithoutOddsAndSaysSo) {
   engine::log::Capture log;
   const auto theme = FishMachineModel::Parse(
       R"({"fish_model_dic": {"10001": {"type_id": 10001, "odds": [2]}, "10002": {"type_id": 10002, "odds": []}}})");
   ASSERT_TRUE(theme);
   EXPECT_EQ(theme->fish_model_dic.count(10001), 1u);
-  EXPECT_EQ(theme->fish_model_dic.count(10002), 0u);
+  ASSERT_EQ(theme->fish_model_dic.count(10002), 1u) << "the type stays: spawns of it still swim";
+  EXPECT_TRUE(theme->fish_model_dic.at(10002).odds.empty());
   EXPECT_TRUE(log.Contains("fish type 10002 has no odds"));
+  EXPECT_FALSE(log.Contains("fish type 10001 has no odds"));
+  EXPECT_EQ(FishIcon::OddsText(theme->fish_model_dic.at(10002), "X"), "X") << "its price reads as nothing";
 }
 
 class FishIconTest : public TableTest {
@@ -216,6 +221,67 @@ TEST_F(FishIconTest, AFishWaveShowsItsBannerUntilThreeSecondsAfterTheWaveBegins)
   EXPECT_TRUE(banner.ActiveInHierarchy());
   RunFor(0.4);
   EXPECT_FALSE(banner.ActiveInHierarchy()) << "gone 3 s after the wave began";
+}
+
+// The table's two buttons a player presses: one opens the bet-slip history, the other the pay table.
+TEST_F(FishIconTest, TheTablesHistoryAndPayTableButtonsOpenTheirPanels) {
+  using engine::ui::PointerInput;
+  for (const char* layer : {"HistoryLayer", "PayoutLayer"}) {
+    const bool history = std::string(layer) == "HistoryLayer";
+    const std::string base = std::string("ScaleView/") + layer;
+    const std::string button = "Table/" + base + (history ? "/HistoryButton" : "/PayoutButton");
+    const std::string panel = base + (history ? "/HistoryPanel" : "/PayoutPanel");
+    engine::Transform* shown = Table().transform().Find(panel);
+    ASSERT_NE(shown, nullptr) << panel;
+    EXPECT_FALSE(shown->gameObject().ActiveInHierarchy()) << panel;
+    ASSERT_TRUE(PointerInput::ScreenPointOf(button).has_value()) << button << " is on screen";
+    PointerInput::ClickOn(button);
+    RunFor(0.1);
+    EXPECT_TRUE(shown->gameObject().ActiveInHierarchy()) << "a press on " << button << " opens " << panel;
+  }
+}
+
+// The first wave (seven minutes in) sends the herald along path 3 of the table's settings: its picture on the
+// table canvas follows it, shows mirrored on the left of the table and as drawn on the right, and
+// both are gone when the path ends.
+TEST_F(FishIconTest, TheWaveHeraldSwimsItsPathFacingTheWayItGoesAndEndsWithIt) {
+  MoveOnPath* herald = nullptr;
+  EXPECT_EQ(engine::FindObjectOfType<MoveOnPath>(), nullptr) << "no herald before a wave";
+  ASSERT_TRUE(RunUntil([&] { return (herald = engine::FindObjectOfType<MoveOnPath>()) != nullptr; }, 430))
+      << "the table's first wave sends its herald";
+  EXPECT_EQ(herald->PathId, 3);
+  engine::Handle<engine::GameObject> body(&herald->gameObject());
+  RunFor(1.0 / 60);  // its picture is made as it starts
+  const Posto2D* proxy = herald->GetComponent<Posto2D>();
+  ASSERT_TRUE(proxy != nullptr && proxy->fish2d);
+  engine::Handle<engine::GameObject> picture(proxy->fish2d.Get());
+  ASSERT_NE(picture->GetComponent<LookAtMainCamera>(), nullptr);
+  const engine::Path* path = GameSetting::GetPath_ForID(3);
+  ASSERT_NE(path, nullptr);
+  // The table runs from x 0 to 1280: the herald comes in from the left edge mirrored (below -15) and
+  // keeps that until it is past 15, then shows as drawn to the end.
+  bool mirrored = false, drawn = false;
+  float lastX = -1e9f, lastScale = 0;
+  for (int step = 0; step < 120 && body; ++step) {
+    RunFor(0.25);
+    if (!body) break;
+    const float t = std::min(herald->current_t / herald->life_t, 1.f);
+    const engine::Vec3 expected = path->PointAt(t);
+    EXPECT_NEAR(herald->transform().localPosition.x, expected.x, 0.5f) << t;
+    EXPECT_NEAR(herald->transform().localPosition.y, expected.y, 0.5f) << t;
+    const float x = picture->transform().Position().x, scale = picture->transform().localScale.x;
+    EXPECT_GT(x, lastX) << "the picture follows the herald across the table";
+    if (x < -15.f) EXPECT_LT(scale, 0.f) << x;
+    else if (x > 15.f) EXPECT_GT(scale, 0.f) << x;
+    else if (lastScale != 0) EXPECT_EQ(scale, lastScale) << "between -15 and 15 it keeps its side, at " << x;
+    mirrored = mirrored || scale < 0;
+    drawn = drawn || scale > 0;
+    lastX = x;
+    lastScale = scale;
+  }
+  EXPECT_TRUE(mirrored && drawn) << "both sides are seen";
+  EXPECT_FALSE(body) << "the herald ends with its path";
+  EXPECT_FALSE(picture) << "and its picture with it";
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // loads the table at once, and picks that name no hall.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/scene_data.h"
 #include "engine/time.h"
 #include "engine/ui/text.h"
 #include "fish/fish_launch.h"
@@ -47,6 +49,22 @@ TEST_F(RoomLobbyTest, OfflineItShowsTheTableCreditAndItsOwnBetRanges) {
   EXPECT_EQ(Label("RoomLobby/Halls/Hall1/BetRange"), "0.1~5");
   EXPECT_EQ(Label("RoomLobby/Halls/Hall5/BetRange"), "50~5K");
   EXPECT_EQ(Label("RoomLobby/Version"), "20201015_01");
+}
+
+// As the room lobby starts it lets go of the cached templates nothing holds; one still held stays.
+TEST_F(RoomLobbyTest, ItsStartReleasesTheTemplatesNothingHolds) {
+  BootToLobby();
+  std::weak_ptr<const engine::SceneDocument> dropped =
+      engine::SceneData::LoadDocument("FishGame/Decoration/WaveHerald");
+  const std::shared_ptr<const engine::SceneDocument> held =
+      engine::SceneData::LoadDocument("FishGame/Decoration/WaveHeraldPicture");
+  ASSERT_FALSE(dropped.expired()) << "the cache holds it";
+  ASSERT_NE(held, nullptr);
+  fish::EnterFishGame();
+  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<LobbyLogic>() != nullptr; }, 5));
+  RunFor(0.1);
+  EXPECT_TRUE(dropped.expired()) << "released when the room lobby started";
+  EXPECT_EQ(engine::SceneData::LoadDocument("FishGame/Decoration/WaveHeraldPicture"), held) << "a held one stays";
 }
 
 TEST_F(RoomLobbyTest, TheTourLastsFourteenAndAHalfSecondsAndEndsWithNoHighlight) {

@@ -7,6 +7,7 @@
 
 #include "engine/system_info.h"
 #include "engine/time.h"
+#include "engine/ui/event_system.h"
 #include "fish/cannons/cannons.h"
 #include "support/bus_recorder.h"
 #include "table_fixture.h"
@@ -38,6 +39,27 @@ TEST_F(SeatTest, EachPressFiresOnceEveryQuarterSecondAndFasterPressesLeaveOneSho
   EXPECT_LT(engine::Time::time - first, 0.25 + 3.0 / 60);
   RunFor(1);
   EXPECT_EQ(Shots(), 2) << "five quick presses left one shot pending";
+}
+
+// Two taps on the sea through the pointer, the second pressed and released inside the fire period
+// of the first: that tap still makes its shot once the period has passed, and only one.
+TEST_F(SeatTest, ATapOnTheSeaShorterThanTheFirePeriodStillMakesItsShot) {
+  using engine::ui::PointerInput;
+  const std::string sea = "Table/ScaleView/Sea";
+  ASSERT_TRUE(PointerInput::ScreenPointOf(sea).has_value());
+  auto tap = [&] {
+    PointerInput::DownOn(sea, {0, 200});
+    RunFor(1.0 / 60);
+    PointerInput::UpOn(sea, {0, 200});
+    RunFor(1.0 / 60);
+  };
+  tap();
+  ASSERT_TRUE(RunUntil([&] { return Shots() == 1; }, 0.2));
+  tap();
+  EXPECT_EQ(Shots(), 1) << "not inside the fire period";
+  ASSERT_TRUE(RunUntil([&] { return Shots() == 2; }, 0.5)) << "the short tap is not lost";
+  RunFor(1);
+  EXPECT_EQ(Shots(), 2) << "one tap, one shot";
 }
 
 TEST_F(SeatTest, TwentyLiveBulletsStopTheShotWithoutUsingTheFirePeriodAndTheNoticeShowsOncePerFiveSeconds) {

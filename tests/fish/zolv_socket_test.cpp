@@ -3,9 +3,6 @@
 // secrets kept out of the log, and sends that never claim to be sent when nothing went out.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/log.h"
 #include "engine/object.h"
 #include "fish/net/fish_protocol.h"
@@ -123,7 +120,7 @@ TEST_F(ZolvSocketTest, AConnectionThatFailsToOpenIsReported) {
   EXPECT_EQ(log.Count(">>>>"), 0) << "a frame not handed to an open connection is not logged as sent";
   for (int i = 0; i < 400 && bus.Tape().empty(); ++i) {
     app.Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    engine::NetIO::PollUntil([&] { return !bus.Tape().empty(); }, 5);
   }
   EXPECT_FALSE(opened);
   EXPECT_EQ(bus.Tape(), (std::vector<std::string>{"ShowMsg:T:MessageBox_Error15", "OpenMask:U:"}));
