@@ -635,8 +635,7 @@ void UILobbyInbox::BuildRows(const std::vector<lbyproto::Player>& list, engine::
 
 void UILobbyInbox::UpdateItems() {
   BackToPool();
-  for (size_t i = 0; i < _bottomButtonSwitch.size(); ++i)
-    Show(_bottomButtonSwitch[i], i == static_cast<size_t>(_currentType));
+  if (StateSwitchObject* looks = _bottomButtonSwitch.Get()) looks->Trigger(static_cast<int>(_currentType));
   Show(_collectEmptyTextObj, false);
   if (!_currentData) return;
   LobbyInboxUIData& d = *_currentData;

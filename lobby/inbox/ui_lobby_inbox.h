@@ -22,6 +22,7 @@
 #include "engine/ui/toggle.h"
 #include "framework/assets/pool.h"
 #include "framework/ui/hint_node.h"
+#include "framework/ui/lists.h"
 #include "framework/ui/stackable_ui.h"
 #include "lobby/inbox/inbox_ui_data.h"
 #include "message.pb.h"
@@ -74,8 +75,8 @@ class MailboxRequestGate {
   static constexpr double kStaleSeconds = 10;
 };
 
-/// One pooled row of the mailbox.
-class UIInboxItem : public engine::Component {
+/// One pooled row of the mailbox (a row of the list building blocks).
+class UIInboxItem : public LoopScrollRectBaseItem {
  public:
   using TabType = LobbyInboxUIData::TabType;
   engine::Handle<engine::ui::Image> _coinImage;
@@ -188,8 +189,8 @@ class UILobbyInbox : public StackableUIBase {
   engine::Handle<engine::ui::Image> _bgImage, _innerBgImage;
   std::string _bgNormal, _bgGift;
   engine::Handle<engine::GameObject> _bottomButtonObj;
-  /// One look per tab of the bottom button (child i shows on tab i).
-  std::vector<engine::Handle<engine::GameObject>> _bottomButtonSwitch;
+  /// The bottom button's look per tab: state i shows the look of tab i.
+  engine::Handle<StateSwitchObject> _bottomButtonSwitch;
   engine::Handle<HintDot> _bottomDot;
   engine::Handle<engine::GameObject> _giftSendPanel, _searchIDPanel;
   engine::Handle<engine::ui::InputField> _giftSearchIDInput, _searchIDInput;
