@@ -44,6 +44,11 @@ class HeldDoor {
   void Open() {
     pump_ = std::thread([this] { Pump(); });
   }
+  /// Takes the waiting connection and closes it unanswered.
+  void Refuse() {
+    const int in = ::accept(listen_, nullptr, nullptr);
+    if (in >= 0) ::close(in);
+  }
 
  private:
   static sockaddr_in Loopback(unsigned short port) {
@@ -80,26 +85,34 @@ class HeldDoor {
   std::thread pump_;
 };
 
-class FishInputMaskTest : public TableTest {};
+class FishInputMaskTest : public TableTest {
+ protected:
+  /// Online, with the game address naming the door in front of the fish server; enters the room
+  /// lobby and returns the mask's blocker.
+  engine::GameObject* EnterBehindTheDoor() {
+    fish_ = std::make_unique<varemo::fishserver::FishServer>();
+    const std::string url = fish_->Url();  // ws://127.0.0.1:<port>/fish
+    door_ = std::make_unique<HeldDoor>(static_cast<unsigned short>(std::stoi(url.substr(url.rfind(':') + 1))));
+    if (door_->Port() == 0) return nullptr;
+    varemo::testserver::Script script = varemo::testserver::Script::Default();
+    auto reply = std::make_shared<lbyproto::GameUrlResp>();
+    reply->set_gameurl("ws://127.0.0.1:" + std::to_string(door_->Port()) +
+                       "/fish?gameId=1001012010&fun=true&token=tok&wallet_mechanism=seamless");
+    script.replies.push_back(varemo::testserver::ReplyRule{12, 0, {varemo::testserver::ScriptedFrame{12, 0, reply}}});
+    GoOnline(std::move(script));
+    BootToLobby();
+    fish::EnterFishGame();
+    if (!RunUntil([] { return engine::FindObjectOfType<LobbyLogic>() != nullptr; }, 10)) return nullptr;
+    engine::GameObject* mask = engine::Find("InputMask");
+    return mask ? &mask->transform().Find("Blocker")->gameObject() : nullptr;
+  }
+  std::unique_ptr<HeldDoor> door_;
+};
 
 TEST_F(FishInputMaskTest, TheMaskCoversTheHallsUntilTheConnectionIsAnsweredThenTheHallsTakeTaps) {
-  fish_ = std::make_unique<varemo::fishserver::FishServer>();
-  const std::string url = fish_->Url();  // ws://127.0.0.1:<port>/fish
-  const auto colon = url.rfind(':');
-  HeldDoor door(static_cast<unsigned short>(std::stoi(url.substr(colon + 1))));
-  ASSERT_NE(door.Port(), 0);
-  varemo::testserver::Script script = varemo::testserver::Script::Default();
-  auto reply = std::make_shared<lbyproto::GameUrlResp>();
-  reply->set_gameurl("ws://127.0.0.1:" + std::to_string(door.Port()) +
-                     "/fish?gameId=1001012010&fun=true&token=tok&wallet_mechanism=seamless");
-  script.replies.push_back(varemo::testserver::ReplyRule{12, 0, {varemo::testserver::ScriptedFrame{12, 0, reply}}});
-  GoOnline(std::move(script));
-  BootToLobby();
-  fish::EnterFishGame();
-  ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<LobbyLogic>() != nullptr; }, 10));
-  engine::GameObject* mask = engine::Find("InputMask");
-  ASSERT_NE(mask, nullptr) << "the room lobby places the mask";
-  engine::GameObject* blocker = &mask->transform().Find("Blocker")->gameObject();
+  engine::GameObject* blocker = EnterBehindTheDoor();
+  ASSERT_NE(blocker, nullptr) << "the room lobby places the mask";
+  HeldDoor& door = *door_;
 
   // The connection is being made: the mask is drawn over the halls and a tap on one reaches nothing.
   ASSERT_TRUE(RunUntil([&] { return blocker->ActiveInHierarchy(); }, 5)) << "the mask is up while connecting";
@@ -118,6 +131,17 @@ TEST_F(FishInputMaskTest, TheMaskCoversTheHallsUntilTheConnectionIsAnsweredThenT
   engine::ui::PointerInput::ClickOn("RoomLobby/Halls/Hall2");
   ASSERT_TRUE(RunUntil([&] { return bus.Count("SelectRoom") == 1; }, 2)) << "a hall takes the tap again";
   EXPECT_EQ(bus.Texts("SelectRoom")[0], "2");
+}
+
+TEST_F(FishInputMaskTest, AConnectionClosedUnansweredTakesTheMaskDownUnderItsBox) {
+  engine::GameObject* blocker = EnterBehindTheDoor();
+  ASSERT_NE(blocker, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return blocker->ActiveInHierarchy(); }, 5));
+  door_->Refuse();
+  ASSERT_TRUE(RunUntil([&] { return !blocker->ActiveInHierarchy(); }, 10)) << "the mask stayed over the lobby";
+  engine::GameObject* box = engine::Find("DialogCanvas/SceneBoxes/MessageBox_Error15/Panel");
+  ASSERT_NE(box, nullptr) << "the refusal's box is shown";
+  EXPECT_TRUE(box->ActiveInHierarchy());
 }
 
 }  // namespace
