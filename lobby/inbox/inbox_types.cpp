@@ -6,7 +6,7 @@
 
 void RegisterInboxTypes() {
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
-  components.Register<UIInboxItem>("UIInboxItem")
+  components.Register<UIInboxItem>("UIInboxItem", "LoopScrollRectBaseItem")
       .Op("OnClick", &UIInboxItem::OnClick)
       .Op("OnCollectClick", &UIInboxItem::OnCollectClick)
       .Op("OnSendClick", &UIInboxItem::OnSendClick)

@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "framework/account/player_account_data.h"
 #include "framework/ui/hint_node.h"
+#include "framework/ui/lists.h"
 #include "framework/ui/stackable_ui.h"
 #include "lobby/inbox/gift_panels.h"
 #include "lobby/inbox/ui_lobby_inbox.h"
@@ -317,6 +318,38 @@ TEST_F(ShippedInboxTest, RecordsAreFetchedOncePerShowingNewestFirst) {
   inbox->gameObject().SetActive(true);
   Tab(5);
   ASSERT_TRUE(RunUntil([&] { return histories() == 3; }, 2));
+}
+
+TEST_F(ShippedInboxTest, TheBottomButtonShowsTheLookOfTheTabItsRowsWereFilledFor) {
+  Boot();
+  UILobbyInbox* inbox = Open();
+  ASSERT_NE(inbox, nullptr);
+  engine::Transform* bottom = inbox->transform().Find("BottomButton");
+  ASSERT_NE(bottom, nullptr);
+  auto* looks = bottom->gameObject().GetComponent<StateSwitchObject>();
+  ASSERT_NE(looks, nullptr) << "the bottom button switches its looks by its states";
+  auto shown = [&] {
+    std::vector<int> on;
+    for (int i = 0; i < 6; ++i)
+      if (bottom->Find("Look" + std::to_string(i))->gameObject().ActiveInHierarchy()) on.push_back(i);
+    return on;
+  };
+  // Opened on the collect tab; then Send, Request and back to Collect by their tabs.
+  EXPECT_EQ(shown(), std::vector<int>{0});
+  for (int tab : {1, 2, 0}) {
+    SCOPED_TRACE(tab);
+    Tab(tab);
+    ASSERT_TRUE(RunUntil([&] { return inbox->CurrentType() == static_cast<LobbyInboxUIData::TabType>(tab); }, 1));
+    EXPECT_EQ(shown(), std::vector<int>{tab});
+    EXPECT_EQ(looks->CurrentIndex(), (tab + 1) % 6) << "the state after the one the tab invoked";
+    // The rows of the tab are list rows of the recycling base.
+    for (const auto& row : inbox->UsingItems())
+      EXPECT_EQ(row.Get()->gameObject().GetComponent<LoopScrollRectBaseItem>(), row.Get());
+  }
+  // Refilling the shown tab (a record fetched, a tab switched to itself) shows its look again.
+  looks->SetCurrentIndex(4);
+  inbox->UpdateItems();
+  EXPECT_EQ(shown(), std::vector<int>{0});
 }
 
 TEST_F(ShippedInboxTest, TheFriendSearchAnswersEachState) {

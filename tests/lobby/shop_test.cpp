@@ -167,11 +167,19 @@ TEST_F(ShippedShopTest, AnUnansweredOrderIsGivenUpAndASecondPressMeanwhileSendsN
   ASSERT_TRUE(RunUntil([&] { return server->ReceivedWith(Endpoint::Lobby, 7, 2).size() == 1; }, 2));
   EXPECT_TRUE(shop->PurchasePending());
   EXPECT_EQ(OpenMasks(), 1) << "the mask holds while the order is awaited";
+  // The shop's mask is drawn over the rows: a tap on another buy button reaches the mask.
+  engine::GameObject* blocker = engine::Find("InputMask/Blocker");
+  ASSERT_NE(blocker, nullptr) << "the shop scene shows its mask";
+  auto otherBuy = engine::ui::PointerInput::ScreenPointOf("LobbyShopPanel/Viewport/Content/ShopItem_item2/Buy");
+  ASSERT_TRUE(otherBuy.has_value());
+  EXPECT_EQ(engine::ui::EventSystem::current()->RaycastTop(*otherBuy), blocker);
   shop->Buy(shop->shopList.at(2));  // a second press that got through the mask
   RunFor(1);
   EXPECT_EQ(server->ReceivedWith(Endpoint::Lobby, 7, 2).size(), 1u) << "nothing sent while one is pending";
   ASSERT_TRUE(RunUntil([&] { return !shop->PurchasePending(); }, 12)) << "given up after the reply time";
   EXPECT_EQ(OpenMasks(), 0);
+  EXPECT_FALSE(blocker->ActiveInHierarchy()) << "the rows take taps again";
+  EXPECT_NE(engine::ui::EventSystem::current()->RaycastTop(*otherBuy), blocker);
   EXPECT_TRUE(Toasted("The shop did not answer. Please try again later."));
   EXPECT_TRUE(Pays().empty());
 }
