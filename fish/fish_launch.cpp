@@ -16,6 +16,8 @@
 #include "framework/flow/game_states.h"
 #include "framework/flow/loading_control.h"
 #include "framework/flow/scene_loading.h"
+#include "fish/fish_events.h"
+#include "framework/events/framework_events.h"
 
 namespace fish {
 
@@ -41,7 +43,7 @@ void ReturnToCasinoLobby(engine::Scene* roomLobby) {
   engine::GameObject* object = engine::GameObject::Create("FishLobbyReturn");
   engine::DontDestroyOnLoad(object);
   object->AddComponent<FishLobbyReturn>();
-  TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, "Lobby", engine::Boxed(true));
+  TriggerManager::Broadcast(framework_events::kChangeGameScene, TriggerType::Trigger, "Lobby", engine::Boxed(true));
 }
 
 void BringInterfaceServices() {
@@ -80,7 +82,7 @@ void FishEntryShortcut::Update() {
         return;  // the room lobby starts first
       }
       engine::log::Info("[FishGame] picking hall {}", hall);
-      TriggerManager::Broadcast("SelectRoom", TriggerType::Trigger, std::to_string(hall));
+      TriggerManager::Broadcast(fish_events::kSelectRoom, TriggerType::Trigger, std::to_string(hall));
       break;
     }
     default: return;

@@ -9,6 +9,7 @@
 #include "framework/events/delay_do.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/spawners.h"
+#include "fish/fish_events.h"
 
 void FGSignFly::Start() {
   if (const TriggerSpawnData* spawn = gameObject().GetComponent<TriggerSpawnData>()) {
@@ -80,9 +81,9 @@ void FGSignFly::Deliver() {
   delivered_ = true;
   PlayerSeat* s = seat.Get();
   if (s == nullptr || !data) return;
-  if (s->IsLocal) TriggerManager::Broadcast("AddExtraBonus", TriggerType::Trigger, "", engine::Boxed(data));
+  if (s->IsLocal) TriggerManager::Broadcast(fish_events::kAddExtraBonus, TriggerType::Trigger, "", engine::Boxed(data));
   else
-    TriggerManager::Broadcast("OpenFreeShot" + std::to_string(s->SeatID), TriggerType::Trigger, "",
+    TriggerManager::Broadcast(fish_events::kOpenFreeShot + std::to_string(s->SeatID), TriggerType::Trigger, "",
                               engine::Boxed(data));
 }
 

@@ -18,6 +18,8 @@
 #include "framework/assets/asset_types.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/localisation/language.h"
+#include "fish/fish_events.h"
+#include "fish/net/fish_protocol.h"
 
 namespace {
 
@@ -209,9 +211,9 @@ void HistoryUI::Awake() {
 }
 
 void HistoryUI::OnEnable() {
-  events_.push_back(TriggerManager::Connect("8SlipList", TriggerCallBack::Bind(this, &HistoryUI::_8Sliplist), {}));
+  events_.push_back(TriggerManager::Connect(fish::cmd::kSlipList, TriggerCallBack::Bind(this, &HistoryUI::_8Sliplist), {}));
   events_.push_back(
-      TriggerManager::Connect("HistoryUpdated", TriggerCallBack::Bind(this, &HistoryUI::HistoryUpdated), {}));
+      TriggerManager::Connect(fish_events::kHistoryUpdated, TriggerCallBack::Bind(this, &HistoryUI::HistoryUpdated), {}));
   if (OrderCount.Get()) OrderCount->SetText("0" + LangText("text_records"));
   HistoryUpdated("", {});
   if (SelectPage.Get()) SelectPage->ChangePageCallBack = TriggerCallBack::Bind(this, &HistoryUI::ChangePage);

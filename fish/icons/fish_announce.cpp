@@ -9,6 +9,7 @@
 #include "framework/localisation/language.h"
 #include "framework/localisation/localised_components.h"
 #include "framework/ui/spawners.h"
+#include "fish/fish_events.h"
 
 std::string TableLanguage() {
   Language* language = Language::Instance();
@@ -30,7 +31,7 @@ void FishAnnounceSpawner::Start() {
     data.IsAnnounce = true;
     for (int32_t o : model.odds) data.Odds.push_back(std::to_string(o));
     events_.push_back(TriggerManager::Connect(
-        "ShowFishAnnounce_" + std::to_string(id),
+        fish_events::kShowFishAnnounce + std::to_string(id),
         TriggerCallBack::From([self, data](const std::string&, const engine::Boxed& o) {
           FishAnnounceSpawner* spawner = self.Get();
           if (spawner == nullptr) return;
@@ -55,7 +56,7 @@ void FishAnnounceUI::Start() {
   if (Trigger.Get()) Trigger->PrefabID = "Text_" + std::to_string(fishinfo.TypeID);
   if (fishinfo.Odds.empty())
     engine::log::Warning("[FishAnnounceUI] fish type {} is announced without odds", fishinfo.TypeID);
-  TriggerManager::Broadcast("SpawnAnnounce", TriggerType::Trigger, "",
+  TriggerManager::Broadcast(fish_events::kSpawnAnnounce, TriggerType::Trigger, "",
                             engine::Boxed(fishinfo.Odds.empty() ? std::string("0") : fishinfo.Odds.front()));
   engine::Destroy(&gameObject(), 2.f);
 }

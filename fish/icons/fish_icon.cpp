@@ -14,6 +14,7 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
 #include "framework/localisation/localised_components.h"
+#include "fish/fish_events.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void FishIcon::InitAFKSelect() {
     select_listening_ = true;
     toggle->onValueChanged.AddListener(engine::Callback<>::Bind(this, &FishIcon::OnAFKSelect));
   }
-  remove_ = TriggerManager::Connect("RemoveAFKTarget", TriggerCallBack::Bind(this, &FishIcon::RemoveAFKTarget), {});
+  remove_ = TriggerManager::Connect(fish_events::kRemoveAFKTarget, TriggerCallBack::Bind(this, &FishIcon::RemoveAFKTarget), {});
 }
 
 void FishIcon::OnAFKSelect() {
@@ -135,12 +136,12 @@ void FishIcon::OnAFKSelect() {
   if (on) {
     const PlayerSeat* seat = LocalSeat();
     if (status.Get() && seat != nullptr && seat->AfkTargetFishTypeMap.size() <= 5) status->SetTrigger("Selected");
-    TriggerManager::Broadcast("AddAFKTarget", TriggerType::Trigger, "", engine::Boxed(data));
-    TriggerManager::Broadcast("Play_SE_Confirm", TriggerType::Trigger);
+    TriggerManager::Broadcast(fish_events::kAddAFKTarget, TriggerType::Trigger, "", engine::Boxed(data));
+    TriggerManager::Broadcast(fish_events::kPlay_SE_Confirm, TriggerType::Trigger);
   } else {
     if (status.Get()) status->SetTrigger("Normal");
-    TriggerManager::Broadcast("RemoveAFKTarget", TriggerType::Trigger, "", engine::Boxed(data));
-    TriggerManager::Broadcast("Play_SE_Cancel", TriggerType::Trigger);
+    TriggerManager::Broadcast(fish_events::kRemoveAFKTarget, TriggerType::Trigger, "", engine::Boxed(data));
+    TriggerManager::Broadcast(fish_events::kPlay_SE_Cancel, TriggerType::Trigger);
   }
 }
 
@@ -186,7 +187,7 @@ void FishIcon::OnAFKShowSelect() {
   if (!fishModel) return;
   auto data = std::make_shared<AFKSetData>();
   data->type_id = fishModel->type_id;
-  TriggerManager::Broadcast("RemoveAFKTarget", TriggerType::Trigger, "", engine::Boxed(data));
+  TriggerManager::Broadcast(fish_events::kRemoveAFKTarget, TriggerType::Trigger, "", engine::Boxed(data));
 }
 
 void FishIcon::InitPaytable() {

@@ -8,6 +8,7 @@
 #include "fish/table/platform_data.h"
 #include "fish/table/player_seat.h"
 #include "framework/events/trigger_manager.h"
+#include "fish/fish_events.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void AFKSetting::Awake() {
 }
 
 void AFKSetting::Start() {
-  reflash_ = TriggerManager::Connect("ReflashAFKUI", TriggerCallBack::Bind(this, &AFKSetting::ReflashAFKUI), {});
+  reflash_ = TriggerManager::Connect(fish_events::kReflashAFKUI, TriggerCallBack::Bind(this, &AFKSetting::ReflashAFKUI), {});
 }
 
 void AFKSetting::UpdateShowIcons() {
@@ -90,7 +91,7 @@ void AFKSetting::OnDestroy() {
   if (seat == nullptr) return;
   if (seat->AfkTargetFishTypeMap.size() > 0) {
     seat->StartAFK();
-    TriggerManager::Broadcast("Trigger_AFK", TriggerType::Trigger);
+    TriggerManager::Broadcast(fish_events::kTrigger_AFK, TriggerType::Trigger);
   }
   SaveAFKTarget(seat->AfkTargetFishTypeMap);
 }

@@ -28,6 +28,8 @@
 #include "framework/assets/assets_manager.h"
 #include "framework/events/delay_do.h"
 #include "framework/events/trigger_manager.h"
+#include "fish/fish_events.h"
+#include "framework/events/framework_events.h"
 
 namespace {
 
@@ -209,7 +211,7 @@ void PlayerSeat::Start() {
   updateCredit();
   if (IsLocal) {
     gold_effect_ =
-        TriggerManager::Connect("PlayGoldEffect", TriggerCallBack::Bind(this, &PlayerSeat::PlayGoldEffect), {});
+        TriggerManager::Connect(framework_events::kPlayGoldEffect, TriggerCallBack::Bind(this, &PlayerSeat::PlayGoldEffect), {});
     const std::string stored = PlatformData::GetAFKSettingData();
     if (!stored.empty()) {
       if (std::optional<AfkTargetMap> map = AfkTargetMap::FromJson(stored)) AfkTargetFishTypeMap = std::move(*map);
@@ -251,11 +253,11 @@ void PlayerSeat::sitInSeat(bool isLocal, double credit, const std::string& playe
     // Skills and bonus openings of this seat arrive on numbered events; bound once per seat.
     const std::string id = std::to_string(SeatID);
     seat_events_.push_back(
-        TriggerManager::Connect("OpenFreeShot" + id, TriggerCallBack::Bind(this, &PlayerSeat::OpenFreeShot), {}));
+        TriggerManager::Connect(fish_events::kOpenFreeShot + id, TriggerCallBack::Bind(this, &PlayerSeat::OpenFreeShot), {}));
     seat_events_.push_back(
-        TriggerManager::Connect("BoomSkillEvent" + id, TriggerCallBack::Bind(this, &PlayerSeat::BoomSkillEvent), {}));
+        TriggerManager::Connect(fish_events::kBoomSkillEvent + id, TriggerCallBack::Bind(this, &PlayerSeat::BoomSkillEvent), {}));
     seat_events_.push_back(
-        TriggerManager::Connect("SpawnGrandPrize" + id, TriggerCallBack::Bind(this, &PlayerSeat::SpawnGrandPrize), {}));
+        TriggerManager::Connect(fish_events::kSpawnGrandPrize + id, TriggerCallBack::Bind(this, &PlayerSeat::SpawnGrandPrize), {}));
   }
   BetIndex = 0;
   NeedFire = false;
@@ -276,7 +278,7 @@ void PlayerSeat::sitInSeat(bool isLocal, double credit, const std::string& playe
     InitUI(SeatUIEnum::LocalPlayer);
     if (PlayName.Get()) PlayName->SetText(playername);
     IsBot = false;
-    Fire("PlayerInSeat", TriggerType::Trigger, "", engine::Boxed(std::string()));
+    Fire(fish_events::kPlayerInSeat, TriggerType::Trigger, "", engine::Boxed(std::string()));
   } else {
     InitUI(SeatUIEnum::RemotePlayer);
     if (PlayName.Get()) PlayName->SetText(ZolvGame::FindRobotName());
@@ -339,12 +341,12 @@ void PlayerSeat::BindLocalEvents() {
     local_events_.push_back(
         TriggerManager::Connect(id, t ? call(t) : TriggerCallBack{}, u ? call(u) : TriggerCallBack{}));
   };
-  both("SetAutoFire", &PlayerSeat::OnAutoFire, &PlayerSeat::UnAutoFire);
-  both("SetAFKFire", &PlayerSeat::OnAFKFire, &PlayerSeat::UnAFKFire);
-  both("SetLockFire", &PlayerSeat::OnLockFire, &PlayerSeat::UnLockFire);
-  both("StopSkill", &PlayerSeat::StopSkill, nullptr);
-  both("BetPlus", &PlayerSeat::BetPlus, nullptr);
-  both("BetMinus", &PlayerSeat::BetMinus, nullptr);
+  both(fish_events::kSetAutoFire, &PlayerSeat::OnAutoFire, &PlayerSeat::UnAutoFire);
+  both(fish_events::kSetAFKFire, &PlayerSeat::OnAFKFire, &PlayerSeat::UnAFKFire);
+  both(fish_events::kSetLockFire, &PlayerSeat::OnLockFire, &PlayerSeat::UnLockFire);
+  both(fish_events::kStopSkill, &PlayerSeat::StopSkill, nullptr);
+  both(fish_events::kBetPlus, &PlayerSeat::BetPlus, nullptr);
+  both(fish_events::kBetMinus, &PlayerSeat::BetMinus, nullptr);
   const auto fishEvent = [self](bool dbl) {
     return TriggerCallBack::From([self, dbl](const std::string& s, const engine::Boxed& o) {
       PlayerSeat* seat = self.Get();
@@ -359,14 +361,14 @@ void PlayerSeat::BindLocalEvents() {
       else seat->ClickFish(uid, f ? f->Position : engine::Vec3{});
     });
   };
-  local_events_.push_back(TriggerManager::Connect("ClickFish", fishEvent(false), {}));
-  local_events_.push_back(TriggerManager::Connect("DoubleClickFish", fishEvent(true), {}));
-  local_events_.push_back(TriggerManager::Connect("UpgradeBonusGameValue",
+  local_events_.push_back(TriggerManager::Connect(fish_events::kClickFish, fishEvent(false), {}));
+  local_events_.push_back(TriggerManager::Connect(fish_events::kDoubleClickFish, fishEvent(true), {}));
+  local_events_.push_back(TriggerManager::Connect(fish_events::kUpgradeBonusGameValue,
                                                   TriggerCallBack::Bind(this, &PlayerSeat::UpgradeBonusGameValue), {}));
   local_events_.push_back(
-      TriggerManager::Connect("AddAFKTarget", TriggerCallBack::Bind(this, &PlayerSeat::AddAFKTarget), {}));
+      TriggerManager::Connect(fish_events::kAddAFKTarget, TriggerCallBack::Bind(this, &PlayerSeat::AddAFKTarget), {}));
   local_events_.push_back(
-      TriggerManager::Connect("RemoveAFKTarget", TriggerCallBack::Bind(this, &PlayerSeat::RemoveAFKTarget), {}));
+      TriggerManager::Connect(fish_events::kRemoveAFKTarget, TriggerCallBack::Bind(this, &PlayerSeat::RemoveAFKTarget), {}));
 }
 
 // ---- bet, credit, cannons ----
@@ -380,7 +382,7 @@ void PlayerSeat::UpdateBet() {
   // The fish of an HP-bar table apply their bet rule again for the local player's new bet.
   if (IsLocal) {
     const GameLogic* table = GameLogic::GetInstance();
-    TriggerManager::Broadcast("CheckHitStatus", TriggerType::Trigger,
+    TriggerManager::Broadcast(fish_events::kCheckHitStatus, TriggerType::Trigger,
                               table != nullptr && table->IsBonusGameOpen ? "True" : "False");
   }
 }
@@ -523,17 +525,17 @@ void PlayerSeat::UpdateRequestFire() {
   if (Credit() < *bet) {
     NeedFire = false;
     if (IsLocal) {
-      Fire("SetAutoFire", TriggerType::UnTrigger);
-      Fire("SetAFKFire", TriggerType::UnTrigger);
-      Fire("SetLockFire", TriggerType::UnTrigger);
-      Fire("ShowMsg", TriggerType::Trigger, "MessageBox_Error13");
+      Fire(fish_events::kSetAutoFire, TriggerType::UnTrigger);
+      Fire(fish_events::kSetAFKFire, TriggerType::UnTrigger);
+      Fire(fish_events::kSetLockFire, TriggerType::UnTrigger);
+      Fire(fish_events::kShowMsg, TriggerType::Trigger, "MessageBox_Error13");
     } else if (IsBot) {
       FireType = SeatShotType::NormalShot;
       if (GameLogic* gl = GameLogic::GetInstance(); gl != nullptr && SeatID >= 0 && SeatID <= 4)
         gl->robotarray[static_cast<std::size_t>(SeatID)].PlayTime = 0;
       engine::log::Info("[FishTable] the robot at seat {} cannot pay its bet and leaves", SeatID);
       playerLeave();
-      Fire("Robotleave");
+      Fire(fish_events::kRobotleave);
     }
     return;
   }
@@ -541,7 +543,7 @@ void PlayerSeat::UpdateRequestFire() {
   if (BulletMap.size() >= kMaxBullets) {
     StopFireTime = WallSeconds();
     if (IsLocal && can_show_max_bullet) {
-      Fire("ShowBulletMax");
+      Fire(fish_events::kShowBulletMax);
       can_show_max_bullet = false;
       engine::Handle<PlayerSeat> self(this);
       bullet_notice_ = StartCoroutine(DelayDoFunc::DelayDo(
@@ -606,8 +608,8 @@ void PlayerSeat::Touch(bool isStart, engine::Vec3 pos) {
     RotationTo(pos);
   } else if (!IsAutoCannons) {
     NeedFire = false;
-    Fire("Trigger_NormalShot");
-    Fire("SetLockFire", TriggerType::UnTrigger);
+    Fire(fish_events::kTrigger_NormalShot);
+    Fire(fish_events::kSetLockFire, TriggerType::UnTrigger);
   } else {
     FireType = SeatShotType::NormalShot;
     TouchStart = isStart;
@@ -682,7 +684,7 @@ void PlayerSeat::ClickFish(const std::string& uid, engine::Vec3 pos) {
     case SeatShotType::AutoShot:
       if (PreLockFishID == uid) {
         FireType = SeatShotType::LockShot;
-        Fire("SetLockFireCheck", TriggerType::Trigger, "LockToggle");
+        Fire(fish_events::kSetLockFireCheck, TriggerType::Trigger, "LockToggle");
         TargetFishID = uid;
       } else {
         RotationTo(pos);
@@ -693,7 +695,7 @@ void PlayerSeat::ClickFish(const std::string& uid, engine::Vec3 pos) {
     case SeatShotType::AFKShot:
       RotationTo(pos);
       NeedFire = false;
-      Fire("StopSkill");
+      Fire(fish_events::kStopSkill);
       return;
     default: return;
   }
@@ -702,19 +704,19 @@ void PlayerSeat::ClickFish(const std::string& uid, engine::Vec3 pos) {
 void PlayerSeat::DoubleClickFish(const std::string& uid) {
   if (IsAutoCannons) return;
   FireType = SeatShotType::LockShot;
-  Fire("SetLockFireCheck", TriggerType::Trigger, "LockToggle");
-  Fire("Trigger_Lock", TriggerType::Trigger, "Lock");
+  Fire(fish_events::kSetLockFireCheck, TriggerType::Trigger, "LockToggle");
+  Fire(fish_events::kTrigger_Lock, TriggerType::Trigger, "Lock");
   TargetFishID = uid;
   UpdateFireType();
 }
 
 void PlayerSeat::StopSkill() {
   engine::log::Info(">>> StopSkill");
-  Fire("SkillStopCheck", TriggerType::UnTrigger);
+  Fire(fish_events::kSkillStopCheck, TriggerType::UnTrigger);
   if (FireType == SeatShotType::LockShot) {
-    Fire("LockFireClick", TriggerType::Trigger, "", engine::Boxed(false));
+    Fire(fish_events::kLockFireClick, TriggerType::Trigger, "", engine::Boxed(false));
   } else if (FireType == SeatShotType::AutoShot) {
-    Fire("AutoFireClick", TriggerType::Trigger, "", engine::Boxed(false));
+    Fire(fish_events::kAutoFireClick, TriggerType::Trigger, "", engine::Boxed(false));
     NeedFire = false;
   }
 }
@@ -812,7 +814,7 @@ void PlayerSeat::AddAFKTarget(const std::string&, const engine::Boxed& o) {
     for (int32_t slot = 1; slot <= 6; ++slot)
       if (!AfkTargetFishTypeMap.HasSlot(slot)) {
         AfkTargetFishTypeMap.Put(slot, d->type_id);
-        Fire("ReflashAFKUI");
+        Fire(fish_events::kReflashAFKUI);
         return;
       }
   if (d->toggleOff) d->toggleOff();
@@ -826,7 +828,7 @@ void PlayerSeat::RemoveAFKTarget(const std::string&, const engine::Boxed& o) {
     for (const auto& [s, type] : AfkTargetFishTypeMap.Entries())
       if (s == slot && type == d->type_id) {
         AfkTargetFishTypeMap.Remove(slot);
-        Fire("ReflashAFKUI");
+        Fire(fish_events::kReflashAFKUI);
         return;
       }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/boxed.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/events/framework_events.h"
 
 std::vector<std::string> AssetsManager::DownloadList;
 std::vector<std::string> AssetsManager::DownloadDoneList;
@@ -74,7 +75,7 @@ engine::Routine AssetsManager::CheckDownLoadRoutine(std::vector<std::string> key
     if (size->Result() > 0) {
       auto download = packages.DownloadDependenciesAsync({key});
       while (!download->IsDone()) {
-        TriggerManager::Broadcast("LoadingScreenProgessUpdate", TriggerType::Trigger, std::string(),
+        TriggerManager::Broadcast(framework_events::kLoadingScreenProgessUpdate, TriggerType::Trigger, std::string(),
                                   engine::Boxed(download->Progress()));
         co_await engine::EndOfFrame{};
       }

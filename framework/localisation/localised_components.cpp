@@ -7,12 +7,13 @@
 #include "engine/ui/event_system.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/spawners.h"
+#include "framework/events/framework_events.h"
 
 // ---- LanguageToText ----------------------------------------------------------------------
 
 void LanguageToText::Start() {
   refreshLanguage_ =
-      TriggerManager::Connect("RefreshLanguage", TriggerCallBack::Bind(this, &LanguageToText::RefreshLanguage), {});
+      TriggerManager::Connect(framework_events::kRefreshLanguage, TriggerCallBack::Bind(this, &LanguageToText::RefreshLanguage), {});
   SetText();
 }
 
@@ -55,7 +56,7 @@ engine::ui::Image* LanguageToSprite::FindImage() {
 
 void LanguageToSprite::Start() {
   refreshLanguage_ =
-      TriggerManager::Connect("RefreshLanguage", TriggerCallBack::Bind(this, &LanguageToSprite::RefreshLanguage), {});
+      TriggerManager::Connect(framework_events::kRefreshLanguage, TriggerCallBack::Bind(this, &LanguageToSprite::RefreshLanguage), {});
 }
 
 void LanguageToSprite::OnEnable() {
@@ -104,7 +105,7 @@ void IDToggleSet::ReadFields(engine::Fields& f) {
 
 void LanguagePanel::Start() {
   setLanguageToggle_ =
-      TriggerManager::Connect("SetLanguageToggle", TriggerCallBack::Bind(this, &LanguagePanel::OnTogglePress), {});
+      TriggerManager::Connect(framework_events::kSetLanguageToggle, TriggerCallBack::Bind(this, &LanguagePanel::OnTogglePress), {});
   started_ = true;
   ShowCurrent(false);
 }

@@ -10,6 +10,7 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
 #include "framework/ui/ui_fields.h"
+#include "framework/events/trigger_id_collection.h"
 
 namespace {
 
@@ -274,7 +275,7 @@ void PopUpPanel::ReadFields(engine::Fields& f) {
 // ---- MessageMgr --------------------------------------------------------------------------
 
 void MessageMgr::Awake() {
-  showMsg_ = TriggerManager::Connect("ShowMsg", TriggerCallBack::Bind(this, &MessageMgr::CreateMsgBox),
+  showMsg_ = TriggerManager::Connect(TriggerIDCollection::Language::ShowMsg, TriggerCallBack::Bind(this, &MessageMgr::CreateMsgBox),
                                      TriggerCallBack::Bind(this, &MessageMgr::DestoryMsgBox));
 }
 
@@ -302,8 +303,8 @@ void MessageMgr::RemoveID(const std::string& s) {
 
 // ---- UIMaskController --------------------------------------------------------------------
 
-void UIMaskController::OpenMask() { TriggerManager::Broadcast("OpenMask", TriggerType::Trigger, ""); }
-void UIMaskController::CloseMask() { TriggerManager::Broadcast("OpenMask", TriggerType::UnTrigger, ""); }
+void UIMaskController::OpenMask() { TriggerManager::Broadcast(TriggerIDCollection::LobbyUI::OpenMask, TriggerType::Trigger, ""); }
+void UIMaskController::CloseMask() { TriggerManager::Broadcast(TriggerIDCollection::LobbyUI::OpenMask, TriggerType::UnTrigger, ""); }
 
 // ---- KvetCore::HintSystem ----------------------------------------------------------------
 

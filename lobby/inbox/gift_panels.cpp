@@ -18,6 +18,7 @@
 #include "net/helpers/mailbox_socket_helper.h"
 #include "net/helpers/player_socket_helper.h"
 #include "net/socket_helper_collector.h"
+#include "framework/events/trigger_id_collection.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 
@@ -99,7 +100,7 @@ void UIGiftPanel::ReadFields(engine::Fields& fields) {
 }
 
 void UIGiftPanel::Awake() {
-  _info = TriggerManager::Connect("SendGiftInfo", TriggerCallBack::Bind(this, &UIGiftPanel::GetTargetInfo), {});
+  _info = TriggerManager::Connect(TriggerIDCollection::UIInbox::SendGiftInfo, TriggerCallBack::Bind(this, &UIGiftPanel::GetTargetInfo), {});
 }
 
 void UIGiftPanel::OnDestroy() { _info.Reset(); }
@@ -326,7 +327,7 @@ void UILobbyInboxGiftPanel::ReadFields(engine::Fields& fields) {
 }
 
 void UILobbyInboxGiftPanel::Awake() {
-  _info = TriggerManager::Connect("SendGiftInfo", TriggerCallBack::Bind(this, &UILobbyInboxGiftPanel::OnReceiver), {});
+  _info = TriggerManager::Connect(TriggerIDCollection::UIInbox::SendGiftInfo, TriggerCallBack::Bind(this, &UILobbyInboxGiftPanel::OnReceiver), {});
   AddListeners();
 }
 

@@ -12,6 +12,7 @@
 #include "net/helpers/free_coin_socket_helper.h"
 #include "net/helpers/player_socket_helper.h"
 #include "net/socket_helper_collector.h"
+#include "framework/events/trigger_id_collection.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 
@@ -205,7 +206,7 @@ void FreeCoinUI::SetGetFreeCoinRes(const lbyproto::GetFreeCoinRes& res) {
         },
         false, _type);
   } else if (got == kDailyClaims) {
-    TriggerManager::Broadcast("LobbyUI_WheelStart", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::LobbyUI::WheelStart, TriggerType::Trigger);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "framework/localisation/language.h"
 #include "framework/native/native_bridge.h"
 #include "lobby/settings/system_browser.h"
+#include "framework/events/framework_events.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ void UIPanelOption::Switch(bool isOn, float current, float& remembered, engine::
     parameter = engine::ToString(remembered);
   }
   TriggerManager::Broadcast(event, TriggerType::Trigger, parameter);
-  TriggerManager::Broadcast("SaveVolume", TriggerType::Trigger);
+  TriggerManager::Broadcast(framework_events::kSaveVolume, TriggerType::Trigger);
 }
 
 void UIPanelOption::OpenUrl() { SystemBrowser::Open(_privacyUrl); }

@@ -20,6 +20,8 @@
 #include "net/helpers/lobby_socket_helper.h"
 #include "net/helpers/shop_socket_helper.h"
 #include "net/socket_helper_collector.h"
+#include "framework/events/trigger_id_collection.h"
+#include "lobby/lobby_events.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 
@@ -181,7 +183,7 @@ void UIShopCollectBonus::Collect(std::function<void()> onCompleted) {
   if (engine::GameObject* o = _collectStartPosRect.Get()) from = o->transform().Position();
   FloatingCoinSystem::RetrieveMoneyOrSkip(false, 200, {from.x, from.y}, 0.7f, std::move(onCompleted), false);
   if (engine::ui::Button* b = _collectButton.Get()) b->gameObject().SetActive(false);
-  TriggerManager::Broadcast("UpdateUIPlayerInfoByLocalData", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::LobbyUI::UpdateUIPlayerInfoByLocalData, TriggerType::Trigger);
 }
 
 void UIShopCollectBonus::Collect() {
@@ -216,7 +218,7 @@ void UILobbyShop::ReadFields(engine::Fields& fields) {
 
 void UILobbyShop::Awake() {
   _playerInfo =
-      TriggerManager::Connect("UpdateUIPlayerInfo", TriggerCallBack::Bind(this, &UILobbyShop::UpdateUIPlayerInfo), {});
+      TriggerManager::Connect(TriggerIDCollection::LobbyUI::UpdateUIPlayerInfo, TriggerCallBack::Bind(this, &UILobbyShop::UpdateUIPlayerInfo), {});
   pageCount = static_cast<int32_t>(itemMark.size());
 }
 
@@ -224,7 +226,7 @@ void UILobbyShop::OnEnable() {
   engine::log::Info(">>>> UILobbyShop");
   ClearAll();
   GetServerData();
-  _navigationBus = TriggerManager::Connect("navigation", TriggerCallBack::Bind(this, &UILobbyShop::_navigation), {});
+  _navigationBus = TriggerManager::Connect(lobby_events::kNavigation, TriggerCallBack::Bind(this, &UILobbyShop::_navigation), {});
 }
 
 void UILobbyShop::OnDisable() {

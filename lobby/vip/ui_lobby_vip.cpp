@@ -13,6 +13,7 @@
 #include "framework/account/player_account_data.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/scene_loading.h"
+#include "framework/events/trigger_id_collection.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 
@@ -91,7 +92,7 @@ void UILobbyVip_v2::ReadFields(engine::Fields& fields) {
 
 void UILobbyVip_v2::Start() {
   _playerInfo =
-      TriggerManager::Connect("UpdateUIPlayerInfo", TriggerCallBack::Bind(this, &UILobbyVip_v2::UIPlayerInfo), {});
+      TriggerManager::Connect(TriggerIDCollection::LobbyUI::UpdateUIPlayerInfo, TriggerCallBack::Bind(this, &UILobbyVip_v2::UIPlayerInfo), {});
   if (!_built) InitVIPList();
 }
 

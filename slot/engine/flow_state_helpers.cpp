@@ -4,12 +4,13 @@
 #include "net/client_socket.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "framework/events/trigger_id_collection.h"
 
 void SlotResetStateHelper::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layer) {
   StateMachineBehaviour::OnStateEnter(animator, info, layer);
   // The round is settled: the interface may spin again (its next press checks the balance).
   if (SlotUtility::Hud) SlotUtility::Hud->SettlementFishish();
-  TriggerManager::Broadcast("AleardyCanSpin", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::AleardyCanSpin, TriggerType::Trigger);
 }
 
 void SlotProcessHelper::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layer) {

@@ -8,6 +8,7 @@
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel.h"
 #include "slot/reels/slot_reel_manager.h"
+#include "framework/events/trigger_id_collection.h"
 
 SlotLineManager* SlotLineManager::instance = nullptr;
 
@@ -113,7 +114,7 @@ engine::Vec3 SlotLineManager::GetLineStartPos(engine::Vec3 first) const {
 }
 
 void SlotLineManager::SetLine(int32_t lineID, int32_t rectCount) {
-  TriggerManager::Broadcast("AwardLineSFX", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::AwardLineSFX, TriggerType::Trigger);
   CloseLine();
   if (lineID < 0 || static_cast<size_t>(lineID) >= _lines.size()) {
     engine::log::Warning("SlotLineManager: no line {}", lineID);

@@ -15,6 +15,7 @@
 #include "slot/reels/slot_panel_result_check.h"
 #include "slot/reels/slot_reel.h"
 #include "slot/reels/slot_reel_manager.h"
+#include "framework/events/trigger_id_collection.h"
 
 namespace {
 engine::Handle<SlotReelControl>& MainHandle() {
@@ -55,9 +56,9 @@ void SlotReelControl::After(float seconds, std::function<void()> fn) {
 void SlotReelControl::Start() {
   started_ = true;
   spinTypeLink_ =
-      TriggerManager::Connect("SetSpinType", TriggerCallBack::Bind(this, &SlotReelControl::SetSpinType), {});
+      TriggerManager::Connect(TriggerIDCollection::SlotReelController::SetSpinType, TriggerCallBack::Bind(this, &SlotReelControl::SetSpinType), {});
   pinListLink_ =
-      TriggerManager::Connect("SetPiningList", TriggerCallBack::Bind(this, &SlotReelControl::SetPiningList), {});
+      TriggerManager::Connect(TriggerIDCollection::SlotReelController::SetPiningList, TriggerCallBack::Bind(this, &SlotReelControl::SetPiningList), {});
   if (isMainControl) {
     MainHandle() = engine::Handle<SlotReelControl>(this);
     if (!GameModeStack::States().empty()) _gameType = GameModeStack::GetGameState();
@@ -181,7 +182,7 @@ void SlotReelControl::SetWhellData(const BetResultData& r) {
   WhellsData collect;
   collect.whell = r.Panel;
   collect.award = r.award;
-  TriggerManager::Broadcast("CollectData", TriggerType::Trigger, "", engine::Boxed(collect));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::CollectData, TriggerType::Trigger, "", engine::Boxed(collect));
   SlotPanelResultCheck::Check(finalWhell);
 }
 
@@ -204,12 +205,12 @@ void SlotReelControl::SetWhellData(const WhellsData& w) {
   linesEnd = w.LinesEnd;
   logos = w.logos;
   spinType = SpinType::Normal;
-  TriggerManager::Broadcast("CollectData", TriggerType::Trigger, "", engine::Boxed(w));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::CollectData, TriggerType::Trigger, "", engine::Boxed(w));
   SlotPanelResultCheck::Check(finalWhell);
 }
 
 void SlotReelControl::ResetWhell() {
-  TriggerManager::Broadcast("DisableLittleIcon", TriggerType::UnTrigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::DisableLittleIcon, TriggerType::UnTrigger);
   for (auto& obj : needClearObj)
     if (obj) engine::Destroy(obj.Get());
   needClearObj.clear();

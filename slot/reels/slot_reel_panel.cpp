@@ -13,6 +13,7 @@
 #include "slot/reels/slot_reel.h"
 #include "slot/reels/slot_reel_control.h"
 #include "slot/reels/slot_reel_manager.h"
+#include "framework/events/trigger_id_collection.h"
 
 namespace {
 bool Contains(const std::vector<int32_t>& list, int32_t v) {
@@ -275,7 +276,7 @@ void SlotReelControl::SetDefaultWheelData() {
             else if (panel[c] == 1) {
               panel[c] = 16;
               if (!Contains(piningIndexList, static_cast<int32_t>(c)))
-                TriggerManager::Broadcast("SetPiningList", TriggerType::Trigger, std::to_string(c));
+                TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::SetPiningList, TriggerType::Trigger, std::to_string(c));
             }
           }
         }

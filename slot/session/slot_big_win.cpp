@@ -9,6 +9,7 @@
 #include "engine/time.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/spawners.h"
+#include "framework/events/trigger_id_collection.h"
 
 BigWinClass ClassifyBigWin(const SlotBigWinData& d) {
   if (d.Range >= d.SuperRange && d.Range < d.MegaRange) return BigWinClass::Super;
@@ -99,7 +100,7 @@ void SlotJackPotUI::ReadFields(engine::Fields& fields) {
 }
 
 void SlotJackPotUI::Awake() {
-  jpInfo_ = TriggerManager::Connect("UpdaetJpInfo", TriggerCallBack::Bind(this, &SlotJackPotUI::UpdaetJpInfo), {});
+  jpInfo_ = TriggerManager::Connect(TriggerIDCollection::SlotGameManager::UpdaetJpInfo, TriggerCallBack::Bind(this, &SlotJackPotUI::UpdaetJpInfo), {});
   if (!jpScoreEvent.empty())
     jpScore_ = TriggerManager::Connect(jpScoreEvent, TriggerCallBack::Bind(this, &SlotJackPotUI::UpdateJpScore), {});
 }

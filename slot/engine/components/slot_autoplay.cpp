@@ -16,6 +16,8 @@
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/ui/slot_game_ui.h"
+#include "framework/events/trigger_id_collection.h"
+#include "slot/slot_events.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ void EnterMachine() {
       MachineScene(play.machine), {},
       [] {
         Play().ready = TriggerManager::Connect(
-            "AleardyCanSpin", TriggerCallBack::From([](const std::string&, const engine::Boxed&) { PressSpinSoon(); }),
+            TriggerIDCollection::SlotGameUI::AleardyCanSpin, TriggerCallBack::From([](const std::string&, const engine::Boxed&) { PressSpinSoon(); }),
             {});
         PressSpinSoon();
       },
@@ -90,6 +92,6 @@ bool PlaySlotAfterLobby(int32_t machine) {
   AutoPlay& play = Play();
   play.machine = machine;
   play.lobbyLive = TriggerManager::Connect(
-      "LoadingLobby", TriggerCallBack::From([](const std::string&, const engine::Boxed&) { EnterMachine(); }), {});
+      slot_events::kLoadingLobby, TriggerCallBack::From([](const std::string&, const engine::Boxed&) { EnterMachine(); }), {});
   return true;
 }

@@ -10,6 +10,7 @@
 #include "slot/engine/demo_play.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_utility.h"
+#include "framework/events/trigger_id_collection.h"
 
 namespace themes {
 
@@ -26,7 +27,7 @@ void ReportFreeSpinWin(engine::Component& owner, float wait, const char* winEven
   Later(owner, wait, [host, winEvent, showOnInterface, &win, &total, &isAuto, &autoDelay] {
     const std::string text = win.ToString();
     TriggerManager::Broadcast(winEvent, TriggerType::Trigger, text);
-    if (showOnInterface) TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, text);
+    if (showOnInterface) TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, text);
     total += win;
     win = engine::Decimal();
     FlowTrigger("ShowResult");

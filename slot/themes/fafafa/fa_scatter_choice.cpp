@@ -14,6 +14,7 @@
 #include "slot/themes/fafafa/fa_free_game.h"
 #include "slot/themes/mine/mine_any_game.h"
 #include "slot/ui/slot_ag_game.h"
+#include "framework/events/trigger_id_collection.h"
 
 void FaScatterGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("animator", animator);
@@ -101,7 +102,7 @@ engine::GameObject* FaScatterGameProcessLayout::Spawn(const std::string& layoutT
 }
 
 void FaScatterGameProcessLayout::SpawnAnyGame(std::shared_ptr<const BetResultData> result, bool isFirst) {
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, "-1");
   engine::GameObject* panel = Spawn(panelAnyGame);
   if (!panel) {
     engine::log::Warning("FaScatterGameProcessLayout: no any-game panel; the choice ends");
@@ -119,7 +120,7 @@ void FaScatterGameProcessLayout::SpawnAnyGame(std::shared_ptr<const BetResultDat
 }
 
 void FaScatterGameProcessLayout::SpawnHightGame(std::shared_ptr<const BetResultData> result, bool isFirst) {
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, "-1");
   engine::GameObject* panel = Spawn(panelFreeGame);
   auto* layout = panel ? panel->GetComponent<FaFreeGameProcessLayout>() : nullptr;
   if (!layout)

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/themes/common/theme_support.h"
+#include "slot/slot_events.h"
 
 void JackScatterWinGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("_animator", _animator);
@@ -25,7 +26,7 @@ void JackScatterWinGameProcessLayout::Execute(std::shared_ptr<const BetResultDat
 void JackWinGameProcessLayout::Execute(std::shared_ptr<const BetResultData> /*result*/,
                                        std::function<void()> onFinish) {
   engine::log::Info(">>> Call scene effect");
-  TriggerManager::Broadcast("SlotJackSceneEffect", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kSlotJackSceneEffect, TriggerType::Trigger);
   themes::Later(*this, 3, [this, done = std::move(onFinish)] {
     themes::ReleaseFeatureMode(GameType());
     if (done) done();

@@ -13,6 +13,7 @@
 #include "slot/engine/slot_utility.h"
 #include "slot/themes/collect/prize_flight.h"
 #include "slot/themes/common/theme_support.h"
+#include "framework/events/trigger_id_collection.h"
 
 void JTWBonusGameProcessLayout::ReadFields(engine::Fields& f) {
   f.Read("_optManager", _optManager);
@@ -42,7 +43,7 @@ void JTWBonusGameProcessLayout::ReadFields(engine::Fields& f) {
 
 void JTWBonusGameProcessLayout::Init() {
   if (_optManager) _optManager->Init(_demoDatas);
-  TriggerManager::Broadcast("CollectUIMoveToUpper", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::CollectMoveUIUpper, TriggerType::Trigger);
   _demoTargetIndex.assign(_demoTargets.begin(), _demoTargets.end());
 }
 
@@ -127,7 +128,7 @@ void JTWBonusGameProcessLayout::OnEndScroll() {
       themes::Later(*this, 2.2f, [this] { OpenEndPanel(true, false); });
       break;
     case JTWBonusGameResultType::JPMoneyAndFG:
-      TriggerManager::Broadcast("UpdateTotalWin", TriggerType::Trigger, std::to_string(card.Money));
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWin, TriggerType::Trigger, std::to_string(card.Money));
       OpenEndPanel(true, true);
       engine::log::Info("JPFG打開EndPanel");
       roll();

@@ -12,6 +12,7 @@
 #include "slot/reels/slot_reel_manager.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
+#include "framework/events/trigger_id_collection.h"
 
 SlotPiratesCollectController* SlotPiratesCollectController::instance = nullptr;
 
@@ -63,9 +64,9 @@ void SlotPiratesCollectController::OnDestroy() {
 }
 
 void SlotPiratesCollectController::BindEvent() {
-  themes::BindEvent(bindings_, this, "SetGameLevel", &SlotPiratesCollectController::SetLvFrameState);
-  themes::BindEvent(bindings_, this, "ShowAwardIcon", &SlotPiratesCollectController::ShowResult);
-  themes::BindEvent(bindings_, this, "StopSpin", &SlotPiratesCollectController::StopSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameUI::SetGameLevel, &SlotPiratesCollectController::SetLvFrameState);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameUI::ShowAwardIcon, &SlotPiratesCollectController::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameManager::StopSpin, &SlotPiratesCollectController::StopSpin);
 }
 
 void SlotPiratesCollectController::UnBindEvent() {

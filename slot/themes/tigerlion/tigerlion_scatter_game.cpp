@@ -13,6 +13,7 @@
 #include "slot/reels/slot_reel_control.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
+#include "framework/events/trigger_id_collection.h"
 
 namespace {
 
@@ -62,9 +63,9 @@ void TigerLionScatterGameProcessLayout::RandomWheelImage() {
 }
 
 void TigerLionScatterGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, "AutoFreeSpin", &TigerLionScatterGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, "OnPinning", &TigerLionScatterGameProcessLayout::OnPinning);
-  themes::BindEvent(bindings_, this, "ShowResult", &TigerLionScatterGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin, &TigerLionScatterGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::OnPinning, &TigerLionScatterGameProcessLayout::OnPinning);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult, &TigerLionScatterGameProcessLayout::ShowResult);
 }
 
 void TigerLionScatterGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
@@ -216,7 +217,7 @@ void TigerLionScatterGameProcessLayout::GameFinish() {
 
 void TigerLionScatterGameProcessLayout::Destroy() {
   themes::FlowTrigger("FreeGameEnd");
-  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   themes::SetBackButtonShown(true);
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
