@@ -1,8 +1,8 @@
 #pragma once
-// Event IDs of the trigger and typed buses: the fish game's events (the table, its seats, weapons, bonuses and views); the command words of the fish protocol are in fish/net/fish_protocol.h.
-// Code names an event only through these constants (scripts/check_event_ids.py refuses a literal
-// at a call site). Scene data keeps the values; a scene that names an ID no catalogue knows gets
-// a line when it loads. IDs built at run time keep their prefix here.
+// Event IDs of the trigger and typed buses: the fish game's events (the table, its seats, weapons, bonuses and views);
+// the command words of the fish protocol are in fish/net/fish_protocol.h. Code names an event only through these
+// constants (scripts/check_event_ids.py refuses a literal at a call site). Scene data keeps the values; a scene that
+// names an ID no catalogue knows gets a line when it loads. IDs built at run time keep their prefix here.
 #include <string_view>
 
 namespace fish_events {

@@ -1,8 +1,8 @@
 #include "fish/fish_global.h"
 
 #include "engine/log.h"
-#include "framework/events/trigger_manager.h"
 #include "fish/fish_events.h"
+#include "framework/events/trigger_manager.h"
 
 void FishGlobalScript::Awake() {
   if (FishGlobalScript* live = instance_.Get(); live != nullptr && live != this) {

@@ -7,17 +7,17 @@
 #include "engine/log.h"
 #include "engine/scene_data.h"
 #include "engine/world.h"
+#include "fish/fish_events.h"
 #include "fish/lobby/lobby_logic.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
 #include "framework/assets/assets_manager.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/loading_control.h"
 #include "framework/flow/scene_loading.h"
-#include "fish/fish_events.h"
-#include "framework/events/framework_events.h"
 
 namespace fish {
 

@@ -3,11 +3,11 @@
 #include "engine/clock.h"
 #include "engine/format.h"
 #include "engine/log.h"
+#include "fish/fish_events.h"
 #include "fish/net/fish_records.h"
 #include "fish/table/game_logic.h"
 #include "framework/events/delay_do.h"
 #include "framework/events/trigger_manager.h"
-#include "fish/fish_events.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ int32_t ExtraBonusGame::LocalSeatId() {
 
 void ExtraBonusGame::Awake() {
   starttime = engine::Clock().WallMillis();
-  events_.push_back(
-      TriggerManager::Connect(fish_events::kAddExtraBonus, TriggerCallBack::Bind(this, &ExtraBonusGame::_AddExtraBonus), {}));
-  events_.push_back(
-      TriggerManager::Connect(fish_events::kExtraBonusClose, TriggerCallBack::Bind(this, &ExtraBonusGame::_ExtraBonusClose), {}));
-  events_.push_back(
-      TriggerManager::Connect(fish_events::kPlayerInSeat, TriggerCallBack::Bind(this, &ExtraBonusGame::_PlayerInSeat), {}));
+  events_.push_back(TriggerManager::Connect(fish_events::kAddExtraBonus,
+                                            TriggerCallBack::Bind(this, &ExtraBonusGame::_AddExtraBonus), {}));
+  events_.push_back(TriggerManager::Connect(fish_events::kExtraBonusClose,
+                                            TriggerCallBack::Bind(this, &ExtraBonusGame::_ExtraBonusClose), {}));
+  events_.push_back(TriggerManager::Connect(fish_events::kPlayerInSeat,
+                                            TriggerCallBack::Bind(this, &ExtraBonusGame::_PlayerInSeat), {}));
 }
 
 void ExtraBonusGame::OnDestroy() { events_.clear(); }
@@ -70,7 +70,8 @@ void ExtraBonusGame::Update() {
     SkillList.pop_front();
     IsPlay = true;
     Fire(fish_events::kOpenFreeShot + std::to_string(skill->SeatId), TriggerType::Trigger, "", engine::Boxed(skill));
-    if (skill->FreeGameType >= 2 && skill->FreeGameType <= 4) Fire(fish_events::kSetBonusGameStatus, TriggerType::Trigger, "true");
+    if (skill->FreeGameType >= 2 && skill->FreeGameType <= 4)
+      Fire(fish_events::kSetBonusGameStatus, TriggerType::Trigger, "true");
     return;
   }
   if (ExtrabounusList.empty()) return;

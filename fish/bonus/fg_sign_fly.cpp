@@ -4,12 +4,12 @@
 
 #include "engine/log.h"
 #include "engine/time.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/events/delay_do.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/spawners.h"
-#include "fish/fish_events.h"
 
 void FGSignFly::Start() {
   if (const TriggerSpawnData* spawn = gameObject().GetComponent<TriggerSpawnData>()) {

@@ -8,14 +8,14 @@
 #include "engine/random.h"
 #include "engine/ui/graphic.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/events/delay_do.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/fly_coin_msg.h"
 #include "framework/ui/spawners.h"
-#include "fish/fish_events.h"
-#include "framework/events/trigger_id_collection.h"
 #include "slot/slot_events.h"
 
 namespace {
@@ -66,10 +66,14 @@ void Lottery::Start() {
   texts_.resize(BoxCount());
   for (std::size_t i = 0; i < GridText.size(); ++i)
     if (const engine::ui::Text* t = GridText[i].Get()) texts_[i] = t->text();
-  events_.push_back(TriggerManager::Connect(fish_events::kStartCount, TriggerCallBack::Bind(this, &Lottery::StartCount), {}));
-  events_.push_back(TriggerManager::Connect(TriggerIDCollection::SlotReelController::ShowResult, TriggerCallBack::Bind(this, &Lottery::ShowResult), {}));
-  events_.push_back(TriggerManager::Connect(fish_events::kEndLottery, TriggerCallBack::Bind(this, &Lottery::EndLottery), {}));
-  if (StartCountDelay >= 0) StartCoroutine(DelayDoFunc::DelayDo([] { Fire(fish_events::kStartCount); }, StartCountDelay));
+  events_.push_back(
+      TriggerManager::Connect(fish_events::kStartCount, TriggerCallBack::Bind(this, &Lottery::StartCount), {}));
+  events_.push_back(TriggerManager::Connect(TriggerIDCollection::SlotReelController::ShowResult,
+                                            TriggerCallBack::Bind(this, &Lottery::ShowResult), {}));
+  events_.push_back(
+      TriggerManager::Connect(fish_events::kEndLottery, TriggerCallBack::Bind(this, &Lottery::EndLottery), {}));
+  if (StartCountDelay >= 0)
+    StartCoroutine(DelayDoFunc::DelayDo([] { Fire(fish_events::kStartCount); }, StartCountDelay));
 }
 
 void Lottery::OnDestroy() { events_.clear(); }

@@ -6,15 +6,15 @@
 #include "engine/format.h"
 #include "engine/log.h"
 #include "fish/config/game_setting.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/events/delay_do.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
 #include "framework/ui/fly_coin_msg.h"
 #include "framework/ui/spawners.h"
-#include "fish/fish_events.h"
-#include "framework/events/framework_events.h"
 
 namespace {
 
@@ -54,9 +54,12 @@ std::string Turntable::getshow(double amount) {
 }
 
 void Turntable::Start() {
-  events_.push_back(TriggerManager::Connect(fish_events::kOnTurnStart, TriggerCallBack::Bind(this, &Turntable::OnTurnStart), {}));
-  events_.push_back(TriggerManager::Connect(fish_events::kOnTurnRun, TriggerCallBack::Bind(this, &Turntable::OnTurnRun), {}));
-  events_.push_back(TriggerManager::Connect(fish_events::kOnTurnEnd, TriggerCallBack::Bind(this, &Turntable::OnTurnEnd), {}));
+  events_.push_back(
+      TriggerManager::Connect(fish_events::kOnTurnStart, TriggerCallBack::Bind(this, &Turntable::OnTurnStart), {}));
+  events_.push_back(
+      TriggerManager::Connect(fish_events::kOnTurnRun, TriggerCallBack::Bind(this, &Turntable::OnTurnRun), {}));
+  events_.push_back(
+      TriggerManager::Connect(fish_events::kOnTurnEnd, TriggerCallBack::Bind(this, &Turntable::OnTurnEnd), {}));
   if (select.Get() == nullptr) {
     if (engine::Transform* t = transform().Find("Select"))
       select = engine::Handle<engine::GameObject>(&t->gameObject());

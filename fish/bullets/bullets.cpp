@@ -12,13 +12,13 @@
 #include "fish/config/game_setting.h"
 #include "fish/config/zolv_game.h"
 #include "fish/effects/extra_bonus_msg.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/assets/pool.h"
 #include "framework/events/trigger_manager.h"
-#include "fish/fish_events.h"
 
 namespace BulletSystem {
 

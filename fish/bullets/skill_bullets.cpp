@@ -12,13 +12,13 @@
 #include "fish/bullets/weapon_links.h"
 #include "fish/config/game_setting.h"
 #include "fish/effects/extra_bonus_msg.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/lobby/player_data.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/events/trigger_manager.h"
-#include "fish/fish_events.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ engine::Routine BulletDrill::Schedule() {
   boom.FreeGameFishId = FreegameFishID;
   boom.GameCount = DrillHitCount;
   co_await engine::WaitForSeconds{0.6f};
-  Broadcast(fish_events::kBoomSkillEvent + std::to_string(seat_id), "", engine::Boxed(std::make_shared<ExtraBonusMsg>(boom)));
+  Broadcast(fish_events::kBoomSkillEvent + std::to_string(seat_id), "",
+            engine::Boxed(std::make_shared<ExtraBonusMsg>(boom)));
   co_await engine::WaitForSeconds{2.9f};
   // The end: the drill goes (it does not return to the pool) and the drill cannon finishes.
   const int32_t id = seat_id;

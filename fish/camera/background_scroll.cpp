@@ -7,8 +7,8 @@
 #include "engine/time.h"
 #include "engine/ui/camera.h"
 #include "fish/camera/table_camera.h"
-#include "framework/events/trigger_manager.h"
 #include "framework/events/trigger_id_collection.h"
+#include "framework/events/trigger_manager.h"
 
 namespace VevaVivu4::BackgroundScroll {
 

@@ -12,10 +12,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "fish/camera/background_scroll.h"
-#include "fish/lobby/player_data.h"
-#include "framework/events/trigger_manager.h"
 #include "fish/fish_events.h"
+#include "fish/lobby/player_data.h"
 #include "framework/events/framework_events.h"
+#include "framework/events/trigger_manager.h"
 
 // ---- view turn ----
 
@@ -27,10 +27,11 @@ void CameraRotateContol::ReadFields(engine::Fields& f) {
 void CameraRotateContol::Awake() { instance = this; }
 
 void CameraRotateContol::Start() {
+  events_.push_back(TriggerManager::Connect(fish_events::kChangeView,
+                                            TriggerCallBack::Bind(this, &CameraRotateContol::ChangeView), {}));
   events_.push_back(
-      TriggerManager::Connect(fish_events::kChangeView, TriggerCallBack::Bind(this, &CameraRotateContol::ChangeView), {}));
-  events_.push_back(TriggerManager::Connect(
-      fish_events::kSetBonusGameStopChangeVeiw, TriggerCallBack::Bind(this, &CameraRotateContol::SetBonusGameStopChangeview), {}));
+      TriggerManager::Connect(fish_events::kSetBonusGameStopChangeVeiw,
+                              TriggerCallBack::Bind(this, &CameraRotateContol::SetBonusGameStopChangeview), {}));
   if (const PlayerData* data = PlayerData::Instance(); data != nullptr && data->pavilion_id == 5)
     transform().SetPosition({0, 0, 38});
 }
@@ -94,7 +95,8 @@ void ShakeCamera::ReadFields(engine::Fields& f) {
 }
 
 void ShakeCamera::Start() {
-  event_ = TriggerManager::Connect(fish_events::kShakeTrigger, TriggerCallBack::Bind(this, &ShakeCamera::Shaketrigger), {});
+  event_ =
+      TriggerManager::Connect(fish_events::kShakeTrigger, TriggerCallBack::Bind(this, &ShakeCamera::Shaketrigger), {});
 }
 
 void ShakeCamera::OnDestroy() { event_ = {}; }
@@ -178,7 +180,8 @@ void CameraScaleControl::LateUpdate() {
   if (w == _width && h == _height) return;
   _width = w;
   _height = h;
-  TriggerManager::Broadcast(framework_events::kSetAspectRatio, TriggerType::Trigger, "", engine::Boxed(h != 0 ? w / h : 0.f));
+  TriggerManager::Broadcast(framework_events::kSetAspectRatio, TriggerType::Trigger, "",
+                            engine::Boxed(h != 0 ? w / h : 0.f));
   engine::log::Info(">>> width：{}/height：{}", w, h);
 }
 

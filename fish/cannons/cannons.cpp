@@ -10,11 +10,11 @@
 #include "fish/bullets/bullets.h"
 #include "fish/bullets/skill_bullets.h"
 #include "fish/bullets/weapon_links.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/events/delay_do.h"
 #include "framework/events/trigger_manager.h"
-#include "fish/fish_events.h"
 
 namespace {
 
@@ -214,7 +214,8 @@ void CannonSkill::OnDestroy() {
   IsTiming = false;
   ::PlayerSeat* seat = PlayerSeat.Get();
   if (seat == nullptr) return;
-  if (seat->IsLocal) Broadcast(fish_events::kExtraBonusClose, "", engine::Boxed(std::make_shared<ExtraBonusMsg>(extrabonumsg)));
+  if (seat->IsLocal)
+    Broadcast(fish_events::kExtraBonusClose, "", engine::Boxed(std::make_shared<ExtraBonusMsg>(extrabonumsg)));
   seat->CloseFreeShot();
   if (seat->IsBot) seat->setSeatbot();
 }

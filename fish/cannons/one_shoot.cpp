@@ -9,6 +9,7 @@
 #include "engine/time.h"
 #include "fish/bullets/weapon_links.h"
 #include "fish/config/game_setting.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/net/fish_json.h"
@@ -16,7 +17,6 @@
 #include "fish/table/player_seat.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/spawners.h"
-#include "fish/fish_events.h"
 
 namespace {
 

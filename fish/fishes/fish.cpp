@@ -13,12 +13,12 @@
 #include "engine/world.h"
 #include "fish/config/game_setting.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/fishes/simulation_fish.h"
-#include "framework/events/trigger_manager.h"
-#include "fish/fish_events.h"
 #include "framework/events/framework_events.h"
+#include "framework/events/trigger_manager.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ void Fish::ReadFields(engine::Fields& f) {
 
 void Fish::Awake() {
   Center = engine::Handle<engine::GameObject>(&gameObject());
-  aspect_ = TriggerManager::Connect(framework_events::kSetAspectRatio, TriggerCallBack::Bind(this, &Fish::RefreshSide), {});
+  aspect_ =
+      TriggerManager::Connect(framework_events::kSetAspectRatio, TriggerCallBack::Bind(this, &Fish::RefreshSide), {});
 }
 
 void Fish::OnDestroy() {
@@ -201,7 +202,8 @@ engine::Vec2 Fish::GetHitPos() const {
 // ---- FishGroup ----
 
 void FishGroup::init(const Group_info& groupinfo) {
-  clear_ = TriggerManager::Connect(fish_events::kClearSceneFish, TriggerCallBack::Bind(this, &FishGroup::ClearSceneFish), {});
+  clear_ = TriggerManager::Connect(fish_events::kClearSceneFish,
+                                   TriggerCallBack::Bind(this, &FishGroup::ClearSceneFish), {});
   GroupID = groupinfo.GroupID;
   PathID = groupinfo.PathID;
   PathStartTime = groupinfo.PathStartTime;
@@ -318,9 +320,9 @@ void Fish2DCollider::init(Fish* f) {
 }
 
 void Fish2DCollider::Start() {
-  bonus_ =
-      TriggerManager::Connect(fish_events::kSetBonusGameStatus, TriggerCallBack::Bind(this, &Fish2DCollider::SetBonusGameStatus),
-                              TriggerCallBack::Bind(this, &Fish2DCollider::SetBonusGameStatus));
+  bonus_ = TriggerManager::Connect(fish_events::kSetBonusGameStatus,
+                                   TriggerCallBack::Bind(this, &Fish2DCollider::SetBonusGameStatus),
+                                   TriggerCallBack::Bind(this, &Fish2DCollider::SetBonusGameStatus));
 }
 
 void Fish2DCollider::ApplyMarker() {
@@ -377,7 +379,8 @@ void Posto2D::SetIsLookDown(const std::string& text, const engine::Boxed&) {
 }
 
 void Posto2D::Start() {
-  look_ = TriggerManager::Connect(fish_events::kSetIsLookDown, TriggerCallBack::Bind(this, &Posto2D::SetIsLookDown), {});
+  look_ =
+      TriggerManager::Connect(fish_events::kSetIsLookDown, TriggerCallBack::Bind(this, &Posto2D::SetIsLookDown), {});
   if (fish2DPrefab.Path().empty()) return;
   engine::Transform* parent = FishManager::instance && FishManager::instance->FishPool_2D
                                   ? &FishManager::instance->FishPool_2D->transform()

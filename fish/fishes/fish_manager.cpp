@@ -13,12 +13,12 @@
 #include "engine/world.h"
 #include "fish/config/zolv_game.h"
 #include "fish/effects/extra_bonus_msg.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/net/fish_json.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
-#include "fish/fish_events.h"
-#include "framework/events/framework_events.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/net/fish_json.h"
-#include "framework/events/trigger_manager.h"
-#include "fish/fish_events.h"
 #include "fish/net/fish_protocol.h"
+#include "framework/events/trigger_manager.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "engine/path.h"
 #include "engine/resources.h"
 #include "engine/time.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/fish_table_port.h"
-#include "framework/events/trigger_manager.h"
-#include "fish/fish_events.h"
 #include "fish/net/fish_protocol.h"
+#include "framework/events/trigger_manager.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/time.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/spawners.h"
-#include "fish/fish_events.h"
 
 // ---- FlyCoin ----
 
@@ -138,7 +138,8 @@ void CoinSimple::ReadFields(engine::Fields& f) {
 }
 
 void CoinSimple::Awake() {
-  event_ = TriggerManager::Connect(fish_events::kCoinSampleData, TriggerCallBack::Bind(this, &CoinSimple::CoinSampleData), {});
+  event_ = TriggerManager::Connect(fish_events::kCoinSampleData,
+                                   TriggerCallBack::Bind(this, &CoinSimple::CoinSampleData), {});
   if (engine::ui::Text* t = text.Get()) t->SetText("");
 }
 

@@ -4,12 +4,12 @@
 #include "engine/format.h"
 #include "engine/log.h"
 #include "fish/config/game_setting.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
 #include "framework/localisation/localised_components.h"
 #include "framework/ui/spawners.h"
-#include "fish/fish_events.h"
 
 std::string TableLanguage() {
   Language* language = Language::Instance();

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/ui/sprite.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/assets/asset_types.h"
@@ -14,7 +15,6 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
 #include "framework/localisation/localised_components.h"
-#include "fish/fish_events.h"
 
 namespace {
 
@@ -121,7 +121,8 @@ void FishIcon::InitAFKSelect() {
     select_listening_ = true;
     toggle->onValueChanged.AddListener(engine::Callback<>::Bind(this, &FishIcon::OnAFKSelect));
   }
-  remove_ = TriggerManager::Connect(fish_events::kRemoveAFKTarget, TriggerCallBack::Bind(this, &FishIcon::RemoveAFKTarget), {});
+  remove_ = TriggerManager::Connect(fish_events::kRemoveAFKTarget,
+                                    TriggerCallBack::Bind(this, &FishIcon::RemoveAFKTarget), {});
 }
 
 void FishIcon::OnAFKSelect() {

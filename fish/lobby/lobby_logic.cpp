@@ -10,6 +10,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/world.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/fish_launch.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
@@ -21,15 +22,14 @@
 #include "framework/assets/asset_types.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/audio/audio_manager.h"
+#include "framework/events/framework_events.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/loading_control.h"
 #include "net/helpers/player_socket_helper.h"
 #include "net/socket_helper_collector.h"
-#include "fish/fish_events.h"
-#include "framework/events/framework_events.h"
-#include "framework/events/trigger_id_collection.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 

@@ -7,6 +7,7 @@
 #include "engine/format.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "fish/fish_events.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
 #include "fish/net/fish_protocol.h"
@@ -15,7 +16,6 @@
 #include "fish/net/zolv_socket.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
-#include "fish/fish_events.h"
 
 namespace {
 
@@ -201,7 +201,9 @@ void TransferGold::OnSlider() {
   StartProgress = true;
 }
 
-void TransferGold::OnTransferGoldSuccess() { TriggerManager::Broadcast(fish_events::kTransferSuccess, TriggerType::Trigger); }
+void TransferGold::OnTransferGoldSuccess() {
+  TriggerManager::Broadcast(fish_events::kTransferSuccess, TriggerType::Trigger);
+}
 
 void TransferGold::ShowWallet(double credit) {
   walletvalue = static_cast<float>(credit);

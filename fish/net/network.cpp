@@ -7,11 +7,13 @@
 #include "engine/log.h"
 #include "engine/system_info.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
 #include "fish/net/fish_protocol.h"
 #include "fish/net/zolv_socket.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
 #include "framework/localisation/language.h"
@@ -19,8 +21,6 @@
 #include "lobby/service_links.h"
 #include "net/helpers/brand_socket_helper.h"
 #include "net/socket_helper_collector.h"
-#include "fish/fish_events.h"
-#include "framework/events/trigger_id_collection.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 

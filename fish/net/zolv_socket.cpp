@@ -3,17 +3,19 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/net/fish_protocol.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/loading_control.h"
 #include "framework/ui/dialogs.h"
-#include "fish/fish_events.h"
-#include "framework/events/trigger_id_collection.h"
 
 namespace {
 
-void ShowMsg(const std::string& box) { TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::Trigger, box); }
+void ShowMsg(const std::string& box) {
+  TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::Trigger, box);
+}
 
 }  // namespace
 

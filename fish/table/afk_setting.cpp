@@ -3,12 +3,12 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/ui/text.h"
+#include "fish/fish_events.h"
 #include "fish/icons/fish_icon.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/platform_data.h"
 #include "fish/table/player_seat.h"
 #include "framework/events/trigger_manager.h"
-#include "fish/fish_events.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ void AFKSetting::Awake() {
 }
 
 void AFKSetting::Start() {
-  reflash_ = TriggerManager::Connect(fish_events::kReflashAFKUI, TriggerCallBack::Bind(this, &AFKSetting::ReflashAFKUI), {});
+  reflash_ =
+      TriggerManager::Connect(fish_events::kReflashAFKUI, TriggerCallBack::Bind(this, &AFKSetting::ReflashAFKUI), {});
 }
 
 void AFKSetting::UpdateShowIcons() {

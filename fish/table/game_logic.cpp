@@ -11,22 +11,22 @@
 #include "engine/ui/rect_transform.h"
 #include "fish/config/game_setting.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/fishes/fish_theme.h"
 #include "fish/icons/fish_icon.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
+#include "fish/net/fish_protocol.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
 #include "fish/table/afk_setting.h"
+#include "framework/events/framework_events.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
 #include "framework/native/adjust_event.h"
 #include "framework/ui/dialogs.h"
-#include "fish/fish_events.h"
-#include "fish/net/fish_protocol.h"
-#include "framework/events/framework_events.h"
-#include "framework/events/trigger_id_collection.h"
 
 namespace {
 
@@ -298,8 +298,8 @@ void GameLogic::bindEvent() {
   plain(fish_events::kPressFireBullet, &GameLogic::PressFireBullet, &GameLogic::ReleaseFireBullet);
   on(fish_events::k3Bet, &GameLogic::_3Bet);
   on(fish_events::k7FreeBet, &GameLogic::_3FreeBet);
-  events_.push_back(
-      TriggerManager::Connect(fish::cmd::kOdds, TriggerCallBack::From([](const std::string&, const engine::Boxed&) {}), {}));
+  events_.push_back(TriggerManager::Connect(
+      fish::cmd::kOdds, TriggerCallBack::From([](const std::string&, const engine::Boxed&) {}), {}));
   on(fish_events::k9GetCredit, &GameLogic::_9GetCredit);
   on(fish_events::k9TimeCheck, &GameLogic::_timeCheck);
   on(fish_events::k6Logout, &GameLogic::_6logout);
@@ -316,11 +316,11 @@ void GameLogic::bindEvent() {
                                             }),
                                             {}));
   // The web page's error tab is not opened from settings text: nothing runs in a hosting page.
-  events_.push_back(
-      TriggerManager::Connect(fish_events::kOpenBlankTab, TriggerCallBack::From([](const std::string&, const engine::Boxed&) {
-                                engine::log::Info("[FishTable] no hosting page to open the error page in");
-                              }),
-                              {}));
+  events_.push_back(TriggerManager::Connect(
+      fish_events::kOpenBlankTab, TriggerCallBack::From([](const std::string&, const engine::Boxed&) {
+        engine::log::Info("[FishTable] no hosting page to open the error page in");
+      }),
+      {}));
 }
 
 void GameLogic::OnDestroy() {
@@ -624,7 +624,8 @@ void GameLogic::ExitGame() {
   engine::log::Info("[FishTable] leaving the table for the room lobby");
   PlayerData* data = PlayerData::Instance();
   TriggerManager::Broadcast(framework_events::kChangeGameScene, TriggerType::Trigger, _sceneName, engine::Boxed(true));
-  TriggerManager::Broadcast(framework_events::kShowLoadingPage, TriggerType::Trigger, std::to_string(data ? data->pavilion_id : 1));
+  TriggerManager::Broadcast(framework_events::kShowLoadingPage, TriggerType::Trigger,
+                            std::to_string(data ? data->pavilion_id : 1));
   if (Network::Online())
     if (Network* network = Network::Instance()) network->SetStatus(Network::NetworkState::BackToLobby);
 }
@@ -662,7 +663,8 @@ void GameLogic::RecoverDroppedConnection() {
   Fire(fish_events::kShowMsg, "MessageBox_Error15");
   PlayerData* data = PlayerData::Instance();
   TriggerManager::Broadcast(framework_events::kChangeGameScene, TriggerType::Trigger, _sceneName, engine::Boxed(true));
-  TriggerManager::Broadcast(framework_events::kShowLoadingPage, TriggerType::Trigger, std::to_string(data ? data->pavilion_id : 1));
+  TriggerManager::Broadcast(framework_events::kShowLoadingPage, TriggerType::Trigger,
+                            std::to_string(data ? data->pavilion_id : 1));
   if (Network* network = Network::Instance()) network->SetStatus(Network::NetworkState::ConnectToLobby);
 }
 

@@ -15,6 +15,7 @@
 #include "fish/bullets/weapon_links.h"
 #include "fish/cannons/cannons.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_layer.h"
 #include "fish/fishes/fish_table_port.h"
@@ -27,9 +28,8 @@
 #include "framework/assets/asset_types.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/events/delay_do.h"
-#include "framework/events/trigger_manager.h"
-#include "fish/fish_events.h"
 #include "framework/events/framework_events.h"
+#include "framework/events/trigger_manager.h"
 
 namespace {
 
@@ -210,8 +210,8 @@ void PlayerSeat::Start() {
   CannonIndex = GetCannonIndex();
   updateCredit();
   if (IsLocal) {
-    gold_effect_ =
-        TriggerManager::Connect(framework_events::kPlayGoldEffect, TriggerCallBack::Bind(this, &PlayerSeat::PlayGoldEffect), {});
+    gold_effect_ = TriggerManager::Connect(framework_events::kPlayGoldEffect,
+                                           TriggerCallBack::Bind(this, &PlayerSeat::PlayGoldEffect), {});
     const std::string stored = PlatformData::GetAFKSettingData();
     if (!stored.empty()) {
       if (std::optional<AfkTargetMap> map = AfkTargetMap::FromJson(stored)) AfkTargetFishTypeMap = std::move(*map);
@@ -252,12 +252,12 @@ void PlayerSeat::sitInSeat(bool isLocal, double credit, const std::string& playe
   if (seat_events_.empty()) {
     // Skills and bonus openings of this seat arrive on numbered events; bound once per seat.
     const std::string id = std::to_string(SeatID);
-    seat_events_.push_back(
-        TriggerManager::Connect(fish_events::kOpenFreeShot + id, TriggerCallBack::Bind(this, &PlayerSeat::OpenFreeShot), {}));
-    seat_events_.push_back(
-        TriggerManager::Connect(fish_events::kBoomSkillEvent + id, TriggerCallBack::Bind(this, &PlayerSeat::BoomSkillEvent), {}));
-    seat_events_.push_back(
-        TriggerManager::Connect(fish_events::kSpawnGrandPrize + id, TriggerCallBack::Bind(this, &PlayerSeat::SpawnGrandPrize), {}));
+    seat_events_.push_back(TriggerManager::Connect(fish_events::kOpenFreeShot + id,
+                                                   TriggerCallBack::Bind(this, &PlayerSeat::OpenFreeShot), {}));
+    seat_events_.push_back(TriggerManager::Connect(fish_events::kBoomSkillEvent + id,
+                                                   TriggerCallBack::Bind(this, &PlayerSeat::BoomSkillEvent), {}));
+    seat_events_.push_back(TriggerManager::Connect(fish_events::kSpawnGrandPrize + id,
+                                                   TriggerCallBack::Bind(this, &PlayerSeat::SpawnGrandPrize), {}));
   }
   BetIndex = 0;
   NeedFire = false;
@@ -367,8 +367,8 @@ void PlayerSeat::BindLocalEvents() {
                                                   TriggerCallBack::Bind(this, &PlayerSeat::UpgradeBonusGameValue), {}));
   local_events_.push_back(
       TriggerManager::Connect(fish_events::kAddAFKTarget, TriggerCallBack::Bind(this, &PlayerSeat::AddAFKTarget), {}));
-  local_events_.push_back(
-      TriggerManager::Connect(fish_events::kRemoveAFKTarget, TriggerCallBack::Bind(this, &PlayerSeat::RemoveAFKTarget), {}));
+  local_events_.push_back(TriggerManager::Connect(fish_events::kRemoveAFKTarget,
+                                                  TriggerCallBack::Bind(this, &PlayerSeat::RemoveAFKTarget), {}));
 }
 
 // ---- bet, credit, cannons ----

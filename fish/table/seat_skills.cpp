@@ -8,13 +8,13 @@
 #include "engine/log.h"
 #include "fish/bullets/weapon_links.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/net/network.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/events/delay_do.h"
 #include "framework/events/trigger_manager.h"
-#include "fish/fish_events.h"
 
 namespace {
 
@@ -87,7 +87,8 @@ void PlayerSeat::OpenFreeShot(const std::string&, const engine::Boxed& o) {
     case ZolvGame::FreeGameType::Mine:
     case ZolvGame::FreeGameType::Drill:
       if (IsLocal) {
-        if (msg->FreeGameType == static_cast<int32_t>(ZolvGame::FreeGameType::Drill)) Fire(fish_events::kSfx_Install_drill);
+        if (msg->FreeGameType == static_cast<int32_t>(ZolvGame::FreeGameType::Drill))
+          Fire(fish_events::kSfx_Install_drill);
         OpeningStep();
       }
       Show(MarkLock, false);
@@ -257,20 +258,23 @@ void PlayerSeat::UpdateOneShoot(double JpPercent, int32_t JackpotType, const eng
   if (IsOneShootOpening) return;
   if (BetIndex >= 0 && BetIndex < static_cast<int32_t>(BetOneShootLog.size())) {
     BetOneShootLog[static_cast<std::size_t>(BetIndex)] = JpPercent * 0.008;
-    Fire(fish_events::kSetOneShootEnergyValue, TriggerType::Trigger, Decimal(BetOneShootLog[static_cast<std::size_t>(BetIndex)]));
+    Fire(fish_events::kSetOneShootEnergyValue, TriggerType::Trigger,
+         Decimal(BetOneShootLog[static_cast<std::size_t>(BetIndex)]));
   }
   if (JackpotType < 1) return;
   IsOneShootOpening = true;
   Fire(fish_events::kSetOneShootEnergyValue, TriggerType::Trigger, "1");
   Fire(fish_events::kSfx_killing_shot_energy);
   one_shoot_ = StartCoroutine(DelayDoFunc::DelayDo(
-      [answer] { TriggerManager::Broadcast(fish_events::kSpawnOneShootCannon, TriggerType::Trigger, "", answer); }, 1.f));
+      [answer] { TriggerManager::Broadcast(fish_events::kSpawnOneShootCannon, TriggerType::Trigger, "", answer); },
+      1.f));
   Fire(fish_events::kShowOneShootOpening);
 }
 
 void PlayerSeat::UpdateHissatsuUI() {
   if (BetIndex < 0 || BetIndex >= static_cast<int32_t>(BetOneShootLog.size())) return;
-  Fire(fish_events::kSetOneShootEnergyValue, TriggerType::Trigger, Decimal(BetOneShootLog[static_cast<std::size_t>(BetIndex)]));
+  Fire(fish_events::kSetOneShootEnergyValue, TriggerType::Trigger,
+       Decimal(BetOneShootLog[static_cast<std::size_t>(BetIndex)]));
 }
 
 void PlayerSeat::UpgradeBonusGameValue(const std::string&, const engine::Boxed& o) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/boxed.h"
-#include "framework/events/trigger_manager.h"
 #include "framework/events/framework_events.h"
+#include "framework/events/trigger_manager.h"
 
 std::vector<std::string> AssetsManager::DownloadList;
 std::vector<std::string> AssetsManager::DownloadDoneList;

@@ -8,8 +8,8 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/time.h"
-#include "framework/events/trigger_manager.h"
 #include "framework/events/framework_events.h"
+#include "framework/events/trigger_manager.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
-// Event IDs of the trigger and typed buses: the framework's own events and the events several modules share (the loading screen, scene changes, the message-box relay, audio).
-// Code names an event only through these constants (scripts/check_event_ids.py refuses a literal
-// at a call site). Scene data keeps the values; a scene that names an ID no catalogue knows gets
-// a line when it loads. IDs built at run time keep their prefix here.
+// Event IDs of the trigger and typed buses: the framework's own events and the events several modules share (the
+// loading screen, scene changes, the message-box relay, audio). Code names an event only through these constants
+// (scripts/check_event_ids.py refuses a literal at a call site). Scene data keeps the values; a scene that names an ID
+// no catalogue knows gets a line when it loads. IDs built at run time keep their prefix here.
 #include <string_view>
 
 namespace framework_events {

@@ -9,11 +9,11 @@
 #include "engine/ui/sprite.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/audio/audio_manager.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
 #include "framework/localisation/localised_components.h"
 #include "framework/ui/stackable_ui.h"
-#include "framework/events/framework_events.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ void Send(std::string_view id, TriggerType type, const std::string& text = {}, c
   TriggerManager::Broadcast(id, type, text, o);
 }
 
-void Progress(const engine::Boxed& value) { Send(framework_events::kLoadingScreenProgessUpdate, TriggerType::Trigger, {}, value); }
+void Progress(const engine::Boxed& value) {
+  Send(framework_events::kLoadingScreenProgessUpdate, TriggerType::Trigger, {}, value);
+}
 
 std::shared_ptr<const engine::ui::Sprite> SpriteAt(const std::vector<std::string>& list, int index) {
   if (index < 0 || index >= static_cast<int>(list.size()) || list[index].empty()) return nullptr;
@@ -35,8 +37,8 @@ std::shared_ptr<const engine::ui::Sprite> SpriteAt(const std::vector<std::string
 // ---- LoadingControl --------------------------------------------------------------------
 
 void LoadingControl::Awake() {
-  changeGameScene_ =
-      TriggerManager::Connect(framework_events::kChangeGameScene, TriggerCallBack::Bind(this, &LoadingControl::ChangeGameScene), {});
+  changeGameScene_ = TriggerManager::Connect(framework_events::kChangeGameScene,
+                                             TriggerCallBack::Bind(this, &LoadingControl::ChangeGameScene), {});
 }
 
 bool LoadingControl::Mobile() { return AudioFocusUtil::Instance() != nullptr && AudioFocusUtil::Is_Mobile(); }
@@ -196,12 +198,13 @@ void LoadingControl::ReadFields(engine::Fields& fields) {
 // ---- LoadingScreen ---------------------------------------------------------------------
 
 void LoadingScreen::Awake() {
+  connections_.push_back(TriggerManager::Connect(framework_events::kShowLoadingPage,
+                                                 TriggerCallBack::Bind(this, &LoadingScreen::ShowLoadingPage), {}));
   connections_.push_back(
-      TriggerManager::Connect(framework_events::kShowLoadingPage, TriggerCallBack::Bind(this, &LoadingScreen::ShowLoadingPage), {}));
-  connections_.push_back(TriggerManager::Connect(
-      framework_events::kLoadingScreenProgessUpdate, TriggerCallBack::Bind(this, &LoadingScreen::LoadingScreenProgessUpdate), {}));
-  connections_.push_back(
-      TriggerManager::Connect(framework_events::kSetFileName, TriggerCallBack::Bind(this, &LoadingScreen::SetFileName), {}));
+      TriggerManager::Connect(framework_events::kLoadingScreenProgessUpdate,
+                              TriggerCallBack::Bind(this, &LoadingScreen::LoadingScreenProgessUpdate), {}));
+  connections_.push_back(TriggerManager::Connect(framework_events::kSetFileName,
+                                                 TriggerCallBack::Bind(this, &LoadingScreen::SetFileName), {}));
 }
 
 void LoadingScreen::ShowLoadingPage(const std::string& s, const engine::Boxed&) {

@@ -10,11 +10,11 @@
 #include "engine/scene_loader.h"
 #include "engine/time.h"
 #include "framework/assets/assets_manager.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/message_manager.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/utility/seam.h"
-#include "framework/events/framework_events.h"
-#include "framework/events/trigger_id_collection.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "engine/ui/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/events/delay_do.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
-#include "framework/events/framework_events.h"
 
 namespace {
 

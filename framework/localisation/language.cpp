@@ -12,13 +12,13 @@
 #include "engine/routine.h"
 #include "engine/ui/input.h"
 #include "framework/assets/assets_manager.h"
+#include "framework/events/framework_events.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_services.h"
 #include "framework/flow/boot_states.h"
 #include "framework/utility/extensions.h"
 #include "framework/utility/seam.h"
-#include "framework/events/framework_events.h"
-#include "framework/events/trigger_id_collection.h"
 
 namespace {
 
@@ -239,12 +239,12 @@ void Language::Awake() {
   for (const auto& [code, f] : LanguageFonts)
     if (f) font[code] = f;
   InitDownloadedKey();
-  connections_.push_back(
-      TriggerManager::Connect(TriggerIDCollection::Language::ChangeLanguage, TriggerCallBack::Bind(this, &Language::OnChangeLanguage), {}));
+  connections_.push_back(TriggerManager::Connect(TriggerIDCollection::Language::ChangeLanguage,
+                                                 TriggerCallBack::Bind(this, &Language::OnChangeLanguage), {}));
   connections_.push_back(TriggerManager::Connect(TriggerIDCollection::Language::TriggerToSetLanguageLogo,
                                                  TriggerCallBack::Bind(this, &Language::TriggerToSetLanguageLogo), {}));
-  connections_.push_back(
-      TriggerManager::Connect(TriggerIDCollection::Language::BuildLobbyLanguage, TriggerCallBack::Bind(this, &Language::BuildLobbyLanguage), {}));
+  connections_.push_back(TriggerManager::Connect(TriggerIDCollection::Language::BuildLobbyLanguage,
+                                                 TriggerCallBack::Bind(this, &Language::BuildLobbyLanguage), {}));
 }
 
 void Language::Update() {
@@ -466,7 +466,9 @@ void Language::ApplyLobbyPack(const std::string& configKey, std::shared_ptr<Lang
   // The wait box opened when the load began closes when the pack has come (or could not), so the
   // box never stays over the screen: nothing else would take it down.
   struct CloseWaitBox {
-    ~CloseWaitBox() { TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::UnTrigger, "ShowWait"); }
+    ~CloseWaitBox() {
+      TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::UnTrigger, "ShowWait");
+    }
   } closeWaitBox;
   if (!pack) {
     engine::log::Error("[Language] LanguageConfig " + configKey +

@@ -6,9 +6,9 @@
 #include "engine/smooth_damp.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/spawners.h"
-#include "framework/events/framework_events.h"
 
 void FlyObject::ReadFields(engine::Fields& f) {
   f.Read("delayTime", delayTime);

@@ -1,11 +1,11 @@
 #include "lobby/news/lobby_event_data.h"
 
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/ui/ui_fields.h"
 #include "lobby/hub/ui_lobby.h"
-#include "framework/events/trigger_id_collection.h"
 
 void LobbyEventUILayoutData::ReadFields(engine::Fields& fields) {
   fields.Read("TabTitle", TabTitle);

@@ -8,8 +8,8 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "framework/account/player_account_data.h"
-#include "framework/events/trigger_manager.h"
 #include "framework/events/trigger_id_collection.h"
+#include "framework/events/trigger_manager.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 

@@ -7,12 +7,12 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "lobby/rewards/countdown_text.h"
 #include "net/helpers/free_coin_socket_helper.h"
 #include "net/helpers/player_socket_helper.h"
 #include "net/socket_helper_collector.h"
-#include "framework/events/trigger_id_collection.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 

@@ -8,11 +8,11 @@
 #include "engine/system_info.h"
 #include "framework/account/player_account_data.h"
 #include "framework/audio/audio_manager.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
 #include "framework/native/native_bridge.h"
 #include "lobby/settings/system_browser.h"
-#include "framework/events/framework_events.h"
 
 namespace {
 

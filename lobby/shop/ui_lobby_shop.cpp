@@ -9,19 +9,19 @@
 #include "engine/smooth_damp.h"
 #include "engine/ui/sprite.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/localisation/language.h"
 #include "framework/native/native_bridge.h"
 #include "framework/ui/dialogs.h"
 #include "lobby/hub/ui_lobby.h"
+#include "lobby/lobby_events.h"
 #include "lobby/rewards/countdown_text.h"
 #include "lobby/rewards/floating_coin.h"
 #include "net/helpers/lobby_socket_helper.h"
 #include "net/helpers/shop_socket_helper.h"
 #include "net/socket_helper_collector.h"
-#include "framework/events/trigger_id_collection.h"
-#include "lobby/lobby_events.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 
@@ -217,8 +217,8 @@ void UILobbyShop::ReadFields(engine::Fields& fields) {
 }
 
 void UILobbyShop::Awake() {
-  _playerInfo =
-      TriggerManager::Connect(TriggerIDCollection::LobbyUI::UpdateUIPlayerInfo, TriggerCallBack::Bind(this, &UILobbyShop::UpdateUIPlayerInfo), {});
+  _playerInfo = TriggerManager::Connect(TriggerIDCollection::LobbyUI::UpdateUIPlayerInfo,
+                                        TriggerCallBack::Bind(this, &UILobbyShop::UpdateUIPlayerInfo), {});
   pageCount = static_cast<int32_t>(itemMark.size());
 }
 
@@ -226,7 +226,8 @@ void UILobbyShop::OnEnable() {
   engine::log::Info(">>>> UILobbyShop");
   ClearAll();
   GetServerData();
-  _navigationBus = TriggerManager::Connect(lobby_events::kNavigation, TriggerCallBack::Bind(this, &UILobbyShop::_navigation), {});
+  _navigationBus =
+      TriggerManager::Connect(lobby_events::kNavigation, TriggerCallBack::Bind(this, &UILobbyShop::_navigation), {});
 }
 
 void UILobbyShop::OnDisable() {

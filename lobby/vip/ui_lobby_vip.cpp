@@ -11,9 +11,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/scene_loading.h"
-#include "framework/events/trigger_id_collection.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 
@@ -91,8 +91,8 @@ void UILobbyVip_v2::ReadFields(engine::Fields& fields) {
 }
 
 void UILobbyVip_v2::Start() {
-  _playerInfo =
-      TriggerManager::Connect(TriggerIDCollection::LobbyUI::UpdateUIPlayerInfo, TriggerCallBack::Bind(this, &UILobbyVip_v2::UIPlayerInfo), {});
+  _playerInfo = TriggerManager::Connect(TriggerIDCollection::LobbyUI::UpdateUIPlayerInfo,
+                                        TriggerCallBack::Bind(this, &UILobbyVip_v2::UIPlayerInfo), {});
   if (!_built) InitVIPList();
 }
 

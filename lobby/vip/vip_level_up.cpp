@@ -10,13 +10,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/dialogs.h"
+#include "lobby/lobby_events.h"
 #include "lobby/rewards/floating_coin.h"
 #include "net/helpers/player_socket_helper.h"
 #include "net/socket_helper_collector.h"
-#include "framework/events/framework_events.h"
-#include "lobby/lobby_events.h"
 
 namespace {
 

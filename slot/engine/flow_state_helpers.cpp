@@ -1,10 +1,10 @@
 #include "slot/engine/flow_state_helpers.h"
 
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "net/client_socket.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
-#include "framework/events/trigger_id_collection.h"
 
 void SlotResetStateHelper::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layer) {
   StateMachineBehaviour::OnStateEnter(animator, info, layer);

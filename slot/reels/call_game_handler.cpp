@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/bet_ladder.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_utility.h"
-#include "framework/events/trigger_id_collection.h"
 
 CallGameHandler::CallGameHandler(int32_t gameOrder, engine::Transform* callGameObjContent,
                                  const SlotIconFrameConfig* config)

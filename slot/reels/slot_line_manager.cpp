@@ -4,11 +4,11 @@
 
 #include "engine/log.h"
 #include "framework/assets/pool.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel.h"
 #include "slot/reels/slot_reel_manager.h"
-#include "framework/events/trigger_id_collection.h"
 
 SlotLineManager* SlotLineManager::instance = nullptr;
 

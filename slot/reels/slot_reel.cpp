@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/bet_ladder.h"
 #include "slot/engine/game_mode_stack.h"
@@ -14,7 +15,6 @@
 #include "slot/reels/slot_reel_control.h"
 #include "slot/reels/slot_reel_manager.h"
 #include "slot/session/slot_logos.h"
-#include "framework/events/trigger_id_collection.h"
 #include "slot/slot_events.h"
 
 namespace {
@@ -210,7 +210,8 @@ void SlotReel::ChooseKind() {
                            main->piningIndexList.end();
       if (!pinned && result && static_cast<size_t>(cell) < result->agLogos.size() &&
           result->agLogos[static_cast<size_t>(cell)] > 0)
-        TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::SetPiningList, TriggerType::Trigger, std::to_string(cell));
+        TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::SetPiningList, TriggerType::Trigger,
+                                  std::to_string(cell));
     }
     const int32_t logo = i < static_cast<int>(group->_logos.size()) ? group->_logos[static_cast<size_t>(i)] : 0;
     if (d && logo != 1) {

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "framework/assets/pool.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_setting.h"
 #include "slot/engine/game_mode_stack.h"
@@ -15,7 +16,6 @@
 #include "slot/reels/slot_panel_result_check.h"
 #include "slot/reels/slot_reel.h"
 #include "slot/reels/slot_reel_manager.h"
-#include "framework/events/trigger_id_collection.h"
 
 namespace {
 engine::Handle<SlotReelControl>& MainHandle() {
@@ -55,10 +55,10 @@ void SlotReelControl::After(float seconds, std::function<void()> fn) {
 
 void SlotReelControl::Start() {
   started_ = true;
-  spinTypeLink_ =
-      TriggerManager::Connect(TriggerIDCollection::SlotReelController::SetSpinType, TriggerCallBack::Bind(this, &SlotReelControl::SetSpinType), {});
-  pinListLink_ =
-      TriggerManager::Connect(TriggerIDCollection::SlotReelController::SetPiningList, TriggerCallBack::Bind(this, &SlotReelControl::SetPiningList), {});
+  spinTypeLink_ = TriggerManager::Connect(TriggerIDCollection::SlotReelController::SetSpinType,
+                                          TriggerCallBack::Bind(this, &SlotReelControl::SetSpinType), {});
+  pinListLink_ = TriggerManager::Connect(TriggerIDCollection::SlotReelController::SetPiningList,
+                                         TriggerCallBack::Bind(this, &SlotReelControl::SetPiningList), {});
   if (isMainControl) {
     MainHandle() = engine::Handle<SlotReelControl>(this);
     if (!GameModeStack::States().empty()) _gameType = GameModeStack::GetGameState();
@@ -182,7 +182,8 @@ void SlotReelControl::SetWhellData(const BetResultData& r) {
   WhellsData collect;
   collect.whell = r.Panel;
   collect.award = r.award;
-  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::CollectData, TriggerType::Trigger, "", engine::Boxed(collect));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::CollectData, TriggerType::Trigger, "",
+                            engine::Boxed(collect));
   SlotPanelResultCheck::Check(finalWhell);
 }
 
@@ -205,7 +206,8 @@ void SlotReelControl::SetWhellData(const WhellsData& w) {
   linesEnd = w.LinesEnd;
   logos = w.logos;
   spinType = SpinType::Normal;
-  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::CollectData, TriggerType::Trigger, "", engine::Boxed(w));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::CollectData, TriggerType::Trigger, "",
+                            engine::Boxed(w));
   SlotPanelResultCheck::Check(finalWhell);
 }
 

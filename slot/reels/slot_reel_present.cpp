@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "framework/assets/pool.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/bet_ladder.h"
 #include "slot/engine/slot_utility.h"
@@ -14,7 +15,6 @@
 #include "slot/reels/slot_reel_control.h"
 #include "slot/reels/slot_reel_manager.h"
 #include "slot/session/slot_layers.h"
-#include "framework/events/trigger_id_collection.h"
 #include "slot/slot_events.h"
 
 namespace {
@@ -119,7 +119,8 @@ void SlotReelControl::AddAwardAni() {
         const engine::TemplateRef tmpl = animated ? engine::TemplateRef(d->SpritePrizeFrameObj) : layout.AwardEffectObj;
         if (tmpl) {
           awardEffect = tmpl;
-          if (machine == 118 && !animated) TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::AwardSFX, TriggerType::Trigger);
+          if (machine == 118 && !animated)
+            TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::AwardSFX, TriggerType::Trigger);
           awardEffectKey = tmpl.Name();
           effect = TakeEffect(awardEffectKey, tmpl);
           if (effect) {

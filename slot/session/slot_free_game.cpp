@@ -7,10 +7,10 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/reels/slot_reel_control.h"
-#include "framework/events/trigger_id_collection.h"
 
 namespace SlotFreeGameSystem {
 
@@ -106,7 +106,8 @@ void SlotFreeGame::ShowResult(float /*delaytime*/) {
   if (totalWin > engine::Decimal(0)) engine::log::Info("totalwin : {} wait :{}", totalWin.ToString(), w);
   const bool last = FreeGameCount <= 0;
   if (!last && ButtonFreeSpin) ButtonFreeSpin->SetInteractable(true);
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, {}, engine::Boxed(whellsData));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, {},
+                            engine::Boxed(whellsData));
   const float g = Reels().ShowGoldCollect();
   Reels().ShowAwardEffect();
   if (HasAwards()) {
@@ -138,7 +139,8 @@ engine::Routine SlotFreeGame::Settle(float goldSeconds, float wait, bool last) {
 }
 
 void SlotFreeGame::SettleMent() {
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWin, TriggerType::Trigger, totalWin.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWin, TriggerType::Trigger,
+                            totalWin.ToString());
 }
 
 void SlotFreeGame::Destroy() {

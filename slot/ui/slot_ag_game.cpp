@@ -9,12 +9,12 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
-#include "framework/events/trigger_id_collection.h"
 #include "slot/slot_events.h"
 
 namespace {
@@ -191,7 +191,8 @@ void SlotAGGame::Start() {
     bindings_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bound(this, std::forward<decltype(fn)>(fn)), {}));
   };
   bind(slot_events::kAutoFreeSpin, [this](const std::string&, const engine::Boxed&) { AutoFreeSpin(); });
-  bind(slot_events::kFinalHighPayFinish, [this](const std::string&, const engine::Boxed&) { engine::Destroy(&gameObject()); });
+  bind(slot_events::kFinalHighPayFinish,
+       [this](const std::string&, const engine::Boxed&) { engine::Destroy(&gameObject()); });
   StartCoroutine([](SlotAGGame* self) -> engine::Routine {
     co_await engine::WaitForSeconds{0.1f};
     GameModeStack::AddGameState(CurrentSlotGameType::InAG);
@@ -400,7 +401,8 @@ engine::Routine SlotAGGame::FinalCollection() {
     } else {
       co_await engine::WaitForSeconds{0.2f};  // the value's flight to the score
       Sound(CollectTreasuresSoundIndex);
-      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, entry->second.trueWin.ToString());
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                                entry->second.trueWin.ToString());
       totalWin += entry->second.trueWin;
     }
     pinningList.erase(pinningList.begin());
@@ -412,7 +414,8 @@ engine::Routine SlotAGGame::FinalCollection() {
 void SlotAGGame::Finish() {
   engine::log::Info("totalWin: {}", totalWin.ToString());
   FlowTrigger("FreeGameEnd");
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger, totalWin.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger,
+                            totalWin.ToString());
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   engine::Destroy(&gameObject());
 }

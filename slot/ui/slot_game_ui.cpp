@@ -16,6 +16,8 @@
 #include "framework/account/player_account_data.h"
 #include "framework/assets/pool.h"
 #include "framework/audio/audio_manager.h"
+#include "framework/events/framework_events.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/localisation/language.h"
@@ -29,8 +31,6 @@
 #include "slot/engine/numdipose.h"
 #include "slot/reels/slot_reel_control.h"
 #include "slot/session/slot_layers.h"
-#include "framework/events/framework_events.h"
-#include "framework/events/trigger_id_collection.h"
 #include "slot/slot_events.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
@@ -356,7 +356,8 @@ void SlotGameUI::UpdateBetButtons() {
   SlotGameManager* session = SlotGameManager::Instance();
   const double bet = session ? session->BetMoneyNow() : 0;
   ShowBetText(bet);
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdaetJpInfo, TriggerType::Trigger, {}, engine::Boxed(bet));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdaetJpInfo, TriggerType::Trigger, {},
+                            engine::Boxed(bet));
   OnBalanceChanged();
 }
 
@@ -432,9 +433,13 @@ void SlotGameUI::SetBackButtonActive(bool isActive) {
       if (auto* button = info->GetComponent<engine::ui::Button>()) button->SetInteractable(isActive);
 }
 
-void SlotGameUI::OpenTopPlayerUI() { TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::SetTopUIState, TriggerType::Trigger, "1"); }
+void SlotGameUI::OpenTopPlayerUI() {
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::SetTopUIState, TriggerType::Trigger, "1");
+}
 
-void SlotGameUI::CloseTopPlayerUI() { TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::SetTopUIState, TriggerType::Trigger, "0"); }
+void SlotGameUI::CloseTopPlayerUI() {
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::SetTopUIState, TriggerType::Trigger, "0");
+}
 
 // ---- bus handlers ----
 

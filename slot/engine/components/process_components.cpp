@@ -4,9 +4,9 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/scene_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_utility.h"
-#include "framework/events/trigger_id_collection.h"
 
 void ProcessLayoutComponent::OnDestroy() { OnLayoutDestroyed(); }
 

@@ -13,6 +13,7 @@
 #include "engine/world.h"
 #include "framework/account/coin_definition.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/scene_loading.h"
@@ -28,9 +29,8 @@
 #include "slot/reels/slot_reel_control.h"
 #include "slot/reels/slot_reel_manager.h"
 #include "slot/session/slot_logos.h"
-#include "slotgameproto.pb.h"
-#include "framework/events/trigger_id_collection.h"
 #include "slot/slot_events.h"
+#include "slotgameproto.pb.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 
@@ -140,7 +140,8 @@ void SlotGameManager::Update() {
     static constexpr std::pair<KeyCode, const char*> kModes[] = {
         {KeyCode::F1, "FG"}, {KeyCode::F2, "BG"}, {KeyCode::F3, "AG"}, {KeyCode::F4, "JP"}};
     for (const auto& [key, mode] : kModes)
-      if (engine::ui::Input::GetKeyDown(key)) TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::SetDemoFreeGame, TriggerType::Trigger, mode);
+      if (engine::ui::Input::GetKeyDown(key))
+        TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::SetDemoFreeGame, TriggerType::Trigger, mode);
     for (int digit = 0; digit <= 9; ++digit) {
       if (!engine::ui::Input::GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + digit))) continue;
       demoWhellsNumber = std::to_string(digit);
@@ -168,8 +169,10 @@ void SlotGameManager::BindEvents() {
   };
   bind(slot_events::kClickSpin, [this](const std::string& s, const engine::Boxed& o) { ClickSpin(s, o); });
   bind(slot_events::kStopSpin, [this](const std::string& s, const engine::Boxed& o) { StopSpin(s, o); });
-  bind(slot_events::kFreeGameFinish, [this](const std::string&, const engine::Boxed&) { StartSettlement(TotalWinForFG); });
-  bind(slot_events::kBonusGameFinish, [this](const std::string&, const engine::Boxed&) { StartSettlement(TotalWinForBG); });
+  bind(slot_events::kFreeGameFinish,
+       [this](const std::string&, const engine::Boxed&) { StartSettlement(TotalWinForFG); });
+  bind(slot_events::kBonusGameFinish,
+       [this](const std::string&, const engine::Boxed&) { StartSettlement(TotalWinForBG); });
   bind(slot_events::kUpdateTotalWin, [this](const std::string& s, const engine::Boxed&) {
     engine::Decimal v;
     if (ParseDecimal(s, v) && v > engine::Decimal()) TotalWin += v;
@@ -183,8 +186,10 @@ void SlotGameManager::BindEvents() {
     engine::Decimal v;
     if (ParseDecimal(s, v)) TotalWinForBG += v;
   });
-  bind(slot_events::kResetTotalWinForFG, [this](const std::string&, const engine::Boxed&) { TotalWinForFG = engine::Decimal(); });
-  bind(slot_events::kResetTotalWinForBG, [this](const std::string&, const engine::Boxed&) { TotalWinForBG = engine::Decimal(); });
+  bind(slot_events::kResetTotalWinForFG,
+       [this](const std::string&, const engine::Boxed&) { TotalWinForFG = engine::Decimal(); });
+  bind(slot_events::kResetTotalWinForBG,
+       [this](const std::string&, const engine::Boxed&) { TotalWinForBG = engine::Decimal(); });
   bind(slot_events::kSetSlotConfig, [this](const std::string&, const engine::Boxed&) {
     if (config_) SlotUtility::SetCurrentSlotConfig(config_);
   });
@@ -469,7 +474,8 @@ void SlotGameManager::StopSpin(const std::string&, const engine::Boxed&) {
   jpGrandNum += PlayerBet * engine::Decimal(1000);
   jpMajorNum += PlayerBet * engine::Decimal(500);
   jPScore = JPScore{engine::Decimal(5000), jpGrandNum, jpMajorNum, engine::Decimal(1000)};
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateJpScore, TriggerType::Trigger, {}, engine::Boxed(jPScore));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateJpScore, TriggerType::Trigger, {},
+                            engine::Boxed(jPScore));
 }
 
 engine::Routine SlotGameManager::Present(float reelTime) {
@@ -479,7 +485,8 @@ engine::Routine SlotGameManager::Present(float reelTime) {
 }
 
 float SlotGameManager::PresentationDelay() {
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, {}, engine::Boxed(demo.whellsData));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, {},
+                            engine::Boxed(demo.whellsData));
   const float a = Reels().ShowGoldCollect();
   float c = 0;
   const int32_t machine = SlotUtility::CurrentMachine();
@@ -496,7 +503,8 @@ float SlotGameManager::PresentationDelay() {
   const float d = Reels().ShowAwardEffectTime();
   float delay = a + 0.1f + c + d;
   if (spin && spin->MultiWild > 1.0) {
-    TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::ShowMultiWild, TriggerType::Trigger, fmt::format("{}", spin->MultiWild));
+    TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::ShowMultiWild, TriggerType::Trigger,
+                              fmt::format("{}", spin->MultiWild));
     delay += 1.0f;
   }
   return delay;
@@ -505,7 +513,8 @@ float SlotGameManager::PresentationDelay() {
 void SlotGameManager::HandOver() {
   if (engine::Animator* flow = slotGameFlow.Get()) flow->ResetTrigger("SettlementFinish");
   SetFlowTrigger("ShowResult");
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, winMoney.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                            winMoney.ToString());
   SlotProcessManager* chain = SlotProcessManager::Instance();
   std::shared_ptr<const BetResultData> spin = std::move(spinResult_);
   {
@@ -663,7 +672,8 @@ void SlotGameManager::UpdateItemIcon(int32_t level) {
 }
 
 void SlotGameManager::UpdateJpInfo(double betMoney) {
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdaetJpInfo, TriggerType::Trigger, {}, engine::Boxed(betMoney));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdaetJpInfo, TriggerType::Trigger, {},
+                            engine::Boxed(betMoney));
 }
 
 void SlotGameManager::After(float seconds, std::function<void()> fn) {

@@ -5,8 +5,8 @@
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/time.h"
-#include "framework/events/trigger_manager.h"
 #include "framework/events/trigger_id_collection.h"
+#include "framework/events/trigger_manager.h"
 
 namespace themes {
 

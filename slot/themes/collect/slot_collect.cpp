@@ -6,6 +6,7 @@
 
 #include "engine/fields.h"
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/bet_ladder.h"
 #include "slot/engine/slot_utility.h"
@@ -14,9 +15,8 @@
 #include "slot/reels/slot_reel.h"
 #include "slot/reels/slot_reel_control.h"
 #include "slot/reels/slot_reel_manager.h"
-#include "slot/themes/common/layout_bindings.h"
-#include "framework/events/trigger_id_collection.h"
 #include "slot/slot_events.h"
+#include "slot/themes/common/layout_bindings.h"
 
 namespace {
 
@@ -163,7 +163,8 @@ void SlotDragonCollectController::Init() {
 
 void SlotDragonCollectController::BindEvent() {
   SlotCashReelCollect::BindEvent();
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowMultiWild, &SlotDragonCollectController::ShowMultiWild);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowMultiWild,
+                    &SlotDragonCollectController::ShowMultiWild);
   themes::BindEvent(bindings_, this, slot_events::kListenSingleReel, &SlotDragonCollectController::ListenSingleReel);
 }
 
@@ -236,7 +237,8 @@ void EgyptCollectController::ChangeColor(int32_t icon) {
 }
 
 void EgyptCollectController::OnCollectReached(int32_t /*icon*/) {
-  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::SetSpinType, TriggerType::Trigger, "", engine::Boxed(SpinType::CashReelSpin));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::SetSpinType, TriggerType::Trigger, "",
+                            engine::Boxed(SpinType::CashReelSpin));
 }
 
 engine::Routine EgyptCollectController::CashReelSpin(int32_t SpriteIndex) {

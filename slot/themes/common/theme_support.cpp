@@ -5,12 +5,12 @@
 
 #include "engine/log.h"
 #include "engine/routine.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/demo_play.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_utility.h"
-#include "framework/events/trigger_id_collection.h"
 
 namespace themes {
 
@@ -27,7 +27,8 @@ void ReportFreeSpinWin(engine::Component& owner, float wait, const char* winEven
   Later(owner, wait, [host, winEvent, showOnInterface, &win, &total, &isAuto, &autoDelay] {
     const std::string text = win.ToString();
     TriggerManager::Broadcast(winEvent, TriggerType::Trigger, text);
-    if (showOnInterface) TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, text);
+    if (showOnInterface)
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, text);
     total += win;
     win = engine::Decimal();
     FlowTrigger("ShowResult");

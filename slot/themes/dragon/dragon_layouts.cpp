@@ -7,14 +7,14 @@
 #include "engine/routine.h"
 #include "engine/scene_data.h"
 #include "engine/time.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
-#include "slot/slot_events.h"
 
 namespace {
 
@@ -63,16 +63,20 @@ void DragonFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> r
     for (size_t i = SlotUtility::CurrentMachine() == 111 ? 3 : 0; i < result->PrepareFields.size(); ++i)
       TotalWin += engine::Decimal::FromDouble(result->PrepareFields[i]);
     if (result->ProcessFlag == 0)
-      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, TotalWin.ToString());
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                                TotalWin.ToString());
   }
   engine::log::Info("init  totalWin   :   {}  ", TotalWin.ToString());
 }
 
 void DragonFreeGameProcessLayout::Start() {
   themes::Later(*this, 2, [this] {
-    themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin, &DragonFreeGameProcessLayout::AutoFreeSpin);
-    themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowMultiWild, &DragonFreeGameProcessLayout::ShowMultiWild);
-    themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult, &DragonFreeGameProcessLayout::ShowResult);
+    themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                      &DragonFreeGameProcessLayout::AutoFreeSpin);
+    themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowMultiWild,
+                      &DragonFreeGameProcessLayout::ShowMultiWild);
+    themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                      &DragonFreeGameProcessLayout::ShowResult);
   });
   if (engine::Animator* flow = themes::SlotFlow(); flow && flow->GetBool("AutoSpin")) flow->SetBool("InFreeGame", true);
   if (betResult && betResult->FGTimes > 0 && Rounds() == 0) {
@@ -206,9 +210,12 @@ void DragonFreeGameProcessLayout::ShowResult(const std::string&, const engine::B
     if (engine::GameObject* rounds = FreeGameRoundCountObj.Get(); rounds && Rounds() > 0) rounds->SetActive(true);
   }
   if (themes::FreeGameCount() == 0 && Rounds() > 0) SettleMent();
-  if (IsMultiWildWin) TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::ShowMultiWild, TriggerType::Trigger, MultiWild.ToString());
+  if (IsMultiWildWin)
+    TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::ShowMultiWild, TriggerType::Trigger,
+                              MultiWild.ToString());
   themes::Later(*this, (t + 2) / themes::TimeScale(), [this] {
-    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, WinNumber.ToString());
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                              WinNumber.ToString());
     TotalWin += WinNumber;
     WinNumber = engine::Decimal();
     themes::FlowTrigger("ShowResult");
@@ -242,7 +249,8 @@ void DragonFreeGameProcessLayout::SettleMent() {
 void DragonFreeGameProcessLayout::GameFinish() {
   if (Rounds() <= 0) {
     engine::log::Info("Dragon  GameFinish  winmoney   :   {}", TotalWin.ToString());
-    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger, TotalWin.ToString());
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger,
+                              TotalWin.ToString());
     // The win displays' round ends of the spins are not the feature's end.
     if (engine::Animator* flow = themes::SlotFlow()) flow->ResetTrigger("SettlementFinish");
     themes::FlowTrigger("FreeGameEnd");
@@ -314,7 +322,8 @@ void DragonMultiWildProcesLayout::Init() { engine::log::Info("MultiWild Init"); 
 
 void DragonMultiWildProcesLayout::Execute(std::shared_ptr<const BetResultData> result, std::function<void()> onFinish) {
   const double multiWild = result ? result->MultiWild : 0;
-  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::ShowMultiWild, TriggerType::Trigger, engine::Decimal::FromDouble(multiWild).ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::ShowMultiWild, TriggerType::Trigger,
+                            engine::Decimal::FromDouble(multiWild).ToString());
   if (multiWild <= 1) {
     themes::ReleaseFeatureMode(GameType());
     if (onFinish) onFinish();

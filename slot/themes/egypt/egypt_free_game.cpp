@@ -4,10 +4,10 @@
 
 #include "engine/fields.h"
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
 
 void EgyptFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("isAuto", isAuto);
@@ -25,8 +25,10 @@ void EgyptFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
 void EgyptFreeGameProcessLayout::Init() { themes::FeatureLog("FG Object Init"); }
 
 void EgyptFreeGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin, &EgyptFreeGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult, &EgyptFreeGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &EgyptFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &EgyptFreeGameProcessLayout::ShowResult);
 }
 
 void EgyptFreeGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
@@ -93,7 +95,8 @@ void EgyptFreeGameProcessLayout::ShowResult(const std::string&, const engine::Bo
   spinning_ = false;
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   reels.ShowLineEffect();
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "", engine::Boxed(whellsData));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
+                            engine::Boxed(whellsData));
   const float wait = 1 + reels.ShowGoldCollect();
   themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(), "UpdateTotalWinForFG", true, WinNumber, TotalWin, isAuto,
                             autoDelayTime);

@@ -5,6 +5,7 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/routine.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
@@ -13,7 +14,6 @@
 #include "slot/reels/slot_reel_manager.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
 
 void FaFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("isAuto", isAuto);
@@ -84,9 +84,12 @@ void FaFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> resul
 }
 
 void FaFreeGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin, &FaFreeGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult, &FaFreeGameProcessLayout::ShowResult);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::FinalHighPayFinish, &FaFreeGameProcessLayout::FinalHighPayFinish);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &FaFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &FaFreeGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::FinalHighPayFinish,
+                    &FaFreeGameProcessLayout::FinalHighPayFinish);
   themes::Later(*this, 1, [this] {
     if (mode == CurrentSlotGameType::InHG && GameType() != CurrentSlotGameType::InHG)
       SetGameType(CurrentSlotGameType::InHG);
@@ -185,16 +188,19 @@ void FaFreeGameProcessLayout::StopFreeSpin() { themes::ReelsOf(reelControl.Get()
 void FaFreeGameProcessLayout::ShowResult(const std::string&, const engine::Boxed&) {
   if (!spinning_) return;
   spinning_ = false;
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "", engine::Boxed(whellsData));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
+                            engine::Boxed(whellsData));
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   const float g = reels.ShowGoldCollect();
   const float e = reels.ShowAwardEffectTime();
   reels.ShowAwardEffect();
   themes::Later(*this, (g + 1 + e) / themes::TimeScale(), [this] {
-    if (curMoney > engine::Decimal()) TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::AwardSFX, TriggerType::Trigger);
+    if (curMoney > engine::Decimal())
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::AwardSFX, TriggerType::Trigger);
     const std::string win = curMoney.ToString();
     TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger, win);
-    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, win, engine::Boxed(std::string("fg")));
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, win,
+                              engine::Boxed(std::string("fg")));
     SlotProcessManager* chain = SlotProcessManager::Instance();
     SlotGameManager* session = SlotGameManager::Instance();
     if (chain && session && session->Online() && curResult) {

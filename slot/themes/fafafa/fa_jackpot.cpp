@@ -12,11 +12,11 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/sprite.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_utility.h"
-#include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
 #include "slot/slot_events.h"
+#include "slot/themes/common/theme_support.h"
 
 namespace {
 
@@ -265,7 +265,8 @@ engine::Routine FaJacketPotProcessLayout::NumberStep(engine::Decimal current, en
 void FaJacketPotProcessLayout::FinishSettle() {
   if (settled_) return;
   settled_ = true;
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger, totalWin.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger,
+                            totalWin.ToString());
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/scene_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
@@ -14,7 +15,6 @@
 #include "slot/themes/fafafa/fa_free_game.h"
 #include "slot/themes/mine/mine_any_game.h"
 #include "slot/ui/slot_ag_game.h"
-#include "framework/events/trigger_id_collection.h"
 
 void FaScatterGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("animator", animator);

@@ -7,12 +7,12 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "framework/events/delay_do.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
 
 void FaHighPayProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("animator", animator);

@@ -8,13 +8,13 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui/text.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/theme_support.h"
 #include "slot/themes/mine/mine_bonus_game.h"
-#include "framework/events/trigger_id_collection.h"
-#include "slot/slot_events.h"
 
 // ---- records --------------------------------------------------------------------------------
 
@@ -338,8 +338,10 @@ engine::Routine JackBonusGameProcessLayout::flyObject(engine::Handle<engine::Gam
 engine::Routine JackBonusGameProcessLayout::GameFinish() {
   co_await engine::WaitForSeconds{2.5f};
   ShwoChangeScenePanel();
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger, _totalScore.ToString());
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, (_totalScore - initNum).ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger,
+                            _totalScore.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                            (_totalScore - initNum).ToString());
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::BonusGameFinish, TriggerType::Trigger);
   TriggerManager::Broadcast(slot_events::kDCG001_001, TriggerType::Trigger);
   co_await engine::WaitForSeconds{1.5f};

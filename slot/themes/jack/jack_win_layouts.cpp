@@ -5,8 +5,8 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "framework/events/trigger_manager.h"
-#include "slot/themes/common/theme_support.h"
 #include "slot/slot_events.h"
+#include "slot/themes/common/theme_support.h"
 
 void JackScatterWinGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("_animator", _animator);

@@ -8,12 +8,12 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/ui/sprite.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/themes/collect/prize_flight.h"
 #include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
 
 void JTWBonusGameProcessLayout::ReadFields(engine::Fields& f) {
   f.Read("_optManager", _optManager);
@@ -128,7 +128,8 @@ void JTWBonusGameProcessLayout::OnEndScroll() {
       themes::Later(*this, 2.2f, [this] { OpenEndPanel(true, false); });
       break;
     case JTWBonusGameResultType::JPMoneyAndFG:
-      TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWin, TriggerType::Trigger, std::to_string(card.Money));
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWin, TriggerType::Trigger,
+                                std::to_string(card.Money));
       OpenEndPanel(true, true);
       engine::log::Info("JPFG打開EndPanel");
       roll();

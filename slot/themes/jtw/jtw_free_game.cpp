@@ -8,14 +8,14 @@
 #include "engine/routine.h"
 #include "engine/time.h"
 #include "framework/events/delay_do.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/reels/slot_reel_control.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/designer_spins.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
-#include "slot/slot_events.h"
 
 void JTWFGLineGroup::ReadFields(engine::Fields& fields) {
   fields.Read("_text", _text);
@@ -185,8 +185,10 @@ void JTWFreeGameProcessLayout::Init() {
 }
 
 void JTWFreeGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin, &JTWFreeGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult, &JTWFreeGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &JTWFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &JTWFreeGameProcessLayout::ShowResult);
 }
 
 void JTWFreeGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
@@ -248,7 +250,8 @@ void JTWFreeGameProcessLayout::ShowResult(const std::string&, const engine::Boxe
   spinning_ = false;
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   reels.ShowLineEffect();
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "", engine::Boxed(whellsData_));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
+                            engine::Boxed(whellsData_));
   reels.ShowAwardEffect();
   engine::log::Info("WinNum:{}", WinNumber.ToString());
   themes::Later(*this, 1 / themes::TimeScale(), [this] {

@@ -8,11 +8,11 @@
 #include "engine/routine.h"
 #include "engine/time.h"
 #include "engine/ui/input.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "net/client_socket.h"
-#include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
 #include "slot/slot_events.h"
+#include "slot/themes/common/theme_support.h"
 
 namespace {
 
@@ -122,8 +122,8 @@ void JTWFGGukoElement::ReadFields(engine::Fields& fields) {
 void JTWFGGukoElement::Awake() { _instance = engine::Handle<JTWFGGukoElement>(this); }
 
 void JTWFGGukoElement::Start() {
-  hitGameOver_ =
-      TriggerManager::Connect(TriggerIDCollection::SlotJTW::FGHitGameEnd, TriggerCallBack::Bind(this, &JTWFGGukoElement::CloseFloatingObj), {});
+  hitGameOver_ = TriggerManager::Connect(TriggerIDCollection::SlotJTW::FGHitGameEnd,
+                                         TriggerCallBack::Bind(this, &JTWFGGukoElement::CloseFloatingObj), {});
 }
 
 void JTWFGGukoElement::OnDestroy() {

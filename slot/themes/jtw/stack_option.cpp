@@ -9,8 +9,8 @@
 #include "engine/time.h"
 #include "engine/ui/sprite.h"
 #include "framework/events/trigger_manager.h"
-#include "slot/themes/common/theme_support.h"
 #include "slot/slot_events.h"
+#include "slot/themes/common/theme_support.h"
 
 void OptionLayoutData::ReadFields(engine::Fields& f) {
   f.Read("Image", Image);

@@ -9,14 +9,14 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
-#include "slot/slot_events.h"
 
 // ---- diamond --------------------------------------------------------------------------------
 
@@ -402,9 +402,11 @@ engine::Routine MineBonusGameProcessLayout::GameFinish() {
   SlotGameManager* session = SlotGameManager::Instance();
   engine::log::Info("GameFinish  totalMoney:   {0} ,  结算时的余额 blance : {1}", totalMoney.ToString(),
                     session ? session->_balance.ToString() : std::string("0"));
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger, totalMoney.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger,
+                            totalMoney.ToString());
   updateTotalUIWin += totalMoney;
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, updateTotalUIWin.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                            updateTotalUIWin.ToString());
   co_await engine::WaitForSeconds{5};
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::BonusGameFinish, TriggerType::Trigger);
   co_await engine::WaitForSeconds{5};
@@ -426,8 +428,10 @@ void TigerLionBonusGameProcessLayout::StartBounsGame(const std::string& s, const
 }
 
 engine::Routine TigerLionBonusGameProcessLayout::GameFinish() {
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger, totalMoney.ToString());
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, totalMoney.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger,
+                            totalMoney.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                            totalMoney.ToString());
   co_await engine::WaitForSeconds{4};
   TriggerManager::Broadcast(slot_events::kTransitionsEffect, TriggerType::Trigger);
   co_await engine::WaitForSeconds{1};

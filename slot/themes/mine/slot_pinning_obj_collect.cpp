@@ -8,8 +8,8 @@
 #include "engine/math.h"
 #include "engine/time.h"
 #include "engine/ui/text.h"
-#include "framework/events/trigger_manager.h"
 #include "framework/events/trigger_id_collection.h"
+#include "framework/events/trigger_manager.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include "engine/fields.h"
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/designer_spins.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
-#include "slot/slot_events.h"
 
 void PiratesFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("animator", animator);
@@ -29,8 +29,10 @@ void PiratesFreeGameProcessLayout::Init() {
 }
 
 void PiratesFreeGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin, &PiratesFreeGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult, &PiratesFreeGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &PiratesFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &PiratesFreeGameProcessLayout::ShowResult);
 }
 
 void PiratesFreeGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
@@ -58,7 +60,8 @@ void PiratesFreeGameProcessLayout::OnClickFreeGame(int32_t i) {
   if (SlotPiratesCollectController* gold = SlotPiratesCollectController::instance) gold->UnBindEvent();
   IsClick = true;
   if (engine::Animator* own = animator.Get()) own->SetTrigger("Ready");
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::SetGameLevel, TriggerType::Trigger, "", engine::Boxed(BetLadder::LevelID()));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::SetGameLevel, TriggerType::Trigger, "",
+                            engine::Boxed(BetLadder::LevelID()));
   TriggerManager::Broadcast(slot_events::kSlot008_002, TriggerType::Trigger);
   TriggerManager::Broadcast(slot_events::kSlot008_009, TriggerType::Trigger);
   themes::FreeGameCount() += i;
@@ -104,7 +107,8 @@ void PiratesFreeGameProcessLayout::ShowResult(const std::string&, const engine::
   spinning_ = false;
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::StopSpin, TriggerType::Trigger);
   themes::ReelsOf(reelControl.Get()).ShowAwardEffect();
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "", engine::Boxed(whellsData));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
+                            engine::Boxed(whellsData));
   themes::ReportFreeSpinWin(*this, 2 / themes::TimeScale(), "UpdateTotalWin", true, WinNumber, TotalWin, isAuto,
                             autoDelayTime);
 }

@@ -4,13 +4,13 @@
 
 #include "engine/fields.h"
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/themes/common/designer_spins.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
 
 void SherlockFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("isAuto", isAuto);
@@ -48,8 +48,10 @@ void SherlockFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData>
 }
 
 void SherlockFreeGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin, &SherlockFreeGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult, &SherlockFreeGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &SherlockFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &SherlockFreeGameProcessLayout::ShowResult);
   if (themes::FreeGameCount() <= 0) themes::FreeGameCount() += FreeGameCount;
   ShowCount();
   if (isAuto)
@@ -99,7 +101,8 @@ void SherlockFreeGameProcessLayout::ShowResult(const std::string&, const engine:
   spinning_ = false;
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::StopSpin, TriggerType::Trigger);
   themes::ReelsOf(reelControl.Get()).ShowAwardEffect();
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "", engine::Boxed(whellsData));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
+                            engine::Boxed(whellsData));
   // The spin's win reaches the round total only; the feature's total goes to the session once,
   // at the end.
   themes::ReportFreeSpinWin(*this, 2 / themes::TimeScale(), "UpdateTotalWin", false, WinNumber, TotalWin, isAuto,

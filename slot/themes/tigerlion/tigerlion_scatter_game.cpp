@@ -7,13 +7,13 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/routine.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/reels/slot_reel_control.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
 
 namespace {
 
@@ -63,9 +63,12 @@ void TigerLionScatterGameProcessLayout::RandomWheelImage() {
 }
 
 void TigerLionScatterGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin, &TigerLionScatterGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::OnPinning, &TigerLionScatterGameProcessLayout::OnPinning);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult, &TigerLionScatterGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &TigerLionScatterGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::OnPinning,
+                    &TigerLionScatterGameProcessLayout::OnPinning);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &TigerLionScatterGameProcessLayout::ShowResult);
 }
 
 void TigerLionScatterGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }

@@ -6,14 +6,14 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/ui/sprite.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
-#include "slot/slot_events.h"
 
 namespace {
 
@@ -133,7 +133,8 @@ void XmasBounsGameBall::UpdateBall() {
   bool showText = true;
   if (IsMoney(ballMoney)) {
     if (text_Money) text_Money->SetText(amount.ToString());
-    TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::BounsGameGetMoney, TriggerType::Trigger, amount.ToString());
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::BounsGameGetMoney, TriggerType::Trigger,
+                              amount.ToString());
   } else if (ballMoney == 0) {
     if (image_Result) image_Result->SetSprite(engine::ui::SpriteAtlasLibrary::FindSprite(sprite_GameOver));
     effect = loseEffect;
@@ -219,16 +220,22 @@ void XmasBonusGameProcessLayout::Start() {
   if (gameInfo) gameInfo->SetActive(false);
   themes::Later(*this, 2, [this] {
     if (curResult && curResult->ProcessFlag == 0)
-      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, totalMoney.ToString());
-    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger, totalMoney.ToString());
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                                totalMoney.ToString());
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger,
+                              totalMoney.ToString());
     if (gameInfo) gameInfo->SetActive(true);
     if (curResult && curResult->blance > 0)
       SlotGameManager::UpdateTopUI(engine::Decimal::FromDouble(curResult->blance));
   });
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::BounsGameOver, &XmasBonusGameProcessLayout::BounsGameOver);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::BounsGameUpStair, &XmasBonusGameProcessLayout::BounsGameUpStair);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::BounsGameGetMoney, &XmasBonusGameProcessLayout::BounsGameGetMoney);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::BounsGameGetAllBonus, &XmasBonusGameProcessLayout::BonusGetAllBall);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::BounsGameOver,
+                    &XmasBonusGameProcessLayout::BounsGameOver);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::BounsGameUpStair,
+                    &XmasBonusGameProcessLayout::BounsGameUpStair);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::BounsGameGetMoney,
+                    &XmasBonusGameProcessLayout::BounsGameGetMoney);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::BounsGameGetAllBonus,
+                    &XmasBonusGameProcessLayout::BonusGetAllBall);
   SlotGameManager* session = SlotGameManager::Instance();
   if (!session || session->BonusGameCount == 0) xmasBounsGameData = GetBallData();
   hasData = true;
@@ -340,8 +347,10 @@ void XmasBonusGameProcessLayout::BonusGetAllBall(const std::string&, const engin
   const auto& table = xmasBounsGameData.BallMoney;
   const int32_t m = table.size() >= 5 && !table[4].empty() ? table[4][0] : 5;
   totalMoney = totalMoney * engine::Decimal(m - 1);
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger, totalMoney.ToString());
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, totalMoney.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger,
+                            totalMoney.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                            totalMoney.ToString());
   GameFinish();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/fields.h"
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_game_config.h"
@@ -12,7 +13,6 @@
 #include "slot/reels/slot_reel_control.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
 
 void ZeusBonusGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("_config", _config);
@@ -74,9 +74,12 @@ void ZeusBonusGameProcessLayout::Execute(std::shared_ptr<const BetResultData> /*
 }
 
 void ZeusBonusGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoBonusSpin, &ZeusBonusGameProcessLayout::AutoSpin);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::OnPinning, &ZeusBonusGameProcessLayout::OnPinning);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult, &ZeusBonusGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoBonusSpin,
+                    &ZeusBonusGameProcessLayout::AutoSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::OnPinning,
+                    &ZeusBonusGameProcessLayout::OnPinning);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &ZeusBonusGameProcessLayout::ShowResult);
   SlotGameManager* session = SlotGameManager::Instance();
   whellsIndex = session ? session->whellsIndex : 0;
   // The main game's last wheel stands on the reels, final and pinned, before the first re-spin.
@@ -160,8 +163,11 @@ void ZeusBonusGameProcessLayout::ShowResult(const std::string&, const engine::Bo
   const float t = themes::ReelsOf(reelControl.Get()).ShowLineEffect();
   themes::Later(*this, t / themes::TimeScale(), [this] {
     TotalWin += WinNumber;
-    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger, WinNumber.ToString());
-    if (BonusGameCount() <= 0) TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, TotalWin.ToString());
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger,
+                              WinNumber.ToString());
+    if (BonusGameCount() <= 0)
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                                TotalWin.ToString());
     WinNumber = engine::Decimal();
     themes::FlowTrigger("ShowResult");
     if (isAuto)

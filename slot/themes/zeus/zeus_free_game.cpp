@@ -4,16 +4,16 @@
 
 #include "engine/fields.h"
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel_control.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/designer_spins.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
-#include "framework/events/trigger_id_collection.h"
-#include "slot/slot_events.h"
 
 void ZeusFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("isAuto", isAuto);
@@ -59,10 +59,14 @@ void ZeusFreeGameProcessLayout::SwitchConfig() {
 }
 
 void ZeusFreeGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin, &ZeusFreeGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::SetFreeGameWheels, &ZeusFreeGameProcessLayout::SetFreeGameWheels);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::ReCallFreeSpin, &ZeusFreeGameProcessLayout::ReStartFreeGame);
-  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult, &ZeusFreeGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &ZeusFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::SetFreeGameWheels,
+                    &ZeusFreeGameProcessLayout::SetFreeGameWheels);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::ReCallFreeSpin,
+                    &ZeusFreeGameProcessLayout::ReStartFreeGame);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &ZeusFreeGameProcessLayout::ShowResult);
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, "-1");
 }
 
@@ -115,7 +119,8 @@ void ZeusFreeGameProcessLayout::SetFreeGameWheels(const std::string&, const engi
 
 void ZeusFreeGameProcessLayout::ReStartFreeGame(const std::string&, const engine::Boxed&) {
   if (ended_) return;
-  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, TotalWin.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                            TotalWin.ToString());
   if (isAuto) themes::Later(*this, 1, [] { themes::FlowTrigger("FreeSpin"); });
 }
 
