@@ -434,10 +434,9 @@ SeatBullet* PlayerSeat::SpawnBullet(const fish::RevBetData& answer, bool freespi
   auto [it, added] = BulletMap.try_emplace(id);
   if (added) {
     it->second = SeatBullet{id, freespin, 0, TargetFishID, NonTargerFishID};
-    // A hand-in flight first, else the seat's cannon fires a real bullet; a seat whose cannon
-    // has none strikes the aimed fish after a flight time.
-    if (SeatBulletPort* port = bullet_port_) port->Fly(*this, it->second);
-    else if (!weapons::SpawnSeatBullet(*this, id, TargetFishID, NonTargerFishID)) StartCoroutine(StrikeLater(id, aim_));
+    // The seat's cannon fires a real bullet; a seat whose cannon has none strikes the aimed fish
+    // after a flight time.
+    if (!weapons::SpawnSeatBullet(*this, id, TargetFishID, NonTargerFishID)) StartCoroutine(StrikeLater(id, aim_));
   }
   return &it->second;
 }

@@ -62,9 +62,6 @@ void SlotReelControl::Start() {
   if (isMainControl) {
     MainHandle() = engine::Handle<SlotReelControl>(this);
     if (!GameModeStack::States().empty()) _gameType = GameModeStack::GetGameState();
-    GameModeStack::SetReelMode = [](CurrentSlotGameType mode) {
-      if (SlotReelControl* main = SlotReelControl::Main()) main->_gameType = mode;
-    };
   }
   InitReelCtl();
 }
@@ -78,7 +75,6 @@ void SlotReelControl::OnDestroy() {
   pinListLink_ = {};
   if (Main() == this) {
     MainHandle() = {};
-    GameModeStack::SetReelMode = nullptr;
   }
 }
 

@@ -121,12 +121,12 @@ void SlotGameManager::Start() {
   ladder_->Start();
   if (SlotUtility::Hud) SlotUtility::Hud->UpdateBetButtons();
   demo.Load("SlotConfig/DemoWhells");
-  ProcessLayoutBase::AdoptResumedBet = [](double bet) {
-    SlotGameManager* live = Instance();
-    if (!live || !live->ladder_ || live->ladder_->betMoney != 0 || bet == 0) return;
-    live->ladder_->betMoney = bet;
-    live->ladder_->UpdateLevelByBetMoney();
-  };
+}
+
+void SlotGameManager::AdoptResumedBet(double bet) {
+  if (!ladder_ || ladder_->betMoney != 0 || bet == 0) return;
+  ladder_->betMoney = bet;
+  ladder_->UpdateLevelByBetMoney();
 }
 
 void SlotGameManager::Update() {
@@ -159,7 +159,6 @@ void SlotGameManager::OnDestroy() {
   if (isInstance_) {
     isInstance_ = false;
     Live().Reset(nullptr);
-    ProcessLayoutBase::AdoptResumedBet = nullptr;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene_data.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/utility/seam.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/themes/common/theme_support.h"
@@ -55,7 +56,7 @@ void FaScatterGameProcessLayout::Execute(std::shared_ptr<const BetResultData> re
   engine::log::Info("result HGTimes: {}", result->HGTimes);
   engine::log::Info("result SMTimes: {}", result->SMTimes);
   // A resumed game without a bet yet takes the feature's bet and its level.
-  if (AdoptResumedBet) AdoptResumedBet(result->BetMoney);
+  if (ResumedBetTaker* session = seam::Get<ResumedBetTaker>()) session->AdoptResumedBet(result->BetMoney);
   if (result->AGTimes > 0) {
     gameObject().SetActive(false);
     SpawnAnyGame(result, false);
