@@ -5,9 +5,12 @@
 
 #include "engine/log.h"
 #include "fish/fish_links.h"
+#include "fish/net/network.h"
+#include "framework/account/player_account_data.h"
 #include "framework/assets/content_types.h"
 #include "framework/flow/boot_services.h"
 #include "framework/flow/scene_loading.h"
+#include "framework/native/native_bridge.h"
 #include "framework/ui/hint_node.h"
 #include "framework/utility/seam.h"
 #include "lobby/service_links.h"
@@ -21,6 +24,11 @@ namespace {
 
 namespace flow = Zolv::Varemo::GameFlow;
 
+// The account store's machine code from the device-ID plug-in.
+struct NativeDeviceId final : Zolv::Varemo::DataStructure::DeviceIdSource {
+  std::string DeviceId() override { return AndroidInfoManager::GetDeviceId(); }
+};
+
 // The implementations, alive for the whole process.
 struct Wiring {
   LobbyConnectionLink lobbyConnection;
@@ -31,6 +39,9 @@ struct Wiring {
   SlotResultsLink slotResults;
   SlotConfigLink slotConfigs;
   FishConnectionLink fishConnection;
+  SlotReelModeLink reelMode;
+  SlotResumedBetLink resumedBet;
+  NativeDeviceId deviceId;
 };
 
 Wiring& TheWiring() {
@@ -50,7 +61,8 @@ Required Seam() {
 }
 
 const std::vector<Required>& RequiredList() {
-  // Optional, and so not listed: SlotConfigSelector (without it a
+  // Optional, and so not listed: ReelModeFollower, ResumedBetTaker and DeviceIdSource (tests of
+  // the lower modules run without them), SlotConfigSelector (without it a
   // lobby tile's machine configuration is not made current, with a warning); PanelScenes and
   // net::FrameworkServices (test replacements of calls the lower modules make directly).
   static const std::vector<Required> list = {
@@ -62,8 +74,11 @@ const std::vector<Required>& RequiredList() {
 
 }  // namespace
 
-void ComposeClient() {
+void ComposeClient(const ClientOptions& options) {
   Wiring& wiring = TheWiring();
+  // The addresses the command line chose (empty: the shipped settings').
+  if (!options.onlineLobbyUrl.empty()) SetOnlineLobbyUrl(options.onlineLobbyUrl);
+  if (!options.fishServer.empty()) Network::SetAddressOverride(options.fishServer);
   // framework <- lobby (over the connection layer)
   seam::Set<flow::LobbyConnection>(&wiring.lobbyConnection);
   seam::Set<flow::LobbyScreens>(&wiring.lobbyScreens);
@@ -76,6 +91,11 @@ void ComposeClient() {
   seam::Set<net::FishConnection>(&wiring.fishConnection);
   // framework <- slot (the lobby tiles' machine configurations)
   seam::Set<SlotConfigSelector>(&wiring.slotConfigs);
+  // slot engine <- slot reels and session (the reels follow the mode stack; a resumed bet)
+  seam::Set<ReelModeFollower>(&wiring.reelMode);
+  seam::Set<ResumedBetTaker>(&wiring.resumedBet);
+  // framework <- native plug-in (the machine code)
+  seam::Set<Zolv::Varemo::DataStructure::DeviceIdSource>(&wiring.deviceId);
   // The framework's own content services (the language packs, the settings path, the layout mode).
   InstallContentServices();
 }

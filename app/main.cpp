@@ -154,8 +154,7 @@ int main(int argc, char** argv) {
   }
 
   varemo::RegisterAllTypes();
-  if (!online.empty()) SetOnlineLobbyUrl(online);
-  varemo::ComposeClient();
+  varemo::ComposeClient(varemo::ClientOptions{online, fishServer});
   if (!varemo::CheckSeams()) return 1;
   if (playSlot != 0 && !PlaySlotAfterLobby(playSlot)) return 2;
 
@@ -165,7 +164,6 @@ int main(int argc, char** argv) {
                     seconds > 0 ? fmt::format("{} s of game time", seconds) : std::string("until quit"),
                     online.empty() ? "offline" : "online");
 
-  if (!fishServer.empty()) Network::SetAddressOverride(fishServer);
   if (fishGame) fish::EnterFishGameWhenLobbyOpens(fishHall);
   engine::view::ClientView clientView(view, assets);
   if (!clientView.Open(app.world())) return 1;

@@ -1,6 +1,7 @@
 #include "fish/fish_global.h"
 
 #include "engine/log.h"
+#include "fish/fish_events.h"
 #include "framework/events/trigger_manager.h"
 
 void FishGlobalScript::Awake() {
@@ -12,7 +13,7 @@ void FishGlobalScript::Awake() {
   }
   instance_ = this;
   engine::DontDestroyOnLoad(&gameObject());
-  destroy_ = TriggerManager::Connect("Destory_F4_GlobalScript",
+  destroy_ = TriggerManager::Connect(fish_events::kDestory_F4_GlobalScript,
                                      TriggerCallBack::From([this](const std::string&, const engine::Boxed&) {
                                        engine::log::Info("[FishGlobalScript] the fish game's persistent object goes");
                                        destroy_.Reset();

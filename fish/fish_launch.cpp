@@ -7,10 +7,12 @@
 #include "engine/log.h"
 #include "engine/scene_data.h"
 #include "engine/world.h"
+#include "fish/fish_events.h"
 #include "fish/lobby/lobby_logic.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
 #include "framework/assets/assets_manager.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/game_states.h"
@@ -41,7 +43,7 @@ void ReturnToCasinoLobby(engine::Scene* roomLobby) {
   engine::GameObject* object = engine::GameObject::Create("FishLobbyReturn");
   engine::DontDestroyOnLoad(object);
   object->AddComponent<FishLobbyReturn>();
-  TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, "Lobby", engine::Boxed(true));
+  TriggerManager::Broadcast(framework_events::kChangeGameScene, TriggerType::Trigger, "Lobby", engine::Boxed(true));
 }
 
 void BringInterfaceServices() {
@@ -80,7 +82,7 @@ void FishEntryShortcut::Update() {
         return;  // the room lobby starts first
       }
       engine::log::Info("[FishGame] picking hall {}", hall);
-      TriggerManager::Broadcast("SelectRoom", TriggerType::Trigger, std::to_string(hall));
+      TriggerManager::Broadcast(fish_events::kSelectRoom, TriggerType::Trigger, std::to_string(hall));
       break;
     }
     default: return;

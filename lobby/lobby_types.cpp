@@ -1,11 +1,13 @@
 #include "lobby/lobby_types.h"
 
 #include "engine/registry.h"
+#include "framework/events/event_catalogue.h"
 #include "lobby/hub/game_select.h"
 #include "lobby/hub/lobby_config_loader.h"
 #include "lobby/hub/ui_coin_select.h"
 #include "lobby/hub/ui_lobby.h"
 #include "lobby/inbox/inbox_types.h"
+#include "lobby/lobby_events.h"
 #include "lobby/news/news_types.h"
 #include "lobby/news/ui_scroll_msg.h"
 #include "lobby/profile/profile_types.h"
@@ -15,6 +17,7 @@
 #include "lobby/vip/vip_level_up.h"
 
 void RegisterLobbyBasics() {
+  event_catalogue::Register(lobby_events::kAll);
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
   components.Register<UIScrollMsg>("UIScrollMsg")
       .Op("ANIM_SetBackgroundOn", &UIScrollMsg::ANIM_SetBackgroundOn)

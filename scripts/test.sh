@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CI's test run. Sets up the machine, checks the include direction between modules
-# (scripts/check_layers.py) and the formatting (scripts/format.sh --check), builds everything with
+# (scripts/check_layers.py), that code names events only through the catalogues
+# (scripts/check_event_ids.py) and the formatting (scripts/format.sh --check), builds everything with
 # warnings as errors and runs every test (unit, integration against the local test servers the
 # tests start themselves, the client's own runs),
 # then the whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer
@@ -10,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 python3 scripts/check_layers.py
+python3 scripts/check_event_ids.py
 bash scripts/format.sh --check
 export VAREMO_WERROR=ON
 bash scripts/build.sh

@@ -1,7 +1,9 @@
 #include "slot/slot_links.h"
 
+#include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/reels/slot_reel_control.h"
 
 std::shared_ptr<BetResultData> SlotResultsLink::ConvertBetResult(const slotgameproto::SCPlayerBetRes& reply) {
   return SlotUtility::ConvertToResultData(reply);
@@ -20,4 +22,12 @@ void SlotResultsLink::RecoverSlotResult(const std::shared_ptr<BetResultData>& re
   if (!chain || !result) return;
   chain->SetInitCurResult(result);
   chain->Recover(result);
+}
+
+void SlotReelModeLink::FollowMode(CurrentSlotGameType mode) {
+  if (SlotReelControl* main = SlotReelControl::Main()) main->_gameType = mode;
+}
+
+void SlotResumedBetLink::AdoptResumedBet(double betMoney) {
+  if (SlotGameManager* live = SlotGameManager::Instance()) live->AdoptResumedBet(betMoney);
 }

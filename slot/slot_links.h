@@ -1,12 +1,27 @@
 #pragma once
-// The slot engine's implementation of what the connection layer asks of it: every spin reply
-// and every state to resume become a BetResultData through the slot engine's converters, and a
-// resumed state goes to the slot scene's result manager. The client's composition root
-// (app/composition.cpp) hands it in.
+// The slot module's implementations of what lower parts ask of it: the connection layer's spin
+// replies and states to resume become a BetResultData through the slot engine's converters (a
+// resumed state goes to the slot scene's result manager); the game-mode stack's top reaches the
+// main reel controller; a resumed round's bet reaches the live session. The client's composition
+// root (app/composition.cpp) hands them in.
 #include <memory>
 #include <string>
 
 #include "net/seams.h"
+#include "slot/engine/game_mode_stack.h"
+#include "slot/engine/process_layout.h"
+
+/// The game-mode stack's follower: the machine's main reel controller, while one lives.
+class SlotReelModeLink final : public ReelModeFollower {
+ public:
+  void FollowMode(CurrentSlotGameType mode) override;
+};
+
+/// The resumed-bet taker: the live session (SlotGameManager), while one lives.
+class SlotResumedBetLink final : public ResumedBetTaker {
+ public:
+  void AdoptResumedBet(double betMoney) override;
+};
 
 /// The slot engine's result conversion and recovery.
 class SlotResultsLink final : public net::SlotResults {

@@ -3,6 +3,7 @@
 #include "engine/clock.h"
 #include "engine/format.h"
 #include "engine/log.h"
+#include "fish/fish_events.h"
 #include "fish/net/fish_records.h"
 #include "fish/table/game_logic.h"
 #include "framework/events/delay_do.h"
@@ -24,12 +25,12 @@ int32_t ExtraBonusGame::LocalSeatId() {
 
 void ExtraBonusGame::Awake() {
   starttime = engine::Clock().WallMillis();
-  events_.push_back(
-      TriggerManager::Connect("AddExtraBonus", TriggerCallBack::Bind(this, &ExtraBonusGame::_AddExtraBonus), {}));
-  events_.push_back(
-      TriggerManager::Connect("ExtraBonusClose", TriggerCallBack::Bind(this, &ExtraBonusGame::_ExtraBonusClose), {}));
-  events_.push_back(
-      TriggerManager::Connect("PlayerInSeat", TriggerCallBack::Bind(this, &ExtraBonusGame::_PlayerInSeat), {}));
+  events_.push_back(TriggerManager::Connect(fish_events::kAddExtraBonus,
+                                            TriggerCallBack::Bind(this, &ExtraBonusGame::_AddExtraBonus), {}));
+  events_.push_back(TriggerManager::Connect(fish_events::kExtraBonusClose,
+                                            TriggerCallBack::Bind(this, &ExtraBonusGame::_ExtraBonusClose), {}));
+  events_.push_back(TriggerManager::Connect(fish_events::kPlayerInSeat,
+                                            TriggerCallBack::Bind(this, &ExtraBonusGame::_PlayerInSeat), {}));
 }
 
 void ExtraBonusGame::OnDestroy() { events_.clear(); }
@@ -58,7 +59,7 @@ void ExtraBonusGame::DoUpgardBonusGold(int32_t seatId) {
   for (const auto& m : ExtrabounusList) gold += m->Reward;
   update->SeatId = seatId;
   update->Gold = gold;
-  Fire("UpgradeBonusGameValue", TriggerType::Trigger, "", engine::Boxed(update));
+  Fire(fish_events::kUpgradeBonusGameValue, TriggerType::Trigger, "", engine::Boxed(update));
 }
 
 void ExtraBonusGame::Update() {
@@ -68,8 +69,9 @@ void ExtraBonusGame::Update() {
     std::shared_ptr<ExtraBonusMsg> skill = SkillList.front();
     SkillList.pop_front();
     IsPlay = true;
-    Fire("OpenFreeShot" + std::to_string(skill->SeatId), TriggerType::Trigger, "", engine::Boxed(skill));
-    if (skill->FreeGameType >= 2 && skill->FreeGameType <= 4) Fire("SetBonusGameStatus", TriggerType::Trigger, "true");
+    Fire(fish_events::kOpenFreeShot + std::to_string(skill->SeatId), TriggerType::Trigger, "", engine::Boxed(skill));
+    if (skill->FreeGameType >= 2 && skill->FreeGameType <= 4)
+      Fire(fish_events::kSetBonusGameStatus, TriggerType::Trigger, "true");
     return;
   }
   if (ExtrabounusList.empty()) return;
@@ -78,10 +80,10 @@ void ExtraBonusGame::Update() {
   tempvalue = engine::RoundToEven(bonus->Reward, 2);
   // A type without a game opens nothing and keeps the queue busy until the seat's close arrives.
   if (bonus->BonusType == 2 || bonus->BonusType == 3)
-    Fire("ShowLottery_" + std::to_string(bonus->BonusType), TriggerType::Trigger, "", engine::Boxed(bonus));
-  else if (bonus->BonusType == 4) Fire("ShowTurntable", TriggerType::Trigger, "", engine::Boxed(bonus));
+    Fire(fish_events::kShowLottery + std::to_string(bonus->BonusType), TriggerType::Trigger, "", engine::Boxed(bonus));
+  else if (bonus->BonusType == 4) Fire(fish_events::kShowTurntable, TriggerType::Trigger, "", engine::Boxed(bonus));
   IsPlay = true;
-  Fire("SetBonusGameStopChangeVeiw", TriggerType::Trigger, "true");
+  Fire(fish_events::kSetBonusGameStopChangeVeiw, TriggerType::Trigger, "true");
 }
 
 void ExtraBonusGame::_ExtraBonusClose(const std::string&, const engine::Boxed& o) {
@@ -96,6 +98,6 @@ void ExtraBonusGame::_ExtraBonusClose(const std::string&, const engine::Boxed& o
         if (ExtraBonusGame* q = self.Get()) q->IsPlay = false;
       },
       1.f));
-  Fire("SetBonusGameStatus", TriggerType::UnTrigger, "false");
-  Fire("SetBonusGameStopChangeVeiw", TriggerType::Trigger, "false");
+  Fire(fish_events::kSetBonusGameStatus, TriggerType::UnTrigger, "false");
+  Fire(fish_events::kSetBonusGameStopChangeVeiw, TriggerType::Trigger, "false");
 }

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/time.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/events/delay_do.h"
@@ -80,9 +81,9 @@ void FGSignFly::Deliver() {
   delivered_ = true;
   PlayerSeat* s = seat.Get();
   if (s == nullptr || !data) return;
-  if (s->IsLocal) TriggerManager::Broadcast("AddExtraBonus", TriggerType::Trigger, "", engine::Boxed(data));
+  if (s->IsLocal) TriggerManager::Broadcast(fish_events::kAddExtraBonus, TriggerType::Trigger, "", engine::Boxed(data));
   else
-    TriggerManager::Broadcast("OpenFreeShot" + std::to_string(s->SeatID), TriggerType::Trigger, "",
+    TriggerManager::Broadcast(fish_events::kOpenFreeShot + std::to_string(s->SeatID), TriggerType::Trigger, "",
                               engine::Boxed(data));
 }
 

@@ -8,12 +8,15 @@
 #include "engine/random.h"
 #include "engine/ui/graphic.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/events/delay_do.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/fly_coin_msg.h"
 #include "framework/ui/spawners.h"
+#include "slot/slot_events.h"
 
 namespace {
 
@@ -63,10 +66,14 @@ void Lottery::Start() {
   texts_.resize(BoxCount());
   for (std::size_t i = 0; i < GridText.size(); ++i)
     if (const engine::ui::Text* t = GridText[i].Get()) texts_[i] = t->text();
-  events_.push_back(TriggerManager::Connect("StartCount", TriggerCallBack::Bind(this, &Lottery::StartCount), {}));
-  events_.push_back(TriggerManager::Connect("ShowResult", TriggerCallBack::Bind(this, &Lottery::ShowResult), {}));
-  events_.push_back(TriggerManager::Connect("EndLottery", TriggerCallBack::Bind(this, &Lottery::EndLottery), {}));
-  if (StartCountDelay >= 0) StartCoroutine(DelayDoFunc::DelayDo([] { Fire("StartCount"); }, StartCountDelay));
+  events_.push_back(
+      TriggerManager::Connect(fish_events::kStartCount, TriggerCallBack::Bind(this, &Lottery::StartCount), {}));
+  events_.push_back(TriggerManager::Connect(TriggerIDCollection::SlotReelController::ShowResult,
+                                            TriggerCallBack::Bind(this, &Lottery::ShowResult), {}));
+  events_.push_back(
+      TriggerManager::Connect(fish_events::kEndLottery, TriggerCallBack::Bind(this, &Lottery::EndLottery), {}));
+  if (StartCountDelay >= 0)
+    StartCoroutine(DelayDoFunc::DelayDo([] { Fire(fish_events::kStartCount); }, StartCountDelay));
 }
 
 void Lottery::OnDestroy() { events_.clear(); }
@@ -89,12 +96,12 @@ engine::Routine Lottery::MoneyIdle() {
 engine::Routine Lottery::CountTime() {
   for (int i = 1; static_cast<float>(i) < timeOut; ++i) {
     if (timer.Get()) timer->SetText(engine::ToString(static_cast<double>(timeOut - static_cast<float>(i))));
-    Fire("sfx_count");
+    Fire(fish_events::kSfx_count);
     co_await engine::WaitForSeconds{1.f};
     if (timer.Get()) timer->SetText("0");
   }
   const int32_t boxes = static_cast<int32_t>(BoxCount());
-  Fire("ShowResult", std::to_string(boxes > 0 ? engine::Random::Range(0, boxes) : 0));
+  Fire(slot_events::kShowResult, std::to_string(boxes > 0 ? engine::Random::Range(0, boxes) : 0));
 }
 
 void Lottery::ShowResult(const std::string& s, const engine::Boxed&) {
@@ -141,7 +148,7 @@ void Lottery::ShowResult(const std::string& s, const engine::Boxed&) {
           }
           coin->CoinCount = 100;
           coin->IsLocal = true;
-          Fire("SpawnLotteryCoin", {}, engine::Boxed(coin));
+          Fire(fish_events::kSpawnLotteryCoin, {}, engine::Boxed(coin));
         },
         FlyDelayTime));
   }
@@ -151,7 +158,7 @@ void Lottery::ShowResult(const std::string& s, const engine::Boxed&) {
       a->SetBool("isSelect", true);
     }
   if (hasPrize) SetBoxText(picked, engine::ToString(Prize()));
-  StartCoroutine(DelayDoFunc::DelayDo([] { Fire("EndLottery"); }, 0.75f));
+  StartCoroutine(DelayDoFunc::DelayDo([] { Fire(fish_events::kEndLottery); }, 0.75f));
 }
 
 void Lottery::EndLottery(const std::string&, const engine::Boxed&) {
@@ -171,7 +178,7 @@ void Lottery::EndLottery(const std::string&, const engine::Boxed&) {
       [self] {
         Lottery* l = self.Get();
         if (l == nullptr) return;
-        Fire("ExtraBonusClose", {}, engine::Boxed(l->extrabonumsg));
+        Fire(fish_events::kExtraBonusClose, {}, engine::Boxed(l->extrabonumsg));
         engine::Destroy(&l->gameObject());
       },
       4.5f));

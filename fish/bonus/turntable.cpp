@@ -6,9 +6,11 @@
 #include "engine/format.h"
 #include "engine/log.h"
 #include "fish/config/game_setting.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/events/delay_do.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
 #include "framework/ui/fly_coin_msg.h"
@@ -52,9 +54,12 @@ std::string Turntable::getshow(double amount) {
 }
 
 void Turntable::Start() {
-  events_.push_back(TriggerManager::Connect("OnTurnStart", TriggerCallBack::Bind(this, &Turntable::OnTurnStart), {}));
-  events_.push_back(TriggerManager::Connect("OnTurnRun", TriggerCallBack::Bind(this, &Turntable::OnTurnRun), {}));
-  events_.push_back(TriggerManager::Connect("OnTurnEnd", TriggerCallBack::Bind(this, &Turntable::OnTurnEnd), {}));
+  events_.push_back(
+      TriggerManager::Connect(fish_events::kOnTurnStart, TriggerCallBack::Bind(this, &Turntable::OnTurnStart), {}));
+  events_.push_back(
+      TriggerManager::Connect(fish_events::kOnTurnRun, TriggerCallBack::Bind(this, &Turntable::OnTurnRun), {}));
+  events_.push_back(
+      TriggerManager::Connect(fish_events::kOnTurnEnd, TriggerCallBack::Bind(this, &Turntable::OnTurnEnd), {}));
   if (select.Get() == nullptr) {
     if (engine::Transform* t = transform().Find("Select"))
       select = engine::Handle<engine::GameObject>(&t->gameObject());
@@ -82,7 +87,7 @@ void Turntable::Start() {
   StartCountDown();
   Type = Select;
   selectpos = 1;
-  Fire("sfx_golden_wheel_spawn");
+  Fire(fish_events::kSfx_golden_wheel_spawn);
 }
 
 void Turntable::StartCountDown() { countdown_ = StartCoroutine(CountDownNumber()); }
@@ -91,17 +96,17 @@ engine::Routine Turntable::CountDownNumber() {
   co_await engine::WaitForSeconds{1.f};
   const int64_t n = engine::ParseInt64(count_).value_or(0) - 1;
   if (n <= 0 && Type == Spin) {
-    Fire("OnTurnRun");
+    Fire(fish_events::kOnTurnRun);
   } else if (n <= 0 && Type == Select) {
     count_ = "10";
     if (CountDown.Get()) CountDown->SetText(count_);
-    Fire("OnTurnStart", std::to_string(selectpos));
+    Fire(fish_events::kOnTurnStart, std::to_string(selectpos));
     StartCountDown();
   } else if (n > 0) {
     count_ = std::to_string(n);
     if (CountDown.Get()) CountDown->SetText(count_);
     if (Type != None) StartCountDown();
-    Fire("sfx_golden_wheel_count");
+    Fire(fish_events::kSfx_golden_wheel_count);
   }
 }
 
@@ -111,7 +116,7 @@ void Turntable::OnTurnStart(const std::string& s, const engine::Boxed&) {
     engine::log::Warning("[Turntable] pointer position \"{}\" is not 1, 2 or 3; ignored", s);
     return;
   }
-  Fire("sfx_golden_wheel_select");
+  Fire(fish_events::kSfx_golden_wheel_select);
   if (turn.Get()) turn->SetTrigger("Next");
   if (RedSelect.Get()) RedSelect->SetActive(true);
   if (select.Get()) select->SetActive(false);
@@ -174,7 +179,7 @@ std::string Turntable::LabelText(std::size_t label) const {
 
 void Turntable::OnTurnRun(const std::string&, const engine::Boxed&) {
   StopCoroutine(countdown_);
-  Fire("sfx_golden_wheel_rolling");
+  Fire(fish_events::kSfx_golden_wheel_rolling);
   if (CountDown.Get()) CountDown->gameObject().SetActive(false);
   if (Title.Get()) Title->gameObject().SetActive(false);
   if (turn.Get()) turn->SetTrigger("Next");
@@ -184,7 +189,7 @@ void Turntable::OnTurnRun(const std::string&, const engine::Boxed&) {
         if (Turntable* t = self.Get()) t->SetShowBetValue();
       },
       1.f));
-  if (SpinTime > 0) StartCoroutine(DelayDoFunc::DelayDo([] { Fire("OnTurnEnd"); }, SpinTime));
+  if (SpinTime > 0) StartCoroutine(DelayDoFunc::DelayDo([] { Fire(fish_events::kOnTurnEnd); }, SpinTime));
 }
 
 void Turntable::OnTurnEnd(const std::string&, const engine::Boxed&) {
@@ -195,7 +200,7 @@ void Turntable::OnTurnEnd(const std::string&, const engine::Boxed&) {
   StartCoroutine(DelayDoFunc::DelayDo(
       [self] {
         if (Turntable* t = self.Get()) {
-          Fire("ExtraBonusClose", {}, engine::Boxed(t->extrabonumsg));
+          Fire(fish_events::kExtraBonusClose, {}, engine::Boxed(t->extrabonumsg));
           engine::Destroy(&t->gameObject());
         }
       },
@@ -212,5 +217,5 @@ void Turntable::OnDestroy() {
   coin->Pos.z = 0;
   coin->Win = engine::RoundToEven(SpwanData->Reward, 2);
   coin->IsLocal = s->IsLocal;
-  Fire("SpawnCoinTextMini", {}, engine::Boxed(coin));
+  Fire(framework_events::kSpawnCoinTextMini, {}, engine::Boxed(coin));
 }

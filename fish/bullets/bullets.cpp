@@ -12,6 +12,7 @@
 #include "fish/config/game_setting.h"
 #include "fish/config/zolv_game.h"
 #include "fish/effects/extra_bonus_msg.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/table/game_logic.h"
@@ -101,7 +102,7 @@ void BulletBase::RequestNet(engine::Vec3 pos, bool isLocal) {
   net->IsLocal = isLocal;
   net->DelayTime = 0;
   net->NetPrefab = NetPrefab;
-  TriggerManager::Broadcast("SpawnNet", TriggerType::Trigger, "", engine::Boxed(net));
+  TriggerManager::Broadcast(fish_events::kSpawnNet, TriggerType::Trigger, "", engine::Boxed(net));
 }
 
 void BulletBase::SpawnNet() {
@@ -281,7 +282,7 @@ void Net::OnDisable() {
 // ---- NetSpawner ----
 
 void NetSpawner::Awake() {
-  event_ = TriggerManager::Connect("SpawnNet", TriggerCallBack::Bind(this, &NetSpawner::SpawnNet), {});
+  event_ = TriggerManager::Connect(fish_events::kSpawnNet, TriggerCallBack::Bind(this, &NetSpawner::SpawnNet), {});
 }
 
 void NetSpawner::OnDestroy() { event_ = {}; }

@@ -12,6 +12,7 @@
 #include "fish/bullets/weapon_links.h"
 #include "fish/config/game_setting.h"
 #include "fish/effects/extra_bonus_msg.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/lobby/player_data.h"
@@ -43,7 +44,7 @@ void NetAt(const Fish& fish, const engine::TemplateRef& prefab, bool isLocal) {
   net->NetPrefab = prefab;
   net->IsLocal = isLocal;
   net->DelayTime = 0;
-  Broadcast("SpawnNet", "", engine::Boxed(net));
+  Broadcast(fish_events::kSpawnNet, "", engine::Boxed(net));
 }
 
 }  // namespace
@@ -93,17 +94,18 @@ engine::Routine BulletDrill::Schedule() {
   boom.FreeGameFishId = FreegameFishID;
   boom.GameCount = DrillHitCount;
   co_await engine::WaitForSeconds{0.6f};
-  Broadcast("BoomSkillEvent" + std::to_string(seat_id), "", engine::Boxed(std::make_shared<ExtraBonusMsg>(boom)));
+  Broadcast(fish_events::kBoomSkillEvent + std::to_string(seat_id), "",
+            engine::Boxed(std::make_shared<ExtraBonusMsg>(boom)));
   co_await engine::WaitForSeconds{2.9f};
   // The end: the drill goes (it does not return to the pool) and the drill cannon finishes.
   const int32_t id = seat_id;
   engine::Destroy(&gameObject());
-  Broadcast("FinishSkill" + std::to_string(id));
+  Broadcast(fish_events::kFinishSkill + std::to_string(id));
 }
 
 void BulletDrill::Explode() {
   if (engine::Animator* a = animator.Get()) a->SetTrigger("StartBoom");
-  Broadcast("ShakeTrigger", {}, engine::Boxed(static_cast<int32_t>(6)));
+  Broadcast(fish_events::kShakeTrigger, {}, engine::Boxed(static_cast<int32_t>(6)));
   canmove = false;
 }
 
@@ -183,7 +185,7 @@ void BulletThunder::ReadFields(engine::Fields& f) {
 void BulletThunder::Init(::PlayerSeat* playerSeat, const std::string&, const std::string&, const std::string&,
                          const ExtraBonusMsg& data) {
   hitFishLog.clear();
-  Broadcast("SetLightningPath", "", engine::Boxed(&gameObject()));
+  Broadcast(fish_events::kSetLightningPath, "", engine::Boxed(&gameObject()));
   PlayerSeat = engine::Handle<::PlayerSeat>(playerSeat);
   if (playerSeat != nullptr) {
     SeatID = playerSeat->SeatID;
@@ -222,9 +224,9 @@ engine::Routine BulletThunder::Strike() {
     weapons::ReportBonusHit(seat, end);
   }
   co_await engine::WaitForSeconds{3.f};
-  Broadcast("FinishSkill" + std::to_string(SeatID));
-  Broadcast("SetLightningPath", "", {}, TriggerType::UnTrigger);
-  Broadcast("SetBonusGameStatus", "false", {}, TriggerType::UnTrigger);
+  Broadcast(fish_events::kFinishSkill + std::to_string(SeatID));
+  Broadcast(fish_events::kSetLightningPath, "", {}, TriggerType::UnTrigger);
+  Broadcast(fish_events::kSetBonusGameStatus, "false", {}, TriggerType::UnTrigger);
   for (const auto& h : hitFishLog)
     if (Fish* fish = h.Get()) {
       fish->GoldEventID = "SpawnGoldCoin";
@@ -240,7 +242,7 @@ void BulletThunder::Hit(Fish* fish) {
   fish->Hit(seat != nullptr ? weapons::FirstBetValue(*seat) : 0, IsLocal);
   fish->MovePause();
   SendHitMsg(fish);
-  Broadcast("SetLightningPath", "", engine::Boxed(&fish->gameObject()));
+  Broadcast(fish_events::kSetLightningPath, "", engine::Boxed(&fish->gameObject()));
   const engine::GameObject* proxy = fish->Fish2D.Get();
   SpawnNet(proxy != nullptr ? proxy->transform().Position() : fish->transform().Position());
 }

@@ -7,6 +7,7 @@
 #include "engine/time.h"
 #include "engine/ui/camera.h"
 #include "fish/camera/table_camera.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 
 namespace VevaVivu4::BackgroundScroll {
@@ -121,7 +122,7 @@ void BackgroundScrollHandler::ReadFields(engine::Fields& f) {
 
 void BackgroundScrollHandler::Awake() {
   _backgroundWidthOffset = _standardBackground.Get() ? _standardBackground->Width() : 0.f;
-  event_ = TriggerManager::Connect("ChangeScene",
+  event_ = TriggerManager::Connect(TriggerIDCollection::SceneControl::ChangeScene,
                                    TriggerCallBack::Bind(this, &BackgroundScrollHandler::StartChangeBackground), {});
 }
 

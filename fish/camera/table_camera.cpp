@@ -12,7 +12,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "fish/camera/background_scroll.h"
+#include "fish/fish_events.h"
 #include "fish/lobby/player_data.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 
 // ---- view turn ----
@@ -25,10 +27,11 @@ void CameraRotateContol::ReadFields(engine::Fields& f) {
 void CameraRotateContol::Awake() { instance = this; }
 
 void CameraRotateContol::Start() {
+  events_.push_back(TriggerManager::Connect(fish_events::kChangeView,
+                                            TriggerCallBack::Bind(this, &CameraRotateContol::ChangeView), {}));
   events_.push_back(
-      TriggerManager::Connect("ChangeView", TriggerCallBack::Bind(this, &CameraRotateContol::ChangeView), {}));
-  events_.push_back(TriggerManager::Connect(
-      "SetBonusGameStopChangeVeiw", TriggerCallBack::Bind(this, &CameraRotateContol::SetBonusGameStopChangeview), {}));
+      TriggerManager::Connect(fish_events::kSetBonusGameStopChangeVeiw,
+                              TriggerCallBack::Bind(this, &CameraRotateContol::SetBonusGameStopChangeview), {}));
   if (const PlayerData* data = PlayerData::Instance(); data != nullptr && data->pavilion_id == 5)
     transform().SetPosition({0, 0, 38});
 }
@@ -49,8 +52,8 @@ void CameraRotateContol::ChangeView(const std::string& s, const engine::Boxed&) 
   IsLookDown = static_cast<int32_t>(*v);
   CanChange = false;
   StartCoroutine(MoveCamera(LimitX[static_cast<std::size_t>(IsLookDown)]));
-  TriggerManager::Broadcast("SetIsLookDown", TriggerType::Trigger, std::to_string(IsLookDown));
-  TriggerManager::Broadcast("ChangeView_Toggle", TriggerType::UnTrigger);
+  TriggerManager::Broadcast(fish_events::kSetIsLookDown, TriggerType::Trigger, std::to_string(IsLookDown));
+  TriggerManager::Broadcast(fish_events::kChangeView_Toggle, TriggerType::UnTrigger);
 }
 
 engine::Routine CameraRotateContol::MoveCamera(float target) {
@@ -63,16 +66,16 @@ engine::Routine CameraRotateContol::MoveCamera(float target) {
   }
   transform().localRotation = engine::Quat::Euler({target, 0, 0});
   CanChange = true;
-  if (NotLockSatate) TriggerManager::Broadcast("ChangeView_Toggle", TriggerType::Trigger);
+  if (NotLockSatate) TriggerManager::Broadcast(fish_events::kChangeView_Toggle, TriggerType::Trigger);
 }
 
 void CameraRotateContol::SetBonusGameStopChangeview(const std::string& s, const engine::Boxed&) {
   if (s == "true" || s == "True") {
     NotLockSatate = false;
-    TriggerManager::Broadcast("ChangeView_Toggle", TriggerType::UnTrigger);
+    TriggerManager::Broadcast(fish_events::kChangeView_Toggle, TriggerType::UnTrigger);
   } else {
     NotLockSatate = true;
-    TriggerManager::Broadcast("ChangeView_Toggle", TriggerType::Trigger);
+    TriggerManager::Broadcast(fish_events::kChangeView_Toggle, TriggerType::Trigger);
   }
 }
 
@@ -92,7 +95,8 @@ void ShakeCamera::ReadFields(engine::Fields& f) {
 }
 
 void ShakeCamera::Start() {
-  event_ = TriggerManager::Connect("ShakeTrigger", TriggerCallBack::Bind(this, &ShakeCamera::Shaketrigger), {});
+  event_ =
+      TriggerManager::Connect(fish_events::kShakeTrigger, TriggerCallBack::Bind(this, &ShakeCamera::Shaketrigger), {});
 }
 
 void ShakeCamera::OnDestroy() { event_ = {}; }
@@ -176,7 +180,8 @@ void CameraScaleControl::LateUpdate() {
   if (w == _width && h == _height) return;
   _width = w;
   _height = h;
-  TriggerManager::Broadcast("SetAspectRatio", TriggerType::Trigger, "", engine::Boxed(h != 0 ? w / h : 0.f));
+  TriggerManager::Broadcast(framework_events::kSetAspectRatio, TriggerType::Trigger, "",
+                            engine::Boxed(h != 0 ? w / h : 0.f));
   engine::log::Info(">>> width：{}/height：{}", w, h);
 }
 

@@ -10,6 +10,7 @@
 #include "fish/bullets/bullets.h"
 #include "fish/bullets/skill_bullets.h"
 #include "fish/bullets/weapon_links.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/events/delay_do.h"
@@ -129,8 +130,8 @@ void CannonSkill::BinEvent() {
       if (CannonSkill* c = self.Get()) (c->*m)();
     });
   };
-  events_.push_back(TriggerManager::Connect("ExitGame", call(&CannonSkill::ExitGame), {}));
-  events_.push_back(TriggerManager::Connect("FinishSkill" + id, call(&CannonSkill::FinishSkill), {}));
+  events_.push_back(TriggerManager::Connect(fish_events::kExitGame, call(&CannonSkill::ExitGame), {}));
+  events_.push_back(TriggerManager::Connect(fish_events::kFinishSkill + id, call(&CannonSkill::FinishSkill), {}));
 }
 
 void CannonSkill::UnBinEvent() { events_.clear(); }
@@ -152,15 +153,15 @@ void CannonSkill::Update() {
   if (seat->IsLocal) {
     const int32_t left = DelayFireTime - ElapsedSeconds();
     if (left < 1) AutoFire();
-    else Broadcast("SetFreeShotTimeLeft", std::to_string(left));
+    else Broadcast(fish_events::kSetFreeShotTimeLeft, std::to_string(left));
     if (left != temptime) {
-      Broadcast("sfx_weapon_count");
+      Broadcast(fish_events::kSfx_weapon_count);
       temptime = left;
     }
   } else {
     const int32_t left = 3 - ElapsedSeconds();
     if (left < 1) AutoFire();
-    else Broadcast("SetFreeShotTimeLeft", std::to_string(left));
+    else Broadcast(fish_events::kSetFreeShotTimeLeft, std::to_string(left));
   }
 }
 
@@ -178,7 +179,7 @@ void CannonSkill::FireCommon(bool untriggerButton) {
     if (TriggerListener* button = seat->SkillButton.Get()) button->UnTrigger("", {});
   ShowObject(seat->FreeShotTimeCount, false);
   seat->FireType = SeatShotType::FreeShotFire;
-  if (seat->IsLocal) Broadcast("SetBonusGameStopChangeVeiw", "true");
+  if (seat->IsLocal) Broadcast(fish_events::kSetBonusGameStopChangeVeiw, "true");
 }
 
 void CannonSkill::Fire() {
@@ -213,7 +214,8 @@ void CannonSkill::OnDestroy() {
   IsTiming = false;
   ::PlayerSeat* seat = PlayerSeat.Get();
   if (seat == nullptr) return;
-  if (seat->IsLocal) Broadcast("ExtraBonusClose", "", engine::Boxed(std::make_shared<ExtraBonusMsg>(extrabonumsg)));
+  if (seat->IsLocal)
+    Broadcast(fish_events::kExtraBonusClose, "", engine::Boxed(std::make_shared<ExtraBonusMsg>(extrabonumsg)));
   seat->CloseFreeShot();
   if (seat->IsBot) seat->setSeatbot();
 }
@@ -233,7 +235,7 @@ engine::Routine CannonSkillDrill::FireNextFrame() {
   if (SpawnDrill() == nullptr) co_return;
   Cue(CannonFireSoundID);
   Cue(CannonShowSoundID, true);
-  Broadcast("ShakeTrigger", {}, engine::Boxed(static_cast<int32_t>(6)));
+  Broadcast(fish_events::kShakeTrigger, {}, engine::Boxed(static_cast<int32_t>(6)));
 }
 
 BulletDrill* CannonSkillDrill::SpawnDrill() {
@@ -270,7 +272,7 @@ void CannonSkillLaser::Fire() {
   const ::PlayerSeat* seat = PlayerSeat.Get();
   if (seat == nullptr) return;
   if (seat->IsLocal) Cue(CannonFireSoundID);
-  Broadcast("ShakeTrigger", {}, engine::Boxed(static_cast<int32_t>(16)));
+  Broadcast(fish_events::kShakeTrigger, {}, engine::Boxed(static_cast<int32_t>(16)));
   firing_ = StartCoroutine(Beam());
 }
 
@@ -281,7 +283,7 @@ engine::Routine CannonSkillLaser::Beam() {
   ShowObject(seat->SkillCollider, true);
   // The beam lasts its duration; then the skill finishes and the cannon goes.
   co_await engine::WaitForSeconds{Duration};
-  Broadcast("FinishSkill" + std::to_string(seat->SeatID));
+  Broadcast(fish_events::kFinishSkill + std::to_string(seat->SeatID));
 }
 
 // ---- thunder ----
@@ -314,7 +316,7 @@ engine::Routine CannonSkillThunder::Release() {
   bullet->Init(seat, "", "", "", extrabonumsg);
   Cue(CannonFireSoundID);
   Cue(CannonShowSoundID, true);
-  Broadcast("ShakeTrigger", {}, engine::Boxed(static_cast<int32_t>(6)));
+  Broadcast(fish_events::kShakeTrigger, {}, engine::Boxed(static_cast<int32_t>(6)));
 }
 
 }  // namespace SkillSystem

@@ -9,6 +9,7 @@
 #include "engine/time.h"
 #include "fish/bullets/weapon_links.h"
 #include "fish/config/game_setting.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/net/fish_json.h"
@@ -161,9 +162,9 @@ void CannonOneShoot::Start() {
       if (std::optional<fish::HitDataResponse> parsed = fish::FromJson<fish::HitDataResponse>(*text)) data = *parsed;
     }
   }
-  events_.push_back(TriggerManager::Connect("CheckOneShootStep",
+  events_.push_back(TriggerManager::Connect(fish_events::kCheckOneShootStep,
                                             TriggerCallBack::Bind(this, &CannonOneShoot::CheckOneShootStep), {}));
-  events_.push_back(TriggerManager::Connect("SaveOneShootReward",
+  events_.push_back(TriggerManager::Connect(fish_events::kSaveOneShootReward,
                                             TriggerCallBack::Bind(this, &CannonOneShoot::SaveOneShootReward), {}));
   step_ = StartCoroutine(Begin());
 }
@@ -228,14 +229,14 @@ void CannonOneShoot::CheckOneShootStep(const std::string&, const engine::Boxed&)
   }
   if (IsOverse) return;
   IsOverse = true;
-  Broadcast("OneShootCannonEnd");
+  Broadcast(fish_events::kOneShootCannonEnd);
   end_ = StartCoroutine(ShowReward());
 }
 
 engine::Routine CannonOneShoot::ShowReward() {
   co_await engine::WaitForSeconds{1.5f};
-  Broadcast("CreateRewardFX");
-  Broadcast("SetOneShootReward", GameLogic::CoverToPavilionWinValue(Reward, false));
+  Broadcast(fish_events::kCreateRewardFX);
+  Broadcast(fish_events::kSetOneShootReward, GameLogic::CoverToPavilionWinValue(Reward, false));
   co_await engine::WaitForSeconds{EndHoldSeconds};
   engine::Destroy(&gameObject());
 }
@@ -244,14 +245,14 @@ engine::Routine CannonOneShoot::RotateTo() {
   if (FireCount >= static_cast<int32_t>(ATKTargetList.size())) {
     ++FireCount;
     --GameCount;
-    Broadcast("CheckOneShootStep");
+    Broadcast(fish_events::kCheckOneShootStep);
     co_return;
   }
   Fish* fish = ATKTargetList[static_cast<std::size_t>(FireCount)].Get();
   --GameCount;
   ++FireCount;
   if (fish == nullptr) {
-    Broadcast("CheckOneShootStep");
+    Broadcast(fish_events::kCheckOneShootStep);
     co_return;
   }
   const engine::Handle<Fish> target(fish);
@@ -280,14 +281,14 @@ engine::Routine CannonOneShoot::RotateTo() {
   }
   if (Fish* f = target.Get()) {
     SpawnBullet(f, false);
-    Broadcast("OneShootCannonFire");
+    Broadcast(fish_events::kOneShootCannonFire);
   }
   co_await engine::WaitForSeconds{1.f};
-  Broadcast("CheckOneShootStep");
+  Broadcast(fish_events::kCheckOneShootStep);
 }
 
 void CannonOneShoot::SpawnBullet(Fish* target, bool isEnd) {
-  Broadcast("sfx_killing_shot_bullet");
+  Broadcast(fish_events::kSfx_killing_shot_bullet);
   if (!BulletPrefab) {
     engine::log::Error("[FishWeapons] the killing shot has no bullet");
     return;
@@ -324,5 +325,5 @@ void CannonOneShoot::OnDestroy() {
   }
   ReleaseTargets();
   events_.clear();
-  Broadcast("SetOneShootEnergyValue", "0");
+  Broadcast(fish_events::kSetOneShootEnergyValue, "0");
 }

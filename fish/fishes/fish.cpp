@@ -13,9 +13,11 @@
 #include "engine/world.h"
 #include "fish/config/game_setting.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/fishes/simulation_fish.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 
 namespace {
@@ -47,7 +49,8 @@ void Fish::ReadFields(engine::Fields& f) {
 
 void Fish::Awake() {
   Center = engine::Handle<engine::GameObject>(&gameObject());
-  aspect_ = TriggerManager::Connect("SetAspectRatio", TriggerCallBack::Bind(this, &Fish::RefreshSide), {});
+  aspect_ =
+      TriggerManager::Connect(framework_events::kSetAspectRatio, TriggerCallBack::Bind(this, &Fish::RefreshSide), {});
 }
 
 void Fish::OnDestroy() {
@@ -146,9 +149,9 @@ void Fish::kill(int32_t killBySeatId, const fish::HitDataResponse& killMsg, bool
   if (UpgradeCredit && seat) seat->updateCreditByKill(killMsg);
   if (seat && seat->IsLocal()) {
     TriggerManager::Broadcast(GoldEventID, TriggerType::Trigger, {}, engine::Boxed(msg));
-    TriggerManager::Broadcast("SpawnCoinText", TriggerType::Trigger, {}, engine::Boxed(msg));
+    TriggerManager::Broadcast(fish_events::kSpawnCoinText, TriggerType::Trigger, {}, engine::Boxed(msg));
   } else {
-    TriggerManager::Broadcast("SpawnSilverCoin", TriggerType::Trigger, {}, engine::Boxed(msg));
+    TriggerManager::Broadcast(fish_events::kSpawnSilverCoin, TriggerType::Trigger, {}, engine::Boxed(msg));
   }
   const bool grand = killMsg.Odds >= 100;
   if (dying) {
@@ -159,7 +162,7 @@ void Fish::kill(int32_t killBySeatId, const fish::HitDataResponse& killMsg, bool
     OnDie();
   }
   if (grand) {
-    TriggerManager::Broadcast("SpawnGrandPrize" + std::to_string(killBySeatId), TriggerType::Trigger, {},
+    TriggerManager::Broadcast(fish_events::kSpawnGrandPrize + std::to_string(killBySeatId), TriggerType::Trigger, {},
                               engine::Boxed(killMsg.Win));
   }
 }
@@ -199,7 +202,8 @@ engine::Vec2 Fish::GetHitPos() const {
 // ---- FishGroup ----
 
 void FishGroup::init(const Group_info& groupinfo) {
-  clear_ = TriggerManager::Connect("ClearSceneFish", TriggerCallBack::Bind(this, &FishGroup::ClearSceneFish), {});
+  clear_ = TriggerManager::Connect(fish_events::kClearSceneFish,
+                                   TriggerCallBack::Bind(this, &FishGroup::ClearSceneFish), {});
   GroupID = groupinfo.GroupID;
   PathID = groupinfo.PathID;
   PathStartTime = groupinfo.PathStartTime;
@@ -296,7 +300,7 @@ void FishGroup::OnDie() {
   }
   if (issendFishGroupDestroy) {
     issendFishGroupDestroy = false;
-    TriggerManager::Broadcast("FishGroupDestroy", TriggerType::Trigger, SpawnPoolName);
+    TriggerManager::Broadcast(fish_events::kFishGroupDestroy, TriggerType::Trigger, SpawnPoolName);
   }
   clear_.Reset();
   engine::World::Current().MarkDestroy(&gameObject());
@@ -316,9 +320,9 @@ void Fish2DCollider::init(Fish* f) {
 }
 
 void Fish2DCollider::Start() {
-  bonus_ =
-      TriggerManager::Connect("SetBonusGameStatus", TriggerCallBack::Bind(this, &Fish2DCollider::SetBonusGameStatus),
-                              TriggerCallBack::Bind(this, &Fish2DCollider::SetBonusGameStatus));
+  bonus_ = TriggerManager::Connect(fish_events::kSetBonusGameStatus,
+                                   TriggerCallBack::Bind(this, &Fish2DCollider::SetBonusGameStatus),
+                                   TriggerCallBack::Bind(this, &Fish2DCollider::SetBonusGameStatus));
 }
 
 void Fish2DCollider::ApplyMarker() {
@@ -337,7 +341,7 @@ void Fish2DCollider::OnPointerClick() {
   FishTablePort* table = GetFishTablePort();
   FishSeatPort* seat = table ? table->GetLocalSeat() : nullptr;
   if (seat && seat->IsAutoCannons()) {
-    TriggerManager::Broadcast("PressFireBullet", TriggerType::Trigger);
+    TriggerManager::Broadcast(fish_events::kPressFireBullet, TriggerType::Trigger);
     return;
   }
   if (seat && seat->FireType() >= 5 && seat->FireType() <= 8) return;
@@ -346,11 +350,11 @@ void Fish2DCollider::OnPointerClick() {
   engine::Boxed target(fish.Get());
   if (now - firstClicked < Interval) {
     engine::log::Info(">>> doubleclick");
-    TriggerManager::Broadcast("PressLockBtn", TriggerType::Trigger, {});
-    TriggerManager::Broadcast("DoubleClickFish", TriggerType::Trigger, {}, target);
+    TriggerManager::Broadcast(fish_events::kPressLockBtn, TriggerType::Trigger, {});
+    TriggerManager::Broadcast(fish_events::kDoubleClickFish, TriggerType::Trigger, {}, target);
     return;
   }
-  TriggerManager::Broadcast("ClickFish", TriggerType::Trigger, {}, target);
+  TriggerManager::Broadcast(fish_events::kClickFish, TriggerType::Trigger, {}, target);
   firstClicked = now;
 }
 
@@ -375,7 +379,8 @@ void Posto2D::SetIsLookDown(const std::string& text, const engine::Boxed&) {
 }
 
 void Posto2D::Start() {
-  look_ = TriggerManager::Connect("SetIsLookDown", TriggerCallBack::Bind(this, &Posto2D::SetIsLookDown), {});
+  look_ =
+      TriggerManager::Connect(fish_events::kSetIsLookDown, TriggerCallBack::Bind(this, &Posto2D::SetIsLookDown), {});
   if (fish2DPrefab.Path().empty()) return;
   engine::Transform* parent = FishManager::instance && FishManager::instance->FishPool_2D
                                   ? &FishManager::instance->FishPool_2D->transform()

@@ -13,6 +13,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/world.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish_table_port.h"
 #include "framework/events/trigger_manager.h"
 
@@ -73,7 +74,7 @@ void FishHPBar::ReadFields(engine::Fields& f) {
 }
 
 void FishHPBar::Awake() {
-  fix_ = TriggerManager::Connect("SetFixHight", TriggerCallBack::Bind(this, &FishHPBar::SetFixHight), {});
+  fix_ = TriggerManager::Connect(fish_events::kSetFixHight, TriggerCallBack::Bind(this, &FishHPBar::SetFixHight), {});
 }
 
 float FishHPBar::HPValue() const { return HPSlider ? HPSlider->value() : 0.f; }
@@ -178,8 +179,8 @@ void FishF3::ReadFields(engine::Fields& f) {
 
 void FishF3::OnEnable() {
   const auto cb = TriggerCallBack::Bind(this, &FishF3::CheckHitStatus);
-  status_.push_back(TriggerManager::Connect("SetBonusGameStatus", cb, cb));
-  status_.push_back(TriggerManager::Connect("CheckHitStatus", cb, cb));
+  status_.push_back(TriggerManager::Connect(fish_events::kSetBonusGameStatus, cb, cb));
+  status_.push_back(TriggerManager::Connect(fish_events::kCheckHitStatus, cb, cb));
 }
 
 void FishF3::OnDisable() { status_.clear(); }

@@ -13,8 +13,10 @@
 #include "engine/world.h"
 #include "fish/config/zolv_game.h"
 #include "fish/effects/extra_bonus_msg.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/net/fish_json.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
 
@@ -130,7 +132,7 @@ void FishManager::Update() {
   if (!is_announce_show && !fish_announce.empty()) {
     const FishModelData d = fish_announce.front();
     fish_announce.pop_front();
-    Fire("ShowFishAnnounce_" + std::to_string(d.TypeID));
+    Fire(fish_events::kShowFishAnnounce + std::to_string(d.TypeID));
     is_announce_show = true;
     delayed_.push_back({2.f, [this] { is_announce_show = false; }});
   }
@@ -326,8 +328,8 @@ void FishManager::PreSpawn() { PreSpawnFish({}, {}); }
 
 engine::Routine FishManager::PreSpawnRoutine() {
   const std::string label = "{text_loading}{text_resources}";
-  Fire("ShowLoadingFileName", {}, Language::Instance() ? Language::Instance()->GetText(label) : label);
-  Fire("LoadingScreenProgessUpdate", engine::Boxed(int32_t{0}));
+  Fire(framework_events::kShowLoadingFileName, {}, Language::Instance() ? Language::Instance()->GetText(label) : label);
+  Fire(framework_events::kLoadingScreenProgessUpdate, engine::Boxed(int32_t{0}));
   for (const FishPrefabWarm& p : FishPrefabs) {
     for (int i = 0; i < p.PreCount; ++i) {
       engine::GameObject* o = OnPullPool(p.ID);
@@ -336,17 +338,17 @@ engine::Routine FishManager::PreSpawnRoutine() {
       OnPushPool(p.ID, o);
     }
   }
-  Fire("StartSpawnFish");
+  Fire(fish_events::kStartSpawnFish);
   float progress = 0;
   while (static_cast<double>(progress) < 0.7) {
     progress += 0.01f;
-    Fire("LoadingScreenProgessUpdate", engine::Boxed(progress));
+    Fire(framework_events::kLoadingScreenProgessUpdate, engine::Boxed(progress));
     co_await engine::WaitForSeconds{engine::Random::Range(0.04f, 0.2f)};
   }
-  Fire("LoadingScreenProgessUpdate", engine::Boxed(int32_t{1}));
+  Fire(framework_events::kLoadingScreenProgessUpdate, engine::Boxed(int32_t{1}));
   co_await engine::EndOfFrame{};
-  TriggerManager::Broadcast("ShowLoadingScreen", TriggerType::UnTrigger);
-  Fire("DestroyMsg", {}, "Spawn_Idle_Wait");
+  TriggerManager::Broadcast(framework_events::kShowLoadingScreen, TriggerType::UnTrigger);
+  Fire(fish_events::kDestroyMsg, {}, "Spawn_Idle_Wait");
 }
 
 double FishManager::BetValue(int32_t betIndex) {
@@ -379,7 +381,7 @@ void FishManager::AddHistory(int64_t serverTime, int32_t typeId, double bet, dou
   e.TradeID = transactionId;
   hit_history.push_back(std::move(e));
   while (hit_history.size() > kHistoryCap) hit_history.pop_front();
-  Fire("HistoryUpdated");
+  Fire(fish_events::kHistoryUpdated);
 }
 
 // ---- hit answers ----
@@ -432,24 +434,24 @@ void FishManager::_3Hit(const std::string& text, const engine::Boxed& obj) {
       case 1:
         delayed_.push_back({2.5f, [msg, seatNo] {
                               msg->GameCount = 30;
-                              Fire("BoomSkillEvent" + seatNo, engine::Boxed(msg));
+                              Fire(fish_events::kBoomSkillEvent + seatNo, engine::Boxed(msg));
                             }});
         delayed_.push_back({3.1f, [msg, seatNo] {
                               msg->GameCount = 20;
-                              Fire("BoomSkillEvent" + seatNo, engine::Boxed(msg));
+                              Fire(fish_events::kBoomSkillEvent + seatNo, engine::Boxed(msg));
                             }});
         break;
       case 2:
         msg->ConnonIndex = 3;
-        Fire("SpawnAutocannonsSign", engine::Boxed(msg));
+        Fire(fish_events::kSpawnAutocannonsSign, engine::Boxed(msg));
         break;
       case 3:
         msg->ConnonIndex = 1;
-        Fire("SpawnMineSign", engine::Boxed(msg));
+        Fire(fish_events::kSpawnMineSign, engine::Boxed(msg));
         break;
       case 4:
         msg->ConnonIndex = 2;
-        Fire("SpawnDrillSign", engine::Boxed(msg));
+        Fire(fish_events::kSpawnDrillSign, engine::Boxed(msg));
         break;
       default: engine::log::Info(">>> FishManager _3Hit() extraBonusGamemsg.FreeType：{}", r.GetSkill);
     }
@@ -478,10 +480,10 @@ void FishManager::_3Hit(const std::string& text, const engine::Boxed& obj) {
         msg->GoalOdds = go;
         if (r.BonusType == 1) {
           msg->ConnonIndex = 0;
-          Fire("SetBonusGameStatus", {}, "true");
-          Fire("OpenFreeShot" + std::to_string(r.SeatID), engine::Boxed(msg));
+          Fire(fish_events::kSetBonusGameStatus, {}, "true");
+          Fire(fish_events::kOpenFreeShot + std::to_string(r.SeatID), engine::Boxed(msg));
         } else {
-          Fire("AddExtraBonus", engine::Boxed(msg));
+          Fire(fish_events::kAddExtraBonus, engine::Boxed(msg));
         }
       }
       if (table->Online()) engine::log::Warning(">>>> 暫時無用的9GetCredit");
@@ -599,7 +601,7 @@ void FishManager::_8MustKill(const std::string& text, const engine::Boxed& obj) 
   if (!fish) return;
   k.FishType = fish->TypeID;
   if (k.Win > 0) fish->kill(k.SeatID, k, true);
-  Fire("SaveOneShootReward", engine::Boxed(k.Win));
+  Fire(fish_events::kSaveOneShootReward, engine::Boxed(k.Win));
   if (seat->IsLocal()) {
     AddHistory(k.ServerTime, k.FishType, BetValue(k.BulletIndex), k.Win, k.TransactionID.value_or(""),
                k.RountID.value_or(""));

@@ -8,10 +8,12 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/net/fish_json.h"
+#include "fish/net/fish_protocol.h"
 #include "framework/events/trigger_manager.h"
 
 namespace {
@@ -160,7 +162,7 @@ void Simulation_Control::Hit(const fish::HitDataRequest& request) {
     odds->UserID = "Guest";
     odds->Odds = a.Odds;
     odds->Win = a.Win;
-    TriggerManager::Broadcast("4Odds", TriggerType::Trigger, {}, engine::Boxed(odds));
+    TriggerManager::Broadcast(fish::cmd::kOdds, TriggerType::Trigger, {}, engine::Boxed(odds));
   }
   Answer("3Hit", a);
 }
@@ -219,7 +221,7 @@ void Simulation_Control::FreeBonusHit(const fish::BonusHitRequest& request) {
     if (model && model->item_id > 0) a.GetSkill = model->item_id;
   }
   Answer("8BonusHit", a);
-  TriggerManager::Broadcast("SaveOneShootReward", TriggerType::Trigger, {},
+  TriggerManager::Broadcast(fish_events::kSaveOneShootReward, TriggerType::Trigger, {},
                             engine::Boxed(engine::RoundToEven((*a.BonusWin)[0], 2)));
 }
 

@@ -10,8 +10,10 @@
 #include "engine/path.h"
 #include "engine/resources.h"
 #include "engine/time.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/fish_table_port.h"
+#include "fish/net/fish_protocol.h"
 #include "framework/events/trigger_manager.h"
 
 namespace {
@@ -119,7 +121,7 @@ void Simulation_Fish::Update() {
   waveLeft_ -= dt;
   if (waveLeft_ <= 0) {
     waveLeft_ += show_fishwave_time;
-    Fire("StartFishWave");
+    Fire(fish_events::kStartFishWave);
   }
   if (tickLeft_ <= 0) {
     tickLeft_ += CheckCreateTime;
@@ -129,9 +131,9 @@ void Simulation_Fish::Update() {
 
 void Simulation_Fish::OnCallFishWave(const std::string&, const engine::Boxed&) {
   engine::log::Info(">>> 呼叫魚潮");
-  Fire("ui_logo_fish_wave");
-  Fire("ChangeScene");
-  Fire("ClearSceneFish");
+  Fire(fish_events::kUi_logo_fish_wave);
+  Fire(fish_events::kChangeScene);
+  Fire(fish_events::kClearSceneFish);
 }
 
 void Simulation_Fish::ChangeScene(const std::string&, const engine::Boxed&) {
@@ -171,7 +173,7 @@ void Simulation_Fish::updateFishSpawnState() {
   if (!table) return;
   switch (fishspawnstate) {
     case FishSpawnState::EnterGameFishWave:
-      Fire("ShowFishWave");
+      Fire(fish_events::kShowFishWave);
       fishWaveUpdate();
       break;
     case FishSpawnState::ChangeSceneFishWave: fishWaveUpdate(); break;
@@ -183,7 +185,7 @@ void Simulation_Fish::updateFishSpawnState() {
     case FishSpawnState::WaitFinish:
       if (table->CurrentTimeMillis() >= wait_finish_time) {
         fishspawnstate = next_fish_spawn_state;
-        if (static_cast<int32_t>(fishspawnstate) < 2) Fire("ShowFishWave");
+        if (static_cast<int32_t>(fishspawnstate) < 2) Fire(fish_events::kShowFishWave);
       }
       break;
   }
@@ -262,7 +264,7 @@ bool Simulation_Fish::GroupAllowed(int32_t group, const char* step, fishes::Spaw
 
 void Simulation_Fish::Send(FishData data) {
   auto record = std::make_shared<FishData>(std::move(data));
-  TriggerManager::Broadcast("8FishData", TriggerType::Trigger, {}, engine::Boxed(record));
+  TriggerManager::Broadcast(fish::cmd::kFishData, TriggerType::Trigger, {}, engine::Boxed(record));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/time.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/spawners.h"
@@ -38,9 +39,9 @@ void FlyCoin::OnEnable() {
 }
 
 engine::Routine FlyCoin::Fly() {
-  TriggerManager::Broadcast("sfx_win", TriggerType::Trigger);
+  TriggerManager::Broadcast(fish_events::kSfx_win, TriggerType::Trigger);
   co_await engine::WaitForSeconds{delayTime};
-  TriggerManager::Broadcast("sfx_win_collect", TriggerType::Trigger);
+  TriggerManager::Broadcast(fish_events::kSfx_win_collect, TriggerType::Trigger);
   if (const engine::effects::ParticleSystem* system = ps.Get(); system != nullptr && system->isPlaying())
     bStartMove = true;
 }
@@ -137,7 +138,8 @@ void CoinSimple::ReadFields(engine::Fields& f) {
 }
 
 void CoinSimple::Awake() {
-  event_ = TriggerManager::Connect("CoinSampleData", TriggerCallBack::Bind(this, &CoinSimple::CoinSampleData), {});
+  event_ = TriggerManager::Connect(fish_events::kCoinSampleData,
+                                   TriggerCallBack::Bind(this, &CoinSimple::CoinSampleData), {});
   if (engine::ui::Text* t = text.Get()) t->SetText("");
 }
 

@@ -11,8 +11,10 @@
 #include "engine/log.h"
 #include "engine/ui/sprite.h"
 #include "fish/config/game_setting.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/net/fish_json.h"
+#include "fish/net/fish_protocol.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
 #include "framework/assets/asset_types.h"
@@ -209,9 +211,10 @@ void HistoryUI::Awake() {
 }
 
 void HistoryUI::OnEnable() {
-  events_.push_back(TriggerManager::Connect("8SlipList", TriggerCallBack::Bind(this, &HistoryUI::_8Sliplist), {}));
   events_.push_back(
-      TriggerManager::Connect("HistoryUpdated", TriggerCallBack::Bind(this, &HistoryUI::HistoryUpdated), {}));
+      TriggerManager::Connect(fish::cmd::kSlipList, TriggerCallBack::Bind(this, &HistoryUI::_8Sliplist), {}));
+  events_.push_back(TriggerManager::Connect(fish_events::kHistoryUpdated,
+                                            TriggerCallBack::Bind(this, &HistoryUI::HistoryUpdated), {}));
   if (OrderCount.Get()) OrderCount->SetText("0" + LangText("text_records"));
   HistoryUpdated("", {});
   if (SelectPage.Get()) SelectPage->ChangePageCallBack = TriggerCallBack::Bind(this, &HistoryUI::ChangePage);

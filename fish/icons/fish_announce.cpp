@@ -4,6 +4,7 @@
 #include "engine/format.h"
 #include "engine/log.h"
 #include "fish/config/game_setting.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
@@ -30,7 +31,7 @@ void FishAnnounceSpawner::Start() {
     data.IsAnnounce = true;
     for (int32_t o : model.odds) data.Odds.push_back(std::to_string(o));
     events_.push_back(TriggerManager::Connect(
-        "ShowFishAnnounce_" + std::to_string(id),
+        fish_events::kShowFishAnnounce + std::to_string(id),
         TriggerCallBack::From([self, data](const std::string&, const engine::Boxed& o) {
           FishAnnounceSpawner* spawner = self.Get();
           if (spawner == nullptr) return;
@@ -55,7 +56,7 @@ void FishAnnounceUI::Start() {
   if (Trigger.Get()) Trigger->PrefabID = "Text_" + std::to_string(fishinfo.TypeID);
   if (fishinfo.Odds.empty())
     engine::log::Warning("[FishAnnounceUI] fish type {} is announced without odds", fishinfo.TypeID);
-  TriggerManager::Broadcast("SpawnAnnounce", TriggerType::Trigger, "",
+  TriggerManager::Broadcast(fish_events::kSpawnAnnounce, TriggerType::Trigger, "",
                             engine::Boxed(fishinfo.Odds.empty() ? std::string("0") : fishinfo.Odds.front()));
   engine::Destroy(&gameObject(), 2.f);
 }

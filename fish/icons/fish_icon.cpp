@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/ui/sprite.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/player_seat.h"
 #include "framework/assets/asset_types.h"
@@ -120,7 +121,8 @@ void FishIcon::InitAFKSelect() {
     select_listening_ = true;
     toggle->onValueChanged.AddListener(engine::Callback<>::Bind(this, &FishIcon::OnAFKSelect));
   }
-  remove_ = TriggerManager::Connect("RemoveAFKTarget", TriggerCallBack::Bind(this, &FishIcon::RemoveAFKTarget), {});
+  remove_ = TriggerManager::Connect(fish_events::kRemoveAFKTarget,
+                                    TriggerCallBack::Bind(this, &FishIcon::RemoveAFKTarget), {});
 }
 
 void FishIcon::OnAFKSelect() {
@@ -135,12 +137,12 @@ void FishIcon::OnAFKSelect() {
   if (on) {
     const PlayerSeat* seat = LocalSeat();
     if (status.Get() && seat != nullptr && seat->AfkTargetFishTypeMap.size() <= 5) status->SetTrigger("Selected");
-    TriggerManager::Broadcast("AddAFKTarget", TriggerType::Trigger, "", engine::Boxed(data));
-    TriggerManager::Broadcast("Play_SE_Confirm", TriggerType::Trigger);
+    TriggerManager::Broadcast(fish_events::kAddAFKTarget, TriggerType::Trigger, "", engine::Boxed(data));
+    TriggerManager::Broadcast(fish_events::kPlay_SE_Confirm, TriggerType::Trigger);
   } else {
     if (status.Get()) status->SetTrigger("Normal");
-    TriggerManager::Broadcast("RemoveAFKTarget", TriggerType::Trigger, "", engine::Boxed(data));
-    TriggerManager::Broadcast("Play_SE_Cancel", TriggerType::Trigger);
+    TriggerManager::Broadcast(fish_events::kRemoveAFKTarget, TriggerType::Trigger, "", engine::Boxed(data));
+    TriggerManager::Broadcast(fish_events::kPlay_SE_Cancel, TriggerType::Trigger);
   }
 }
 
@@ -186,7 +188,7 @@ void FishIcon::OnAFKShowSelect() {
   if (!fishModel) return;
   auto data = std::make_shared<AFKSetData>();
   data->type_id = fishModel->type_id;
-  TriggerManager::Broadcast("RemoveAFKTarget", TriggerType::Trigger, "", engine::Boxed(data));
+  TriggerManager::Broadcast(fish_events::kRemoveAFKTarget, TriggerType::Trigger, "", engine::Boxed(data));
 }
 
 void FishIcon::InitPaytable() {

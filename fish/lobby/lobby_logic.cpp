@@ -10,6 +10,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/world.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/fish_launch.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
@@ -21,6 +22,8 @@
 #include "framework/assets/asset_types.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/audio/audio_manager.h"
+#include "framework/events/framework_events.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
 #include "framework/flow/game_states.h"
@@ -71,16 +74,16 @@ void LobbyLogic::Awake() {
   const auto bind = [this](std::string_view id, void (LobbyLogic::*m)(const std::string&, const engine::Boxed&)) {
     events_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bind(this, m), {}));
   };
-  bind("StopTour", &LobbyLogic::StopTour);
-  bind("SelectRoom", &LobbyLogic::SelectRoom);
-  bind("OpenBackMainLobby", &LobbyLogic::OpenBackMainLobby);
+  bind(fish_events::kStopTour, &LobbyLogic::StopTour);
+  bind(fish_events::kSelectRoom, &LobbyLogic::SelectRoom);
+  bind(fish_events::kOpenBackMainLobby, &LobbyLogic::OpenBackMainLobby);
   bind(fish::cmd::kSession, &LobbyLogic::_7Session);
   bind(fish::cmd::kMsession, &LobbyLogic::_8Msession);
   bind(fish::cmd::kIntoLobby, &LobbyLogic::_9IntoLobby);
   bind(fish::cmd::kBackLobby, &LobbyLogic::_9BackLobby);
   bind(fish::cmd::kGetCredit, &LobbyLogic::_9GetCredit);
   bind(fish::cmd::kTimeCheck, &LobbyLogic::_timeCheck);
-  bind("BetFromValue", &LobbyLogic::BetFromValue);
+  bind(fish_events::kBetFromValue, &LobbyLogic::BetFromValue);
   // From now on answers of the fish connection are delivered at once.
   LoadingControl::IsDone = true;
 }
@@ -89,10 +92,10 @@ void LobbyLogic::Start() {
   fish::BringInterfaceServices();
   if (AudioFocusUtil* audio = AudioFocusUtil::Instance(); audio != nullptr && !AudioFocusUtil::Is_Mobile())
     audio->GetPromiseAudio();
-  TriggerManager::Broadcast("SetVer", TriggerType::Trigger, GlobalSetting::Data().Version);
+  TriggerManager::Broadcast(fish_events::kSetVer, TriggerType::Trigger, GlobalSetting::Data().Version);
   if (Network::Online()) {
     if (Network* network = Network::Instance()) {
-      TriggerManager::Broadcast("BetFromValue", TriggerType::Trigger, {}, engine::Boxed(network->betList));
+      TriggerManager::Broadcast(fish_events::kBetFromValue, TriggerType::Trigger, {}, engine::Boxed(network->betList));
       if (network->CurrentState == Network::NetworkState::None) network->SetStatus(Network::NetworkState::GetToken);
     } else {
       engine::log::Error("[LobbyLogic] no connection state machine: the fish server cannot be reached");
@@ -108,7 +111,7 @@ void LobbyLogic::Start() {
   } else {
     ShowBalance(PlayerData::Instance() ? PlayerData::Instance()->Credit : 50000.0);
     if (GoldSymbol.Get()) GoldSymbol->SetText("$");
-    TriggerManager::Broadcast("BetFromValue", TriggerType::Trigger, {}, engine::Boxed(betList));
+    TriggerManager::Broadcast(fish_events::kBetFromValue, TriggerType::Trigger, {}, engine::Boxed(betList));
   }
   StartTour();
   ZolvGame::DeviceTypeSystem();
@@ -150,7 +153,7 @@ void LobbyLogic::Update() {
   if (data != nullptr && data->IsFreeLogin) {
     engine::log::Info(">>> 檢測到FreeLogin");
     data->IsFreeLogin = false;
-    TriggerManager::Broadcast("ShowMsg", TriggerType::Trigger, "ShowWait");
+    TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::Trigger, "ShowWait");
     freeLogin_ = StartCoroutine(FreeLoginWait());
   }
   Network* network = Network::Instance();
@@ -186,12 +189,12 @@ void LobbyLogic::SelectRoom(const std::string& s, const engine::Boxed&) {
 void LobbyLogic::preLoad() {
   PlayerData* data = PlayerData::Instance();
   const int32_t hall = data != nullptr ? data->pavilion_id : 1;
-  TriggerManager::Broadcast("ShowLoadingPage", TriggerType::Trigger, std::to_string(hall));
+  TriggerManager::Broadcast(framework_events::kShowLoadingPage, TriggerType::Trigger, std::to_string(hall));
   std::string scene = _sceneName;
   if (hall >= 1 && hall <= static_cast<int32_t>(HallSceneNames.size()) &&
       !HallSceneNames[static_cast<std::size_t>(hall - 1)].empty())
     scene = HallSceneNames[static_cast<std::size_t>(hall - 1)];
-  TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, scene, engine::Boxed(true));
+  TriggerManager::Broadcast(framework_events::kChangeGameScene, TriggerType::Trigger, scene, engine::Boxed(true));
 }
 
 void LobbyLogic::StartTour() {
@@ -257,7 +260,7 @@ void LobbyEntryAnswer(LobbyLogic& lobby, const R& r, std::string& shownSymbol) {
   // and leaves the lobby connection, so the client comes back in that language. The room flow never
   // asks for these answers, so only a server that sends them restarts the client.
   if (r.Language && !r.Language->empty())
-    TriggerManager::Broadcast("ChangeLanguage", TriggerType::Trigger, *r.Language);
+    TriggerManager::Broadcast(TriggerIDCollection::Language::ChangeLanguage, TriggerType::Trigger, *r.Language);
   const std::string symbol = r.CurrencySymbol.value_or("");
   Network* network = Network::Instance();
   const std::string casino = network != nullptr ? network->CasinoID : std::string();
@@ -326,6 +329,6 @@ void LobbyLogic::BackToCasinoLobby() {
   engine::log::Info("[LobbyLogic] back to the casino lobby");
   ZolvSocket::LobbyDestroy();
   Network::LobbyDestroy();
-  TriggerManager::Broadcast("Destory_F4_GlobalScript", TriggerType::Trigger);
+  TriggerManager::Broadcast(fish_events::kDestory_F4_GlobalScript, TriggerType::Trigger);
   fish::ReturnToCasinoLobby(gameObject().scene());
 }

@@ -7,6 +7,7 @@
 #include "engine/format.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "fish/fish_events.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
 #include "fish/net/fish_protocol.h"
@@ -54,9 +55,9 @@ void TransferGold::Start() {
   const auto bind = [this](std::string_view id, void (TransferGold::*m)(const std::string&, const engine::Boxed&)) {
     events_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bind(this, m), {}));
   };
-  bind("GetWalletResult", &TransferGold::GetWalletResult);
+  bind(fish_events::kGetWalletResult, &TransferGold::GetWalletResult);
   events_.push_back(TriggerManager::Connect(
-      "GetWalletData",
+      fish_events::kGetWalletData,
       TriggerCallBack::From([this](const std::string&, const engine::Boxed&) { OnSendGetWalletData(); }), {}));
   bind(fish::cmd::kGetWallet, &TransferGold::_9GetWallet);
   bind(fish::cmd::kTransfer, &TransferGold::_8Transfer);
@@ -200,7 +201,9 @@ void TransferGold::OnSlider() {
   StartProgress = true;
 }
 
-void TransferGold::OnTransferGoldSuccess() { TriggerManager::Broadcast("TransferSuccess", TriggerType::Trigger); }
+void TransferGold::OnTransferGoldSuccess() {
+  TriggerManager::Broadcast(fish_events::kTransferSuccess, TriggerType::Trigger);
+}
 
 void TransferGold::ShowWallet(double credit) {
   walletvalue = static_cast<float>(credit);

@@ -7,11 +7,13 @@
 #include "engine/log.h"
 #include "engine/system_info.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
 #include "fish/net/fish_protocol.h"
 #include "fish/net/zolv_socket.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
 #include "framework/localisation/language.h"
@@ -187,7 +189,7 @@ void Network::GetGameUrl(const std::string& url, const std::string& token) {
   // without them (or with nothing between them) is a failed reply.
   if (!HasTokenBetweenMarkers(url) || token.empty()) {
     engine::log::Error("[Network] the fish game's address reply carries no token between its markers; it is not used");
-    TriggerManager::Broadcast("ShowMsg", TriggerType::Trigger, "MessageBox_Error15");
+    TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::Trigger, "MessageBox_Error15");
     return;
   }
   GOLobbyURL = AddressOverride().empty() ? url : AddressOverride();
@@ -333,7 +335,7 @@ void Network::SetBetForm(const fish::Array<fish::Array<float>>& betform) {
     minbet[i] = row->front();
     betList[i] = ZolvGame::ValueToStr(row->front()) + "~" + ZolvGame::ValueToStr(row->back());
   }
-  TriggerManager::Broadcast("BetFromValue", TriggerType::Trigger, {}, engine::Boxed(betList));
+  TriggerManager::Broadcast(fish_events::kBetFromValue, TriggerType::Trigger, {}, engine::Boxed(betList));
 }
 
 std::string Network::GetNowToken() const { return TC.empty() ? Token : TC; }
@@ -373,7 +375,7 @@ void Network::LobbyDestroy() {
 
 void Network::_5Login(const std::string& s, const engine::Boxed&) {
   if (s.find("errorcode") != std::string::npos) {
-    TriggerManager::Broadcast("Spawn_idle_ErrorCode", TriggerType::Trigger);
+    TriggerManager::Broadcast(fish_events::kSpawn_idle_ErrorCode, TriggerType::Trigger);
     LoginFailed("answered with an error code");
     return;
   }
@@ -461,7 +463,7 @@ void Network::_9TimeCheck(const std::string&, const engine::Boxed&) {}
 
 void Network::_9FreeLogin(const std::string& s, const engine::Boxed&) {
   if (s.find("errorcode") != std::string::npos) {
-    TriggerManager::Broadcast("Spawn_idle_ErrorCode", TriggerType::Trigger);
+    TriggerManager::Broadcast(fish_events::kSpawn_idle_ErrorCode, TriggerType::Trigger);
     return;
   }
   auto r = ReadAnswer<fish::FreeLoginResponse>(s, "9FreeLogin");

@@ -3,15 +3,19 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/net/fish_protocol.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/loading_control.h"
 #include "framework/ui/dialogs.h"
 
 namespace {
 
-void ShowMsg(const std::string& box) { TriggerManager::Broadcast("ShowMsg", TriggerType::Trigger, box); }
+void ShowMsg(const std::string& box) {
+  TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::Trigger, box);
+}
 
 }  // namespace
 
@@ -71,7 +75,7 @@ void ZolvSocket::ReportConnectionLost() {
   // The player is told on the pop-up above every panel; its button leaves a table for the room
   // lobby, from where the way back to the casino lobby opens the fish game afresh.
   PopUpPanel::OpenPanel("Game_Disconnected", "Lobby_Define", true,
-                        [] { TriggerManager::Broadcast("ExitGame", TriggerType::Trigger); });
+                        [] { TriggerManager::Broadcast(fish_events::kExitGame, TriggerType::Trigger); });
 }
 
 void ZolvSocket::Drop() {
@@ -168,13 +172,13 @@ void ZolvSocket::JackPotHit(const std::string& msg) {
 }
 
 void ZolvSocket::ResetFireModes() {
-  TriggerManager::Broadcast("Auto_Active", TriggerType::UnTrigger);
-  TriggerManager::Broadcast("AFK_Active", TriggerType::UnTrigger);
-  TriggerManager::Broadcast("Lock_Active", TriggerType::UnTrigger);
-  TriggerManager::Broadcast("Trigger_NormalShot", TriggerType::Trigger);
-  TriggerManager::Broadcast("SetAutoFire", TriggerType::UnTrigger);
-  TriggerManager::Broadcast("SetAFKFire", TriggerType::UnTrigger);
-  TriggerManager::Broadcast("SetLockFire", TriggerType::UnTrigger);
+  TriggerManager::Broadcast(fish_events::kAuto_Active, TriggerType::UnTrigger);
+  TriggerManager::Broadcast(fish_events::kAFK_Active, TriggerType::UnTrigger);
+  TriggerManager::Broadcast(fish_events::kLock_Active, TriggerType::UnTrigger);
+  TriggerManager::Broadcast(fish_events::kTrigger_NormalShot, TriggerType::Trigger);
+  TriggerManager::Broadcast(fish_events::kSetAutoFire, TriggerType::UnTrigger);
+  TriggerManager::Broadcast(fish_events::kSetAFKFire, TriggerType::UnTrigger);
+  TriggerManager::Broadcast(fish_events::kSetLockFire, TriggerType::UnTrigger);
 }
 
 void ZolvSocket::Receive(std::string_view frame) {

@@ -3,6 +3,7 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/ui/text.h"
+#include "fish/fish_events.h"
 #include "fish/icons/fish_icon.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/platform_data.h"
@@ -53,7 +54,8 @@ void AFKSetting::Awake() {
 }
 
 void AFKSetting::Start() {
-  reflash_ = TriggerManager::Connect("ReflashAFKUI", TriggerCallBack::Bind(this, &AFKSetting::ReflashAFKUI), {});
+  reflash_ =
+      TriggerManager::Connect(fish_events::kReflashAFKUI, TriggerCallBack::Bind(this, &AFKSetting::ReflashAFKUI), {});
 }
 
 void AFKSetting::UpdateShowIcons() {
@@ -90,7 +92,7 @@ void AFKSetting::OnDestroy() {
   if (seat == nullptr) return;
   if (seat->AfkTargetFishTypeMap.size() > 0) {
     seat->StartAFK();
-    TriggerManager::Broadcast("Trigger_AFK", TriggerType::Trigger);
+    TriggerManager::Broadcast(fish_events::kTrigger_AFK, TriggerType::Trigger);
   }
   SaveAFKTarget(seat->AfkTargetFishTypeMap);
 }

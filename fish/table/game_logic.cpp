@@ -11,14 +11,18 @@
 #include "engine/ui/rect_transform.h"
 #include "fish/config/game_setting.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/fishes/fish_theme.h"
 #include "fish/icons/fish_icon.h"
 #include "fish/lobby/player_data.h"
 #include "fish/net/fish_json.h"
+#include "fish/net/fish_protocol.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
 #include "fish/table/afk_setting.h"
+#include "framework/events/framework_events.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
 #include "framework/native/adjust_event.h"
@@ -148,7 +152,7 @@ class TableLink : public FishTablePort {
       if (MessageBoxSystem* boxes = MessageBoxSystem::Instance())
         boxes->OpenMessageBox("The fish path file " + file + " is missing or broken.", "OK",
                               MessageBoxButtonColor::Green, {});
-      TriggerManager::Broadcast("ExitGame", TriggerType::Trigger);
+      TriggerManager::Broadcast(fish_events::kExitGame, TriggerType::Trigger);
     }
     return path;
   }
@@ -207,13 +211,13 @@ void GameLogic::Start() {
   InitScene();
   InitSeatComp();
   bindEvent();
-  Fire("SetAspectRatio");
-  TriggerManager::Broadcast("ShowMsg", TriggerType::UnTrigger, "ShowWait");
+  Fire(framework_events::kSetAspectRatio);
+  TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::UnTrigger, "ShowWait");
   if (RobotsPlay()) {
     robotarray = {};
     SetLoginRobot(2);
   } else {
-    Fire("DestoryMsg", "Spawn_Idle_Wait");
+    Fire(framework_events::kDestoryMsg, "Spawn_Idle_Wait");
     credit_poll_ = StartCoroutine(GetCredit());
   }
   PlayerLocal = engine::Handle<PlayerSeat>(getLocalPlayerSeat());
@@ -237,7 +241,7 @@ void GameLogic::LogSeats() const {
 
 void GameLogic::InitScene() {
   const std::size_t i = static_cast<std::size_t>(pavilion_id - 1);
-  Fire("SpawnScenePrefab", i < _sceneAssetName.size() ? _sceneAssetName[i] : std::string());
+  Fire(fish_events::kSpawnScenePrefab, i < _sceneAssetName.size() ? _sceneAssetName[i] : std::string());
 }
 
 void GameLogic::InitSeatComp() {
@@ -291,32 +295,32 @@ void GameLogic::bindEvent() {
     events_.push_back(
         TriggerManager::Connect(id, trig ? call(trig) : TriggerCallBack{}, untrig ? call(untrig) : TriggerCallBack{}));
   };
-  plain("PressFireBullet", &GameLogic::PressFireBullet, &GameLogic::ReleaseFireBullet);
-  on("3Bet", &GameLogic::_3Bet);
-  on("7FreeBet", &GameLogic::_3FreeBet);
-  events_.push_back(
-      TriggerManager::Connect("4Odds", TriggerCallBack::From([](const std::string&, const engine::Boxed&) {}), {}));
-  on("9GetCredit", &GameLogic::_9GetCredit);
-  on("9TimeCheck", &GameLogic::_timeCheck);
-  on("6Logout", &GameLogic::_6logout);
-  on("RequestFire", &GameLogic::RequestFire);
-  on("RequestFreeFire", &GameLogic::RequestFreeFire);
-  plain("ExitGame", &GameLogic::ExitGame, nullptr);
-  events_.push_back(TriggerManager::Connect("SetBonusGameStatus",
+  plain(fish_events::kPressFireBullet, &GameLogic::PressFireBullet, &GameLogic::ReleaseFireBullet);
+  on(fish_events::k3Bet, &GameLogic::_3Bet);
+  on(fish_events::k7FreeBet, &GameLogic::_3FreeBet);
+  events_.push_back(TriggerManager::Connect(
+      fish::cmd::kOdds, TriggerCallBack::From([](const std::string&, const engine::Boxed&) {}), {}));
+  on(fish_events::k9GetCredit, &GameLogic::_9GetCredit);
+  on(fish_events::k9TimeCheck, &GameLogic::_timeCheck);
+  on(fish_events::k6Logout, &GameLogic::_6logout);
+  on(fish_events::kRequestFire, &GameLogic::RequestFire);
+  on(fish_events::kRequestFreeFire, &GameLogic::RequestFreeFire);
+  plain(fish_events::kExitGame, &GameLogic::ExitGame, nullptr);
+  events_.push_back(TriggerManager::Connect(fish_events::kSetBonusGameStatus,
                                             TriggerCallBack::Bind(this, &GameLogic::SetBonusGameStatus),
                                             TriggerCallBack::Bind(this, &GameLogic::SetBonusGameStatus)));
-  on("NeedExplosion", &GameLogic::ShowExplosion);
-  events_.push_back(TriggerManager::Connect("Robotleave",
+  on(fish_events::kNeedExplosion, &GameLogic::ShowExplosion);
+  events_.push_back(TriggerManager::Connect(fish_events::kRobotleave,
                                             TriggerCallBack::From([self](const std::string&, const engine::Boxed&) {
                                               if (GameLogic* g = self.Get()) g->SetLoginRobot(1);
                                             }),
                                             {}));
   // The web page's error tab is not opened from settings text: nothing runs in a hosting page.
-  events_.push_back(
-      TriggerManager::Connect("OpenBlankTab", TriggerCallBack::From([](const std::string&, const engine::Boxed&) {
-                                engine::log::Info("[FishTable] no hosting page to open the error page in");
-                              }),
-                              {}));
+  events_.push_back(TriggerManager::Connect(
+      fish_events::kOpenBlankTab, TriggerCallBack::From([](const std::string&, const engine::Boxed&) {
+        engine::log::Info("[FishTable] no hosting page to open the error page in");
+      }),
+      {}));
 }
 
 void GameLogic::OnDestroy() {
@@ -519,7 +523,7 @@ void GameLogic::ShowExplosion(const std::string& s, const engine::Boxed& o) {
     return;
   }
   explosion->transform().localPosition = {20 * p.x / p.z, 20 * p.y / p.z, 20};
-  Fire("ShakeTrigger", {}, engine::Boxed(static_cast<int32_t>(6)));
+  Fire(fish_events::kShakeTrigger, {}, engine::Boxed(static_cast<int32_t>(6)));
   explosion->SetActive(true);
 }
 
@@ -564,7 +568,7 @@ void GameLogic::BulletScreenSide(engine::Transform& bullet, bool Shake) {
   float hx = -std::sin(theta), hy = std::cos(theta);
   bool changed = false;
   const auto shake = [Shake] {
-    if (Shake) Fire("ShakeTrigger", {}, engine::Boxed(static_cast<int32_t>(2)));
+    if (Shake) Fire(fish_events::kShakeTrigger, {}, engine::Boxed(static_cast<int32_t>(2)));
   };
   if (p.y < -360) {
     if (hy < 0) hy = -hy, changed = true;
@@ -600,9 +604,9 @@ void GameLogic::PressFireBullet() {
   PlayerSeat* local = PlayerLocal.Get();
   if (local == nullptr) return;
   if (local->FireType == SeatShotType::LockShot) {
-    Fire("SetLockFireCheck");
-    Fire("LockFireClick");
-    Fire("ui_perspective_switch");
+    Fire(fish_events::kSetLockFireCheck);
+    Fire(fish_events::kLockFireClick);
+    Fire(fish_events::kUi_perspective_switch);
   }
   const engine::Vec2 m = engine::ui::Input::mousePosition();
   engine::Vec3 p{m.x, m.y, 0};
@@ -619,8 +623,9 @@ void GameLogic::ExitGame() {
   // has no hosting page to hand the player back to).
   engine::log::Info("[FishTable] leaving the table for the room lobby");
   PlayerData* data = PlayerData::Instance();
-  TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, _sceneName, engine::Boxed(true));
-  TriggerManager::Broadcast("ShowLoadingPage", TriggerType::Trigger, std::to_string(data ? data->pavilion_id : 1));
+  TriggerManager::Broadcast(framework_events::kChangeGameScene, TriggerType::Trigger, _sceneName, engine::Boxed(true));
+  TriggerManager::Broadcast(framework_events::kShowLoadingPage, TriggerType::Trigger,
+                            std::to_string(data ? data->pavilion_id : 1));
   if (Network::Online())
     if (Network* network = Network::Instance()) network->SetStatus(Network::NetworkState::BackToLobby);
 }
@@ -634,7 +639,7 @@ void GameLogic::OnApplicationFocus(bool focused) {
   }
   inBackGround = true;
   if (!Network::Online()) return;
-  Fire("ShowMsg", "Msg_Enterbg");
+  Fire(fish_events::kShowMsg, "Msg_Enterbg");
   if (disconnect_.Running()) StopCoroutine(disconnect_);
   disconnect_ = StartCoroutine(DisconnectLater());
 }
@@ -655,10 +660,11 @@ void GameLogic::RecoverDroppedConnection() {
   dropped_ = false;
   engine::log::Warning(
       "[FishTable] the fish connection was dropped while the client was away: reconnecting from the room lobby");
-  Fire("ShowMsg", "MessageBox_Error15");
+  Fire(fish_events::kShowMsg, "MessageBox_Error15");
   PlayerData* data = PlayerData::Instance();
-  TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, _sceneName, engine::Boxed(true));
-  TriggerManager::Broadcast("ShowLoadingPage", TriggerType::Trigger, std::to_string(data ? data->pavilion_id : 1));
+  TriggerManager::Broadcast(framework_events::kChangeGameScene, TriggerType::Trigger, _sceneName, engine::Boxed(true));
+  TriggerManager::Broadcast(framework_events::kShowLoadingPage, TriggerType::Trigger,
+                            std::to_string(data ? data->pavilion_id : 1));
   if (Network* network = Network::Instance()) network->SetStatus(Network::NetworkState::ConnectToLobby);
 }
 

@@ -15,6 +15,7 @@
 #include "fish/bullets/weapon_links.h"
 #include "fish/cannons/cannons.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_layer.h"
 #include "fish/fishes/fish_table_port.h"
@@ -27,6 +28,7 @@
 #include "framework/assets/asset_types.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/events/delay_do.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 
 namespace {
@@ -208,8 +210,8 @@ void PlayerSeat::Start() {
   CannonIndex = GetCannonIndex();
   updateCredit();
   if (IsLocal) {
-    gold_effect_ =
-        TriggerManager::Connect("PlayGoldEffect", TriggerCallBack::Bind(this, &PlayerSeat::PlayGoldEffect), {});
+    gold_effect_ = TriggerManager::Connect(framework_events::kPlayGoldEffect,
+                                           TriggerCallBack::Bind(this, &PlayerSeat::PlayGoldEffect), {});
     const std::string stored = PlatformData::GetAFKSettingData();
     if (!stored.empty()) {
       if (std::optional<AfkTargetMap> map = AfkTargetMap::FromJson(stored)) AfkTargetFishTypeMap = std::move(*map);
@@ -250,12 +252,12 @@ void PlayerSeat::sitInSeat(bool isLocal, double credit, const std::string& playe
   if (seat_events_.empty()) {
     // Skills and bonus openings of this seat arrive on numbered events; bound once per seat.
     const std::string id = std::to_string(SeatID);
-    seat_events_.push_back(
-        TriggerManager::Connect("OpenFreeShot" + id, TriggerCallBack::Bind(this, &PlayerSeat::OpenFreeShot), {}));
-    seat_events_.push_back(
-        TriggerManager::Connect("BoomSkillEvent" + id, TriggerCallBack::Bind(this, &PlayerSeat::BoomSkillEvent), {}));
-    seat_events_.push_back(
-        TriggerManager::Connect("SpawnGrandPrize" + id, TriggerCallBack::Bind(this, &PlayerSeat::SpawnGrandPrize), {}));
+    seat_events_.push_back(TriggerManager::Connect(fish_events::kOpenFreeShot + id,
+                                                   TriggerCallBack::Bind(this, &PlayerSeat::OpenFreeShot), {}));
+    seat_events_.push_back(TriggerManager::Connect(fish_events::kBoomSkillEvent + id,
+                                                   TriggerCallBack::Bind(this, &PlayerSeat::BoomSkillEvent), {}));
+    seat_events_.push_back(TriggerManager::Connect(fish_events::kSpawnGrandPrize + id,
+                                                   TriggerCallBack::Bind(this, &PlayerSeat::SpawnGrandPrize), {}));
   }
   BetIndex = 0;
   NeedFire = false;
@@ -276,7 +278,7 @@ void PlayerSeat::sitInSeat(bool isLocal, double credit, const std::string& playe
     InitUI(SeatUIEnum::LocalPlayer);
     if (PlayName.Get()) PlayName->SetText(playername);
     IsBot = false;
-    Fire("PlayerInSeat", TriggerType::Trigger, "", engine::Boxed(std::string()));
+    Fire(fish_events::kPlayerInSeat, TriggerType::Trigger, "", engine::Boxed(std::string()));
   } else {
     InitUI(SeatUIEnum::RemotePlayer);
     if (PlayName.Get()) PlayName->SetText(ZolvGame::FindRobotName());
@@ -339,12 +341,12 @@ void PlayerSeat::BindLocalEvents() {
     local_events_.push_back(
         TriggerManager::Connect(id, t ? call(t) : TriggerCallBack{}, u ? call(u) : TriggerCallBack{}));
   };
-  both("SetAutoFire", &PlayerSeat::OnAutoFire, &PlayerSeat::UnAutoFire);
-  both("SetAFKFire", &PlayerSeat::OnAFKFire, &PlayerSeat::UnAFKFire);
-  both("SetLockFire", &PlayerSeat::OnLockFire, &PlayerSeat::UnLockFire);
-  both("StopSkill", &PlayerSeat::StopSkill, nullptr);
-  both("BetPlus", &PlayerSeat::BetPlus, nullptr);
-  both("BetMinus", &PlayerSeat::BetMinus, nullptr);
+  both(fish_events::kSetAutoFire, &PlayerSeat::OnAutoFire, &PlayerSeat::UnAutoFire);
+  both(fish_events::kSetAFKFire, &PlayerSeat::OnAFKFire, &PlayerSeat::UnAFKFire);
+  both(fish_events::kSetLockFire, &PlayerSeat::OnLockFire, &PlayerSeat::UnLockFire);
+  both(fish_events::kStopSkill, &PlayerSeat::StopSkill, nullptr);
+  both(fish_events::kBetPlus, &PlayerSeat::BetPlus, nullptr);
+  both(fish_events::kBetMinus, &PlayerSeat::BetMinus, nullptr);
   const auto fishEvent = [self](bool dbl) {
     return TriggerCallBack::From([self, dbl](const std::string& s, const engine::Boxed& o) {
       PlayerSeat* seat = self.Get();
@@ -359,14 +361,14 @@ void PlayerSeat::BindLocalEvents() {
       else seat->ClickFish(uid, f ? f->Position : engine::Vec3{});
     });
   };
-  local_events_.push_back(TriggerManager::Connect("ClickFish", fishEvent(false), {}));
-  local_events_.push_back(TriggerManager::Connect("DoubleClickFish", fishEvent(true), {}));
-  local_events_.push_back(TriggerManager::Connect("UpgradeBonusGameValue",
+  local_events_.push_back(TriggerManager::Connect(fish_events::kClickFish, fishEvent(false), {}));
+  local_events_.push_back(TriggerManager::Connect(fish_events::kDoubleClickFish, fishEvent(true), {}));
+  local_events_.push_back(TriggerManager::Connect(fish_events::kUpgradeBonusGameValue,
                                                   TriggerCallBack::Bind(this, &PlayerSeat::UpgradeBonusGameValue), {}));
   local_events_.push_back(
-      TriggerManager::Connect("AddAFKTarget", TriggerCallBack::Bind(this, &PlayerSeat::AddAFKTarget), {}));
-  local_events_.push_back(
-      TriggerManager::Connect("RemoveAFKTarget", TriggerCallBack::Bind(this, &PlayerSeat::RemoveAFKTarget), {}));
+      TriggerManager::Connect(fish_events::kAddAFKTarget, TriggerCallBack::Bind(this, &PlayerSeat::AddAFKTarget), {}));
+  local_events_.push_back(TriggerManager::Connect(fish_events::kRemoveAFKTarget,
+                                                  TriggerCallBack::Bind(this, &PlayerSeat::RemoveAFKTarget), {}));
 }
 
 // ---- bet, credit, cannons ----
@@ -380,7 +382,7 @@ void PlayerSeat::UpdateBet() {
   // The fish of an HP-bar table apply their bet rule again for the local player's new bet.
   if (IsLocal) {
     const GameLogic* table = GameLogic::GetInstance();
-    TriggerManager::Broadcast("CheckHitStatus", TriggerType::Trigger,
+    TriggerManager::Broadcast(fish_events::kCheckHitStatus, TriggerType::Trigger,
                               table != nullptr && table->IsBonusGameOpen ? "True" : "False");
   }
 }
@@ -432,10 +434,9 @@ SeatBullet* PlayerSeat::SpawnBullet(const fish::RevBetData& answer, bool freespi
   auto [it, added] = BulletMap.try_emplace(id);
   if (added) {
     it->second = SeatBullet{id, freespin, 0, TargetFishID, NonTargerFishID};
-    // A hand-in flight first, else the seat's cannon fires a real bullet; a seat whose cannon
-    // has none strikes the aimed fish after a flight time.
-    if (SeatBulletPort* port = bullet_port_) port->Fly(*this, it->second);
-    else if (!weapons::SpawnSeatBullet(*this, id, TargetFishID, NonTargerFishID)) StartCoroutine(StrikeLater(id, aim_));
+    // The seat's cannon fires a real bullet; a seat whose cannon has none strikes the aimed fish
+    // after a flight time.
+    if (!weapons::SpawnSeatBullet(*this, id, TargetFishID, NonTargerFishID)) StartCoroutine(StrikeLater(id, aim_));
   }
   return &it->second;
 }
@@ -525,17 +526,17 @@ void PlayerSeat::UpdateRequestFire() {
   if (Credit() < *bet) {
     NeedFire = false;
     if (IsLocal) {
-      Fire("SetAutoFire", TriggerType::UnTrigger);
-      Fire("SetAFKFire", TriggerType::UnTrigger);
-      Fire("SetLockFire", TriggerType::UnTrigger);
-      Fire("ShowMsg", TriggerType::Trigger, "MessageBox_Error13");
+      Fire(fish_events::kSetAutoFire, TriggerType::UnTrigger);
+      Fire(fish_events::kSetAFKFire, TriggerType::UnTrigger);
+      Fire(fish_events::kSetLockFire, TriggerType::UnTrigger);
+      Fire(fish_events::kShowMsg, TriggerType::Trigger, "MessageBox_Error13");
     } else if (IsBot) {
       FireType = SeatShotType::NormalShot;
       if (GameLogic* gl = GameLogic::GetInstance(); gl != nullptr && SeatID >= 0 && SeatID <= 4)
         gl->robotarray[static_cast<std::size_t>(SeatID)].PlayTime = 0;
       engine::log::Info("[FishTable] the robot at seat {} cannot pay its bet and leaves", SeatID);
       playerLeave();
-      Fire("Robotleave");
+      Fire(fish_events::kRobotleave);
     }
     return;
   }
@@ -543,7 +544,7 @@ void PlayerSeat::UpdateRequestFire() {
   if (BulletMap.size() >= kMaxBullets) {
     StopFireTime = WallSeconds();
     if (IsLocal && can_show_max_bullet) {
-      Fire("ShowBulletMax");
+      Fire(fish_events::kShowBulletMax);
       can_show_max_bullet = false;
       engine::Handle<PlayerSeat> self(this);
       bullet_notice_ = StartCoroutine(DelayDoFunc::DelayDo(
@@ -610,8 +611,8 @@ void PlayerSeat::Touch(bool isStart, engine::Vec3 pos) {
     // A tap shorter than the fire period still makes its one shot once the period has passed; the
     // release only ends what a held mode was firing.
     if (!(PressShotPending && FireType == SeatShotType::NormalShot)) NeedFire = false;
-    Fire("Trigger_NormalShot");
-    Fire("SetLockFire", TriggerType::UnTrigger);
+    Fire(fish_events::kTrigger_NormalShot);
+    Fire(fish_events::kSetLockFire, TriggerType::UnTrigger);
   } else {
     FireType = SeatShotType::NormalShot;
     TouchStart = isStart;
@@ -686,7 +687,7 @@ void PlayerSeat::ClickFish(const std::string& uid, engine::Vec3 pos) {
     case SeatShotType::AutoShot:
       if (PreLockFishID == uid) {
         FireType = SeatShotType::LockShot;
-        Fire("SetLockFireCheck", TriggerType::Trigger, "LockToggle");
+        Fire(fish_events::kSetLockFireCheck, TriggerType::Trigger, "LockToggle");
         TargetFishID = uid;
       } else {
         RotationTo(pos);
@@ -697,7 +698,7 @@ void PlayerSeat::ClickFish(const std::string& uid, engine::Vec3 pos) {
     case SeatShotType::AFKShot:
       RotationTo(pos);
       NeedFire = false;
-      Fire("StopSkill");
+      Fire(fish_events::kStopSkill);
       return;
     default: return;
   }
@@ -706,19 +707,19 @@ void PlayerSeat::ClickFish(const std::string& uid, engine::Vec3 pos) {
 void PlayerSeat::DoubleClickFish(const std::string& uid) {
   if (IsAutoCannons) return;
   FireType = SeatShotType::LockShot;
-  Fire("SetLockFireCheck", TriggerType::Trigger, "LockToggle");
-  Fire("Trigger_Lock", TriggerType::Trigger, "Lock");
+  Fire(fish_events::kSetLockFireCheck, TriggerType::Trigger, "LockToggle");
+  Fire(fish_events::kTrigger_Lock, TriggerType::Trigger, "Lock");
   TargetFishID = uid;
   UpdateFireType();
 }
 
 void PlayerSeat::StopSkill() {
   engine::log::Info(">>> StopSkill");
-  Fire("SkillStopCheck", TriggerType::UnTrigger);
+  Fire(fish_events::kSkillStopCheck, TriggerType::UnTrigger);
   if (FireType == SeatShotType::LockShot) {
-    Fire("LockFireClick", TriggerType::Trigger, "", engine::Boxed(false));
+    Fire(fish_events::kLockFireClick, TriggerType::Trigger, "", engine::Boxed(false));
   } else if (FireType == SeatShotType::AutoShot) {
-    Fire("AutoFireClick", TriggerType::Trigger, "", engine::Boxed(false));
+    Fire(fish_events::kAutoFireClick, TriggerType::Trigger, "", engine::Boxed(false));
     NeedFire = false;
   }
 }
@@ -816,7 +817,7 @@ void PlayerSeat::AddAFKTarget(const std::string&, const engine::Boxed& o) {
     for (int32_t slot = 1; slot <= 6; ++slot)
       if (!AfkTargetFishTypeMap.HasSlot(slot)) {
         AfkTargetFishTypeMap.Put(slot, d->type_id);
-        Fire("ReflashAFKUI");
+        Fire(fish_events::kReflashAFKUI);
         return;
       }
   if (d->toggleOff) d->toggleOff();
@@ -830,7 +831,7 @@ void PlayerSeat::RemoveAFKTarget(const std::string&, const engine::Boxed& o) {
     for (const auto& [s, type] : AfkTargetFishTypeMap.Entries())
       if (s == slot && type == d->type_id) {
         AfkTargetFishTypeMap.Remove(slot);
-        Fire("ReflashAFKUI");
+        Fire(fish_events::kReflashAFKUI);
         return;
       }
 }

@@ -59,16 +59,6 @@ struct SeatBullet {
 
 class PlayerSeat;
 
-/// What flies the bullet of an accepted shot (the cannons and bullets plug in here). The bullet
-/// reports its strike with `PlayerSeat::ReportHit` and leaves the seat's map with `RemoveBullet`.
-/// While none is set, a seat's bullet strikes the fish it is aimed at once its flight time is over.
-class SeatBulletPort {
- public:
-  virtual ~SeatBulletPort() = default;
-  /// The seat's bullet of an accepted shot (kept in the seat's map) starts its flight.
-  virtual void Fly(PlayerSeat& seat, const SeatBullet& bullet) = 0;
-};
-
 /// Auto-play target slots 1 to 6 in insertion order (a removed slot leaves a gap the next one fills).
 class AfkTargetMap {
  public:
@@ -190,10 +180,6 @@ class PlayerSeat : public engine::Component {
   /// bullet reports on (weapons::ReportHit / ReportFreeHit). A free bullet passes special fish
   /// without a report.
   void ReportHit(const SeatBullet& bullet, const std::string& fishId, int32_t typeId);
-  /// The bullet flight in use, or nullptr (the seats' own strike at the aimed fish).
-  static SeatBulletPort* BulletPort() { return bullet_port_; }
-  /// Hands in the bullet flight (not owned; nullptr to clear).
-  static void SetBulletPort(SeatBulletPort* port) { bullet_port_ = port; }
   /// Seconds a bullet of the seats' own strike flies before it strikes.
   static constexpr float kStrikeSeconds = 0.3f;
   /// Seconds such a bullet that found no fish flies on (looking again each step) before it leaves.
@@ -298,7 +284,6 @@ class PlayerSeat : public engine::Component {
   engine::Routine StrikeLater(std::string bulletId, float aim);
   /// The fish the bullet strikes now, or empty.
   std::string StrikeTarget(const SeatBullet& bullet, float aim, int32_t& typeId) const;
-  static inline SeatBulletPort* bullet_port_ = nullptr;
   static void ShowAll(const std::vector<engine::Handle<engine::GameObject>>& list, bool shown);
 
   double credit_ = 0;

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "fish/bullets/weapon_links.h"
 #include "fish/config/zolv_game.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/net/network.h"
 #include "fish/table/game_logic.h"
@@ -37,7 +38,7 @@ void PlayerSeat::OpeningStep() {
   FireType = SeatShotType::FreeShotOpen;
   if (CannonIndex >= 0 && CannonIndex < static_cast<int32_t>(CannonList.size()))
     Show(CannonList[static_cast<std::size_t>(CannonIndex)], false);
-  Fire("Trigger_SkillBlock");
+  Fire(fish_events::kTrigger_SkillBlock);
 }
 
 void PlayerSeat::OpenFreeShot(const std::string&, const engine::Boxed& o) {
@@ -64,8 +65,8 @@ void PlayerSeat::OpenFreeShot(const std::string&, const engine::Boxed& o) {
   switch (static_cast<ZolvGame::FreeGameType>(msg->FreeGameType)) {
     case ZolvGame::FreeGameType::Autocannons: {
       if (IsLocal) {
-        Fire("sfx_Install_auto_cannon");
-        Fire("Trigger_SkillBlock");
+        Fire(fish_events::kSfx_Install_auto_cannon);
+        Fire(fish_events::kTrigger_SkillBlock);
       }
       const int32_t n = static_cast<int32_t>(CannonList.size());
       if (msg->ConnonIndex < 0 || (n > 0 && msg->ConnonIndex >= n)) {
@@ -86,7 +87,8 @@ void PlayerSeat::OpenFreeShot(const std::string&, const engine::Boxed& o) {
     case ZolvGame::FreeGameType::Mine:
     case ZolvGame::FreeGameType::Drill:
       if (IsLocal) {
-        if (msg->FreeGameType == static_cast<int32_t>(ZolvGame::FreeGameType::Drill)) Fire("sfx_Install_drill");
+        if (msg->FreeGameType == static_cast<int32_t>(ZolvGame::FreeGameType::Drill))
+          Fire(fish_events::kSfx_Install_drill);
         OpeningStep();
       }
       Show(MarkLock, false);
@@ -97,7 +99,7 @@ void PlayerSeat::OpenFreeShot(const std::string&, const engine::Boxed& o) {
   if (msg->BonusType >= 1) {
     Show(MarkLock, false);
     if (IsLocal) {
-      Fire("sfx_weapon_count", TriggerType::UnTrigger);
+      Fire(fish_events::kSfx_weapon_count, TriggerType::UnTrigger);
       AutoCannonsCheckStop = false;
       if (msg->BonusType != 1) {
         OpeningStep();
@@ -109,7 +111,7 @@ void PlayerSeat::OpenFreeShot(const std::string&, const engine::Boxed& o) {
 }
 
 void PlayerSeat::CloseFreeShot() {
-  Fire("Trigger_SkillBlock", TriggerType::UnTrigger);
+  Fire(fish_events::kTrigger_SkillBlock, TriggerType::UnTrigger);
   if (TriggerListener* button = SkillButton.Get()) button->UnTrigger("", {});
   NeedFire = false;
   Show(FreeShotTimeCount, false);
@@ -120,18 +122,18 @@ void PlayerSeat::CloseFreeShot() {
     switch (FireTypeOld) {
       case SeatShotType::LockShot:
         FireType = SeatShotType::NormalShot;
-        Fire("SetLockFire", TriggerType::UnTrigger);
-        Fire("Trigger_NormalShot");
+        Fire(fish_events::kSetLockFire, TriggerType::UnTrigger);
+        Fire(fish_events::kTrigger_NormalShot);
         break;
       case SeatShotType::AFKShot:
         FireType = SeatShotType::AFKShot;
         TargetFishID.clear();
         NonTargerFishID.clear();
-        Fire("Trigger_AFK");
+        Fire(fish_events::kTrigger_AFK);
         break;
       case SeatShotType::AutoShot:
-        Fire("SetAutoFire");
-        Fire("Trigger_Auto");
+        Fire(fish_events::kSetAutoFire);
+        Fire(fish_events::kTrigger_Auto);
         NeedFire = false;
         break;
       default: FireType = FireTypeOld; break;
@@ -157,7 +159,7 @@ void PlayerSeat::EndAutoCannons() {
   if (IsLocal) {
     auto msg = std::make_shared<ExtraBonusMsg>();
     msg->SeatId = SeatID;
-    Fire("ExtraBonusClose", TriggerType::Trigger, "", engine::Boxed(msg));
+    Fire(fish_events::kExtraBonusClose, TriggerType::Trigger, "", engine::Boxed(msg));
   } else {
     FireType = SeatShotType::AFKShot;
   }
@@ -181,9 +183,9 @@ void PlayerSeat::CheckAutoCannonsIdle() {
 void PlayerSeat::Reciprocal() {
   const int32_t left = 10 - static_cast<int32_t>(std::floor(WallSeconds() - Time));
   if (left >= 1) {
-    Fire("SetFreeShotTimeLeft", TriggerType::Trigger, std::to_string(left));
+    Fire(fish_events::kSetFreeShotTimeLeft, TriggerType::Trigger, std::to_string(left));
     if (left != temptime) {
-      Fire("sfx_weapon_count");
+      Fire(fish_events::kSfx_weapon_count);
       temptime = left;
     }
     return;
@@ -201,7 +203,7 @@ bool PlayerSeat::BombPass(const ExtraBonusMsg& msg, int32_t count) {
   for (const FishView& f : fish) {
     if (f.IsTarget && !ZolvGame::IsSpecialFish(f.TypeID)) {
       if (FishLayerPort* src = GetFishLayerPort()) src->HitFish(f.UID, betValue, IsLocal);
-      Fire("SpawnNet", TriggerType::Trigger, "", engine::Boxed(f.Position));
+      Fire(fish_events::kSpawnNet, TriggerType::Trigger, "", engine::Boxed(f.Position));
       fish::FreeSpinData hit;
       hit.SeatID = SeatID;
       hit.BetIndex = bet;
@@ -256,20 +258,23 @@ void PlayerSeat::UpdateOneShoot(double JpPercent, int32_t JackpotType, const eng
   if (IsOneShootOpening) return;
   if (BetIndex >= 0 && BetIndex < static_cast<int32_t>(BetOneShootLog.size())) {
     BetOneShootLog[static_cast<std::size_t>(BetIndex)] = JpPercent * 0.008;
-    Fire("SetOneShootEnergyValue", TriggerType::Trigger, Decimal(BetOneShootLog[static_cast<std::size_t>(BetIndex)]));
+    Fire(fish_events::kSetOneShootEnergyValue, TriggerType::Trigger,
+         Decimal(BetOneShootLog[static_cast<std::size_t>(BetIndex)]));
   }
   if (JackpotType < 1) return;
   IsOneShootOpening = true;
-  Fire("SetOneShootEnergyValue", TriggerType::Trigger, "1");
-  Fire("sfx_killing_shot_energy");
+  Fire(fish_events::kSetOneShootEnergyValue, TriggerType::Trigger, "1");
+  Fire(fish_events::kSfx_killing_shot_energy);
   one_shoot_ = StartCoroutine(DelayDoFunc::DelayDo(
-      [answer] { TriggerManager::Broadcast("SpawnOneShootCannon", TriggerType::Trigger, "", answer); }, 1.f));
-  Fire("ShowOneShootOpening");
+      [answer] { TriggerManager::Broadcast(fish_events::kSpawnOneShootCannon, TriggerType::Trigger, "", answer); },
+      1.f));
+  Fire(fish_events::kShowOneShootOpening);
 }
 
 void PlayerSeat::UpdateHissatsuUI() {
   if (BetIndex < 0 || BetIndex >= static_cast<int32_t>(BetOneShootLog.size())) return;
-  Fire("SetOneShootEnergyValue", TriggerType::Trigger, Decimal(BetOneShootLog[static_cast<std::size_t>(BetIndex)]));
+  Fire(fish_events::kSetOneShootEnergyValue, TriggerType::Trigger,
+       Decimal(BetOneShootLog[static_cast<std::size_t>(BetIndex)]));
 }
 
 void PlayerSeat::UpgradeBonusGameValue(const std::string&, const engine::Boxed& o) {
@@ -284,7 +289,7 @@ void PlayerSeat::SpawnGrandPrize(const std::string& s, const engine::Boxed& o) {
   if (CannonIndex >= 0 && CannonIndex < static_cast<int32_t>(GrandPrizeList.size())) {
     if (TriggerListener* effect = GrandPrizeList[static_cast<std::size_t>(CannonIndex)].Get()) effect->OnTrigger(s, o);
   }
-  Fire("CoinSampleData", TriggerType::Trigger, "", o);
+  Fire(fish_events::kCoinSampleData, TriggerType::Trigger, "", o);
 }
 
 void PlayerSeat::PlayGoldEffect(const std::string&, const engine::Boxed&) {
@@ -308,7 +313,7 @@ void PlayerSeat::FreeLoginResume() {
   if (network == nullptr) return;
   FreeLoginChangBetIndex(network->FreeBetValue);
   const std::shared_ptr<ExtraBonusMsg> msg = network->FreeExtraBonusGamemsg;
-  if (network->freegameType == 2) Fire("AddExtraBonus", TriggerType::Trigger, "", engine::Boxed(msg));
+  if (network->freegameType == 2) Fire(fish_events::kAddExtraBonus, TriggerType::Trigger, "", engine::Boxed(msg));
   if (network->bonustype == 1 && msg) {
     const std::string id = "OpenFreeShot" + std::to_string(SeatID);
     resume_ = StartCoroutine(DelayDoFunc::DelayDo(

@@ -7,6 +7,7 @@
 #include "fish/lobby/player_data.h"
 #include "fish/net/network.h"
 #include "fish/table/game_logic.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 
 void FishTableArrival::ReadFields(engine::Fields& fields) { fields.Read("_lobbySceneName", _lobbySceneName); }
@@ -36,6 +37,8 @@ void FishTableArrival::LeaveTable() {
   Network* network = Network::Instance();
   if (Network::Online() && network != nullptr) network->SetStatus(Network::NetworkState::BackToLobby);
   const PlayerData* data = PlayerData::Instance();
-  TriggerManager::Broadcast("ShowLoadingPage", TriggerType::Trigger, std::to_string(data ? data->pavilion_id : 1));
-  TriggerManager::Broadcast("ChangeGameScene", TriggerType::Trigger, _lobbySceneName, engine::Boxed(true));
+  TriggerManager::Broadcast(framework_events::kShowLoadingPage, TriggerType::Trigger,
+                            std::to_string(data ? data->pavilion_id : 1));
+  TriggerManager::Broadcast(framework_events::kChangeGameScene, TriggerType::Trigger, _lobbySceneName,
+                            engine::Boxed(true));
 }

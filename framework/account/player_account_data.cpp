@@ -24,6 +24,7 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/game_flow.h"
 #include "framework/native/native_bridge.h"
+#include "framework/utility/seam.h"
 
 namespace Zolv::Varemo::DataStructure {
 namespace {
@@ -175,7 +176,8 @@ const std::string& PlayerAccountData::VipSLv() {
 
 const std::string& PlayerAccountData::MachineCode() {
   if (_machineCode.empty()) {
-    _machineCode = DeviceIdProvider ? DeviceIdProvider() : engine::SystemInfo::DeviceUniqueIdentifier();
+    DeviceIdSource* device = seam::Get<DeviceIdSource>();
+    _machineCode = device ? device->DeviceId() : engine::SystemInfo::DeviceUniqueIdentifier();
     engine::log::Info("→ → → 初始化超級機碼" + _machineCode);
   }
   return _machineCode;
@@ -333,7 +335,6 @@ void PlayerAccountData::ResetForTests() {
   _machineCode.clear();
   _country.clear();
   DefaultTokenState() = DefaultTokenSetting{};
-  DeviceIdProvider = nullptr;
 }
 
 void PlayerAccountData::BroadcastPlayerInfo() {

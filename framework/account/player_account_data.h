@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "player.pb.h"
 
@@ -16,6 +17,16 @@ class Image;
 }
 
 namespace Zolv::Varemo::DataStructure {
+
+/// Where the machine code comes from: the device-ID plug-in (AndroidInfoManager.GetDeviceId), a
+/// seam the composition root sets. Unset: the engine's device identifier.
+class DeviceIdSource {
+ public:
+  static constexpr std::string_view kSeamName = "DeviceIdSource";
+  virtual ~DeviceIdSource() = default;
+  /// The device's identifier; empty while the device has not answered (asked again next time).
+  virtual std::string DeviceId() = 0;
+};
 
 /// The logged-in player's data (static only).
 class PlayerAccountData {
@@ -28,9 +39,6 @@ class PlayerAccountData {
   /// setting "_defaultTokenInfo" of the built-in resource "Settings/AccountSetting" (32
   /// lower-case hexadecimal digits; empty in the shipped settings).
   static void SetDefaultTokenInfo(std::string token);
-  /// The device identifier source (AndroidInfoManager.GetDeviceId). Unset: the engine's device
-  /// identifier.
-  static inline std::function<std::string()> DeviceIdProvider;
 
   // ---- properties ----
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/boxed.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 
 std::vector<std::string> AssetsManager::DownloadList;
@@ -74,7 +75,7 @@ engine::Routine AssetsManager::CheckDownLoadRoutine(std::vector<std::string> key
     if (size->Result() > 0) {
       auto download = packages.DownloadDependenciesAsync({key});
       while (!download->IsDone()) {
-        TriggerManager::Broadcast("LoadingScreenProgessUpdate", TriggerType::Trigger, std::string(),
+        TriggerManager::Broadcast(framework_events::kLoadingScreenProgessUpdate, TriggerType::Trigger, std::string(),
                                   engine::Boxed(download->Progress()));
         co_await engine::EndOfFrame{};
       }

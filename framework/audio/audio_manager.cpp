@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/time.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 
 namespace {
@@ -73,12 +74,12 @@ void AudioManager::Start() {
   auto connect = [this](std::string_view id, void (AudioManager::*method)(const std::string&, const engine::Boxed&)) {
     connections_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bind(this, method), {}));
   };
-  connect("SetBGMVolume", &AudioManager::SetBGMVolume);
-  connect("SetSFXVolume", &AudioManager::SetSFXVolume);
-  connect("SaveVolume", &AudioManager::SaveVolume);
-  connect("PauseBGM", &AudioManager::PauseBGM);
-  connect("ReplayBGM", &AudioManager::ReplayBGM);
-  connect("GetSoundSetting", &AudioManager::GetSoundSetting);
+  connect(framework_events::kSetBGMVolume, &AudioManager::SetBGMVolume);
+  connect(framework_events::kSetSFXVolume, &AudioManager::SetSFXVolume);
+  connect(framework_events::kSaveVolume, &AudioManager::SaveVolume);
+  connect(framework_events::kPauseBGM, &AudioManager::PauseBGM);
+  connect(framework_events::kReplayBGM, &AudioManager::ReplayBGM);
+  connect(framework_events::kGetSoundSetting, &AudioManager::GetSoundSetting);
   using engine::audio::AudioEngine;
   if (auto r = AudioEngine::GetBus("bus:/MusicBus", &MusicBus); r != engine::audio::Result::Ok)
     engine::log::Error("[AudioManager] bus:/MusicBus: {}", engine::audio::ResultName(r));
@@ -121,8 +122,8 @@ void AudioManager::GetSoundSetting(const std::string&, const engine::Boxed&) {
   float music = 0, sfx = 0;
   MusicBus.GetVolume(&music);
   SfxBus.GetVolume(&sfx);
-  TriggerManager::Broadcast("SetBGMSlider", TriggerType::Trigger, VolumeText(music));
-  TriggerManager::Broadcast("SetSFXSlider", TriggerType::Trigger, VolumeText(sfx));
+  TriggerManager::Broadcast(framework_events::kSetBGMSlider, TriggerType::Trigger, VolumeText(music));
+  TriggerManager::Broadcast(framework_events::kSetSFXSlider, TriggerType::Trigger, VolumeText(sfx));
 }
 
 void AudioManager::GetAllAudio() {

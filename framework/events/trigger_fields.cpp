@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/fields.h"
+#include "framework/events/event_catalogue.h"
 #include "framework/events/trigger_listener.h"
 
 std::optional<::TriggerType> engine::EnumNames<::TriggerType>::Parse(std::string_view name) {
@@ -15,6 +16,7 @@ std::optional<::TriggerType> engine::EnumNames<::TriggerType>::Parse(std::string
 
 void GameTriggerData::ReadFields(engine::Fields& fields) {
   fields.Read("EventId", EventId);
+  event_catalogue::CheckSceneId(EventId);
   fields.Read("TriggerType", TriggerType);
   fields.Read("Parameter", Parameter);
   fields.Read("TriggerGameObjects", TriggerGameObjects);
@@ -27,5 +29,6 @@ void GameTrigger::ReadFields(engine::Fields& fields) {
 
 void TriggerListener::ReadFields(engine::Fields& fields) {
   fields.Read("EventId", EventId);
+  event_catalogue::CheckSceneId(EventId);
   fields.Read("FinishTriggers", FinishTriggers);
 }

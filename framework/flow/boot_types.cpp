@@ -35,7 +35,4 @@ void RegisterBootTypes() {
   behaviours.Register<flow::SampleState>("SampleState");
 
   interop::RegisterDesktopJavaClasses();
-
-  // The account store takes the machine code from the device-ID plug-in.
-  PlayerAccountData::DeviceIdProvider = [] { return AndroidInfoManager::GetDeviceId(); };
 }

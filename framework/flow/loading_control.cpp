@@ -9,6 +9,7 @@
 #include "engine/ui/sprite.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/audio/audio_manager.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
 #include "framework/localisation/localised_components.h"
@@ -20,7 +21,9 @@ void Send(std::string_view id, TriggerType type, const std::string& text = {}, c
   TriggerManager::Broadcast(id, type, text, o);
 }
 
-void Progress(const engine::Boxed& value) { Send("LoadingScreenProgessUpdate", TriggerType::Trigger, {}, value); }
+void Progress(const engine::Boxed& value) {
+  Send(framework_events::kLoadingScreenProgessUpdate, TriggerType::Trigger, {}, value);
+}
 
 std::shared_ptr<const engine::ui::Sprite> SpriteAt(const std::vector<std::string>& list, int index) {
   if (index < 0 || index >= static_cast<int>(list.size()) || list[index].empty()) return nullptr;
@@ -34,8 +37,8 @@ std::shared_ptr<const engine::ui::Sprite> SpriteAt(const std::vector<std::string
 // ---- LoadingControl --------------------------------------------------------------------
 
 void LoadingControl::Awake() {
-  changeGameScene_ =
-      TriggerManager::Connect("ChangeGameScene", TriggerCallBack::Bind(this, &LoadingControl::ChangeGameScene), {});
+  changeGameScene_ = TriggerManager::Connect(framework_events::kChangeGameScene,
+                                             TriggerCallBack::Bind(this, &LoadingControl::ChangeGameScene), {});
 }
 
 bool LoadingControl::Mobile() { return AudioFocusUtil::Instance() != nullptr && AudioFocusUtil::Is_Mobile(); }
@@ -43,8 +46,8 @@ bool LoadingControl::Mobile() { return AudioFocusUtil::Instance() != nullptr && 
 void LoadingControl::ChangeGameScene(const std::string& s, const engine::Boxed& o) {
   engine::log::Info(">>> ChangeGameScene()");
   IsDone = false;
-  Send("DestoryMsg", TriggerType::Trigger, "Spawn_Idle_Wait");
-  Send("ShowLoadingScreen", TriggerType::Trigger);
+  Send(framework_events::kDestoryMsg, TriggerType::Trigger, "Spawn_Idle_Wait");
+  Send(framework_events::kShowLoadingScreen, TriggerType::Trigger);
   Progress(engine::Boxed(static_cast<int32_t>(0)));
   autoClose = true;
   if (PausedSound && Mobile()) {
@@ -76,7 +79,7 @@ engine::Routine LoadingControl::LoadAsyncScene(std::string sceneName) {
   auto op = AssetsManager::Packages().LoadSceneAsync(sceneName, engine::LoadSceneMode::Single,
                                                      /*activateOnLoad=*/false, 100);
   if (Language* language = Language::Instance()) {
-    Send("ShowLoadingFileName", TriggerType::Trigger, language->GetText("{text_loading}{text_scene}"));
+    Send(framework_events::kShowLoadingFileName, TriggerType::Trigger, language->GetText("{text_loading}{text_scene}"));
     co_await engine::EndOfFrame{};
   }
   while (!op->IsDone()) {
@@ -101,7 +104,7 @@ engine::Routine LoadingControl::LoadAsyncScene_Local(std::string sceneName) {
   auto op = engine::SceneLoader::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single);
   op->allowSceneActivation = false;
   if (Language* language = Language::Instance()) {
-    Send("ShowLoadingFileName", TriggerType::Trigger, language->GetText("{text_loading}{text_scene}"));
+    Send(framework_events::kShowLoadingFileName, TriggerType::Trigger, language->GetText("{text_loading}{text_scene}"));
     co_await engine::EndOfFrame{};
   }
   while (!op->IsDone()) {
@@ -133,7 +136,7 @@ engine::Routine LoadingControl::Finish(bool playFill) {
     } else {
       co_await engine::WaitForSeconds{2.f};
     }
-    Send("ShowLoadingScreen", TriggerType::UnTrigger);
+    Send(framework_events::kShowLoadingScreen, TriggerType::UnTrigger);
   }
   if (Mobile()) {
     engine::log::Info(">>> 音效繼續播放");
@@ -195,12 +198,13 @@ void LoadingControl::ReadFields(engine::Fields& fields) {
 // ---- LoadingScreen ---------------------------------------------------------------------
 
 void LoadingScreen::Awake() {
+  connections_.push_back(TriggerManager::Connect(framework_events::kShowLoadingPage,
+                                                 TriggerCallBack::Bind(this, &LoadingScreen::ShowLoadingPage), {}));
   connections_.push_back(
-      TriggerManager::Connect("ShowLoadingPage", TriggerCallBack::Bind(this, &LoadingScreen::ShowLoadingPage), {}));
-  connections_.push_back(TriggerManager::Connect(
-      "LoadingScreenProgessUpdate", TriggerCallBack::Bind(this, &LoadingScreen::LoadingScreenProgessUpdate), {}));
-  connections_.push_back(
-      TriggerManager::Connect("SetFileName", TriggerCallBack::Bind(this, &LoadingScreen::SetFileName), {}));
+      TriggerManager::Connect(framework_events::kLoadingScreenProgessUpdate,
+                              TriggerCallBack::Bind(this, &LoadingScreen::LoadingScreenProgessUpdate), {}));
+  connections_.push_back(TriggerManager::Connect(framework_events::kSetFileName,
+                                                 TriggerCallBack::Bind(this, &LoadingScreen::SetFileName), {}));
 }
 
 void LoadingScreen::ShowLoadingPage(const std::string& s, const engine::Boxed&) {

@@ -10,7 +10,9 @@
 #include "engine/scene_loader.h"
 #include "engine/time.h"
 #include "framework/assets/assets_manager.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/message_manager.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/utility/seam.h"
 
@@ -237,10 +239,10 @@ engine::Routine LoadSceneHelper::LoadAsyncSceneLocal(std::string seneName) {
   op->allowSceneActivation = false;
   while (!op->IsDone()) {
     if (op->Progress() < 0.9f) {
-      TriggerManager::Broadcast("LoadingScreenProgessUpdate", TriggerType::Trigger, std::string(),
+      TriggerManager::Broadcast(framework_events::kLoadingScreenProgessUpdate, TriggerType::Trigger, std::string(),
                                 engine::Boxed(op->Progress()));
     } else {
-      TriggerManager::Broadcast("LoadingScreenProgessUpdate", TriggerType::Trigger, std::string(),
+      TriggerManager::Broadcast(framework_events::kLoadingScreenProgessUpdate, TriggerType::Trigger, std::string(),
                                 engine::Boxed(static_cast<int32_t>(1)));
       op->allowSceneActivation = true;
     }
@@ -319,7 +321,7 @@ void SceneProgressComponentHelper::UpdateLogoPercentage(float percent, const std
 
 void SceneProgressComponentHelper::Start() {
   // Closes the click-blocking input mask (what UIMaskController::CloseMask broadcasts).
-  TriggerManager::Broadcast("OpenMask", TriggerType::UnTrigger, std::string());
+  TriggerManager::Broadcast(TriggerIDCollection::LobbyUI::OpenMask, TriggerType::UnTrigger, std::string());
   percentage_ = KvetCore::MessageManager::Connect(
       _broadcastKey, engine::Callback<float, std::string>::Bind(this, &SceneProgressComponentHelper::PercentageUpdate));
 }

@@ -5,6 +5,7 @@
 #include "engine/ui/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/events/delay_do.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
 
@@ -57,10 +58,10 @@ void ScaleView::Update() {
     StartCoroutine(Arrange(portrait));
   }
   if (!portrait && Spawn_TurnPhoneRotation) {
-    TriggerManager::Broadcast("Spawn_TurnPhoneRotation", TriggerType::UnTrigger);
+    TriggerManager::Broadcast(framework_events::kSpawn_TurnPhoneRotation, TriggerType::UnTrigger);
     Spawn_TurnPhoneRotation = false;
   } else if (portrait && !Spawn_TurnPhoneRotation) {
-    TriggerManager::Broadcast("Spawn_TurnPhoneRotation", TriggerType::Trigger);
+    TriggerManager::Broadcast(framework_events::kSpawn_TurnPhoneRotation, TriggerType::Trigger);
     Spawn_TurnPhoneRotation = true;
   }
 }
@@ -93,7 +94,7 @@ void ScaleConstraintForUGUI::Start() {
   if (!canvas) canvas = engine::Handle<engine::GameObject>(engine::FindWithTag("MainCanvas"));
   originScale = transform().localScale;
   aspectRatioChange_ = TriggerManager::Connect(
-      "SetAspectRatio", TriggerCallBack::Bind(this, &ScaleConstraintForUGUI::OnSetAspectRatio), {});
+      framework_events::kSetAspectRatio, TriggerCallBack::Bind(this, &ScaleConstraintForUGUI::OnSetAspectRatio), {});
   Apply();
 }
 

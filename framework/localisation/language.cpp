@@ -12,6 +12,8 @@
 #include "engine/routine.h"
 #include "engine/ui/input.h"
 #include "framework/assets/assets_manager.h"
+#include "framework/events/framework_events.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_services.h"
 #include "framework/flow/boot_states.h"
@@ -237,12 +239,12 @@ void Language::Awake() {
   for (const auto& [code, f] : LanguageFonts)
     if (f) font[code] = f;
   InitDownloadedKey();
-  connections_.push_back(
-      TriggerManager::Connect("ChangeLanguage", TriggerCallBack::Bind(this, &Language::OnChangeLanguage), {}));
-  connections_.push_back(TriggerManager::Connect("TriggerToSetLanguageLogo",
+  connections_.push_back(TriggerManager::Connect(TriggerIDCollection::Language::ChangeLanguage,
+                                                 TriggerCallBack::Bind(this, &Language::OnChangeLanguage), {}));
+  connections_.push_back(TriggerManager::Connect(TriggerIDCollection::Language::TriggerToSetLanguageLogo,
                                                  TriggerCallBack::Bind(this, &Language::TriggerToSetLanguageLogo), {}));
-  connections_.push_back(
-      TriggerManager::Connect("BuildLobbyLanguage", TriggerCallBack::Bind(this, &Language::BuildLobbyLanguage), {}));
+  connections_.push_back(TriggerManager::Connect(TriggerIDCollection::Language::BuildLobbyLanguage,
+                                                 TriggerCallBack::Bind(this, &Language::BuildLobbyLanguage), {}));
 }
 
 void Language::Update() {
@@ -414,10 +416,10 @@ void Language::BuildLobbyLanguageTable() {
 void Language::BuildLobbyLanguage(const std::string&, const engine::Boxed&) { BuildLobbyLanguageTable(); }
 
 void Language::InitLanguage(const std::string& lang, const std::string& configKey) {
-  TriggerManager::Broadcast("ShowMsg", TriggerType::Trigger, "ShowWait");
+  TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::Trigger, "ShowWait");
   engine::log::Info("開始讀取LanguageConfig:" + configKey);
   if (LanguageAtlas) {
-    TriggerManager::Broadcast("SetLanguageLogo", TriggerType::UnTrigger);
+    TriggerManager::Broadcast(TriggerIDCollection::Language::SetLanguageLogo, TriggerType::UnTrigger);
     LanguageAtlas.reset();
   } else {
     engine::log::Info("【多語系】>>> Lobby Atlas為空");
@@ -464,7 +466,9 @@ void Language::ApplyLobbyPack(const std::string& configKey, std::shared_ptr<Lang
   // The wait box opened when the load began closes when the pack has come (or could not), so the
   // box never stays over the screen: nothing else would take it down.
   struct CloseWaitBox {
-    ~CloseWaitBox() { TriggerManager::Broadcast("ShowMsg", TriggerType::UnTrigger, "ShowWait"); }
+    ~CloseWaitBox() {
+      TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::UnTrigger, "ShowWait");
+    }
   } closeWaitBox;
   if (!pack) {
     engine::log::Error("[Language] LanguageConfig " + configKey +
@@ -523,8 +527,8 @@ void Language::SetRuntimeText(const std::string& id, const std::string& text, La
 
 void Language::OnCompleted(std::shared_ptr<engine::ui::SpriteAtlas> atlas) {
   LanguageAtlas = std::move(atlas);
-  TriggerManager::Broadcast("RefreshLanguage", TriggerType::Trigger, current_lang);
-  TriggerManager::Broadcast("ShowMsg", TriggerType::UnTrigger, "ShowWait");
+  TriggerManager::Broadcast(framework_events::kRefreshLanguage, TriggerType::Trigger, current_lang);
+  TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::UnTrigger, "ShowWait");
 }
 
 void Language::TriggerToSetLanguageLogo(const std::string&, const engine::Boxed&) {
@@ -534,6 +538,6 @@ void Language::TriggerToSetLanguageLogo(const std::string&, const engine::Boxed&
   } else {
     engine::log::Warning("[Language] no lobby atlas is loaded; \"SetLanguageLogo\" goes out without a logo");
   }
-  TriggerManager::Broadcast("SetLanguageLogo", TriggerType::Trigger, "", logo);
-  TriggerManager::Broadcast("SetLanguageToggle", TriggerType::Trigger, current_lang);
+  TriggerManager::Broadcast(TriggerIDCollection::Language::SetLanguageLogo, TriggerType::Trigger, "", logo);
+  TriggerManager::Broadcast(framework_events::kSetLanguageToggle, TriggerType::Trigger, current_lang);
 }

@@ -5,14 +5,15 @@
 #include "engine/log.h"
 #include "engine/scene_data.h"
 #include "engine/ui/event_system.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/spawners.h"
 
 // ---- LanguageToText ----------------------------------------------------------------------
 
 void LanguageToText::Start() {
-  refreshLanguage_ =
-      TriggerManager::Connect("RefreshLanguage", TriggerCallBack::Bind(this, &LanguageToText::RefreshLanguage), {});
+  refreshLanguage_ = TriggerManager::Connect(framework_events::kRefreshLanguage,
+                                             TriggerCallBack::Bind(this, &LanguageToText::RefreshLanguage), {});
   SetText();
 }
 
@@ -54,8 +55,8 @@ engine::ui::Image* LanguageToSprite::FindImage() {
 }
 
 void LanguageToSprite::Start() {
-  refreshLanguage_ =
-      TriggerManager::Connect("RefreshLanguage", TriggerCallBack::Bind(this, &LanguageToSprite::RefreshLanguage), {});
+  refreshLanguage_ = TriggerManager::Connect(framework_events::kRefreshLanguage,
+                                             TriggerCallBack::Bind(this, &LanguageToSprite::RefreshLanguage), {});
 }
 
 void LanguageToSprite::OnEnable() {
@@ -103,8 +104,8 @@ void IDToggleSet::ReadFields(engine::Fields& f) {
 }
 
 void LanguagePanel::Start() {
-  setLanguageToggle_ =
-      TriggerManager::Connect("SetLanguageToggle", TriggerCallBack::Bind(this, &LanguagePanel::OnTogglePress), {});
+  setLanguageToggle_ = TriggerManager::Connect(framework_events::kSetLanguageToggle,
+                                               TriggerCallBack::Bind(this, &LanguagePanel::OnTogglePress), {});
   started_ = true;
   ShowCurrent(false);
 }

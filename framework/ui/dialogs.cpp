@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/ui/image.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
 #include "framework/ui/ui_fields.h"
@@ -274,7 +275,8 @@ void PopUpPanel::ReadFields(engine::Fields& f) {
 // ---- MessageMgr --------------------------------------------------------------------------
 
 void MessageMgr::Awake() {
-  showMsg_ = TriggerManager::Connect("ShowMsg", TriggerCallBack::Bind(this, &MessageMgr::CreateMsgBox),
+  showMsg_ = TriggerManager::Connect(TriggerIDCollection::Language::ShowMsg,
+                                     TriggerCallBack::Bind(this, &MessageMgr::CreateMsgBox),
                                      TriggerCallBack::Bind(this, &MessageMgr::DestoryMsgBox));
 }
 
@@ -302,8 +304,12 @@ void MessageMgr::RemoveID(const std::string& s) {
 
 // ---- UIMaskController --------------------------------------------------------------------
 
-void UIMaskController::OpenMask() { TriggerManager::Broadcast("OpenMask", TriggerType::Trigger, ""); }
-void UIMaskController::CloseMask() { TriggerManager::Broadcast("OpenMask", TriggerType::UnTrigger, ""); }
+void UIMaskController::OpenMask() {
+  TriggerManager::Broadcast(TriggerIDCollection::LobbyUI::OpenMask, TriggerType::Trigger, "");
+}
+void UIMaskController::CloseMask() {
+  TriggerManager::Broadcast(TriggerIDCollection::LobbyUI::OpenMask, TriggerType::UnTrigger, "");
+}
 
 // ---- KvetCore::HintSystem ----------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "engine/smooth_damp.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/spawners.h"
 
@@ -57,8 +58,8 @@ void FlyObject::AnnounceArrival() {
   if (!data) data = std::make_shared<FlyCoinMsg>();
   data->Pos = data->TargetPos;
   data->Pos.z = 0;
-  TriggerManager::Broadcast("PlayGoldEffect", TriggerType::Trigger);
-  TriggerManager::Broadcast("SpawnCoinTextMini", TriggerType::Trigger, "", engine::Boxed(data));
+  TriggerManager::Broadcast(framework_events::kPlayGoldEffect, TriggerType::Trigger);
+  TriggerManager::Broadcast(framework_events::kSpawnCoinTextMini, TriggerType::Trigger, "", engine::Boxed(data));
 }
 
 void FlyObject::Done() {

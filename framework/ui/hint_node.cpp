@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/utility/seam.h"
 
@@ -83,7 +84,9 @@ HintTreeNode* HintNodeSystem::Node(int32_t key) const {
   return it == NodeMapping.end() ? nullptr : it->second.get();
 }
 
-void HintNodeSystem::UpdateDots() { TriggerManager::Broadcast("UpdateHintDot", TriggerType::Trigger); }
+void HintNodeSystem::UpdateDots() {
+  TriggerManager::Broadcast(TriggerIDCollection::HintDot::UpdateHintDot, TriggerType::Trigger);
+}
 
 HintTreeNode* HintNodeSystem::Writable(int32_t key) {
   HintTreeNode* node = Instance ? Instance->Node(key) : nullptr;
@@ -113,7 +116,8 @@ int32_t HintNodeSystem::ValueOf(int32_t key) {
 // ---- HintDot -----------------------------------------------------------------------------
 
 void HintDot::AddListener() {
-  updateHintDot_ = TriggerManager::Connect("UpdateHintDot", TriggerCallBack::Bind(this, &HintDot::OnUpdateHintDot), {});
+  updateHintDot_ = TriggerManager::Connect(TriggerIDCollection::HintDot::UpdateHintDot,
+                                           TriggerCallBack::Bind(this, &HintDot::OnUpdateHintDot), {});
 }
 
 void HintDot::RemoveListener() { updateHintDot_.Reset(); }

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/ui/sprite.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/dialogs.h"
 #include "lobby/hub/ui_lobby.h"
@@ -99,7 +100,8 @@ void UIGiftPanel::ReadFields(engine::Fields& fields) {
 }
 
 void UIGiftPanel::Awake() {
-  _info = TriggerManager::Connect("SendGiftInfo", TriggerCallBack::Bind(this, &UIGiftPanel::GetTargetInfo), {});
+  _info = TriggerManager::Connect(TriggerIDCollection::UIInbox::SendGiftInfo,
+                                  TriggerCallBack::Bind(this, &UIGiftPanel::GetTargetInfo), {});
 }
 
 void UIGiftPanel::OnDestroy() { _info.Reset(); }
@@ -326,7 +328,8 @@ void UILobbyInboxGiftPanel::ReadFields(engine::Fields& fields) {
 }
 
 void UILobbyInboxGiftPanel::Awake() {
-  _info = TriggerManager::Connect("SendGiftInfo", TriggerCallBack::Bind(this, &UILobbyInboxGiftPanel::OnReceiver), {});
+  _info = TriggerManager::Connect(TriggerIDCollection::UIInbox::SendGiftInfo,
+                                  TriggerCallBack::Bind(this, &UILobbyInboxGiftPanel::OnReceiver), {});
   AddListeners();
 }
 

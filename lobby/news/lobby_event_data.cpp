@@ -1,6 +1,7 @@
 #include "lobby/news/lobby_event_data.h"
 
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/ui/ui_fields.h"
@@ -25,7 +26,7 @@ void LobbyAdvertAction::Run(int32_t action, const std::string& param) {
       break;
     }
     case Game:
-      TriggerManager::Broadcast("OnStartGame", TriggerType::Trigger, param);
+      TriggerManager::Broadcast(TriggerIDCollection::LobbyUI::OnStartGame, TriggerType::Trigger, param);
       engine::log::Info(">>> 跳轉遊戲ID： {}", param);
       break;
     case Activity: engine::log::Info(">>> 跳轉活動"); break;

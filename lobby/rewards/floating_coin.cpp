@@ -8,6 +8,7 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
@@ -199,7 +200,7 @@ void FloatingCoinSystem::ReadFields(engine::Fields& fields) {
 
 void FloatingCoinSystem::Awake() {
   if (_instance.Get() == nullptr) _instance = this;
-  _localData = TriggerManager::Connect("UpdateUIPlayerInfoByLocalData",
+  _localData = TriggerManager::Connect(TriggerIDCollection::LobbyUI::UpdateUIPlayerInfoByLocalData,
                                        TriggerCallBack::Bind(this, &FloatingCoinSystem::OnLocalData), {});
 }
 

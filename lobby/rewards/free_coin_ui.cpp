@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "lobby/rewards/countdown_text.h"
 #include "net/helpers/free_coin_socket_helper.h"
@@ -205,7 +206,7 @@ void FreeCoinUI::SetGetFreeCoinRes(const lbyproto::GetFreeCoinRes& res) {
         },
         false, _type);
   } else if (got == kDailyClaims) {
-    TriggerManager::Broadcast("LobbyUI_WheelStart", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::LobbyUI::WheelStart, TriggerType::Trigger);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/system_info.h"
 #include "framework/account/player_account_data.h"
 #include "framework/audio/audio_manager.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
 #include "framework/native/native_bridge.h"
@@ -113,7 +114,7 @@ void UIPanelOption::Switch(bool isOn, float current, float& remembered, engine::
     parameter = engine::ToString(remembered);
   }
   TriggerManager::Broadcast(event, TriggerType::Trigger, parameter);
-  TriggerManager::Broadcast("SaveVolume", TriggerType::Trigger);
+  TriggerManager::Broadcast(framework_events::kSaveVolume, TriggerType::Trigger);
 }
 
 void UIPanelOption::OpenUrl() { SystemBrowser::Open(_privacyUrl); }

@@ -9,12 +9,14 @@
 #include "engine/smooth_damp.h"
 #include "engine/ui/sprite.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/localisation/language.h"
 #include "framework/native/native_bridge.h"
 #include "framework/ui/dialogs.h"
 #include "lobby/hub/ui_lobby.h"
+#include "lobby/lobby_events.h"
 #include "lobby/rewards/countdown_text.h"
 #include "lobby/rewards/floating_coin.h"
 #include "net/helpers/lobby_socket_helper.h"
@@ -181,7 +183,7 @@ void UIShopCollectBonus::Collect(std::function<void()> onCompleted) {
   if (engine::GameObject* o = _collectStartPosRect.Get()) from = o->transform().Position();
   FloatingCoinSystem::RetrieveMoneyOrSkip(false, 200, {from.x, from.y}, 0.7f, std::move(onCompleted), false);
   if (engine::ui::Button* b = _collectButton.Get()) b->gameObject().SetActive(false);
-  TriggerManager::Broadcast("UpdateUIPlayerInfoByLocalData", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::LobbyUI::UpdateUIPlayerInfoByLocalData, TriggerType::Trigger);
 }
 
 void UIShopCollectBonus::Collect() {
@@ -215,8 +217,8 @@ void UILobbyShop::ReadFields(engine::Fields& fields) {
 }
 
 void UILobbyShop::Awake() {
-  _playerInfo =
-      TriggerManager::Connect("UpdateUIPlayerInfo", TriggerCallBack::Bind(this, &UILobbyShop::UpdateUIPlayerInfo), {});
+  _playerInfo = TriggerManager::Connect(TriggerIDCollection::LobbyUI::UpdateUIPlayerInfo,
+                                        TriggerCallBack::Bind(this, &UILobbyShop::UpdateUIPlayerInfo), {});
   pageCount = static_cast<int32_t>(itemMark.size());
 }
 
@@ -224,7 +226,8 @@ void UILobbyShop::OnEnable() {
   engine::log::Info(">>>> UILobbyShop");
   ClearAll();
   GetServerData();
-  _navigationBus = TriggerManager::Connect("navigation", TriggerCallBack::Bind(this, &UILobbyShop::_navigation), {});
+  _navigationBus =
+      TriggerManager::Connect(lobby_events::kNavigation, TriggerCallBack::Bind(this, &UILobbyShop::_navigation), {});
 }
 
 void UILobbyShop::OnDisable() {

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/scene_loading.h"
 
@@ -90,8 +91,8 @@ void UILobbyVip_v2::ReadFields(engine::Fields& fields) {
 }
 
 void UILobbyVip_v2::Start() {
-  _playerInfo =
-      TriggerManager::Connect("UpdateUIPlayerInfo", TriggerCallBack::Bind(this, &UILobbyVip_v2::UIPlayerInfo), {});
+  _playerInfo = TriggerManager::Connect(TriggerIDCollection::LobbyUI::UpdateUIPlayerInfo,
+                                        TriggerCallBack::Bind(this, &UILobbyVip_v2::UIPlayerInfo), {});
   if (!_built) InitVIPList();
 }
 

@@ -10,8 +10,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/dialogs.h"
+#include "lobby/lobby_events.h"
 #include "lobby/rewards/floating_coin.h"
 #include "net/helpers/player_socket_helper.h"
 #include "net/socket_helper_collector.h"
@@ -145,8 +147,8 @@ void VIPLevelUp::OpenPanel(bool isGold, double money, const std::string& lv) {
               : std::initializer_list<engine::effects::SkeletonGraphic*>{_s1.Get(), _s2.Get()})
     if (g != nullptr) g->Initialize(/*overwrite=*/true);
   if (engine::Animator* anim = (isGold ? _animGold : _animSilver).Get()) anim->SetTrigger("Start");
-  TriggerManager::Broadcast("PauseBGM", TriggerType::Trigger);
-  TriggerManager::Broadcast("Lobby_009", TriggerType::Trigger);
+  TriggerManager::Broadcast(framework_events::kPauseBGM, TriggerType::Trigger);
+  TriggerManager::Broadcast(lobby_events::kLobby_009, TriggerType::Trigger);
   if (_opening.Running()) StopCoroutine(_opening);
   _opening = StartCoroutine(ShowBonus(money));
 }
@@ -177,7 +179,7 @@ void VIPLevelUp::OnClickButton() {
   if (_state != LayoutType::Playing && _state != LayoutType::PlayingAndWaiting) return;
   UIMaskController::OpenMask();
   if (button != nullptr) button->SetInteractable(false);
-  TriggerManager::Broadcast("Lobby_006", TriggerType::Trigger);
+  TriggerManager::Broadcast(lobby_events::kLobby_006, TriggerType::Trigger);
   engine::Vec3 from{};
   if (engine::GameObject* icon = _coinIcon.Get()) from = icon->transform().Position();
   engine::Handle<VIPLevelUp> self(this);
@@ -201,7 +203,7 @@ engine::Routine VIPLevelUp::CloseLater() {
 
 void VIPLevelUp::CloseAllItems() {
   if (_state != LayoutType::Playing && _state != LayoutType::PlayingAndWaiting) return;
-  TriggerManager::Broadcast("ReplayBGM", TriggerType::Trigger);
+  TriggerManager::Broadcast(framework_events::kReplayBGM, TriggerType::Trigger);
   if (_opening.Running()) StopCoroutine(_opening);
   if (engine::GameObject* o = _objGold.Get()) o->SetActive(false);
   if (engine::GameObject* o = _objSilver.Get()) o->SetActive(false);

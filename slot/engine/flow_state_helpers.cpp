@@ -1,5 +1,6 @@
 #include "slot/engine/flow_state_helpers.h"
 
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "net/client_socket.h"
 #include "slot/engine/slot_process_manager.h"
@@ -9,7 +10,7 @@ void SlotResetStateHelper::OnStateEnter(engine::Animator& animator, const engine
   StateMachineBehaviour::OnStateEnter(animator, info, layer);
   // The round is settled: the interface may spin again (its next press checks the balance).
   if (SlotUtility::Hud) SlotUtility::Hud->SettlementFishish();
-  TriggerManager::Broadcast("AleardyCanSpin", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::AleardyCanSpin, TriggerType::Trigger);
 }
 
 void SlotProcessHelper::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layer) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "framework/utility/seam.h"
 #include "slot/engine/slot_utility.h"
 
 namespace {
@@ -25,7 +26,7 @@ void ShowBackButtonFor(CurrentSlotGameType state) {
 void GameModeStack::AddGameState(CurrentSlotGameType state) {
   ShowBackButtonFor(state);
   if (!Contains(state)) Stack().push_back(state);
-  if (SetReelMode) SetReelMode(state);
+  if (ReelModeFollower* reels = seam::Get<ReelModeFollower>()) reels->FollowMode(state);
 }
 
 CurrentSlotGameType GameModeStack::GetGameState() {
@@ -52,7 +53,7 @@ void GameModeStack::ReturnToTopMode() {
   if (!Contains(CurrentSlotGameType::InMG)) Stack().insert(Stack().begin(), CurrentSlotGameType::InMG);
   const CurrentSlotGameType top = GetGameState();
   ShowBackButtonFor(top);
-  if (SetReelMode) SetReelMode(top);
+  if (ReelModeFollower* reels = seam::Get<ReelModeFollower>()) reels->FollowMode(top);
 }
 
 bool GameModeStack::Contains(CurrentSlotGameType state) {

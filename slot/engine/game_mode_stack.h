@@ -3,18 +3,25 @@
 // the first session and stays at the bottom; a feature layout pushes its mode when it is created
 // and pops it when it is destroyed. A mode is on the stack at most once. The stack lives for the
 // whole process (it outlives the slot scene).
-#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "slot/engine/slot_enums.h"
+
+/// What follows the top of the stack: the live reel controller (a seam the composition root sets;
+/// unset, nothing follows).
+class ReelModeFollower {
+ public:
+  static constexpr std::string_view kSeamName = "ReelModeFollower";
+  virtual ~ReelModeFollower() = default;
+  /// The mode now on top; the reels play it.
+  virtual void FollowMode(CurrentSlotGameType mode) = 0;
+};
 
 /// The process-wide game-mode stack (static only; main thread).
 class GameModeStack {
  public:
   GameModeStack() = delete;
-
-  /// Tells the live reel controller its mode; unset while no session runs.
-  static inline std::function<void(CurrentSlotGameType)> SetReelMode;
 
   /// Shows the back button for None/InMG, hides it for the feature modes; pushes `state` unless
   /// it is on the stack already; then tells the reel controller `state` (even if nothing was pushed).

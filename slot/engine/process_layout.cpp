@@ -1,5 +1,6 @@
 #include "slot/engine/process_layout.h"
 
+#include "framework/utility/seam.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_utility.h"
 
@@ -29,7 +30,7 @@ void ProcessLayoutBase::SetGameType(CurrentSlotGameType gameType) {
 }
 
 void ProcessLayoutBase::Recover(const BetResultData& recoverData) {
-  if (AdoptResumedBet) AdoptResumedBet(recoverData.BetMoney);
+  if (ResumedBetTaker* session = seam::Get<ResumedBetTaker>()) session->AdoptResumedBet(recoverData.BetMoney);
   RecoverBeforeExecute(recoverData);
 }
 

@@ -5,17 +5,24 @@
 // destroyed it pops the mode it pushed and hands the reels back to the mode now on top.
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "engine/trackable.h"
 #include "slot/engine/bet_result_data.h"
 #include "slot/engine/slot_enums.h"
 
+/// What takes a resumed round's bet: the live session, which adopts it when no bet is chosen yet
+/// (a seam the composition root sets; unset, the bet is not adopted).
+class ResumedBetTaker {
+ public:
+  static constexpr std::string_view kSeamName = "ResumedBetTaker";
+  virtual ~ResumedBetTaker() = default;
+  virtual void AdoptResumedBet(double betMoney) = 0;
+};
+
 /// Base of every feature layout.
 class ProcessLayoutBase : public engine::Trackable {
  public:
-  /// Adopts a resumed round's bet when no bet is chosen yet (set by the live session; unset: skipped).
-  static inline std::function<void(double betMoney)> AdoptResumedBet;
-
   ProcessLayoutBase() = default;
   ProcessLayoutBase(const ProcessLayoutBase&) = delete;
   ProcessLayoutBase& operator=(const ProcessLayoutBase&) = delete;
@@ -39,7 +46,7 @@ class ProcessLayoutBase : public engine::Trackable {
   void SetGameType(CurrentSlotGameType gameType);
   /// The mode this layout pushed.
   CurrentSlotGameType GameType() const { return gameType_; }
-  /// Resume: adopts the record's bet (AdoptResumedBet), then RecoverBeforeExecute.
+  /// Resume: hands the record's bet to the session (ResumedBetTaker), then RecoverBeforeExecute.
   void Recover(const BetResultData& recoverData);
   /// The destruction step: OnProcessDestroy, pop the own feature mode, give the reels to the top
   /// mode. Runs once; the layout reads as gone to the chain from then on.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/bet_ladder.h"
 #include "slot/engine/game_mode_stack.h"
@@ -107,7 +108,7 @@ void CallGameHandler::MoveCallGameFrame(int32_t reelIndex, engine::Transform& ta
   const int32_t machine = SlotUtility::CurrentMachine();
   if (machine == 111 && isWildType && reelIndex > reels - 2) return;
   if (machine == 118 && reelIndex > reels - 3) return;
-  TriggerManager::Broadcast("slot001_012", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::Slot001_012, TriggerType::Trigger);
   const float width = target.IsRect() ? target.Rect().sizeDelta.x : 0;
   for (auto& frame : _currentFrameRects) {
     if (!frame) continue;

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "framework/assets/pool.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel.h"
@@ -113,7 +114,7 @@ engine::Vec3 SlotLineManager::GetLineStartPos(engine::Vec3 first) const {
 }
 
 void SlotLineManager::SetLine(int32_t lineID, int32_t rectCount) {
-  TriggerManager::Broadcast("AwardLineSFX", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::AwardLineSFX, TriggerType::Trigger);
   CloseLine();
   if (lineID < 0 || static_cast<size_t>(lineID) >= _lines.size()) {
     engine::log::Warning("SlotLineManager: no line {}", lineID);

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/bet_ladder.h"
 #include "slot/engine/game_mode_stack.h"
@@ -14,6 +15,7 @@
 #include "slot/reels/slot_reel_control.h"
 #include "slot/reels/slot_reel_manager.h"
 #include "slot/session/slot_logos.h"
+#include "slot/slot_events.h"
 
 namespace {
 constexpr float kSnap = 0.05f;
@@ -208,7 +210,8 @@ void SlotReel::ChooseKind() {
                            main->piningIndexList.end();
       if (!pinned && result && static_cast<size_t>(cell) < result->agLogos.size() &&
           result->agLogos[static_cast<size_t>(cell)] > 0)
-        TriggerManager::Broadcast("SetPiningList", TriggerType::Trigger, std::to_string(cell));
+        TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::SetPiningList, TriggerType::Trigger,
+                                  std::to_string(cell));
     }
     const int32_t logo = i < static_cast<int>(group->_logos.size()) ? group->_logos[static_cast<size_t>(i)] : 0;
     if (d && logo != 1) {
@@ -236,7 +239,7 @@ void SlotReel::RollStop() {
   ImageGroup* reward = _rewardIndex < static_cast<int32_t>(_imageGroup.size())
                            ? &_imageGroup[static_cast<size_t>(_rewardIndex)]
                            : nullptr;
-  TriggerManager::Broadcast("ListenSingleReel", TriggerType::Trigger, std::to_string(ReelID),
+  TriggerManager::Broadcast(slot_events::kListenSingleReel, TriggerType::Trigger, std::to_string(ReelID),
                             reward ? engine::Boxed(reward->_imageIndex) : engine::Boxed());
   landSpeed_ = _tempSpeed;
   phase_ = Phase::Land;
@@ -262,8 +265,8 @@ void SlotReel::FinishLanding() {
   _reelType = ReelType::Stop;
   _turns = 0;
   if (_isFinalReel) {
-    TriggerManager::Broadcast("ShowResult", TriggerType::Trigger);
-    TriggerManager::Broadcast("OnPinning", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::ShowResult, TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::OnPinning, TriggerType::Trigger);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "framework/assets/pool.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_setting.h"
 #include "slot/engine/game_mode_stack.h"
@@ -54,16 +55,13 @@ void SlotReelControl::After(float seconds, std::function<void()> fn) {
 
 void SlotReelControl::Start() {
   started_ = true;
-  spinTypeLink_ =
-      TriggerManager::Connect("SetSpinType", TriggerCallBack::Bind(this, &SlotReelControl::SetSpinType), {});
-  pinListLink_ =
-      TriggerManager::Connect("SetPiningList", TriggerCallBack::Bind(this, &SlotReelControl::SetPiningList), {});
+  spinTypeLink_ = TriggerManager::Connect(TriggerIDCollection::SlotReelController::SetSpinType,
+                                          TriggerCallBack::Bind(this, &SlotReelControl::SetSpinType), {});
+  pinListLink_ = TriggerManager::Connect(TriggerIDCollection::SlotReelController::SetPiningList,
+                                         TriggerCallBack::Bind(this, &SlotReelControl::SetPiningList), {});
   if (isMainControl) {
     MainHandle() = engine::Handle<SlotReelControl>(this);
     if (!GameModeStack::States().empty()) _gameType = GameModeStack::GetGameState();
-    GameModeStack::SetReelMode = [](CurrentSlotGameType mode) {
-      if (SlotReelControl* main = SlotReelControl::Main()) main->_gameType = mode;
-    };
   }
   InitReelCtl();
 }
@@ -77,7 +75,6 @@ void SlotReelControl::OnDestroy() {
   pinListLink_ = {};
   if (Main() == this) {
     MainHandle() = {};
-    GameModeStack::SetReelMode = nullptr;
   }
 }
 
@@ -181,7 +178,8 @@ void SlotReelControl::SetWhellData(const BetResultData& r) {
   WhellsData collect;
   collect.whell = r.Panel;
   collect.award = r.award;
-  TriggerManager::Broadcast("CollectData", TriggerType::Trigger, "", engine::Boxed(collect));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::CollectData, TriggerType::Trigger, "",
+                            engine::Boxed(collect));
   SlotPanelResultCheck::Check(finalWhell);
 }
 
@@ -204,12 +202,13 @@ void SlotReelControl::SetWhellData(const WhellsData& w) {
   linesEnd = w.LinesEnd;
   logos = w.logos;
   spinType = SpinType::Normal;
-  TriggerManager::Broadcast("CollectData", TriggerType::Trigger, "", engine::Boxed(w));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::CollectData, TriggerType::Trigger, "",
+                            engine::Boxed(w));
   SlotPanelResultCheck::Check(finalWhell);
 }
 
 void SlotReelControl::ResetWhell() {
-  TriggerManager::Broadcast("DisableLittleIcon", TriggerType::UnTrigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::DisableLittleIcon, TriggerType::UnTrigger);
   for (auto& obj : needClearObj)
     if (obj) engine::Destroy(obj.Get());
   needClearObj.clear();

@@ -3,7 +3,7 @@
 // (SetWhellData), starts the reels one by one (Spin), schedules every reel's landing (StopSpin,
 // returning the seconds the stop takes), writes each reel's final symbols, labels and win
 // bookkeeping just before it lands, and presents the wins on the landed reels. The main
-// controller of a machine follows the game-mode stack (GameModeStack::SetReelMode).
+// controller of a machine follows the game-mode stack (ReelModeFollower, see SlotReelModeLink).
 #include <cstdint>
 #include <functional>
 #include <map>

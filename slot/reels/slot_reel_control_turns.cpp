@@ -1,6 +1,7 @@
 #include "slot/reels/slot_reel_control_turns.h"
 
 #include "engine/time.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel.h"
@@ -26,9 +27,12 @@ float SlotReelControl_Test::_cellCount() const {
 }
 
 void SlotReelControl_Test::Start() {
-  click_ = TriggerManager::Connect("ClickSpin", TriggerCallBack::Bind(this, &SlotReelControl_Test::ClickSpin), {});
-  stop_ = TriggerManager::Connect("StopSpin", TriggerCallBack::Bind(this, &SlotReelControl_Test::StopSpin), {});
-  result_ = TriggerManager::Connect("ShowResult", TriggerCallBack::Bind(this, &SlotReelControl_Test::ShowResult), {});
+  click_ = TriggerManager::Connect(TriggerIDCollection::SlotGameManager::ClickSpin,
+                                   TriggerCallBack::Bind(this, &SlotReelControl_Test::ClickSpin), {});
+  stop_ = TriggerManager::Connect(TriggerIDCollection::SlotGameManager::StopSpin,
+                                  TriggerCallBack::Bind(this, &SlotReelControl_Test::StopSpin), {});
+  result_ = TriggerManager::Connect(TriggerIDCollection::SlotReelController::ShowResult,
+                                    TriggerCallBack::Bind(this, &SlotReelControl_Test::ShowResult), {});
   // Reels built by the reel set's builder are taken when none are listed.
   if (wheelsList.empty() && SlotReelManager::instance) wheelsList = SlotReelManager::instance->_reelList;
   // The reels are initialised here (nothing else does in the test scene): with the reel set's
@@ -108,13 +112,14 @@ engine::Routine SlotReelControl_Test::StopAfterTurns(engine::Handle<SlotReel> re
 }
 
 engine::Routine SlotReelControl_Test::TrailAfterTurns(engine::Handle<SlotReel> reel, int32_t turns, float factor) {
-  TriggerManager::Broadcast("slot001_012", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::Slot001_012, TriggerType::Trigger);
   while (reel && reel->GetTurns() < turns) co_await engine::NextFrame{};
   if (reel) reel->_tempSpeed = reel->_speed * factor;
 }
 
 void SlotReelControl_Test::ShowResult(const std::string&, const engine::Boxed&) {
-  TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, "", engine::Boxed(whellsData));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
+                            engine::Boxed(whellsData));
   StartCoroutine(Later(1, "ShowResult", false));
 }
 

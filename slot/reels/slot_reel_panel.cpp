@@ -5,6 +5,7 @@
 #include "engine/decimal.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/number_widgets.h"
 #include "slot/engine/bet_ladder.h"
@@ -275,7 +276,8 @@ void SlotReelControl::SetDefaultWheelData() {
             else if (panel[c] == 1) {
               panel[c] = 16;
               if (!Contains(piningIndexList, static_cast<int32_t>(c)))
-                TriggerManager::Broadcast("SetPiningList", TriggerType::Trigger, std::to_string(c));
+                TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::SetPiningList, TriggerType::Trigger,
+                                          std::to_string(c));
             }
           }
         }

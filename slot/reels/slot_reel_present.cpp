@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "framework/assets/pool.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/bet_ladder.h"
 #include "slot/engine/slot_utility.h"
@@ -14,6 +15,7 @@
 #include "slot/reels/slot_reel_control.h"
 #include "slot/reels/slot_reel_manager.h"
 #include "slot/session/slot_layers.h"
+#include "slot/slot_events.h"
 
 namespace {
 engine::Animator* CellAnimator(const ImageItem& item) {
@@ -117,7 +119,8 @@ void SlotReelControl::AddAwardAni() {
         const engine::TemplateRef tmpl = animated ? engine::TemplateRef(d->SpritePrizeFrameObj) : layout.AwardEffectObj;
         if (tmpl) {
           awardEffect = tmpl;
-          if (machine == 118 && !animated) TriggerManager::Broadcast("AwardSFX", TriggerType::Trigger);
+          if (machine == 118 && !animated)
+            TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::AwardSFX, TriggerType::Trigger);
           awardEffectKey = tmpl.Name();
           effect = TakeEffect(awardEffectKey, tmpl);
           if (effect) {
@@ -211,7 +214,7 @@ void SlotReelControl::SetEffectsState(int32_t index, bool state) {
 float SlotReelControl::ShowLineEffect() {
   for (const ImageItem& item : awardImage)
     if (engine::Animator* animator = CellAnimator(item)) animator->SetTrigger("Win");
-  TriggerManager::Broadcast("ShowAwardEffect", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kShowAwardEffect, TriggerType::Trigger);
   if (linesID.empty() || linesEnd.empty()) return 0;
   SlotLineManager* lines = SlotLineManager::instance;
   if (!lines) {
@@ -259,7 +262,7 @@ float SlotReelControl::ShowGoldCollect() {
         msg->Pos = cell->transform().Position();
         msg->TargetPos = {95, treasure ? treasure->transform().Position().y : 0.f, 90};
         msg->CoinCount = 8;
-        TriggerManager::Broadcast("CollectTreasure", TriggerType::Trigger, "", engine::Boxed(msg));
+        TriggerManager::Broadcast(slot_events::kCollectTreasure, TriggerType::Trigger, "", engine::Boxed(msg));
       });
     });
   }

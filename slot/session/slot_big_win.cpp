@@ -7,6 +7,7 @@
 #include "engine/format.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/ui/spawners.h"
 
@@ -99,7 +100,8 @@ void SlotJackPotUI::ReadFields(engine::Fields& fields) {
 }
 
 void SlotJackPotUI::Awake() {
-  jpInfo_ = TriggerManager::Connect("UpdaetJpInfo", TriggerCallBack::Bind(this, &SlotJackPotUI::UpdaetJpInfo), {});
+  jpInfo_ = TriggerManager::Connect(TriggerIDCollection::SlotGameManager::UpdaetJpInfo,
+                                    TriggerCallBack::Bind(this, &SlotJackPotUI::UpdaetJpInfo), {});
   if (!jpScoreEvent.empty())
     jpScore_ = TriggerManager::Connect(jpScoreEvent, TriggerCallBack::Bind(this, &SlotJackPotUI::UpdateJpScore), {});
 }

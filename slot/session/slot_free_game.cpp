@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/reels/slot_reel_control.h"
@@ -105,7 +106,8 @@ void SlotFreeGame::ShowResult(float /*delaytime*/) {
   if (totalWin > engine::Decimal(0)) engine::log::Info("totalwin : {} wait :{}", totalWin.ToString(), w);
   const bool last = FreeGameCount <= 0;
   if (!last && ButtonFreeSpin) ButtonFreeSpin->SetInteractable(true);
-  TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, {}, engine::Boxed(whellsData));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, {},
+                            engine::Boxed(whellsData));
   const float g = Reels().ShowGoldCollect();
   Reels().ShowAwardEffect();
   if (HasAwards()) {
@@ -117,7 +119,7 @@ void SlotFreeGame::ShowResult(float /*delaytime*/) {
 
 engine::Routine SlotFreeGame::AwardSound(float seconds) {
   if (seconds > 0) co_await engine::WaitForSeconds{seconds};
-  TriggerManager::Broadcast("AwardSFX", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::AwardSFX, TriggerType::Trigger);
 }
 
 engine::Routine SlotFreeGame::Settle(float goldSeconds, float wait, bool last) {
@@ -137,13 +139,14 @@ engine::Routine SlotFreeGame::Settle(float goldSeconds, float wait, bool last) {
 }
 
 void SlotFreeGame::SettleMent() {
-  TriggerManager::Broadcast("UpdateTotalWin", TriggerType::Trigger, totalWin.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWin, TriggerType::Trigger,
+                            totalWin.ToString());
 }
 
 void SlotFreeGame::Destroy() {
   if (ending_) return;
   ending_ = true;
-  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   engine::Destroy(&gameObject());
 }
 

@@ -8,8 +8,10 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "engine/ui/sprite.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/session/slot_big_win.h"
+#include "slot/slot_events.h"
 
 std::shared_ptr<const engine::ui::Sprite> SlotJPGame::KindSprite(const std::vector<std::string>& sprites,
                                                                  int32_t kind) {
@@ -103,7 +105,8 @@ void SlotJPGame::ReadFields(engine::Fields& f) {
 }
 
 void SlotJPGame::Awake() {
-  showItem_ = TriggerManager::Connect("ShowJPItem", TriggerCallBack::Bind(this, &SlotJPGame::ShowJPItem), {});
+  showItem_ =
+      TriggerManager::Connect(slot_events::kShowJPItem, TriggerCallBack::Bind(this, &SlotJPGame::ShowJPItem), {});
 }
 
 void SlotJPGame::ShowJPItem(const std::string& /*s*/, const engine::Boxed& /*o*/) {
@@ -228,7 +231,8 @@ engine::Routine SlotJPGame::Settlement() {
     // The client's own prices are for offline play; online the server's result carries the prize.
     engine::log::Info("SlotJPGame: {} won; the server's result pays it", label);
   } else {
-    TriggerManager::Broadcast("UpdateTotalWin", TriggerType::Trigger, totalWin.ToString());
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWin, TriggerType::Trigger,
+                              totalWin.ToString());
   }
   engine::Destroy(&gameObject());
 }

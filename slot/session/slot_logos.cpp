@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/ui/input.h"
 #include "framework/events/message_manager.h"
+#include "framework/events/trigger_id_collection.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel_manager.h"
@@ -111,9 +112,11 @@ void SlideshowDisplayer::Awake() {
   _poolImage.clear();
   ReturnAll();
   display_ = KvetCore::MessageManager::Connect(
-      "SlideshowDisplay", engine::Callback<Combos>::From([this](Combos data) { OnGetDisplayData(data); }));
+      TriggerIDCollection::SlideshowDisplay::DisPlay,
+      engine::Callback<Combos>::From([this](Combos data) { OnGetDisplayData(data); }));
   level_ = KvetCore::MessageManager::Connect(
-      "SD_SelectLevel", engine::Callback<int32_t>::From([this](int32_t level) { OnGameLevelSelected(level); }));
+      TriggerIDCollection::SlideshowDisplay::OnSelectLevel,
+      engine::Callback<int32_t>::From([this](int32_t level) { OnGameLevelSelected(level); }));
 }
 
 void SlideshowDisplayer::Update() {

@@ -9,10 +9,12 @@
 #include "engine/log.h"
 #include "engine/ui/sprite.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/bet_ladder.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/slot_events.h"
 
 namespace {
 
@@ -114,8 +116,8 @@ void UISlotBetLevel::WireWidgets() {
 
 void UISlotBetLevel::OnEnable() {
   if (!itemIcon_) {
-    itemIcon_ =
-        TriggerManager::Connect("UpdaetItemIcon", TriggerCallBack::Bind(this, &UISlotBetLevel::UpdaetItemIcon), {});
+    itemIcon_ = TriggerManager::Connect(slot_events::kUpdaetItemIcon,
+                                        TriggerCallBack::Bind(this, &UISlotBetLevel::UpdaetItemIcon), {});
   }
   OnPanelOpen();
   SlotGameManager* session = SlotGameManager::Instance();
@@ -164,7 +166,8 @@ void UISlotBetLevel::OnPanelOpen() {
 }
 
 void UISlotBetLevel::SelectLevel(Level level) {
-  TriggerManager::Broadcast("UpdaetItemIcon", TriggerType::Trigger, {}, engine::Boxed(static_cast<int32_t>(level)));
+  TriggerManager::Broadcast(slot_events::kUpdaetItemIcon, TriggerType::Trigger, {},
+                            engine::Boxed(static_cast<int32_t>(level)));
   for (size_t i = 0; i < 4; ++i) SetPicture(images[i].Get(), sprites[i], indexs[i]);
   for (size_t i = 0; i < bigOddObjEffect.size() && i < 4; ++i)
     if (bigOddObjEffect[i]) bigOddObjEffect[i]->SetActive(indexs[i] == 1);
@@ -217,7 +220,8 @@ void UISlotBetLevel::ChangeLevelOnClose() {
       ladder->SetBetLevel(level, onSetFinished, initAlready);
     }
   }
-  TriggerManager::Broadcast("SetGameLevel", TriggerType::Trigger, {}, engine::Boxed(_currentLevelID));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::SetGameLevel, TriggerType::Trigger, {},
+                            engine::Boxed(_currentLevelID));
 }
 
 // ---- UISlotBetLevelForPirates ----

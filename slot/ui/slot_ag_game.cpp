@@ -19,6 +19,7 @@
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel.h"
+#include "slot/slot_events.h"
 
 namespace {
 
@@ -315,8 +316,9 @@ void SlotAGGame::Start() {
   auto bind = [this](std::string_view id, auto&& fn) {
     bindings_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bound(this, std::forward<decltype(fn)>(fn)), {}));
   };
-  bind("AutoFreeSpin", [this](const std::string&, const engine::Boxed&) { AutoFreeSpin(); });
-  bind("FinalHighPayFinish", [this](const std::string&, const engine::Boxed&) { engine::Destroy(&gameObject()); });
+  bind(slot_events::kAutoFreeSpin, [this](const std::string&, const engine::Boxed&) { AutoFreeSpin(); });
+  bind(slot_events::kFinalHighPayFinish,
+       [this](const std::string&, const engine::Boxed&) { engine::Destroy(&gameObject()); });
   StartCoroutine([](SlotAGGame* self) -> engine::Routine {
     co_await engine::WaitForSeconds{0.1f};
     GameModeStack::AddGameState(CurrentSlotGameType::InAG);
@@ -324,7 +326,7 @@ void SlotAGGame::Start() {
     co_await engine::WaitForSeconds{2.9f};
     if (self->betResultData_ && self->betResultData_->blance > 0)
       SlotGameManager::UpdateTopUI(engine::Decimal::FromDouble(self->betResultData_->blance));
-    TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, "-1");
     self->FlowTrigger("FreeSpin");
   }(this));
 }
@@ -347,7 +349,7 @@ void SlotAGGame::AutoFreeSpin() {
     return;
   }
   finishing_ = true;
-  TriggerManager::Broadcast("AnyGameLoopWin", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kAnyGameLoopWin, TriggerType::Trigger);
   std::sort(pinningList.begin(), pinningList.end());
   StartCoroutine(FinalCollection());
 }
@@ -610,7 +612,8 @@ engine::Routine SlotAGGame::FinalCollection() {
         }
       }
       Sound(CollectTreasuresSoundIndex);
-      TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, item.trueWin.ToString());
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                                item.trueWin.ToString());
       totalWin += item.trueWin;
     }
     pinningList.erase(pinningList.begin());
@@ -622,7 +625,8 @@ engine::Routine SlotAGGame::FinalCollection() {
 void SlotAGGame::Finish() {
   engine::log::Info("totalWin: {}", totalWin.ToString());
   FlowTrigger("FreeGameEnd");
-  TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, totalWin.ToString());
-  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger,
+                            totalWin.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   engine::Destroy(&gameObject());
 }

@@ -16,6 +16,8 @@
 #include "framework/account/player_account_data.h"
 #include "framework/assets/pool.h"
 #include "framework/audio/audio_manager.h"
+#include "framework/events/framework_events.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/localisation/language.h"
@@ -29,6 +31,7 @@
 #include "slot/engine/numdipose.h"
 #include "slot/reels/slot_reel_control.h"
 #include "slot/session/slot_layers.h"
+#include "slot/slot_events.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 
@@ -128,16 +131,16 @@ void SlotGameUI::Awake() {
   auto bind = [this](std::string_view id, auto&& fn) {
     bindings_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bound(this, std::forward<decltype(fn)>(fn)), {}));
   };
-  bind("UpdateTotalWinUI", [this](const std::string& s, const engine::Boxed& o) { UpdateTotalWin(s, o); });
-  bind("AleardyCanSpin", [this](const std::string&, const engine::Boxed&) { AleardyCanSpin(); });
-  bind("SetAutoNumber", [this](const std::string&, const engine::Boxed&) { SetAutoNumber(); });
-  bind("CollectCoin", [this](const std::string&, const engine::Boxed&) { CollectCoin(); });
-  bind("CollectUIMoveToUpper",
+  bind(slot_events::kUpdateTotalWinUI, [this](const std::string& s, const engine::Boxed& o) { UpdateTotalWin(s, o); });
+  bind(slot_events::kAleardyCanSpin, [this](const std::string&, const engine::Boxed&) { AleardyCanSpin(); });
+  bind(slot_events::kSetAutoNumber, [this](const std::string&, const engine::Boxed&) { SetAutoNumber(); });
+  bind(slot_events::kCollectCoin, [this](const std::string&, const engine::Boxed&) { CollectCoin(); });
+  bind(slot_events::kCollectUIMoveToUpper,
        [this](const std::string&, const engine::Boxed&) { MoveWinMoney(_upperLayerRoot.Get()); });
-  bind("CollectUIMoveToDown",
+  bind(slot_events::kCollectUIMoveToDown,
        [this](const std::string&, const engine::Boxed&) { MoveWinMoney(_normalLayerRoot.Get()); });
-  bind("SetTopUIState", [this](const std::string& s, const engine::Boxed&) { SetTopUIState(s); });
-  bind("UpdateUIPlayerInfo", [this](const std::string&, const engine::Boxed&) { OnBalanceChanged(); });
+  bind(slot_events::kSetTopUIState, [this](const std::string& s, const engine::Boxed&) { SetTopUIState(s); });
+  bind(slot_events::kUpdateUIPlayerInfo, [this](const std::string&, const engine::Boxed&) { OnBalanceChanged(); });
 }
 
 void SlotGameUI::Start() {
@@ -353,7 +356,8 @@ void SlotGameUI::UpdateBetButtons() {
   SlotGameManager* session = SlotGameManager::Instance();
   const double bet = session ? session->BetMoneyNow() : 0;
   ShowBetText(bet);
-  TriggerManager::Broadcast("UpdaetJpInfo", TriggerType::Trigger, {}, engine::Boxed(bet));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdaetJpInfo, TriggerType::Trigger, {},
+                            engine::Boxed(bet));
   OnBalanceChanged();
 }
 
@@ -385,7 +389,7 @@ void SwitchVolume(bool isOn, float& remembered, float current, std::string_view 
     parameter = fmt::format("{}", remembered);
   }
   TriggerManager::Broadcast(event, TriggerType::Trigger, parameter);
-  TriggerManager::Broadcast("SaveVolume", TriggerType::Trigger);
+  TriggerManager::Broadcast(framework_events::kSaveVolume, TriggerType::Trigger);
 }
 
 float& RememberedMusic() {
@@ -429,9 +433,13 @@ void SlotGameUI::SetBackButtonActive(bool isActive) {
       if (auto* button = info->GetComponent<engine::ui::Button>()) button->SetInteractable(isActive);
 }
 
-void SlotGameUI::OpenTopPlayerUI() { TriggerManager::Broadcast("SetTopUIState", TriggerType::Trigger, "1"); }
+void SlotGameUI::OpenTopPlayerUI() {
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::SetTopUIState, TriggerType::Trigger, "1");
+}
 
-void SlotGameUI::CloseTopPlayerUI() { TriggerManager::Broadcast("SetTopUIState", TriggerType::Trigger, "0"); }
+void SlotGameUI::CloseTopPlayerUI() {
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::SetTopUIState, TriggerType::Trigger, "0");
+}
 
 // ---- bus handlers ----
 

@@ -21,12 +21,14 @@
 #include "engine/scene_data.h"
 #include "engine/world.h"
 #include "fish/fish_links.h"
+#include "framework/account/player_account_data.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_services.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/localisation/language.h"
 #include "framework/native/desktop_sdk.h"
+#include "framework/native/native_bridge.h"
 #include "framework/ui/hint_node.h"
 #include "framework/ui/stackable_ui.h"
 #include "framework/utility/seam.h"
@@ -38,6 +40,8 @@
 #include "net/socket_helper_collector.h"
 #include "proto/envelope.h"
 #include "push.pb.h"
+#include "slot/engine/game_mode_stack.h"
+#include "slot/engine/process_layout.h"
 #include "slotgameproto.pb.h"
 #include "support/in_process_client.h"
 #include "tools/lobby_server/test_server.h"
@@ -95,6 +99,15 @@ TEST_F(ClientWiringTest, AMissingSeamRefusesTheStartAndNamesIt) {
   }
   varemo::ComposeClient();
   EXPECT_TRUE(varemo::CheckSeams());
+  // The optional seams are filled here too, and nowhere else.
+  EXPECT_NE(seam::Get<ReelModeFollower>(), nullptr);
+  EXPECT_NE(seam::Get<ResumedBetTaker>(), nullptr);
+  // The account store's machine code is the device-ID plug-in's answer.
+  Zolv::Varemo::DataStructure::PlayerAccountData::ResetForTests();
+  AndroidInfoManager::DeviceId = "device-77";
+  EXPECT_EQ(Zolv::Varemo::DataStructure::PlayerAccountData::MachineCode(), "device-77");
+  AndroidInfoManager::DeviceId.clear();
+  Zolv::Varemo::DataStructure::PlayerAccountData::ResetForTests();
 }
 
 TEST_F(ClientWiringTest, AfterLoginTheBadgeTreeAsksTheServerForTheCollectList) {

@@ -19,8 +19,10 @@
 #include "framework/flow/boot_types.h"
 #include "framework/flow/flow_services.h"
 #include "framework/flow/game_flow.h"
+#include "framework/utility/seam.h"
 #include "framework_fixture.h"
 
+using Zolv::Varemo::DataStructure::DeviceIdSource;
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 using Zolv::Varemo::GameFlow::FlowServices;
 using Zolv::Varemo::GameFlow::GameFlow;
@@ -129,13 +131,17 @@ TEST_F(AccountTest, EverySdkAndServerUpdateAsksTheProfileToRedraw) {
 }
 
 TEST_F(AccountTest, MachineCodeIsAskedForAgainWhileTheDeviceHasNotAnswered) {
-  int asked = 0;
-  PlayerAccountData::DeviceIdProvider = [&] { return ++asked < 3 ? std::string() : std::string("dev-9"); };
+  // The device answers only at the third question.
+  struct SlowDevice final : DeviceIdSource {
+    int asked = 0;
+    std::string DeviceId() override { return ++asked < 3 ? std::string() : std::string("dev-9"); }
+  } device;
+  seam::Scoped<DeviceIdSource> deviceSeam(&device);
   EXPECT_EQ(PlayerAccountData::MachineCode(), "");
   EXPECT_EQ(PlayerAccountData::MachineCode(), "");
   EXPECT_EQ(PlayerAccountData::MachineCode(), "dev-9");
   EXPECT_EQ(PlayerAccountData::MachineCode(), "dev-9");
-  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(device.asked, 3);
 }
 
 TEST_F(AccountTest, AvatarComesFromTheLobbyAtlasOrStaysOnFailure) {

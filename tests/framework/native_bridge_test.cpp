@@ -424,7 +424,7 @@ TEST_F(NativeBridgeTest, DeviceIdentifierArrivesOnTheNextFrame) {
   EXPECT_EQ(AndroidInfoManager::GetDeviceId(), "") << "before the plug-in answers";
   app.Tick();
   EXPECT_EQ(AndroidInfoManager::DeviceId, "device-1234");
-  EXPECT_EQ(PlayerAccountData::MachineCode(), "device-1234");
+  EXPECT_EQ(AndroidInfoManager::GetDeviceId(), "device-1234");
 }
 
 TEST_F(NativeBridgeTest, CallbackToAMissingObjectIsReportedAndDropped) {

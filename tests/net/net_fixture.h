@@ -45,6 +45,7 @@ namespace nettest {
 using varemo::testserver::Endpoint;
 using varemo::testserver::TestServer;
 using Account = Zolv::Varemo::DataStructure::PlayerAccountData;
+using Zolv::Varemo::DataStructure::DeviceIdSource;
 
 /// One pop-up the connection opened.
 struct PopUp {
@@ -130,14 +131,20 @@ inline constexpr const char* kIp = "10.1.2.3";
 inline constexpr const char* kMachine = "machine-7";
 inline constexpr const char* kRegion = "TW";
 
+/// The device-ID plug-in of the tests: always the same machine.
+struct FixedDevice final : DeviceIdSource {
+  std::string DeviceId() override { return kMachine; }
+};
+
 /// The fixture of every connection test.
 class NetTest : public ::testing::Test {
  protected:
+  FixedDevice device_;
+  seam::Scoped<DeviceIdSource> deviceSeam_{&device_};
   void SetUp() override {
     app_ = std::make_unique<engine::Application>(&clock_);
     RegisterNetTypes();
     Account::ResetForTests();
-    Account::DeviceIdProvider = [] { return std::string(kMachine); };
     Account::OnGetAccountDataFromSDK(kToken, kUserId, kAccount, "TW", kIp);
     engine::SystemInfo::SetRegionName(kRegion);
     engine::SystemInfo::SetHostIPv4Addresses({"192.168.7.9", "127.0.0.1"});

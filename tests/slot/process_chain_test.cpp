@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "framework/utility/seam.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
@@ -111,12 +112,26 @@ struct CallbackHud final : SlotHud {
   }
 };
 
+// Records the modes the game-mode stack hands the reels.
+struct RecordingReels final : ReelModeFollower {
+  std::vector<CurrentSlotGameType>* modes = nullptr;
+  void FollowMode(CurrentSlotGameType mode) override { modes->push_back(mode); }
+};
+
+// Records the bet a resumed round hands the session.
+struct RecordingSession final : ResumedBetTaker {
+  double adopted = -1;
+  void AdoptResumedBet(double betMoney) override { adopted = betMoney; }
+};
+
 class ProcessChainTest : public ::testing::Test {
  protected:
   CallbackHud hud;
+  RecordingReels reels;
+  seam::Scoped<ReelModeFollower> reelsSeam{&reels};
   ProcessChainTest() {
     GameModeStack::Clear();
-    GameModeStack::SetReelMode = [this](CurrentSlotGameType mode) { reelModes.push_back(mode); };
+    reels.modes = &reelModes;
     hud.onBack = [this](bool shown) { backButton = shown; };
     SlotUtility::Hud = &hud;
     GameModeStack::AddGameState(CurrentSlotGameType::InMG);
@@ -126,7 +141,6 @@ class ProcessChainTest : public ::testing::Test {
                              Entry(SlotProcessType::FreeGame, "FreeGame", 1)};
   }
   ~ProcessChainTest() override {
-    GameModeStack::SetReelMode = nullptr;
     SlotUtility::Hud = nullptr;
     GameModeStack::Clear();
   }
@@ -297,16 +311,15 @@ TEST_F(ProcessChainTest, ResumeRunsTheLayoutsTheRecordNeeds) {
                            Entry(SlotProcessType::BonusGame, "Bonus")};
   host.machine = 113;
   SlotProcessManager chain(&config, &host);
-  double adopted = -1;
-  ProcessLayoutBase::AdoptResumedBet = [&](double bet) { adopted = bet; };
+  RecordingSession session;
+  seam::Scoped<ResumedBetTaker> sessionSeam(&session);
   auto record = std::make_shared<BetResultData>();
   record->FGTimes = 5;
   record->BetMoney = 20;
   chain.Recover(record);
-  ProcessLayoutBase::AdoptResumedBet = nullptr;
   EXPECT_EQ(Log(), (std::vector<std::string>{"create FreeGame", "FreeGame.Init", "FreeGame.Recover", "FreeGame.Execute",
                                              "SettlementFinish"}));
-  EXPECT_EQ(adopted, 20);
+  EXPECT_EQ(session.adopted, 20);
   EXPECT_EQ(host.created["FreeGame"]->last, record);
   EXPECT_EQ(chain.GetCurentResult(), record);
 }
@@ -361,7 +374,9 @@ TEST(GameModeStack, PushesPopsAndTheReelModeOfNestedFeatures) {
   GameModeStack::Clear();
   std::vector<CurrentSlotGameType> reel;
   std::vector<bool> back;
-  GameModeStack::SetReelMode = [&](CurrentSlotGameType m) { reel.push_back(m); };
+  RecordingReels reels;
+  reels.modes = &reel;
+  seam::Scoped<ReelModeFollower> reelsSeam(&reels);
   CallbackHud hud;
   hud.onBack = [&](bool b) { back.push_back(b); };
   SlotUtility::Hud = &hud;
@@ -404,7 +419,6 @@ TEST(GameModeStack, PushesPopsAndTheReelModeOfNestedFeatures) {
   EXPECT_EQ(reel.back(), JP);
   b.OnLayoutDestroyed();
   EXPECT_EQ(GameModeStack::States(), (Modes{MG}));
-  GameModeStack::SetReelMode = nullptr;
   SlotUtility::Hud = nullptr;
   GameModeStack::Clear();
 }

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "framework/utility/seam.h"
 #include "reels_fixture.h"
 #include "slot/reels/stop_schedule.h"
+#include "slot/slot_links.h"
 #include "support/bus_recorder.h"
 
 namespace {
@@ -224,7 +226,9 @@ TEST(ReelsSchedule, InitialisationAndFinalPanelRules) {
   TriggerManager::Broadcast("SetPiningList", TriggerType::Trigger, "x");
   EXPECT_EQ(control->piningIndexList, (std::vector<int32_t>{7}));
 
-  // The main controller follows the game-mode stack.
+  // The main controller follows the game-mode stack (through the link the client hands the stack).
+  SlotReelModeLink follower;
+  seam::Scoped<ReelModeFollower> followerSeam(&follower);
   GameModeStack::AddGameState(CurrentSlotGameType::InFG);
   EXPECT_EQ(control->_gameType, CurrentSlotGameType::InFG);
   GameModeStack::RemoveGameStatePeek();

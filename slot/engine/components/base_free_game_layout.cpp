@@ -6,10 +6,12 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/routine.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/slot_events.h"
 
 namespace {
 
@@ -64,9 +66,9 @@ void BaseFreeGameLayoutObject::Start() {
                                [this, method](const std::string& s, const engine::Boxed& o) { (this->*method)(s, o); }),
         {}));
   };
-  bind("AutoFreeSpin", &BaseFreeGameLayoutObject::AutoFreeSpin);
-  bind("OnPinning", &BaseFreeGameLayoutObject::OnPinning);
-  bind("ShowResult", &BaseFreeGameLayoutObject::ShowResult);
+  bind(slot_events::kAutoFreeSpin, &BaseFreeGameLayoutObject::AutoFreeSpin);
+  bind(slot_events::kOnPinning, &BaseFreeGameLayoutObject::OnPinning);
+  bind(slot_events::kShowResult, &BaseFreeGameLayoutObject::ShowResult);
 }
 
 void BaseFreeGameLayoutObject::OnProcessDestroy() { bindings_.clear(); }
@@ -133,8 +135,8 @@ void BaseFreeGameLayoutObject::ShowResult(const std::string&, const engine::Boxe
   Reels().ShowAwardEffect();
   Later(1 / SlotHud::timeScale, [this] {
     const std::string win = winNumber.ToString();
-    TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, win);
-    TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, win);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger, win);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, win);
     totalWin += winNumber;
     winNumber = engine::Decimal();
     if (engine::Animator* flow = gameFlow.Get()) flow->SetTrigger("ShowResult");
@@ -163,7 +165,7 @@ void BaseFreeGameLayoutObject::ShwoChangeScenePanel() {
 
 void BaseFreeGameLayoutObject::Destroy() {
   if (engine::Animator* flow = gameFlow.Get()) flow->SetTrigger("FreeGameEnd");
-  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   if (SlotUtility::Hud) SlotUtility::Hud->ShowSpinButton();
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();

@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/scene_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_utility.h"
 
@@ -52,7 +53,7 @@ void SlotProcessManagerComponent::SettlementFinish() {
   // no reset state runs to free the interface: free it here, or the spin stays locked for good.
   if (animator && animator->GetCurrentAnimatorStateInfo(0).IsName("Idle")) {
     if (SlotUtility::Hud) SlotUtility::Hud->SettlementFishish();
-    TriggerManager::Broadcast("AleardyCanSpin", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::AleardyCanSpin, TriggerType::Trigger);
   }
 }
 

@@ -10,11 +10,13 @@
 #include "engine/resources.h"
 #include "engine/routine.h"
 #include "engine/ui/input_script.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/scene_loading.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/slot_events.h"
 #include "slot/ui/slot_game_ui.h"
 
 namespace {
@@ -66,8 +68,8 @@ void EnterMachine() {
       MachineScene(play.machine), {},
       [] {
         Play().ready = TriggerManager::Connect(
-            "AleardyCanSpin", TriggerCallBack::From([](const std::string&, const engine::Boxed&) { PressSpinSoon(); }),
-            {});
+            TriggerIDCollection::SlotGameUI::AleardyCanSpin,
+            TriggerCallBack::From([](const std::string&, const engine::Boxed&) { PressSpinSoon(); }), {});
         PressSpinSoon();
       },
       [](const std::string& reason) {
@@ -90,6 +92,7 @@ bool PlaySlotAfterLobby(int32_t machine) {
   AutoPlay& play = Play();
   play.machine = machine;
   play.lobbyLive = TriggerManager::Connect(
-      "LoadingLobby", TriggerCallBack::From([](const std::string&, const engine::Boxed&) { EnterMachine(); }), {});
+      slot_events::kLoadingLobby,
+      TriggerCallBack::From([](const std::string&, const engine::Boxed&) { EnterMachine(); }), {});
   return true;
 }

@@ -13,6 +13,7 @@
 #include "engine/world.h"
 #include "framework/account/coin_definition.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/scene_loading.h"
@@ -28,6 +29,7 @@
 #include "slot/reels/slot_reel_control.h"
 #include "slot/reels/slot_reel_manager.h"
 #include "slot/session/slot_logos.h"
+#include "slot/slot_events.h"
 #include "slotgameproto.pb.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
@@ -57,7 +59,7 @@ engine::Routine AfterRealtime(float seconds, std::function<void()> fn) {
 }  // namespace
 
 float StandInReels::StopSpin() {
-  TriggerManager::Broadcast("ShowResult", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::ShowResult, TriggerType::Trigger);
   return 0;
 }
 
@@ -112,19 +114,19 @@ void SlotGameManager::Start() {
   config_ = SlotUtility::CurrentSlotConfigShared();
   BindEvents();
   BetLadder::SetGameLevel(0);
-  TriggerManager::Broadcast("UpdateUIPlayerInfoByLocalData", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::LobbyUI::UpdateUIPlayerInfoByLocalData, TriggerType::Trigger);
   _balance = engine::Decimal::FromDouble(PlayerAccountData::CurrentCurrencyBalance());
   ladder_ = std::make_unique<BetLadder>(config_ ? config_->BetConfig.get() : nullptr,
                                         PlayerAccountData::CurrentCurrency(), this);
   ladder_->Start();
   if (SlotUtility::Hud) SlotUtility::Hud->UpdateBetButtons();
   demo.Load("SlotConfig/DemoWhells");
-  ProcessLayoutBase::AdoptResumedBet = [](double bet) {
-    SlotGameManager* live = Instance();
-    if (!live || !live->ladder_ || live->ladder_->betMoney != 0 || bet == 0) return;
-    live->ladder_->betMoney = bet;
-    live->ladder_->UpdateLevelByBetMoney();
-  };
+}
+
+void SlotGameManager::AdoptResumedBet(double bet) {
+  if (!ladder_ || ladder_->betMoney != 0 || bet == 0) return;
+  ladder_->betMoney = bet;
+  ladder_->UpdateLevelByBetMoney();
 }
 
 void SlotGameManager::Update() {
@@ -138,11 +140,12 @@ void SlotGameManager::Update() {
     static constexpr std::pair<KeyCode, const char*> kModes[] = {
         {KeyCode::F1, "FG"}, {KeyCode::F2, "BG"}, {KeyCode::F3, "AG"}, {KeyCode::F4, "JP"}};
     for (const auto& [key, mode] : kModes)
-      if (engine::ui::Input::GetKeyDown(key)) TriggerManager::Broadcast("SetDemoFreeGame", TriggerType::Trigger, mode);
+      if (engine::ui::Input::GetKeyDown(key))
+        TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::SetDemoFreeGame, TriggerType::Trigger, mode);
     for (int digit = 0; digit <= 9; ++digit) {
       if (!engine::ui::Input::GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + digit))) continue;
       demoWhellsNumber = std::to_string(digit);
-      TriggerManager::Broadcast("SetDemoWhells", TriggerType::Trigger);
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::SetDemoWhells, TriggerType::Trigger);
     }
   }
   // A state to resume that arrived for this table goes to the chain once it exists.
@@ -156,7 +159,6 @@ void SlotGameManager::OnDestroy() {
   if (isInstance_) {
     isInstance_ = false;
     Live().Reset(nullptr);
-    ProcessLayoutBase::AdoptResumedBet = nullptr;
   }
 }
 
@@ -164,29 +166,33 @@ void SlotGameManager::BindEvents() {
   auto bind = [this](std::string_view id, auto&& fn) {
     bindings_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bound(this, std::forward<decltype(fn)>(fn)), {}));
   };
-  bind("ClickSpin", [this](const std::string& s, const engine::Boxed& o) { ClickSpin(s, o); });
-  bind("StopSpin", [this](const std::string& s, const engine::Boxed& o) { StopSpin(s, o); });
-  bind("FreeGameFinish", [this](const std::string&, const engine::Boxed&) { StartSettlement(TotalWinForFG); });
-  bind("BonusGameFinish", [this](const std::string&, const engine::Boxed&) { StartSettlement(TotalWinForBG); });
-  bind("UpdateTotalWin", [this](const std::string& s, const engine::Boxed&) {
+  bind(slot_events::kClickSpin, [this](const std::string& s, const engine::Boxed& o) { ClickSpin(s, o); });
+  bind(slot_events::kStopSpin, [this](const std::string& s, const engine::Boxed& o) { StopSpin(s, o); });
+  bind(slot_events::kFreeGameFinish,
+       [this](const std::string&, const engine::Boxed&) { StartSettlement(TotalWinForFG); });
+  bind(slot_events::kBonusGameFinish,
+       [this](const std::string&, const engine::Boxed&) { StartSettlement(TotalWinForBG); });
+  bind(slot_events::kUpdateTotalWin, [this](const std::string& s, const engine::Boxed&) {
     engine::Decimal v;
     if (ParseDecimal(s, v) && v > engine::Decimal()) TotalWin += v;
   });
-  bind("UpdateTotalWinForFG", [this](const std::string& s, const engine::Boxed&) {
+  bind(slot_events::kUpdateTotalWinForFG, [this](const std::string& s, const engine::Boxed&) {
     engine::Decimal v;
     if (ParseDecimal(s, v) && v > engine::Decimal()) TotalWinForFG += v;
     engine::log::Info("TotalWinForFG  : {} ", TotalWinForFG.ToString());
   });
-  bind("UpdateTotalWinForBG", [this](const std::string& s, const engine::Boxed&) {
+  bind(slot_events::kUpdateTotalWinForBG, [this](const std::string& s, const engine::Boxed&) {
     engine::Decimal v;
     if (ParseDecimal(s, v)) TotalWinForBG += v;
   });
-  bind("ResetTotalWinForFG", [this](const std::string&, const engine::Boxed&) { TotalWinForFG = engine::Decimal(); });
-  bind("ResetTotalWinForBG", [this](const std::string&, const engine::Boxed&) { TotalWinForBG = engine::Decimal(); });
-  bind("SetSlotConfig", [this](const std::string&, const engine::Boxed&) {
+  bind(slot_events::kResetTotalWinForFG,
+       [this](const std::string&, const engine::Boxed&) { TotalWinForFG = engine::Decimal(); });
+  bind(slot_events::kResetTotalWinForBG,
+       [this](const std::string&, const engine::Boxed&) { TotalWinForBG = engine::Decimal(); });
+  bind(slot_events::kSetSlotConfig, [this](const std::string&, const engine::Boxed&) {
     if (config_) SlotUtility::SetCurrentSlotConfig(config_);
   });
-  bind("SetMainGameWheels", [this](const std::string&, const engine::Boxed& o) {
+  bind(slot_events::kSetMainGameWheels, [this](const std::string&, const engine::Boxed& o) {
     const WhellsData* panel = o.As<WhellsData>();
     if (!panel) {
       engine::log::Warning("SetMainGameWheels without a panel; the reels stay");
@@ -198,14 +204,14 @@ void SlotGameManager::BindEvents() {
       reels->ResetWheelsToFinalWhell();
     }
   });
-  bind("ShowResult", [this](const std::string& s, const engine::Boxed& o) { ShowResult(s, o); });
-  bind("SetDemoFreeGame", [this](const std::string& s, const engine::Boxed&) {
+  bind(slot_events::kShowResult, [this](const std::string& s, const engine::Boxed& o) { ShowResult(s, o); });
+  bind(slot_events::kSetDemoFreeGame, [this](const std::string& s, const engine::Boxed&) {
     demo.SetDemoFreeGame(s, SlotUtility::CurrentMachine(), Online());
   });
-  bind("SetDemoWhells", [this](const std::string& s, const engine::Boxed&) {
+  bind(slot_events::kSetDemoWhells, [this](const std::string& s, const engine::Boxed&) {
     demo.SetDemoWhells(s.empty() ? demoWhellsNumber : s, SlotUtility::CurrentMachine(), Online());
   });
-  bind("UpdateTopUI", [this](const std::string& s, const engine::Boxed& o) { OnTopUI(s, o); });
+  bind(slot_events::kUpdateTopUI, [this](const std::string& s, const engine::Boxed& o) { OnTopUI(s, o); });
 }
 
 bool SlotGameManager::Online() const {
@@ -427,7 +433,7 @@ void SlotGameManager::LocalSpin() {
 
 void SlotGameManager::StartReels() {
   const bool autoSpin = FlowFlag("AutoSpin");
-  if (autoSpin) TriggerManager::Broadcast("SetAutoNumber", TriggerType::Trigger);
+  if (autoSpin) TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::SetAutoNumber, TriggerType::Trigger);
   if (stopPending_) {
     // The player (or the interface's own stop) pressed stop while the bet's answer was on its way.
     stopPending_ = false;
@@ -446,7 +452,7 @@ void SlotGameManager::Reset() {
   TotalWin = engine::Decimal();
   TotalWinForFG = engine::Decimal();
   TotalWinForBG = engine::Decimal();
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, "-1");
 }
 
 void SlotGameManager::StopSpin(const std::string&, const engine::Boxed&) {
@@ -467,7 +473,8 @@ void SlotGameManager::StopSpin(const std::string&, const engine::Boxed&) {
   jpGrandNum += PlayerBet * engine::Decimal(1000);
   jpMajorNum += PlayerBet * engine::Decimal(500);
   jPScore = JPScore{engine::Decimal(5000), jpGrandNum, jpMajorNum, engine::Decimal(1000)};
-  TriggerManager::Broadcast("UpdateJpScore", TriggerType::Trigger, {}, engine::Boxed(jPScore));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateJpScore, TriggerType::Trigger, {},
+                            engine::Boxed(jPScore));
 }
 
 engine::Routine SlotGameManager::Present(float reelTime) {
@@ -477,7 +484,8 @@ engine::Routine SlotGameManager::Present(float reelTime) {
 }
 
 float SlotGameManager::PresentationDelay() {
-  TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, {}, engine::Boxed(demo.whellsData));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, {},
+                            engine::Boxed(demo.whellsData));
   const float a = Reels().ShowGoldCollect();
   float c = 0;
   const int32_t machine = SlotUtility::CurrentMachine();
@@ -487,14 +495,15 @@ float SlotGameManager::PresentationDelay() {
     if (f == 2 || f == 16) {
       c = Reels().ShowSpecialAni(SlotIconType::Scatter, 3.0f);
     } else if (f == 4) {
-      TriggerManager::Broadcast("BonusGameWin", TriggerType::Trigger);
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::BonusGameWin, TriggerType::Trigger);
       c = Reels().ShowSpecialAni(SlotIconType::Bonus, 2.0f);
     }
   }
   const float d = Reels().ShowAwardEffectTime();
   float delay = a + 0.1f + c + d;
   if (spin && spin->MultiWild > 1.0) {
-    TriggerManager::Broadcast("ShowMultiWild", TriggerType::Trigger, fmt::format("{}", spin->MultiWild));
+    TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::ShowMultiWild, TriggerType::Trigger,
+                              fmt::format("{}", spin->MultiWild));
     delay += 1.0f;
   }
   return delay;
@@ -503,7 +512,8 @@ float SlotGameManager::PresentationDelay() {
 void SlotGameManager::HandOver() {
   if (engine::Animator* flow = slotGameFlow.Get()) flow->ResetTrigger("SettlementFinish");
   SetFlowTrigger("ShowResult");
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, winMoney.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                            winMoney.ToString());
   SlotProcessManager* chain = SlotProcessManager::Instance();
   std::shared_ptr<const BetResultData> spin = std::move(spinResult_);
   {
@@ -541,7 +551,7 @@ void SlotGameManager::ShowResult(const std::string&, const engine::Boxed&) {
 // ---- balance, totals, settlement ----
 
 void SlotGameManager::UpdateTopUI(const engine::Decimal& blance) {
-  TriggerManager::Broadcast("UpdateTopUI", TriggerType::Trigger, blance.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTopUI, TriggerType::Trigger, blance.ToString());
 }
 
 void SlotGameManager::OnTopUI(const std::string& s, const engine::Boxed&) {
@@ -573,7 +583,7 @@ void SlotGameManager::OnFreeGameFinish(const engine::Decimal& totalWinInFG) {
   engine::log::Info("FreeGame Finish>>>{}", totalWinInFG.ToString());
   if (totalWinInFG > engine::Decimal()) TotalWinForFG += totalWinInFG;
   SetFlowTrigger("FreeGameEnd");
-  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   if (SlotUtility::Hud) SlotUtility::Hud->ShowSpinButton();
 }
 
@@ -581,7 +591,7 @@ void SlotGameManager::OnBonusGameFinish(const engine::Decimal& totalWinInBG) {
   engine::log::Info("BonusGame Finish>>>{}", totalWinInBG.ToString());
   if (totalWinInBG > engine::Decimal()) TotalWinForBG += totalWinInBG;
   SetFlowTrigger("BonusGameEnd");
-  TriggerManager::Broadcast("BonusGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::BonusGameFinish, TriggerType::Trigger);
   if (SlotUtility::Hud) SlotUtility::Hud->ShowSpinButton();
 }
 
@@ -657,11 +667,12 @@ void SlotGameManager::OpenMask() { UIMaskController::OpenMask(); }
 void SlotGameManager::CloseMask() { UIMaskController::CloseMask(); }
 
 void SlotGameManager::UpdateItemIcon(int32_t level) {
-  TriggerManager::Broadcast("UpdaetItemIcon", TriggerType::Trigger, {}, engine::Boxed(level));
+  TriggerManager::Broadcast(slot_events::kUpdaetItemIcon, TriggerType::Trigger, {}, engine::Boxed(level));
 }
 
 void SlotGameManager::UpdateJpInfo(double betMoney) {
-  TriggerManager::Broadcast("UpdaetJpInfo", TriggerType::Trigger, {}, engine::Boxed(betMoney));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdaetJpInfo, TriggerType::Trigger, {},
+                            engine::Boxed(betMoney));
 }
 
 void SlotGameManager::After(float seconds, std::function<void()> fn) {
@@ -696,7 +707,7 @@ void SlotGameManager::SendFeatureStep(std::vector<int32_t> conditions, FeatureRe
     engine::log::Warning("A feature step got no answer within {} s; the machine is freed", kFeatureReplyTimeout);
     isSpining = false;
     CloseMask();
-    TriggerManager::Broadcast("AleardyCanSpin", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::AleardyCanSpin, TriggerType::Trigger);
     Tell("Slot_FeatureTimeout");
     if (onTimeout) onTimeout();
   });

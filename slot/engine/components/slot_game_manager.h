@@ -53,6 +53,8 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
 
   /// The live controller, or null.
   static SlotGameManager* Instance();
+  /// A resumed round's bet becomes the chosen bet when none is chosen yet (a zero bet is skipped).
+  void AdoptResumedBet(double bet);
   /// The sound event of a result's feature bits ("FreeGameWin", "BonusGameWin", "JacketPotWin",
   /// "ScatterWin", else "NormalGameWin").
   static const char* ResultSound(uint32_t flag);

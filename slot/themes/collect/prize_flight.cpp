@@ -5,6 +5,7 @@
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/time.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 
 namespace themes {
@@ -18,7 +19,7 @@ engine::Routine FlyPrize(PrizeFlight flight, std::function<void()> done) {
     if (!glow) glow = engine::GameObject::Create("PrizeGlow", launch);
     engine::Handle<engine::GameObject> moving(glow);
     if (flight.flyParent) glow->transform().SetParent(&flight.flyParent->transform(), flight.keepWorld);
-    TriggerManager::Broadcast("slot002_005", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::Slot002_005, TriggerType::Trigger);
     engine::Handle<engine::GameObject> target(flight.target);
     engine::Handle<engine::GameObject> burstParent(flight.burstParent ? flight.burstParent : flight.target);
     const engine::Vec3 end = target ? target->transform().Position() : glow->transform().Position();
@@ -36,7 +37,7 @@ engine::Routine FlyPrize(PrizeFlight flight, std::function<void()> done) {
       burst = engine::Instantiate(flight.burst, burstParent ? &burstParent->transform() : nullptr, false);
       if (burst && target) burst->transform().SetPosition(target->transform().Position());
     }
-    TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, flight.amount);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, flight.amount);
     co_await engine::WaitForSeconds{flight.burstSeconds};
     if (burst) engine::Destroy(burst.Get());
     if (done) done();

@@ -6,6 +6,7 @@
 
 #include "engine/fields.h"
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/bet_ladder.h"
 #include "slot/engine/slot_utility.h"
@@ -14,6 +15,7 @@
 #include "slot/reels/slot_reel.h"
 #include "slot/reels/slot_reel_control.h"
 #include "slot/reels/slot_reel_manager.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/layout_bindings.h"
 
 namespace {
@@ -47,7 +49,7 @@ void SlotCollectBase::ReadFields(engine::Fields& fields) { fields.Read("listColl
 
 void SlotCollectBase::Awake() {
   collectBinding_ = TriggerManager::Connect(
-      "CollectData",
+      TriggerIDCollection::SlotReelController::CollectData,
       TriggerCallBack::Bound(this, [this](const std::string& s, const engine::Boxed& o) { SetCollectData(s, o); }), {});
 }
 
@@ -98,7 +100,7 @@ void SlotCashReelCollect::BindEvent() {
 }
 
 void SlotCashReelCollect::ResetReels(const std::string&, const engine::Boxed&) {
-  TriggerManager::Broadcast("CashReelSpin", TriggerType::UnTrigger);
+  TriggerManager::Broadcast(slot_events::kCashReelSpin, TriggerType::UnTrigger);
   aleardyCollectObjs.clear();
   godIndex.clear();
 }
@@ -142,7 +144,7 @@ engine::Routine SlotCashReelCollect::CashReelSpin(int32_t /*SpriteIndex*/) {
   co_await engine::WaitForSecondsRealtime{2.5f};
   --pendingCashReels_;
   ReskinReels();
-  TriggerManager::Broadcast("CashReelSpin", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kCashReelSpin, TriggerType::Trigger);
 }
 
 // ---- Dragon ----
@@ -161,8 +163,9 @@ void SlotDragonCollectController::Init() {
 
 void SlotDragonCollectController::BindEvent() {
   SlotCashReelCollect::BindEvent();
-  themes::BindEvent(bindings_, this, "ShowMultiWild", &SlotDragonCollectController::ShowMultiWild);
-  themes::BindEvent(bindings_, this, "ListenSingleReel", &SlotDragonCollectController::ListenSingleReel);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowMultiWild,
+                    &SlotDragonCollectController::ShowMultiWild);
+  themes::BindEvent(bindings_, this, slot_events::kListenSingleReel, &SlotDragonCollectController::ListenSingleReel);
 }
 
 void SlotDragonCollectController::ResetReels(const std::string& s, const engine::Boxed& o) {
@@ -181,7 +184,7 @@ void SlotDragonCollectController::ShowMultiWild(const std::string& s, const engi
   multiWild_ = StartCoroutine([](SlotDragonCollectController* self, int32_t value) -> engine::Routine {
     co_await engine::WaitForSecondsRealtime{2.5f};
     if (engine::effects::ParticleSystem* effect = self->MultiWildEffect.Get()) effect->Play();
-    TriggerManager::Broadcast("slot008_004", TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot008_004, TriggerType::Trigger);
     co_await engine::WaitForSecondsRealtime{0.4f};
     if (engine::ui::Text* label = self->MultiWild.Get()) label->SetText("x" + std::to_string(value));
   }(this, multiWild));
@@ -194,7 +197,7 @@ void SlotDragonCollectController::ListenSingleReel(const std::string& s, const e
   for (int32_t icon : *icons) {
     if (icon != 12) continue;
     const size_t at = std::min(static_cast<size_t>(std::max(SFCount, 0)), SFXID.size() - 1);
-    TriggerManager::Broadcast("slot008_00" + std::to_string(SFXID[at]), TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot008_00 + std::to_string(SFXID[at]), TriggerType::Trigger);
     if (SFCount < static_cast<int32_t>(SFXID.size()) - 1) ++SFCount;
     break;
   }
@@ -234,7 +237,8 @@ void EgyptCollectController::ChangeColor(int32_t icon) {
 }
 
 void EgyptCollectController::OnCollectReached(int32_t /*icon*/) {
-  TriggerManager::Broadcast("SetSpinType", TriggerType::Trigger, "", engine::Boxed(SpinType::CashReelSpin));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::SetSpinType, TriggerType::Trigger, "",
+                            engine::Boxed(SpinType::CashReelSpin));
 }
 
 engine::Routine EgyptCollectController::CashReelSpin(int32_t SpriteIndex) {
@@ -245,7 +249,7 @@ engine::Routine EgyptCollectController::CashReelSpin(int32_t SpriteIndex) {
   co_await engine::WaitForSecondsRealtime{2.5f};
   --pendingCashReels_;
   ReskinReels();
-  TriggerManager::Broadcast("CashReelSpin", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kCashReelSpin, TriggerType::Trigger);
   for (size_t i = 0; i < smallTrail.size(); ++i) {
     engine::Animator* trail = smallTrail[i].Get();
     if (!trail) continue;
@@ -268,7 +272,7 @@ void SlotJackCollectController::ReadFields(engine::Fields& fields) {
 }
 
 void SlotJackCollectController::BindEvent() {
-  themes::BindEvent(bindings_, this, "SlotJackSceneEffect", &SlotJackCollectController::SceneEffect);
+  themes::BindEvent(bindings_, this, slot_events::kSlotJackSceneEffect, &SlotJackCollectController::SceneEffect);
 }
 
 void SlotJackCollectController::SceneEffect(const std::string&, const engine::Boxed&) {

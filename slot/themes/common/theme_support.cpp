@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/routine.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/demo_play.h"
@@ -26,7 +27,8 @@ void ReportFreeSpinWin(engine::Component& owner, float wait, const char* winEven
   Later(owner, wait, [host, winEvent, showOnInterface, &win, &total, &isAuto, &autoDelay] {
     const std::string text = win.ToString();
     TriggerManager::Broadcast(winEvent, TriggerType::Trigger, text);
-    if (showOnInterface) TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, text);
+    if (showOnInterface)
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, text);
     total += win;
     win = engine::Decimal();
     FlowTrigger("ShowResult");

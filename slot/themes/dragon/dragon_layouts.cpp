@@ -7,10 +7,12 @@
 #include "engine/routine.h"
 #include "engine/scene_data.h"
 #include "engine/time.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
 
@@ -61,16 +63,20 @@ void DragonFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> r
     for (size_t i = SlotUtility::CurrentMachine() == 111 ? 3 : 0; i < result->PrepareFields.size(); ++i)
       TotalWin += engine::Decimal::FromDouble(result->PrepareFields[i]);
     if (result->ProcessFlag == 0)
-      TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, TotalWin.ToString());
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                                TotalWin.ToString());
   }
   engine::log::Info("init  totalWin   :   {}  ", TotalWin.ToString());
 }
 
 void DragonFreeGameProcessLayout::Start() {
   themes::Later(*this, 2, [this] {
-    themes::BindEvent(bindings_, this, "AutoFreeSpin", &DragonFreeGameProcessLayout::AutoFreeSpin);
-    themes::BindEvent(bindings_, this, "ShowMultiWild", &DragonFreeGameProcessLayout::ShowMultiWild);
-    themes::BindEvent(bindings_, this, "ShowResult", &DragonFreeGameProcessLayout::ShowResult);
+    themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                      &DragonFreeGameProcessLayout::AutoFreeSpin);
+    themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowMultiWild,
+                      &DragonFreeGameProcessLayout::ShowMultiWild);
+    themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                      &DragonFreeGameProcessLayout::ShowResult);
   });
   if (engine::Animator* flow = themes::SlotFlow(); flow && flow->GetBool("AutoSpin")) flow->SetBool("InFreeGame", true);
   if (betResult && betResult->FGTimes > 0 && Rounds() == 0) {
@@ -88,7 +94,7 @@ void DragonFreeGameProcessLayout::Start() {
 
 void DragonFreeGameProcessLayout::OnProcessDestroy() {
   bindings_.clear();
-  TriggerManager::Broadcast("ShowMultiWild", TriggerType::Trigger, "-1");
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::ShowMultiWild, TriggerType::Trigger, "-1");
 }
 
 void DragonFreeGameProcessLayout::SetPickOpen(bool open) {
@@ -109,8 +115,8 @@ void DragonFreeGameProcessLayout::OnClickFreeGame(int32_t i) {
     isFirst = true;
     IsClick = true;
     if (engine::Animator* own = animator.Get()) own->SetTrigger("Ready");
-    TriggerManager::Broadcast("slot008_002", TriggerType::Trigger);
-    TriggerManager::Broadcast("slot008_009", TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot008_002, TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot008_009, TriggerType::Trigger);
     themes::FreeGameCount() = i;
     ShowCount();
     themes::Later(*this, 2, [this] {
@@ -200,13 +206,16 @@ void DragonFreeGameProcessLayout::ShowResult(const std::string&, const engine::B
     IsFreeGameWin = false;
     Rounds() = betResult->RetriggerTimes;
     ShowRounds();
-    TriggerManager::Broadcast("slot008_010", TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot008_010, TriggerType::Trigger);
     if (engine::GameObject* rounds = FreeGameRoundCountObj.Get(); rounds && Rounds() > 0) rounds->SetActive(true);
   }
   if (themes::FreeGameCount() == 0 && Rounds() > 0) SettleMent();
-  if (IsMultiWildWin) TriggerManager::Broadcast("ShowMultiWild", TriggerType::Trigger, MultiWild.ToString());
+  if (IsMultiWildWin)
+    TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::ShowMultiWild, TriggerType::Trigger,
+                              MultiWild.ToString());
   themes::Later(*this, (t + 2) / themes::TimeScale(), [this] {
-    TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, WinNumber.ToString());
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                              WinNumber.ToString());
     TotalWin += WinNumber;
     WinNumber = engine::Decimal();
     themes::FlowTrigger("ShowResult");
@@ -240,12 +249,13 @@ void DragonFreeGameProcessLayout::SettleMent() {
 void DragonFreeGameProcessLayout::GameFinish() {
   if (Rounds() <= 0) {
     engine::log::Info("Dragon  GameFinish  winmoney   :   {}", TotalWin.ToString());
-    TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, TotalWin.ToString());
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger,
+                              TotalWin.ToString());
     // The win displays' round ends of the spins are not the feature's end.
     if (engine::Animator* flow = themes::SlotFlow()) flow->ResetTrigger("SettlementFinish");
     themes::FlowTrigger("FreeGameEnd");
-    TriggerManager::Broadcast("slot008_001", TriggerType::Trigger);
-    TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot008_001, TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
     // Auto play keeps the spin button hidden: its own stop button stands there.
     engine::Animator* flow = themes::SlotFlow();
     if (!flow || !flow->GetBool("AutoSpin")) themes::SetSpinButtonShown(true);
@@ -254,7 +264,7 @@ void DragonFreeGameProcessLayout::GameFinish() {
     engine::Destroy(&gameObject());
     return;
   }
-  TriggerManager::Broadcast("slot008_003", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kSlot008_003, TriggerType::Trigger);
   settling_ = false;
   IsClick = false;
   SetPickOpen(true);
@@ -312,7 +322,8 @@ void DragonMultiWildProcesLayout::Init() { engine::log::Info("MultiWild Init"); 
 
 void DragonMultiWildProcesLayout::Execute(std::shared_ptr<const BetResultData> result, std::function<void()> onFinish) {
   const double multiWild = result ? result->MultiWild : 0;
-  TriggerManager::Broadcast("ShowMultiWild", TriggerType::Trigger, engine::Decimal::FromDouble(multiWild).ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotReelController::ShowMultiWild, TriggerType::Trigger,
+                            engine::Decimal::FromDouble(multiWild).ToString());
   if (multiWild <= 1) {
     themes::ReleaseFeatureMode(GameType());
     if (onFinish) onFinish();

@@ -4,6 +4,7 @@
 
 #include "engine/fields.h"
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
@@ -24,8 +25,10 @@ void EgyptFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
 void EgyptFreeGameProcessLayout::Init() { themes::FeatureLog("FG Object Init"); }
 
 void EgyptFreeGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, "AutoFreeSpin", &EgyptFreeGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, "ShowResult", &EgyptFreeGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &EgyptFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &EgyptFreeGameProcessLayout::ShowResult);
 }
 
 void EgyptFreeGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
@@ -92,7 +95,8 @@ void EgyptFreeGameProcessLayout::ShowResult(const std::string&, const engine::Bo
   spinning_ = false;
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   reels.ShowLineEffect();
-  TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, "", engine::Boxed(whellsData));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
+                            engine::Boxed(whellsData));
   const float wait = 1 + reels.ShowGoldCollect();
   themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(), "UpdateTotalWinForFG", true, WinNumber, TotalWin, isAuto,
                             autoDelayTime);
@@ -108,7 +112,7 @@ void EgyptFreeGameProcessLayout::SettleMent() {
 }
 
 void EgyptFreeGameProcessLayout::Destroy() {
-  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   themes::FlowTrigger("FreeGameEnd");
   themes::SetBackButtonShown(true);
   std::function<void()> finish = std::move(_onFinish);

@@ -5,6 +5,7 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/routine.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
@@ -83,9 +84,12 @@ void FaFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> resul
 }
 
 void FaFreeGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, "AutoFreeSpin", &FaFreeGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, "ShowResult", &FaFreeGameProcessLayout::ShowResult);
-  themes::BindEvent(bindings_, this, "FinalHighPayFinish", &FaFreeGameProcessLayout::FinalHighPayFinish);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &FaFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &FaFreeGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::FinalHighPayFinish,
+                    &FaFreeGameProcessLayout::FinalHighPayFinish);
   themes::Later(*this, 1, [this] {
     if (mode == CurrentSlotGameType::InHG && GameType() != CurrentSlotGameType::InHG)
       SetGameType(CurrentSlotGameType::InHG);
@@ -99,8 +103,8 @@ void FaFreeGameProcessLayout::Start() {
       if (curResult && curResult->blance > 0)
         SlotGameManager::UpdateTopUI(engine::Decimal::FromDouble(curResult->blance));
       const std::string total = totalWin.ToString();
-      TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, total);
-      TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, total);
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger, total);
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, total);
       // The round that brought the feature is still on show when the chain made this layout:
       // it is settled first, so the flow can go on to the free spins.
       if (themes::FlowInState("ResetUI") || themes::FlowInState("ShowResult")) themes::FlowTrigger("SettlementFinish");
@@ -184,16 +188,19 @@ void FaFreeGameProcessLayout::StopFreeSpin() { themes::ReelsOf(reelControl.Get()
 void FaFreeGameProcessLayout::ShowResult(const std::string&, const engine::Boxed&) {
   if (!spinning_) return;
   spinning_ = false;
-  TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, "", engine::Boxed(whellsData));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
+                            engine::Boxed(whellsData));
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   const float g = reels.ShowGoldCollect();
   const float e = reels.ShowAwardEffectTime();
   reels.ShowAwardEffect();
   themes::Later(*this, (g + 1 + e) / themes::TimeScale(), [this] {
-    if (curMoney > engine::Decimal()) TriggerManager::Broadcast("AwardSFX", TriggerType::Trigger);
+    if (curMoney > engine::Decimal())
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::AwardSFX, TriggerType::Trigger);
     const std::string win = curMoney.ToString();
-    TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, win);
-    TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, win, engine::Boxed(std::string("fg")));
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger, win);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, win,
+                              engine::Boxed(std::string("fg")));
     SlotProcessManager* chain = SlotProcessManager::Instance();
     SlotGameManager* session = SlotGameManager::Instance();
     if (chain && session && session->Online() && curResult) {
@@ -223,7 +230,7 @@ void FaFreeGameProcessLayout::Destroy() {
   isGameOver = true;
   // The win displays' round ends of the feature's spins are not the feature's end.
   if (engine::Animator* flow = animator.Get()) flow->ResetTrigger("SettlementFinish");
-  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   themes::FlowTrigger("FreeGameEnd");
   themes::SetBackButtonShown(true);
   if (engine::Animator* flow = animator.Get(); flow && flow->GetBool("AutoSpin")) flow->SetBool("InFreeGame", false);

@@ -12,8 +12,10 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/sprite.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/theme_support.h"
 
 namespace {
@@ -47,7 +49,7 @@ void FaJacketPotProcessLayout::ReadFields(engine::Fields& f) {
 
 void FaJacketPotProcessLayout::Awake() {
   showItem_ = TriggerManager::Connect(
-      "ShowJPItem",
+      slot_events::kShowJPItem,
       TriggerCallBack::Bound(static_cast<engine::Component*>(this),
                              [this](const std::string& s, const engine::Boxed& o) { ShowJPItem(s, o); }),
       {});
@@ -256,15 +258,16 @@ engine::Routine FaJacketPotProcessLayout::NumberStep(engine::Decimal current, en
     co_await engine::NextFrame{};
   }
   if (settleMentNumText) settleMentNumText->SetText(SlotUtility::CutDecimalWithN(target, 2).ToString());
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, target.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, target.ToString());
   themes::Later(*this, 1, [this] { FinishSettle(); });
 }
 
 void FaJacketPotProcessLayout::FinishSettle() {
   if (settled_) return;
   settled_ = true;
-  TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, totalWin.ToString());
-  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger,
+                            totalWin.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
   engine::Destroy(&gameObject());

@@ -7,7 +7,9 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/scene_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/utility/seam.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/themes/common/theme_support.h"
@@ -54,7 +56,7 @@ void FaScatterGameProcessLayout::Execute(std::shared_ptr<const BetResultData> re
   engine::log::Info("result HGTimes: {}", result->HGTimes);
   engine::log::Info("result SMTimes: {}", result->SMTimes);
   // A resumed game without a bet yet takes the feature's bet and its level.
-  if (AdoptResumedBet) AdoptResumedBet(result->BetMoney);
+  if (ResumedBetTaker* session = seam::Get<ResumedBetTaker>()) session->AdoptResumedBet(result->BetMoney);
   if (result->AGTimes > 0) {
     gameObject().SetActive(false);
     SpawnAnyGame(result, false);
@@ -101,7 +103,7 @@ engine::GameObject* FaScatterGameProcessLayout::Spawn(const std::string& layoutT
 }
 
 void FaScatterGameProcessLayout::SpawnAnyGame(std::shared_ptr<const BetResultData> result, bool isFirst) {
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, "-1");
   engine::GameObject* panel = Spawn(panelAnyGame);
   if (!panel) {
     engine::log::Warning("FaScatterGameProcessLayout: no any-game panel; the choice ends");
@@ -119,7 +121,7 @@ void FaScatterGameProcessLayout::SpawnAnyGame(std::shared_ptr<const BetResultDat
 }
 
 void FaScatterGameProcessLayout::SpawnHightGame(std::shared_ptr<const BetResultData> result, bool isFirst) {
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, "-1");
   engine::GameObject* panel = Spawn(panelFreeGame);
   auto* layout = panel ? panel->GetComponent<FaFreeGameProcessLayout>() : nullptr;
   if (!layout)

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "framework/events/delay_do.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/game_mode_stack.h"
@@ -45,7 +46,7 @@ void FaHighPayProcessLayout::Execute(std::shared_ptr<const BetResultData> result
   engine::log::Info("Execute  result.blance : {} result.WinMoney : {}", _betResultData->blance,
                     _betResultData->WinMoney.ToString());
   if (ratio < _bigWinRange) {
-    TriggerManager::Broadcast("FinalHighPayFinish", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::FinalHighPayFinish, TriggerType::Trigger);
     std::function<void()> finish = std::move(_onFinish);
     if (finish) finish();
     DestroySelf();
@@ -65,7 +66,7 @@ void FaHighPayProcessLayout::Execute(std::shared_ptr<const BetResultData> result
     if (panel) panel->SetBool("SuperWin", true);
   } else {
     // A plain big win lets the player spin again while it counts.
-    TriggerManager::Broadcast("AleardyCanSpin", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::AleardyCanSpin, TriggerType::Trigger);
   }
   StartCoroutine(
       NumberStep(engine::Decimal(), _betResultData->WinMoney, scrollTime, DisableTime, [this] { EndOfCount(); }));
@@ -74,9 +75,9 @@ void FaHighPayProcessLayout::Execute(std::shared_ptr<const BetResultData> result
 void FaHighPayProcessLayout::EndOfCount() {
   if (_betResultData && _betResultData->OnlyHighPay) {
     themes::Later(*this, 1, [this] {
-      TriggerManager::Broadcast("CollectCoin", TriggerType::Trigger);
-      TriggerManager::Broadcast("FinalHighPayFinish", TriggerType::Trigger);
-      TriggerManager::Broadcast("slot001_014", TriggerType::Trigger);
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::CollectCoin, TriggerType::Trigger);
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::FinalHighPayFinish, TriggerType::Trigger);
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::Slot001_014, TriggerType::Trigger);
       // Hidden, the object's own routines stop: the shared host calls the collection's end
       // 3 s later, which finishes the chain and destroys the layout.
       gameObject().SetActive(false);
@@ -88,7 +89,7 @@ void FaHighPayProcessLayout::EndOfCount() {
     });
     return;
   }
-  TriggerManager::Broadcast("FinalHighPayFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::FinalHighPayFinish, TriggerType::Trigger);
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
   DestroySelf();
@@ -128,8 +129,8 @@ void FaHighPayProcessLayout::ShowAmount(const engine::Decimal& amount) {
 
 void FaHighPayProcessLayout::skipScroll() {
   if (isResultEnd) {
-    TriggerManager::Broadcast("FinalHighPayFinish", TriggerType::Trigger);
-    TriggerManager::Broadcast("slot001_014", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::FinalHighPayFinish, TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::Slot001_014, TriggerType::Trigger);
     coinFinish();
     return;
   }
@@ -151,7 +152,7 @@ void FaHighPayProcessLayout::coinFinish() {
 }
 
 void FaHighPayProcessLayout::DestroySelf() {
-  TriggerManager::Broadcast("ReCallFreeSpin", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::ReCallFreeSpin, TriggerType::Trigger);
   engine::Destroy(&gameObject());
 }
 

@@ -8,9 +8,11 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui/text.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/theme_support.h"
 #include "slot/themes/mine/mine_bonus_game.h"
 
@@ -51,7 +53,7 @@ void SlotJackBonusPlayer::OnTriggerEnter2D(engine::Collider2D& other) {
   if (object.CompareTag("BonusDiamond")) {
     SlotMineBounsDiamond* gem = object.GetComponent<SlotMineBounsDiamond>();
     game->OnBonusObj(gem ? gem->Money : engine::Decimal(), object);
-    TriggerManager::Broadcast("slot009_007", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::Slot009_007, TriggerType::Trigger);
   } else if (object.CompareTag("PathSwitch")) {
     game->OnPathSwitch();
   } else if (object.CompareTag("PathEnd")) {
@@ -101,7 +103,7 @@ int32_t JackBonusGameProcessLayout::HiddenCount(int32_t n, int32_t a) {
 
 void JackBonusGameProcessLayout::Init() {
   themes::FeatureLog("BG Object Init");
-  TriggerManager::Broadcast("ShowJackLogo", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kShowJackLogo, TriggerType::Trigger);
 }
 
 void JackBonusGameProcessLayout::Execute(std::shared_ptr<const BetResultData> result, std::function<void()> onFinish) {
@@ -118,7 +120,7 @@ void JackBonusGameProcessLayout::Start() {
   themes::Later(*this, 1.5f, [this] {
     if (engine::GameObject* board = _mainGame.Get()) board->SetActive(true);
   });
-  themes::Later(*this, 3, [] { TriggerManager::Broadcast("ShowJackLogo", TriggerType::UnTrigger); });
+  themes::Later(*this, 3, [] { TriggerManager::Broadcast(slot_events::kShowJackLogo, TriggerType::UnTrigger); });
   for (size_t i = 0; i < _buttons.size(); ++i)
     if (engine::ui::Button* button = _buttons[i].Get()) {
       const int32_t path = static_cast<int32_t>(i);
@@ -336,10 +338,12 @@ engine::Routine JackBonusGameProcessLayout::flyObject(engine::Handle<engine::Gam
 engine::Routine JackBonusGameProcessLayout::GameFinish() {
   co_await engine::WaitForSeconds{2.5f};
   ShwoChangeScenePanel();
-  TriggerManager::Broadcast("UpdateTotalWinForBG", TriggerType::Trigger, _totalScore.ToString());
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, (_totalScore - initNum).ToString());
-  TriggerManager::Broadcast("BonusGameFinish", TriggerType::Trigger);
-  TriggerManager::Broadcast("DCG001_001", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger,
+                            _totalScore.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                            (_totalScore - initNum).ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::BonusGameFinish, TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kDCG001_001, TriggerType::Trigger);
   co_await engine::WaitForSeconds{1.5f};
   themes::SetBackButtonShown(true);
   engine::Destroy(&gameObject());

@@ -5,6 +5,7 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "framework/events/trigger_manager.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/theme_support.h"
 
 void JackScatterWinGameProcessLayout::ReadFields(engine::Fields& fields) {
@@ -25,7 +26,7 @@ void JackScatterWinGameProcessLayout::Execute(std::shared_ptr<const BetResultDat
 void JackWinGameProcessLayout::Execute(std::shared_ptr<const BetResultData> /*result*/,
                                        std::function<void()> onFinish) {
   engine::log::Info(">>> Call scene effect");
-  TriggerManager::Broadcast("SlotJackSceneEffect", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kSlotJackSceneEffect, TriggerType::Trigger);
   themes::Later(*this, 3, [this, done = std::move(onFinish)] {
     themes::ReleaseFeatureMode(GameType());
     if (done) done();

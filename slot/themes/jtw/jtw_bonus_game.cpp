@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/ui/sprite.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
@@ -42,7 +43,7 @@ void JTWBonusGameProcessLayout::ReadFields(engine::Fields& f) {
 
 void JTWBonusGameProcessLayout::Init() {
   if (_optManager) _optManager->Init(_demoDatas);
-  TriggerManager::Broadcast("CollectUIMoveToUpper", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::CollectMoveUIUpper, TriggerType::Trigger);
   _demoTargetIndex.assign(_demoTargets.begin(), _demoTargets.end());
 }
 
@@ -127,7 +128,8 @@ void JTWBonusGameProcessLayout::OnEndScroll() {
       themes::Later(*this, 2.2f, [this] { OpenEndPanel(true, false); });
       break;
     case JTWBonusGameResultType::JPMoneyAndFG:
-      TriggerManager::Broadcast("UpdateTotalWin", TriggerType::Trigger, std::to_string(card.Money));
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWin, TriggerType::Trigger,
+                                std::to_string(card.Money));
       OpenEndPanel(true, true);
       engine::log::Info("JPFG打開EndPanel");
       roll();

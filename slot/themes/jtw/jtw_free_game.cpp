@@ -8,9 +8,11 @@
 #include "engine/routine.h"
 #include "engine/time.h"
 #include "framework/events/delay_do.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/reels/slot_reel_control.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/designer_spins.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
@@ -37,7 +39,7 @@ void JTWFGLineGroup::AddElement(engine::Vec3 targetIconPos) {
   AddElement();
   engine::GameObject* root = _root.Get();
   if (!root || !_prefab) {
-    TriggerManager::Broadcast("slot006_011", TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot006_011, TriggerType::Trigger);
     return;
   }
   const float to = _singleWidth * static_cast<float>(root->transform().ChildCount() + 1);
@@ -77,7 +79,7 @@ float JTWFGLineGroup::Width() const {
 
 void JTWFGLineGroup::SetWidth(float width) {
   gameObject().transform().Rect().sizeDelta.x = width;
-  TriggerManager::Broadcast("JTWFreeGameProcessLayout_Trigger", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotJTW::RefreshLine, TriggerType::Trigger);
 }
 
 void JTWFGLineGroup::WidthChange(float toWidth, std::function<void()> onFinish) {
@@ -105,7 +107,7 @@ void JTWFGLineGroup::SetSize() {
   CheckNum();
   StartCoroutine([]() -> engine::Routine {
     co_await engine::EndOfFrame{};
-    TriggerManager::Broadcast("JTWFreeGameProcessLayout_Trigger", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotJTW::RefreshLine, TriggerType::Trigger);
   }());
 }
 
@@ -135,7 +137,7 @@ void JTWFGLineGroup::RemoveElements() {
   Count = 0;
   ++clears_;
   if (engine::ui::Text* text = _text.Get()) text->SetText("");
-  if (_elements.empty()) TriggerManager::Broadcast("slot006_015", TriggerType::Trigger);
+  if (_elements.empty()) TriggerManager::Broadcast(slot_events::kSlot006_015, TriggerType::Trigger);
   for (const engine::Handle<JTWFGLineElement>& item : _elements) {
     JTWFGLineElement* element = item.Get();
     if (!element) continue;
@@ -183,8 +185,10 @@ void JTWFreeGameProcessLayout::Init() {
 }
 
 void JTWFreeGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, "AutoFreeSpin", &JTWFreeGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, "ShowResult", &JTWFreeGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &JTWFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &JTWFreeGameProcessLayout::ShowResult);
 }
 
 void JTWFreeGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
@@ -246,13 +250,14 @@ void JTWFreeGameProcessLayout::ShowResult(const std::string&, const engine::Boxe
   spinning_ = false;
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   reels.ShowLineEffect();
-  TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, "", engine::Boxed(whellsData_));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
+                            engine::Boxed(whellsData_));
   reels.ShowAwardEffect();
   engine::log::Info("WinNum:{}", WinNumber.ToString());
   themes::Later(*this, 1 / themes::TimeScale(), [this] {
     const std::string win = WinNumber.ToString();
-    TriggerManager::Broadcast("UpdateTotalWin", TriggerType::Trigger, win);
-    TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, win);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWin, TriggerType::Trigger, win);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, win);
     const std::vector<int32_t> panel = whellsData_.whell;
     if (currentOdd_ == engine::Decimal()) StartHitGame(panel);
     else themes::Later(*this, 2.2f, [this, panel] { StartHitGame(panel); });
@@ -336,7 +341,7 @@ void JTWFreeGameProcessLayout::StartHitGame(const std::vector<int32_t>& panelIco
   }
   UpdateFrameState();
   if (engine::GameObject* frame = _slotPanelFrame.Get()) frame->SetActive(true);
-  TriggerManager::Broadcast("slot006_003", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kSlot006_003, TriggerType::Trigger);
   HitProcess();
 }
 
@@ -361,8 +366,8 @@ void JTWFreeGameProcessLayout::HitProcess() {
   }
   if (_gokuOnPanel.empty()) {
     _allowHit = false;
-    TriggerManager::Broadcast("JTWFGHitGameOver", TriggerType::Trigger);
-    TriggerManager::Broadcast("slot006_002", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotJTW::FGHitGameEnd, TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot006_002, TriggerType::Trigger);
     if (engine::GameObject* frame = _slotPanelFrame.Get()) frame->SetActive(false);
     themes::Later(*this, DelayAfterVSEnd, [this] { StartFreeGame(); });
     return;
@@ -374,8 +379,8 @@ void JTWFreeGameProcessLayout::HitProcess() {
   JTWFGGukoElement* guko = _guko.Get();
   if (!guko) {
     // No hero on show: the strike hits at once.
-    TriggerManager::Broadcast("slot006_012", TriggerType::Trigger);
-    TriggerManager::Broadcast("slot006_013", TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot006_012, TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot006_013, TriggerType::Trigger);
     engine::Decimal money;
     Strike(money);
     ReportStrike(money);
@@ -407,8 +412,8 @@ void JTWFreeGameProcessLayout::Strike(engine::Decimal& money) {
 void JTWFreeGameProcessLayout::ReportStrike(const engine::Decimal& money) {
   themes::Later(*this, DelayAfterVSEnd, [money] {
     const std::string text = money.Truncate().ToString();
-    TriggerManager::Broadcast("UpdateTotalWin", TriggerType::Trigger, text);
-    TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, text);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWin, TriggerType::Trigger, text);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, text);
   });
 }
 
@@ -419,13 +424,13 @@ bool JTWFreeGameProcessLayout::CheckFGGameFinish() {
     themes::Later(*this, 2.5f, [this] {
       if (JTWFGGukoElement* guko = _guko.Get()) guko->Lose();
     });
-    TriggerManager::Broadcast("slot006_017", TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot006_017, TriggerType::Trigger);
     themes::Later(*this, 3.2f, [this] { GameEnd(); });
     return true;
   }
   if (n == 0) {
     _allowHit = false;
-    TriggerManager::Broadcast("slot006_016", TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot006_016, TriggerType::Trigger);
     themes::Later(*this, 2.2f, [this] { GameEnd(); });
   }
   return false;
@@ -439,7 +444,7 @@ void JTWFreeGameProcessLayout::GameEnd() {
   engine::log::Info("JTW free game total: {}", _totalWinInFG.ToString());
   if (TextScrollNumber* number = _endNumber.Get())
     number->ScrollNumber(_totalWinInFG.Truncate(), engine::Decimal::FromDouble(2.5), true, true, true);
-  TriggerManager::Broadcast("slot006_018", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kSlot006_018, TriggerType::Trigger);
 }
 
 void JTWFreeGameProcessLayout::OnProcessEnd() {
@@ -447,9 +452,9 @@ void JTWFreeGameProcessLayout::OnProcessEnd() {
   themes::SetSpinButtonShown(true);
   // The closing broadcasts come from the shared host a second later: they outlive the layout.
   DelayDoFunc::DelayInvoke(1, [] {
-    TriggerManager::Broadcast("CollectCoin", TriggerType::Trigger);
-    TriggerManager::Broadcast("FinalHighPayFinish", TriggerType::Trigger);
-    TriggerManager::Broadcast("slot006_001", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::CollectCoin, TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::FinalHighPayFinish, TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot006_001, TriggerType::Trigger);
   });
   // The flow has no way out of its free-spin states but "FreeGameEnd": without it the machine
   // would never spin again after the end panel.
@@ -467,7 +472,7 @@ void JTWFreeGameProcessLayout::SettleMent() {
   if (TextScrollNumber* number = _endNumber.Get())
     if (engine::ui::Text* text = number->textNumber.Get()) text->SetText(_totalWinInFG.ToString());
   themes::Later(*this, 5, [this] {
-    TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
     themes::FlowTrigger("FreeGameEnd");
     themes::SetBackButtonShown(true);
     std::function<void()> finish = std::move(_onFinish);

@@ -8,8 +8,10 @@
 #include "engine/routine.h"
 #include "engine/time.h"
 #include "engine/ui/input.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "net/client_socket.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/theme_support.h"
 
 namespace {
@@ -60,7 +62,7 @@ void JTWFGLineElement::SetStartPostion(engine::Vec3 pos) {
   themes::Later(*this, _stopDuration, [this, flight] {
     if (flight == flight_) StartToMove();
   });
-  TriggerManager::Broadcast("slot006_011", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kSlot006_011, TriggerType::Trigger);
   engine::log::Info("開始位置({}, {}) / 結束位置({}, {})", pos.x, pos.y, target.x, target.y);
 }
 
@@ -93,7 +95,7 @@ void JTWFGLineElement::MoveIcon(float dt) {
 
 void JTWFGLineElement::ElementDrop() {
   Fire(_anim.Get(), "End");
-  TriggerManager::Broadcast("slot006_015", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kSlot006_015, TriggerType::Trigger);
 }
 
 void JTWFGLineElement::TurnOnFloating() { SetFloatingActive(true); }
@@ -120,8 +122,8 @@ void JTWFGGukoElement::ReadFields(engine::Fields& fields) {
 void JTWFGGukoElement::Awake() { _instance = engine::Handle<JTWFGGukoElement>(this); }
 
 void JTWFGGukoElement::Start() {
-  hitGameOver_ =
-      TriggerManager::Connect("JTWFGHitGameOver", TriggerCallBack::Bind(this, &JTWFGGukoElement::CloseFloatingObj), {});
+  hitGameOver_ = TriggerManager::Connect(TriggerIDCollection::SlotJTW::FGHitGameEnd,
+                                         TriggerCallBack::Bind(this, &JTWFGGukoElement::CloseFloatingObj), {});
 }
 
 void JTWFGGukoElement::OnDestroy() {
@@ -137,7 +139,7 @@ void JTWFGGukoElement::StartHit(engine::Vec3 pos, std::function<void()> actOnHit
   Fire(_floatAnim.Get(), "win");
   _onHit = std::move(actOnHit);
   Fire(_anim.Get(), "Fight");
-  TriggerManager::Broadcast("slot006_012", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kSlot006_012, TriggerType::Trigger);
   const uint64_t strike = ++strike_;
   themes::Later(*this, _duration, [this, strike] {
     if (strike == strike_) Hit();
@@ -145,7 +147,7 @@ void JTWFGGukoElement::StartHit(engine::Vec3 pos, std::function<void()> actOnHit
 }
 
 void JTWFGGukoElement::Hit() {
-  TriggerManager::Broadcast("slot006_013", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kSlot006_013, TriggerType::Trigger);
   Fire(_stateAnim.Get(), "Hit");
   std::function<void()> onHit = std::move(_onHit);
   _onHit = {};

@@ -9,6 +9,7 @@
 #include "engine/time.h"
 #include "engine/ui/sprite.h"
 #include "framework/events/trigger_manager.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/theme_support.h"
 
 void OptionLayoutData::ReadFields(engine::Fields& f) {
@@ -183,7 +184,7 @@ bool StackOptionManager::ScrollToIndex(int32_t targetIndex, std::function<void()
   _resultDataIndex = targetIndex;
   CloseMask();
   InitMoveCycle();
-  TriggerManager::Broadcast("slot006_007", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kSlot006_007, TriggerType::Trigger);
   return true;
 }
 
@@ -287,7 +288,7 @@ void StackOptionManager::Move() {
     engine::log::Info("結束");
     OpenMask();
     EndScroll();
-    TriggerManager::Broadcast("slot006_008", TriggerType::Trigger);
+    TriggerManager::Broadcast(slot_events::kSlot006_008, TriggerType::Trigger);
   }
   if (StackOption* entering = GetOptionObject()) SetOption(*entering, GetDataIndexOnPosition(0), 0);
   _allowMoving = _continous && !stop;

@@ -5,12 +5,14 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel_control.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
 #include "slot/themes/mine/slot_pinning_obj_collect.h"
@@ -109,8 +111,10 @@ void MineAnyGameProcessLayout::JackExecute(std::shared_ptr<const BetResultData> 
 }
 
 void MineAnyGameProcessLayout::JackStart() {
-  themes::BindEvent(bindings_, this, "AutoFreeSpin", &MineAnyGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, "OnPinning", &MineAnyGameProcessLayout::OnPinning);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &MineAnyGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::OnPinning,
+                    &MineAnyGameProcessLayout::OnPinning);
   ShowCount();
   if (engine::Animator* flow = themes::SlotFlow())
     if (flow->GetBool("AutoSpin")) flow->SetBool("InFreeGame", true);
@@ -119,7 +123,9 @@ void MineAnyGameProcessLayout::JackStart() {
   const bool showTotal = betResult && betResult->ProcessFlag == 0;
   if (betResult && betResult->AGTimes == 7) {
     Request([this, showTotal](std::shared_ptr<const BetResultData> reply) {
-      if (showTotal) TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, WinNumber.ToString());
+      if (showTotal)
+        TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                                  WinNumber.ToString());
       if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetInitCurResult(reply);
       betResult = reply;
       if (SlotReelControl* control = Control()) control->InitReelCtl();
@@ -130,7 +136,9 @@ void MineAnyGameProcessLayout::JackStart() {
     return;
   }
   themes::FlowTrigger("SettlementFinish");
-  if (showTotal) TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, WinNumber.ToString());
+  if (showTotal)
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                              WinNumber.ToString());
   ShwoChangeScenePanel();
   themes::Later(*this, 3.5f, [this] { StartFreeGame(); });
 }
@@ -144,8 +152,10 @@ void MineAnyGameProcessLayout::Start() {
     JackStart();
     return;
   }
-  themes::BindEvent(bindings_, this, "AutoFreeSpin", &MineAnyGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, "ShowResult", &MineAnyGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &MineAnyGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &MineAnyGameProcessLayout::ShowResult);
   themes::Later(*this, 1, [this] {
     // The feature plays in its own mode on top of the one the chain pushed (the reels pin in it).
     if (_gameType == CurrentSlotGameType::InAG && !GameModeStack::Contains(CurrentSlotGameType::InAG)) {
@@ -162,7 +172,8 @@ void MineAnyGameProcessLayout::Start() {
   const int32_t machine = SlotUtility::CurrentMachine();
   if (machine == 113 && betResult && betResult->AGTimes == 7) {
     if (betResult->ProcessFlag == 0)
-      TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, WinNumber.ToString());
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                                WinNumber.ToString());
     Request([this](std::shared_ptr<const BetResultData> reply) {
       if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetInitCurResult(reply);
       betResult = reply;
@@ -175,7 +186,8 @@ void MineAnyGameProcessLayout::Start() {
   }
   if (machine == 114 && isFirst_) themes::FreeGameCount() = 3;
   else if (betResult && betResult->ProcessFlag == 0)
-    TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, WinNumber.ToString());
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                              WinNumber.ToString());
   themes::FlowTrigger("SettlementFinish");
   ShwoChangeScenePanel();
   themes::Later(*this, 2, [this] { StartFreeGame(); });
@@ -315,15 +327,16 @@ void MineAnyGameProcessLayout::ShowCollectEffect() {
 }
 
 void MineAnyGameProcessLayout::GameFinish() {
-  TriggerManager::Broadcast("slot009_001", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::Slot009_001, TriggerType::Trigger);
   themes::Later(*this, 1.5f, [this] { ShwoChangeScenePanel(); });
   themes::Later(*this, jackVariant_ ? 3.5f : 3.8f, [this] { Destroy(); });
 }
 
 void MineAnyGameProcessLayout::Destroy() {
-  TriggerManager::Broadcast("UpdateTotalWinForFG", TriggerType::Trigger, WinNumber.ToString());
-  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
-  if (jackVariant_) TriggerManager::Broadcast("DCG001_001", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, TriggerType::Trigger,
+                            WinNumber.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
+  if (jackVariant_) TriggerManager::Broadcast(slot_events::kDCG001_001, TriggerType::Trigger);
   themes::FlowTrigger("FreeGameEnd");
   std::function<void()> finish = std::move(_onFinish);
   _onFinish = nullptr;

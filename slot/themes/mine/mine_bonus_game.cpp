@@ -9,10 +9,12 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
 
@@ -25,7 +27,7 @@ void SlotMineBounsDiamond::ReadFields(engine::Fields& fields) {
 
 void SlotMineBounsDiamond::Awake() {
   if (!sprites.empty()) spriteIndex = engine::Random::Range(0, static_cast<int32_t>(sprites.size()));
-  themes::BindEvent(bindings_, this, "DestroyAllDiamond", &SlotMineBounsDiamond::DestroyAll);
+  themes::BindEvent(bindings_, this, slot_events::kDestroyAllDiamond, &SlotMineBounsDiamond::DestroyAll);
 }
 
 void SlotMineBounsDiamond::DestroyAll(const std::string&, const engine::Boxed&) { engine::Destroy(&gameObject()); }
@@ -69,7 +71,7 @@ void SlotMineBonusPlayer::OnTriggerEnter2D(engine::Collider2D& other) {
       particle->SetActive(false);
       particle->SetActive(true);
     }
-    TriggerManager::Broadcast("slot009_007", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::Slot009_007, TriggerType::Trigger);
     return;
   }
   game->SetPlayerMoveData(object.Name());
@@ -150,7 +152,7 @@ void MineBonusGameProcessLayout::Execute(std::shared_ptr<const BetResultData> re
 void MineBonusGameProcessLayout::Start() { FirstFrame(); }
 
 void MineBonusGameProcessLayout::FirstFrame() {
-  themes::BindEvent(bindings_, this, "StartBounsGame", &MineBonusGameProcessLayout::StartBounsGame);
+  themes::BindEvent(bindings_, this, slot_events::kStartBounsGame, &MineBonusGameProcessLayout::StartBounsGame);
   if (engine::GameObject* info = GameInfo.Get()) info->SetActive(false);
   backgroundSize = 18.25f;
   const std::pair<engine::Handle<engine::ui::Button>*, int32_t> picks[] = {
@@ -256,7 +258,7 @@ void MineBonusGameProcessLayout::SelectRail(int32_t railIndex, int32_t tartgetY)
 }
 
 void MineBonusGameProcessLayout::ResetRail(const BetResultData& result, int32_t selectIndex) {
-  TriggerManager::Broadcast("DestroyAllDiamond", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kDestroyAllDiamond, TriggerType::Trigger);
   if (engine::GameObject* all = RailAll.Get()) all->SetActive(false);
   for (int32_t i = 1; i <= 3 && i <= static_cast<int32_t>(RailsList.size()); ++i) {
     const auto& amounts = mineBounsGameData.BonusWin[static_cast<size_t>(i - 1)];
@@ -341,7 +343,7 @@ void MineBonusGameProcessLayout::SetPlayerMoveData(const std::string& targetStri
     startRun = false;
     finishing_ = true;
     TriggerPlayerAnimation("End");
-    TriggerManager::Broadcast("slot009_009", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::Slot009_009, TriggerType::Trigger);
     StartCoroutine(GameFinish());
   }
   themes::Later(*this, 0.05f, [this] { StartMovePlayer(); });
@@ -400,13 +402,15 @@ engine::Routine MineBonusGameProcessLayout::GameFinish() {
   SlotGameManager* session = SlotGameManager::Instance();
   engine::log::Info("GameFinish  totalMoney:   {0} ,  结算时的余额 blance : {1}", totalMoney.ToString(),
                     session ? session->_balance.ToString() : std::string("0"));
-  TriggerManager::Broadcast("UpdateTotalWinForBG", TriggerType::Trigger, totalMoney.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger,
+                            totalMoney.ToString());
   updateTotalUIWin += totalMoney;
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, updateTotalUIWin.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                            updateTotalUIWin.ToString());
   co_await engine::WaitForSeconds{5};
-  TriggerManager::Broadcast("BonusGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::BonusGameFinish, TriggerType::Trigger);
   co_await engine::WaitForSeconds{5};
-  TriggerManager::Broadcast("slot009_001", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::Slot009_001, TriggerType::Trigger);
   themes::SetBackButtonShown(true);
   engine::Destroy(&gameObject());
 }
@@ -415,22 +419,24 @@ engine::Routine MineBonusGameProcessLayout::GameFinish() {
 
 void TigerLionBonusGameProcessLayout::FirstFrame() {
   MineBonusGameProcessLayout::FirstFrame();
-  themes::Later(*this, 2.7f, [] { TriggerManager::Broadcast("TransitionsEffect", TriggerType::Trigger); });
+  themes::Later(*this, 2.7f, [] { TriggerManager::Broadcast(slot_events::kTransitionsEffect, TriggerType::Trigger); });
 }
 
 void TigerLionBonusGameProcessLayout::StartBounsGame(const std::string& s, const engine::Boxed& o) {
-  TriggerManager::Broadcast("TransitionsEffect", TriggerType::UnTrigger);
+  TriggerManager::Broadcast(slot_events::kTransitionsEffect, TriggerType::UnTrigger);
   MineBonusGameProcessLayout::StartBounsGame(s, o);
 }
 
 engine::Routine TigerLionBonusGameProcessLayout::GameFinish() {
-  TriggerManager::Broadcast("UpdateTotalWinForBG", TriggerType::Trigger, totalMoney.ToString());
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, totalMoney.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger,
+                            totalMoney.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                            totalMoney.ToString());
   co_await engine::WaitForSeconds{4};
-  TriggerManager::Broadcast("TransitionsEffect", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kTransitionsEffect, TriggerType::Trigger);
   co_await engine::WaitForSeconds{1};
   // The player strip hidden at the start comes back with the main game.
   ShowStrip(true);
-  TriggerManager::Broadcast("BonusGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::BonusGameFinish, TriggerType::Trigger);
   engine::Destroy(&gameObject());
 }

@@ -8,6 +8,7 @@
 #include "engine/math.h"
 #include "engine/time.h"
 #include "engine/ui/text.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 
 namespace {
@@ -73,7 +74,7 @@ engine::Routine SlotPinningObjCollect::CollectGoldMoney() {
   engine::GameObject* glow = nullptr;
   if (cell && getLightObj_) glow = engine::Instantiate(getLightObj_, &cell->transform(), false);
   engine::Handle<engine::GameObject> glowHandle(glow);
-  TriggerManager::Broadcast("CollectSFX", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameSoundID::CollectSFX, TriggerType::Trigger);
   co_await engine::WaitForSeconds{0.6f};
   if (glowHandle) engine::Destroy(glowHandle.Get());
   // The light starts at the amount and flies to the target in `speed` seconds.
@@ -102,7 +103,7 @@ engine::Routine SlotPinningObjCollect::CollectGoldMoney() {
   if (emission_LightObj2 && targetTrans)
     burst =
         engine::Handle<engine::GameObject>(engine::Instantiate(emission_LightObj2, &targetTrans->transform(), false));
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, front.amount);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, front.amount);
   if (!pinningObjList.empty()) pinningObjList.erase(pinningObjList.begin());
   co_await engine::WaitForSeconds{1};
   if (burst) engine::Destroy(burst.Get());

@@ -5,9 +5,11 @@
 
 #include "engine/fields.h"
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/designer_spins.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
@@ -27,8 +29,10 @@ void PiratesFreeGameProcessLayout::Init() {
 }
 
 void PiratesFreeGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, "AutoFreeSpin", &PiratesFreeGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, "ShowResult", &PiratesFreeGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &PiratesFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &PiratesFreeGameProcessLayout::ShowResult);
 }
 
 void PiratesFreeGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
@@ -56,9 +60,10 @@ void PiratesFreeGameProcessLayout::OnClickFreeGame(int32_t i) {
   if (SlotPiratesCollectController* gold = SlotPiratesCollectController::instance) gold->UnBindEvent();
   IsClick = true;
   if (engine::Animator* own = animator.Get()) own->SetTrigger("Ready");
-  TriggerManager::Broadcast("SetGameLevel", TriggerType::Trigger, "", engine::Boxed(BetLadder::LevelID()));
-  TriggerManager::Broadcast("slot008_002", TriggerType::Trigger);
-  TriggerManager::Broadcast("slot008_009", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::SetGameLevel, TriggerType::Trigger, "",
+                            engine::Boxed(BetLadder::LevelID()));
+  TriggerManager::Broadcast(slot_events::kSlot008_002, TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kSlot008_009, TriggerType::Trigger);
   themes::FreeGameCount() += i;
   ShowCount();
   themes::Later(*this, 2, [this] {
@@ -100,9 +105,10 @@ void PiratesFreeGameProcessLayout::StopFreeSpin() { themes::ReelsOf(reelControl.
 void PiratesFreeGameProcessLayout::ShowResult(const std::string&, const engine::Boxed&) {
   if (!spinning_) return;
   spinning_ = false;
-  TriggerManager::Broadcast("StopSpin", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::StopSpin, TriggerType::Trigger);
   themes::ReelsOf(reelControl.Get()).ShowAwardEffect();
-  TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, "", engine::Boxed(whellsData));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
+                            engine::Boxed(whellsData));
   themes::ReportFreeSpinWin(*this, 2 / themes::TimeScale(), "UpdateTotalWin", true, WinNumber, TotalWin, isAuto,
                             autoDelayTime);
 }
@@ -124,8 +130,8 @@ void PiratesFreeGameProcessLayout::FreeGameEnd() {
     return;
   }
   themes::FlowTrigger("FreeGameEnd");
-  TriggerManager::Broadcast("slot008_001", TriggerType::Trigger);
-  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kSlot008_001, TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   themes::SetBackButtonShown(true);
   if (SlotPiratesCollectController* gold = SlotPiratesCollectController::instance) gold->BindEvent();
   std::function<void()> finish = std::move(_onFinish);

@@ -5,6 +5,7 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/ui/sprite.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/reels/slot_line_manager.h"
 #include "slot/reels/slot_reel.h"
@@ -63,9 +64,12 @@ void SlotPiratesCollectController::OnDestroy() {
 }
 
 void SlotPiratesCollectController::BindEvent() {
-  themes::BindEvent(bindings_, this, "SetGameLevel", &SlotPiratesCollectController::SetLvFrameState);
-  themes::BindEvent(bindings_, this, "ShowAwardIcon", &SlotPiratesCollectController::ShowResult);
-  themes::BindEvent(bindings_, this, "StopSpin", &SlotPiratesCollectController::StopSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameUI::SetGameLevel,
+                    &SlotPiratesCollectController::SetLvFrameState);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameUI::ShowAwardIcon,
+                    &SlotPiratesCollectController::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameManager::StopSpin,
+                    &SlotPiratesCollectController::StopSpin);
 }
 
 void SlotPiratesCollectController::UnBindEvent() {

@@ -9,6 +9,7 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "engine/ui/sprite.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/themes/common/theme_support.h"
@@ -307,7 +308,8 @@ void SherlockBonusGameProcessLayout::EndGame() {
   if (_endGamePanel) _endGamePanel->SetActive(true);
   const engine::Decimal prize(_resultMoney);
   if (_scrollNum) _scrollNum->ScrollNumber(prize, engine::Decimal::FromDouble(2.5), false, true, true);
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, std::to_string(_resultMoney));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                            std::to_string(_resultMoney));
   themes::Later(*this, 5, [this, prize] {
     if (SlotGameManager* session = SlotGameManager::Instance()) session->OnBonusGameFinish(prize);
     engine::Destroy(&gameObject());

@@ -4,6 +4,7 @@
 
 #include "engine/fields.h"
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
@@ -47,8 +48,10 @@ void SherlockFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData>
 }
 
 void SherlockFreeGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, "AutoFreeSpin", &SherlockFreeGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, "ShowResult", &SherlockFreeGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &SherlockFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &SherlockFreeGameProcessLayout::ShowResult);
   if (themes::FreeGameCount() <= 0) themes::FreeGameCount() += FreeGameCount;
   ShowCount();
   if (isAuto)
@@ -96,9 +99,10 @@ void SherlockFreeGameProcessLayout::StopFreeSpin() { themes::ReelsOf(reelControl
 void SherlockFreeGameProcessLayout::ShowResult(const std::string&, const engine::Boxed&) {
   if (!spinning_) return;  // the reels stopped for someone else
   spinning_ = false;
-  TriggerManager::Broadcast("StopSpin", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::StopSpin, TriggerType::Trigger);
   themes::ReelsOf(reelControl.Get()).ShowAwardEffect();
-  TriggerManager::Broadcast("ShowAwardIcon", TriggerType::Trigger, "", engine::Boxed(whellsData));
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
+                            engine::Boxed(whellsData));
   // The spin's win reaches the round total only; the feature's total goes to the session once,
   // at the end.
   themes::ReportFreeSpinWin(*this, 2 / themes::TimeScale(), "UpdateTotalWin", false, WinNumber, TotalWin, isAuto,
@@ -110,7 +114,7 @@ void SherlockFreeGameProcessLayout::SettleMent() {
   ended_ = true;
   engine::log::Info("TotalWin{}", TotalWin.ToString());
   if (SlotGameManager* session = SlotGameManager::Instance()) session->OnFreeGameFinish(TotalWin);
-  else TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  else TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   themes::SetBackButtonShown(true);
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();

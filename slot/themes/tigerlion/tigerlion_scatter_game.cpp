@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/routine.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
@@ -62,9 +63,12 @@ void TigerLionScatterGameProcessLayout::RandomWheelImage() {
 }
 
 void TigerLionScatterGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, "AutoFreeSpin", &TigerLionScatterGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, "OnPinning", &TigerLionScatterGameProcessLayout::OnPinning);
-  themes::BindEvent(bindings_, this, "ShowResult", &TigerLionScatterGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &TigerLionScatterGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::OnPinning,
+                    &TigerLionScatterGameProcessLayout::OnPinning);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &TigerLionScatterGameProcessLayout::ShowResult);
 }
 
 void TigerLionScatterGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
@@ -216,7 +220,7 @@ void TigerLionScatterGameProcessLayout::GameFinish() {
 
 void TigerLionScatterGameProcessLayout::Destroy() {
   themes::FlowTrigger("FreeGameEnd");
-  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   themes::SetBackButtonShown(true);
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();

@@ -6,10 +6,12 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/ui/sprite.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
 
@@ -109,7 +111,7 @@ void XmasBounsGameBall::ClickBall() {
     if (!reply) return;
     betResult = reply;
     if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetInitCurResult(reply);
-    TriggerManager::Broadcast("UpdatePanlType", TriggerType::Trigger, "", engine::Boxed(reply));
+    TriggerManager::Broadcast(slot_events::kUpdatePanlType, TriggerType::Trigger, "", engine::Boxed(reply));
     UpdateBall();
   };
   SlotGameManager* session = SlotGameManager::Instance();
@@ -131,21 +133,22 @@ void XmasBounsGameBall::UpdateBall() {
   bool showText = true;
   if (IsMoney(ballMoney)) {
     if (text_Money) text_Money->SetText(amount.ToString());
-    TriggerManager::Broadcast("BounsGameGetMoney", TriggerType::Trigger, amount.ToString());
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::BounsGameGetMoney, TriggerType::Trigger,
+                              amount.ToString());
   } else if (ballMoney == 0) {
     if (image_Result) image_Result->SetSprite(engine::ui::SpriteAtlasLibrary::FindSprite(sprite_GameOver));
     effect = loseEffect;
     showText = false;
     if (image_Crack) image_Crack->gameObject().SetActive(true);
-    TriggerManager::Broadcast("BounsGameOver", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::BounsGameOver, TriggerType::Trigger);
   } else if (ballMoney == 1) {
     if (image_Result) image_Result->SetSprite(engine::ui::SpriteAtlasLibrary::FindSprite(sprite_UpStair));
     showText = false;
-    TriggerManager::Broadcast("BounsGameUpStair", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::BounsGameUpStair, TriggerType::Trigger);
   } else {
     if (image_Result) image_Result->SetSprite(engine::ui::SpriteAtlasLibrary::FindSprite(sprite_StarMask));
     if (text_Money) text_Money->SetText("x" + std::to_string(ballMoney));
-    TriggerManager::Broadcast("BounsGameGetAllBonus", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::BounsGameGetAllBonus, TriggerType::Trigger);
   }
   if (effect) engine::Instantiate(effect, &transform(), false);
   themes::Later(*this, 0.5f, [this, showText] {
@@ -209,7 +212,7 @@ void XmasBonusGameProcessLayout::Execute(std::shared_ptr<const BetResultData> re
 
 void XmasBonusGameProcessLayout::Start() {
   panelBinding_ = TriggerManager::Connect(
-      "UpdatePanlType",
+      slot_events::kUpdatePanlType,
       TriggerCallBack::Bound(static_cast<engine::Component*>(this),
                              [this](const std::string& s, const engine::Boxed& o) { UpdatePanelType(s, o); }),
       {});
@@ -217,16 +220,22 @@ void XmasBonusGameProcessLayout::Start() {
   if (gameInfo) gameInfo->SetActive(false);
   themes::Later(*this, 2, [this] {
     if (curResult && curResult->ProcessFlag == 0)
-      TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, totalMoney.ToString());
-    TriggerManager::Broadcast("UpdateTotalWinForBG", TriggerType::Trigger, totalMoney.ToString());
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                                totalMoney.ToString());
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger,
+                              totalMoney.ToString());
     if (gameInfo) gameInfo->SetActive(true);
     if (curResult && curResult->blance > 0)
       SlotGameManager::UpdateTopUI(engine::Decimal::FromDouble(curResult->blance));
   });
-  themes::BindEvent(bindings_, this, "BounsGameOver", &XmasBonusGameProcessLayout::BounsGameOver);
-  themes::BindEvent(bindings_, this, "BounsGameUpStair", &XmasBonusGameProcessLayout::BounsGameUpStair);
-  themes::BindEvent(bindings_, this, "BounsGameGetMoney", &XmasBonusGameProcessLayout::BounsGameGetMoney);
-  themes::BindEvent(bindings_, this, "BounsGameGetAllBonus", &XmasBonusGameProcessLayout::BonusGetAllBall);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::BounsGameOver,
+                    &XmasBonusGameProcessLayout::BounsGameOver);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::BounsGameUpStair,
+                    &XmasBonusGameProcessLayout::BounsGameUpStair);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::BounsGameGetMoney,
+                    &XmasBonusGameProcessLayout::BounsGameGetMoney);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::BounsGameGetAllBonus,
+                    &XmasBonusGameProcessLayout::BonusGetAllBall);
   SlotGameManager* session = SlotGameManager::Instance();
   if (!session || session->BonusGameCount == 0) xmasBounsGameData = GetBallData();
   hasData = true;
@@ -311,8 +320,8 @@ void XmasBonusGameProcessLayout::OpenLevel(int32_t level) {
 
 void XmasBonusGameProcessLayout::BounsGameGetMoney(const std::string& s, const engine::Boxed&) {
   totalMoney += ParseAmount(s);
-  TriggerManager::Broadcast("UpdateTotalWinForBG", TriggerType::Trigger, s);
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, s);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger, s);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, s);
 }
 
 void XmasBonusGameProcessLayout::BounsGameUpStair(const std::string&, const engine::Boxed&) {
@@ -338,8 +347,10 @@ void XmasBonusGameProcessLayout::BonusGetAllBall(const std::string&, const engin
   const auto& table = xmasBounsGameData.BallMoney;
   const int32_t m = table.size() >= 5 && !table[4].empty() ? table[4][0] : 5;
   totalMoney = totalMoney * engine::Decimal(m - 1);
-  TriggerManager::Broadcast("UpdateTotalWinForBG", TriggerType::Trigger, totalMoney.ToString());
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, totalMoney.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger,
+                            totalMoney.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                            totalMoney.ToString());
   GameFinish();
 }
 
@@ -347,7 +358,7 @@ void XmasBonusGameProcessLayout::GameFinish() {
   if (finishing_) return;
   finishing_ = true;
   themes::Later(*this, 3, [this] {
-    TriggerManager::Broadcast("BonusGameFinish", TriggerType::Trigger);
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::BonusGameFinish, TriggerType::Trigger);
     panelBinding_.Reset();
     engine::Destroy(&gameObject());
   });

@@ -4,6 +4,7 @@
 
 #include "engine/fields.h"
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_game_config.h"
@@ -73,9 +74,12 @@ void ZeusBonusGameProcessLayout::Execute(std::shared_ptr<const BetResultData> /*
 }
 
 void ZeusBonusGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, "AutoBonusSpin", &ZeusBonusGameProcessLayout::AutoSpin);
-  themes::BindEvent(bindings_, this, "OnPinning", &ZeusBonusGameProcessLayout::OnPinning);
-  themes::BindEvent(bindings_, this, "ShowResult", &ZeusBonusGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoBonusSpin,
+                    &ZeusBonusGameProcessLayout::AutoSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::OnPinning,
+                    &ZeusBonusGameProcessLayout::OnPinning);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &ZeusBonusGameProcessLayout::ShowResult);
   SlotGameManager* session = SlotGameManager::Instance();
   whellsIndex = session ? session->whellsIndex : 0;
   // The main game's last wheel stands on the reels, final and pinned, before the first re-spin.
@@ -89,8 +93,8 @@ void ZeusBonusGameProcessLayout::Start() {
       control->PinningObjects();
     }
   });
-  TriggerManager::Broadcast("ResetTotalWinForBG", TriggerType::Trigger);
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::ResetTotalWinForBG, TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, "-1");
 }
 
 void ZeusBonusGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
@@ -159,8 +163,11 @@ void ZeusBonusGameProcessLayout::ShowResult(const std::string&, const engine::Bo
   const float t = themes::ReelsOf(reelControl.Get()).ShowLineEffect();
   themes::Later(*this, t / themes::TimeScale(), [this] {
     TotalWin += WinNumber;
-    TriggerManager::Broadcast("UpdateTotalWinForBG", TriggerType::Trigger, WinNumber.ToString());
-    if (BonusGameCount() <= 0) TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, TotalWin.ToString());
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, TriggerType::Trigger,
+                              WinNumber.ToString());
+    if (BonusGameCount() <= 0)
+      TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                                TotalWin.ToString());
     WinNumber = engine::Decimal();
     themes::FlowTrigger("ShowResult");
     if (isAuto)
@@ -181,12 +188,12 @@ void ZeusBonusGameProcessLayout::Destroy() {
   if (engine::Animator* flow = themes::SlotFlow()) flow->SetBool("BonusSpin", false);
   themes::FlowTrigger("BonusGameEnd");
   if (SlotGameManager* session = SlotGameManager::Instance()) session->whellsIndex = 0;
-  TriggerManager::Broadcast("SetSlotConfig", TriggerType::Trigger);
-  TriggerManager::Broadcast("BonusGameFinish", TriggerType::Trigger);
-  TriggerManager::Broadcast("SetFreeGameWheels", TriggerType::Trigger, "",
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::SetSlotConfig, TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::BonusGameFinish, TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::SetFreeGameWheels, TriggerType::Trigger, "",
                             engine::Boxed(WhellsData(whellsDataForPinning)));
   if (themes::FreeGameCount() == 0) {
-    TriggerManager::Broadcast("SetMainGameWheels", TriggerType::Trigger, "",
+    TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::SetMainGameWheels, TriggerType::Trigger, "",
                               engine::Boxed(WhellsData(whellsDataForPinning)));
     engine::log::Info(">>> SetMainGameWheels");
   }

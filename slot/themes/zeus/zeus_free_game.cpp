@@ -4,11 +4,13 @@
 
 #include "engine/fields.h"
 #include "engine/log.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel_control.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/designer_spins.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
@@ -57,11 +59,15 @@ void ZeusFreeGameProcessLayout::SwitchConfig() {
 }
 
 void ZeusFreeGameProcessLayout::Start() {
-  themes::BindEvent(bindings_, this, "AutoFreeSpin", &ZeusFreeGameProcessLayout::AutoFreeSpin);
-  themes::BindEvent(bindings_, this, "SetFreeGameWheels", &ZeusFreeGameProcessLayout::SetFreeGameWheels);
-  themes::BindEvent(bindings_, this, "ReCallFreeSpin", &ZeusFreeGameProcessLayout::ReStartFreeGame);
-  themes::BindEvent(bindings_, this, "ShowResult", &ZeusFreeGameProcessLayout::ShowResult);
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, "-1");
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+                    &ZeusFreeGameProcessLayout::AutoFreeSpin);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::SetFreeGameWheels,
+                    &ZeusFreeGameProcessLayout::SetFreeGameWheels);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotGameFreeGame::ReCallFreeSpin,
+                    &ZeusFreeGameProcessLayout::ReStartFreeGame);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
+                    &ZeusFreeGameProcessLayout::ShowResult);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, "-1");
 }
 
 void ZeusFreeGameProcessLayout::OnProcessDestroy() {
@@ -113,7 +119,8 @@ void ZeusFreeGameProcessLayout::SetFreeGameWheels(const std::string&, const engi
 
 void ZeusFreeGameProcessLayout::ReStartFreeGame(const std::string&, const engine::Boxed&) {
   if (ended_) return;
-  TriggerManager::Broadcast("UpdateTotalWinUI", TriggerType::Trigger, TotalWin.ToString());
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger,
+                            TotalWin.ToString());
   if (isAuto) themes::Later(*this, 1, [] { themes::FlowTrigger("FreeSpin"); });
 }
 
@@ -162,8 +169,8 @@ void ZeusFreeGameProcessLayout::SettleMent() {
 
 void ZeusFreeGameProcessLayout::Destroy() {
   themes::FlowTrigger("FreeGameEnd");
-  TriggerManager::Broadcast("FreeGameFinish", TriggerType::Trigger);
-  TriggerManager::Broadcast("slot005_001", TriggerType::Trigger);
+  TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
+  TriggerManager::Broadcast(slot_events::kSlot005_001, TriggerType::Trigger);
   themes::SetBackButtonShown(true);
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
