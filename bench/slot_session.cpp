@@ -131,7 +131,7 @@ void BM_SpinCycle60FpsPerFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   }
 }
-BENCHMARK(BM_SpinCycle60FpsPerFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpinCycle60FpsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 
