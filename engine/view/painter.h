@@ -63,6 +63,7 @@ struct PaintStats {
   int placeholders = 0;  ///< images drawn as a filled rectangle (no picture, or no sprite)
   int texts = 0;         ///< text labels drawn
   int shapes = 0;        ///< world shapes drawn
+  int covered = 0;       ///< interface graphics not drawn: an opaque image above hides them whole
 };
 
 /// Draws the engine's current world into a picture.
