@@ -61,6 +61,7 @@ void BM_PaintLobby1280x720(benchmark::State& state) {
   const auto& s = painter.Stats();
   state.counters["texts"] = s.texts;
   state.counters["images"] = s.pictures + s.placeholders;
+  state.counters["covered"] = s.covered;
 }
 BENCHMARK(BM_PaintLobby1280x720)->Unit(benchmark::kMillisecond);
 

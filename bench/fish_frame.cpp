@@ -2,11 +2,21 @@
 // canvas proxies, 100 bullets bouncing across the canvas, every bullet touching a proxy reporting
 // the hit to the local result simulation, whose answer the registry applies (target: at most
 // 0.3 ms per frame on one core). The table is the shipped fish layer template. Logging off.
+//
+// The same program measures the table's contact step alone (the engine's contact world stepping
+// the 400 shapes, its handlers included) against a bare loop over Box2D's dynamic tree that replays
+// the very shapes and poses the table's step saw, frame by frame, and reports the same touches
+// (target: the table's step within 3 x of the bare loop).
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/log.h"
@@ -14,6 +24,7 @@
 #include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/scene_data.h"
+#include "engine/world.h"
 #include "fish/fish_types.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/fish_table_port.h"
@@ -76,6 +87,7 @@ class BenchTable : public FishTablePort {
 /// A bouncing bullet that reports the fish it touches.
 class BenchBullet : public engine::Component {
  public:
+  static inline long enters = 0;
   engine::Vec3 velocity{};
   void Update() override {
     engine::Vec3 p = transform().localPosition + velocity * (1.f / 60.f);
@@ -84,6 +96,7 @@ class BenchBullet : public engine::Component {
     transform().localPosition = p;
   }
   void OnTriggerEnter2D(engine::Collider2D& other) override {
+    ++enters;
     auto* proxy = other.gameObject().GetComponent<Fish2DCollider>();
     if (!proxy || !proxy->fish || !Simulation_Control::Instance) return;
     fish::HitDataRequest h;
@@ -99,53 +112,234 @@ const char* AssetsDir() {
   return env ? env : "assets";
 }
 
-void BM_FishTable300Fish100Bullets(benchmark::State& state) {
-  engine::log::SetEnabled(false);
-  engine::Resources::SetRoot(AssetsDir());
-  RegisterFrameworkTypes();
-  engine::RegisterPhysics2DComponents(engine::ComponentRegistry::Instance());
-  RegisterFishTypes();
-  engine::ComponentRegistry::Instance().Register<BenchBullet>("BenchBullet");
-  TriggerManager::BindedTriggers().clear();
+// The shipped fish layer with 300 fish in 60 groups and 100 bouncing bullets, run 30 frames in.
+/// Logging off, the assets' root and the component types, before the table's members are made.
+struct Registered {
+  Registered() {
+    engine::log::SetEnabled(false);
+    engine::Resources::SetRoot(AssetsDir());
+    RegisterFrameworkTypes();
+    engine::RegisterPhysics2DComponents(engine::ComponentRegistry::Instance());
+    RegisterFishTypes();
+    engine::ComponentRegistry::Instance().Register<BenchBullet>("BenchBullet");
+  }
+};
+
+struct Table {
+  Registered registered;
   engine::ManualClock clock;
-  engine::Application app(&clock);
-  BenchTable table(clock);
-  SetFishTablePort(&table);
-  engine::GameObject* root = engine::Instantiate(engine::TemplateRef("FishGame/FishTable/FishLayer"));
-  auto* registry = root->GetComponent<FishManager>();
-  engine::GameObject* canvas = registry->FishPool_2D.Get();
-  auto* sim = root->GetComponent<Simulation_Control>();
-  sim->RTP = 0;  // hits are answered and applied, the fish stay for the next frame
-  app.Tick();
-  const int64_t now = table.Timestamp();
-  int id = 0;
-  for (int g = 0; g < 60; ++g) {
-    auto d = std::make_shared<FishData>();
-    d->GroupID = 1;
-    d->PathID = 1 + g % 6;
-    d->PathStartTime = now - (g / 6) * 54;  // ten groups a path, spread along it
-    d->PathEndTime = d->PathStartTime + 600;
-    for (int i = 0; i < 5; ++i) d->Fishmodeldata.push_back({10001, {"2"}, false, std::to_string(++id)});
-    TriggerManager::Broadcast("8FishData", TriggerType::Trigger, {}, engine::Boxed(d));
+  engine::Application app{&clock};
+  BenchTable port{clock};
+  FishManager* registry = nullptr;
+  Simulation_Control* sim = nullptr;
+  std::vector<engine::CircleCollider2D*> bullets;
+
+  Table() {
+    TriggerManager::BindedTriggers().clear();
+    SetFishTablePort(&port);
+    engine::GameObject* root = engine::Instantiate(engine::TemplateRef("FishGame/FishTable/FishLayer"));
+    registry = root->GetComponent<FishManager>();
+    engine::GameObject* canvas = registry->FishPool_2D.Get();
+    sim = root->GetComponent<Simulation_Control>();
+    sim->RTP = 0;  // hits are answered and applied, the fish stay for the next frame
+    app.Tick();
+    const int64_t now = port.Timestamp();
+    int id = 0;
+    for (int g = 0; g < 60; ++g) {
+      auto d = std::make_shared<FishData>();
+      d->GroupID = 1;
+      d->PathID = 1 + g % 6;
+      d->PathStartTime = now - (g / 6) * 54;  // ten groups a path, spread along it
+      d->PathEndTime = d->PathStartTime + 600;
+      for (int i = 0; i < 5; ++i) d->Fishmodeldata.push_back({10001, {"2"}, false, std::to_string(++id)});
+      TriggerManager::Broadcast("8FishData", TriggerType::Trigger, {}, engine::Boxed(d));
+    }
+    for (int i = 0; i < 100; ++i) {
+      engine::GameObject* b = engine::GameObject::Create("bullet", &canvas->transform());
+      b->transform().localPosition = {-600.f + 12.f * i, -340.f + 6.8f * i, 0};
+      b->AddComponent<BenchBullet>()->velocity = {(i % 2 ? 1.f : -1.f) * 800.f * 0.6f, (i % 3 ? 1.f : -1.f) * 480.f};
+      auto* c = b->AddComponent<engine::CircleCollider2D>();
+      c->SetRadius(8);
+      c->SetTrigger(true);
+      bullets.push_back(c);
+    }
+    for (int i = 0; i < 30; ++i) app.Tick();
   }
-  for (int i = 0; i < 100; ++i) {
-    engine::GameObject* b = engine::GameObject::Create("bullet", &canvas->transform());
-    b->transform().localPosition = {-600.f + 12.f * i, -340.f + 6.8f * i, 0};
-    b->AddComponent<BenchBullet>()->velocity = {(i % 2 ? 1.f : -1.f) * 800.f * 0.6f, (i % 3 ? 1.f : -1.f) * 480.f};
-    auto* c = b->AddComponent<engine::CircleCollider2D>();
-    c->SetRadius(8);
-    c->SetTrigger(true);
-  }
-  for (int i = 0; i < 30; ++i) app.Tick();
-  if (registry->fish_dic.size() != 300) state.SkipWithError("the table does not hold 300 fish");
-  for (auto _ : state) app.Tick();
-  state.counters["fish"] = static_cast<double>(registry->fish_dic.size());
+  ~Table() { SetFishTablePort(nullptr); }
+  bool Full() const { return registry->fish_dic.size() == 300; }
+};
+
+void BM_FishTable300Fish100Bullets(benchmark::State& state) {
+  Table t;
+  if (!t.Full()) state.SkipWithError("the table does not hold 300 fish");
+  const long hits0 = t.sim->transaction_count;
+  for (auto _ : state) t.app.Tick();
+  state.counters["fish"] = static_cast<double>(t.registry->fish_dic.size());
   state.counters["hits"] =
-      benchmark::Counter(static_cast<double>(sim->transaction_count), benchmark::Counter::kAvgIterations);
-  SetFishTablePort(nullptr);
+      benchmark::Counter(static_cast<double>(t.sim->transaction_count - hits0), benchmark::Counter::kAvgIterations);
 }
 // 2,000 frames: 33 s of table time, within the life of every group.
 BENCHMARK(BM_FishTable300Fish100Bullets)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// ---- the contact step against a bare dynamic-tree loop ----
+
+/// One shape as the contact step saw it: a box (centre, angle, half size) or a circle.
+struct ShapePose {
+  float x, y, angle, hx, hy;  // a circle has hy < 0 and radius hx
+};
+/// The poses of every frame the table's contact step ran: bullets first, then the fish proxies.
+struct Trace {
+  int bullets = 0;
+  std::vector<std::vector<ShapePose>> frames;
+  double tableEnters = 0;    // per frame
+  double tableTouching = 0;  // after the last frame
+};
+Trace& RecordedTrace() {
+  static Trace trace;
+  return trace;
+}
+
+constexpr int kContactFrames = 2000;
+
+ShapePose PoseOf(const engine::Collider2D& c) {
+  const engine::Transform& t = c.transform();
+  const engine::Vec3 s = t.LossyScale();
+  const engine::Vec3 off = t.Rotation() * engine::Vec3{c.Offset().x * s.x, c.Offset().y * s.y, 0};
+  const engine::Vec3 p = t.Position() + off;
+  if (const auto* circle = dynamic_cast<const engine::CircleCollider2D*>(&c))
+    return {p.x, p.y, 0, circle->Radius() * std::max(std::abs(s.x), std::abs(s.y)), -1};
+  const auto* box = static_cast<const engine::BoxCollider2D*>(&c);
+  return {p.x, p.y, t.Rotation().EulerAngles().z * 0.017453292f, 0.5f * box->Size().x * std::abs(s.x),
+          0.5f * box->Size().y * std::abs(s.y)};
+}
+
+// The table's contact step alone, timed from the start of the contacts phase to its end, with
+// every shape's pose recorded (untimed) for the bare loop below.
+void BM_TableContactStep(benchmark::State& state) {
+  Table t;
+  if (!t.Full()) state.SkipWithError("the table does not hold 300 fish");
+  std::vector<engine::Collider2D*> shapes(t.bullets.begin(), t.bullets.end());
+  for (const auto& [id, fish] : t.registry->fish_dic)
+    if (const Fish* f = fish.Get())
+      if (const engine::GameObject* proxy = f->Fish2D.Get())
+        if (auto* box = proxy->GetComponent<engine::BoxCollider2D>()) shapes.push_back(box);
+  Trace& trace = RecordedTrace();
+  trace = {};
+  trace.bullets = static_cast<int>(t.bullets.size());
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start;
+  double stepSeconds = 0;
+  auto before = t.app.world().ConnectHook(engine::Phase::Contacts, [&] {
+    std::vector<ShapePose> frame;
+    frame.reserve(shapes.size());
+    for (const engine::Collider2D* c : shapes) frame.push_back(PoseOf(*c));
+    trace.frames.push_back(std::move(frame));
+    start = Clock::now();
+  });
+  auto after = t.app.world().ConnectHook(
+      engine::Phase::Animators, [&] { stepSeconds = std::chrono::duration<double>(Clock::now() - start).count(); });
+  BenchBullet::enters = 0;
+  for (auto _ : state) {
+    t.app.Tick();
+    state.SetIterationTime(stepSeconds);
+  }
+  trace.tableEnters = static_cast<double>(BenchBullet::enters) / static_cast<double>(state.iterations());
+  trace.tableTouching = t.app.world().Contacts2D().TouchingCount();
+  state.counters["shapes"] = static_cast<double>(shapes.size());
+  state.counters["enters/frame"] = trace.tableEnters;
+  state.counters["touching"] = trace.tableTouching;
+}
+BENCHMARK(BM_TableContactStep)->Unit(benchmark::kMicrosecond)->Iterations(kContactFrames)->UseManualTime();
+
+/// Counts what the bare loop reports, as the table's handlers are called.
+struct Heard {
+  long enters = 0, stays = 0, exits = 0;
+};
+
+// The bare loop: two Box2D dynamic trees (bullets, fish proxies); each frame every shape is moved
+// in its tree, each bullet queries the fish tree with its box, candidates are tested with the exact
+// shapes, and the sorted list of touching pairs against the last frame's gives enter, stay and exit.
+void BM_BareDynamicTreeSameWork(benchmark::State& state) {
+  const Trace& trace = RecordedTrace();
+  if (trace.frames.empty()) {
+    state.SkipWithError("run BM_TableContactStep first (it records the poses)");
+    return;
+  }
+  const int n = static_cast<int>(trace.frames.front().size());
+  const int nb = trace.bullets;
+  struct Body {
+    b2CircleShape circle;
+    b2PolygonShape box;
+    b2Transform xf;
+    b2AABB aabb;
+    b2Vec2 center;
+    int proxy = -1;
+    bool isCircle = false;
+  };
+  std::vector<Body> bodies(static_cast<std::size_t>(n));
+  b2DynamicTree bulletTree, fishTree;
+  std::vector<uint32_t> touching, last;
+  Heard heard;
+  auto place = [&](Body& b, const ShapePose& p) {
+    b.isCircle = p.hy < 0;
+    b.center.Set(p.x, p.y);
+    if (b.isCircle) {
+      b.circle.m_radius = p.hx;
+      b.xf.Set(b.center, 0);
+      b.aabb.lowerBound.Set(p.x - p.hx, p.y - p.hx);
+      b.aabb.upperBound.Set(p.x + p.hx, p.y + p.hx);
+    } else {
+      b.box.SetAsBox(p.hx, p.hy);
+      b.xf.Set(b.center, p.angle);
+      b.box.ComputeAABB(&b.aabb, b.xf, 0);
+    }
+  };
+  std::size_t frame = 0;
+  for (auto _ : state) {
+    const std::vector<ShapePose>& poses = trace.frames[frame];
+    frame = (frame + 1) % trace.frames.size();
+    for (int i = 0; i < n; ++i) {
+      Body& b = bodies[static_cast<std::size_t>(i)];
+      const b2Vec2 was = b.center;
+      place(b, poses[static_cast<std::size_t>(i)]);
+      b2DynamicTree& tree = i < nb ? bulletTree : fishTree;
+      if (b.proxy < 0) b.proxy = tree.CreateProxy(b.aabb, reinterpret_cast<void*>(static_cast<intptr_t>(i)));
+      else tree.MoveProxy(b.proxy, b.aabb, b.center - was);
+    }
+    touching.clear();
+    for (int i = 0; i < nb; ++i) {
+      const Body& bullet = bodies[static_cast<std::size_t>(i)];
+      struct Query {
+        const std::vector<Body>* bodies;
+        const Body* bullet;
+        const b2DynamicTree* tree;
+        std::vector<uint32_t>* out;
+        uint32_t self;
+        bool QueryCallback(int32 id) {
+          const auto other = static_cast<uint32_t>(reinterpret_cast<intptr_t>(tree->GetUserData(id)));
+          const Body& fish = (*bodies)[other];
+          if (b2TestOverlap(&bullet->circle, 0, &fish.box, 0, bullet->xf, fish.xf)) out->push_back(self << 16 | other);
+          return true;
+        }
+      } q{&bodies, &bullet, &fishTree, &touching, static_cast<uint32_t>(i)};
+      fishTree.Query(&q, bullet.aabb);
+    }
+    std::sort(touching.begin(), touching.end());
+    // Merge against the last frame: in both a stay, only now an enter, only before an exit.
+    std::size_t a = 0, b = 0;
+    while (a < touching.size() || b < last.size()) {
+      if (b == last.size() || (a < touching.size() && touching[a] < last[b])) ++heard.enters, ++a;
+      else if (a == touching.size() || last[b] < touching[a]) ++heard.exits, ++b;
+      else ++heard.stays, ++a, ++b;
+    }
+    std::swap(touching, last);
+    benchmark::DoNotOptimize(heard);
+  }
+  state.counters["enters/frame"] = static_cast<double>(heard.enters) / static_cast<double>(state.iterations());
+  state.counters["touching"] = static_cast<double>(last.size());
+  state.counters["table enters/frame"] = trace.tableEnters;
+}
+BENCHMARK(BM_BareDynamicTreeSameWork)->Unit(benchmark::kMicrosecond)->Iterations(kContactFrames);
 
 }  // namespace
 

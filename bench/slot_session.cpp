@@ -2,7 +2,8 @@
 // press, the local panel, the reels' spin and stop, the presentation and the result chain up to
 // "SettlementFinish" and the flow's idle state. The manual clock steps 0.25 s a frame, so the
 // presentation's waits cost frames, not time.
-// Target: a full cycle at most 2 ms of CPU on one core.
+// Target: a full cycle at most 2 ms of CPU on one core. A second benchmark plays the cycle at
+// 60 frames a second and reports the cost of one frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -71,15 +72,16 @@ struct Session {
            !session->SettlementPending() && !SlotProcessManager::Instance()->IsRunning();
   }
 
-  /// One cycle; false when it did not end within 4,000 frames.
-  bool Cycle() {
+  /// One cycle stepping `step` seconds a frame; the frames it ran, or -1 when it did not end
+  /// within `limit` frames.
+  long Cycle(double step = 0.25, long limit = 4000) {
     SlotGameUI::instance()->OnPressSpin();
-    app.Tick(0.25);
-    for (int frame = 0; frame < 4000; ++frame) {
-      if (Idle()) return true;
-      app.Tick(0.25);
+    app.Tick(step);
+    for (long frame = 1; frame <= limit; ++frame) {
+      if (Idle()) return frame;
+      app.Tick(step);
     }
-    return false;
+    return -1;
   }
 };
 
@@ -90,15 +92,46 @@ void BM_SpinCycleOffline(benchmark::State& state) {
     return;
   }
   const auto before = SlotProcessManager::Instance()->GetCurentResult();
-  if (!s.Cycle()) state.SkipWithError("a spin cycle did not end");
+  if (s.Cycle() < 0) state.SkipWithError("a spin cycle did not end");
   if (SlotProcessManager::Instance()->GetCurentResult() == before) state.SkipWithError("no round was played");
   for (auto _ : state)
-    if (!s.Cycle()) {
+    if (s.Cycle() < 0) {
       state.SkipWithError("a spin cycle did not end");
       break;
     }
 }
 BENCHMARK(BM_SpinCycleOffline)->Unit(benchmark::kMillisecond);
+
+// The same cycle as a player's screen runs it: one frame every 1/60 s, so the reels' spin, the
+// presentation's waits and the count-ups take their real number of frames. The figure is the
+// cost of one frame, averaged over every frame of the cycles run (target: at most 8 us).
+void BM_SpinCycle60FpsPerFrame(benchmark::State& state) {
+  Session s;
+  if (!s.session || !s.flow || !SlotGameUI::instance()) {
+    state.SkipWithError("machine 111's scene did not load");
+    return;
+  }
+  constexpr double kStep = 1.0 / 60.0;
+  constexpr long kLimit = 60 * 120;  // two minutes of frames
+  if (s.Cycle(kStep, kLimit) < 0) state.SkipWithError("a spin cycle did not end");
+  long frames = 0, cycles = 0;
+  for (auto _ : state) {
+    const long n = s.Cycle(kStep, kLimit);
+    if (n < 0) {
+      state.SkipWithError("a spin cycle did not end");
+      break;
+    }
+    frames += n;
+    ++cycles;
+  }
+  if (frames > 0) {
+    state.counters["frames/cycle"] = static_cast<double>(frames) / static_cast<double>(cycles);
+    // Seconds per frame: the cycle's time divided by its frames.
+    state.counters["per frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  }
+}
+BENCHMARK(BM_SpinCycle60FpsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 

@@ -91,15 +91,20 @@ void Canvas::RefreshRoot() {
   Vec3 parentScale = t.Parent() ? t.Parent()->LossyScale() : Vec3{1, 1, 1};
   auto safe = [](float v, float s) { return std::abs(s) > 1e-9f ? v / s : v; };
   Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.Get() : nullptr;
+  // The world pose is read from the transform's cache; the canvas is placed again only when it is
+  // not where it belongs (placing walks the parent chain, and this runs for every root canvas on
+  // every frame and every layout read).
+  auto place = [&t](Vec3 position, Quat rotation) {
+    if (t.Position() != position) t.SetPosition(position);
+    if (t.Rotation() != rotation) t.SetRotation(rotation);
+  };
   if (cam) {
     const Transform& ct = cam->transform();
-    t.SetPosition(ct.Position() + cam->Forward() * planeDistance);
-    t.SetRotation(ct.Rotation());
+    place(ct.Position() + cam->Forward() * planeDistance, ct.Rotation());
     float s = scale * cam->WorldUnitsPerPixel(planeDistance);
     t.localScale = {safe(s, parentScale.x), safe(s, parentScale.y), safe(s, parentScale.z)};
   } else {
-    t.SetPosition({screen.x / 2, screen.y / 2, 0});
-    t.SetRotation(Quat::Identity());
+    place({screen.x / 2, screen.y / 2, 0}, Quat::Identity());
     t.localScale = {safe(scale, parentScale.x), safe(scale, parentScale.y), safe(scale, parentScale.z)};
   }
 }

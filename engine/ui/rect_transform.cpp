@@ -61,12 +61,11 @@ Vec2 AnchorReference(const RectData& r, const RectData& parent, Vec2 parentSize)
   return parentMin + Mul(parentSize, anchor);
 }
 
-// Syncs one object whose parent is already in step; parentSize is the parent's rect size.
-void SyncOne(Transform& t, Vec2 parentSize) {
-  if (!HasRectParent(t)) return;
+// Syncs one rect object under a rect parent already in step (its rect data `pr`, its size
+// `parentSize`).
+void SyncUnder(Transform& t, const RectData& pr, Vec2 parentSize) {
   auto& st = LayoutAccess::State(t);
   RectData& r = st.data;
-  const RectData& pr = *t.Parent()->RectOrNull();
   const Vec2 ref = AnchorReference(r, pr, parentSize);
   Vec2 local{t.localPosition.x, t.localPosition.y};
   Vec2& anchored = r.anchoredPosition;
@@ -91,12 +90,21 @@ void SyncOne(Transform& t, Vec2 parentSize) {
   st.seenReference = ref;
 }
 
+// Syncs one object whose parent is already in step; parentSize is the parent's rect size.
+void SyncOne(Transform& t, Vec2 parentSize) {
+  if (HasRectParent(t)) SyncUnder(t, *t.Parent()->RectOrNull(), parentSize);
+}
+
+// Syncs the rect objects below a rect object in step (`size` its rect size). Every frame walks
+// every canvas tree, so the walk reads each child's data once and asks nothing of the parent.
 void SyncBelow(Transform& t, Vec2 size) {
-  for (int i = 0; i < t.ChildCount(); ++i) {
-    Transform* c = t.GetChild(i);
-    if (!c->IsRect()) continue;
-    SyncOne(*c, size);
-    SyncBelow(*c, SizeWithParent(*c->RectOrNull(), size));
+  const RectData& own = *t.RectOrNull();
+  const int n = t.ChildCount();
+  for (int i = 0; i < n; ++i) {
+    Transform& c = *t.GetChild(i);
+    if (!c.IsRect()) continue;
+    SyncUnder(c, own, size);
+    SyncBelow(c, SizeWithParent(*c.RectOrNull(), size));
   }
 }
 

@@ -136,10 +136,13 @@ struct Painter::Impl {
   struct Picture {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    bool opaque = false;  // every pixel of the file is fully opaque
   };
   std::unordered_map<std::string, Picture> pictures;
 
   std::vector<Item> items;
+  std::vector<bool> hidden;         // per item: covered whole by an opaque image above
+  std::vector<SDL_Rect> occluders;  // the opaque areas of the items above the one looked at
   std::vector<Canvas*> roots;
   std::vector<WorldShape> shapes;
   SDL_Rect current_clip{};
@@ -243,9 +246,43 @@ struct Painter::Impl {
       SDL_RenderGeometry(renderer, nullptr, v, 4, indices, 6);
       return;
     }
+    if (s.a != 255) return BlendFill(r, s);
     SDL_SetRenderDrawBlendMode(renderer, s.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, s.r, s.g, s.b, s.a);
     SDL_RenderFillRectF(renderer, &r);
+  }
+
+  // A translucent upright box blended straight into the picture, pixel for pixel as the software
+  // renderer blends it (the box's corner and size cut to whole pixels, the clip kept; colour
+  // premultiplied, each channel dst * (255 - a) / 255 + src * a / 255), a row at a time.
+  void BlendFill(const SDL_FRect& r, SDL_Color s) {
+    SDL_Rect box{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                 std::max(static_cast<int>(r.h), 1)};
+    if (r.w <= 0 || r.h <= 0) return;
+    SDL_Rect area{};
+    const SDL_Rect whole{0, 0, width, height};
+    if (!Intersect(box, clip_set ? current_clip : whole, area) || !Intersect(area, whole, area)) return;
+    SDL_RenderFlush(renderer);  // what is queued lands first
+    const unsigned a = s.a, inva = 255 - a;
+    const unsigned pr = s.r * a / 255, pg = s.g * a / 255, pb = s.b * a / 255;
+    // The blend of every channel value, made once for this colour.
+    uint8_t rt[256], gt[256], bt[256];
+    for (unsigned v = 0; v < 256; ++v) {
+      const unsigned kept = inva * v / 255;
+      rt[v] = static_cast<uint8_t>(kept + pr);
+      gt[v] = static_cast<uint8_t>(kept + pg);
+      bt[v] = static_cast<uint8_t>(kept + pb);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch) + area.x;
+      for (int x = 0; x < area.w; ++x) {
+        const uint32_t p = row[x];
+        row[x] = (p & 0xFF000000u) | (static_cast<uint32_t>(rt[(p >> 16) & 0xFF]) << 16) |
+                 (static_cast<uint32_t>(gt[(p >> 8) & 0xFF]) << 8) | bt[p & 0xFF];
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
 
   void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, Color c) {
@@ -340,6 +377,26 @@ struct Painter::Impl {
   }
 
   // The picture of a sprite, or nullptr when no file holds it.
+  // True when every pixel of the picture is fully opaque.
+  static bool Opaque(SDL_Surface* s) {
+    if (s->format->Amask == 0 && !s->format->palette) return true;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    bool opaque = true;
+    if (SDL_MUSTLOCK(argb)) SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h && opaque; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+      for (int x = 0; x < argb->w; ++x)
+        if ((row[x] >> 24) != 0xFF) {
+          opaque = false;
+          break;
+        }
+    }
+    if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return opaque;
+  }
+
   const Picture* PictureOf(const std::string& atlas, const std::string& name) {
     key.assign(atlas).append("/").append(name);
     auto it = pictures.find(key);
@@ -353,6 +410,7 @@ struct Painter::Impl {
           p.texture = SDL_CreateTextureFromSurface(renderer, s);
           p.w = s->w;
           p.h = s->h;
+          p.opaque = Opaque(s);
           SDL_FreeSurface(s);
           if (p.texture) {
             SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
@@ -437,7 +495,9 @@ struct Painter::Impl {
       Collect(canvas->gameObject(), canvas, camera, whole, mode, camDepth, ri, depth);
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.Key() < b.Key(); });
-    for (const Item& item : items) Draw(item);
+    MarkCovered();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (!hidden[i]) Draw(items[i]);
     Finish();
   }
 
@@ -584,6 +644,60 @@ struct Painter::Impl {
         DrawSprite(sprite, box, box, s.color, 0.f);
         Label(s.label, box, s.color);
         return;
+    }
+  }
+
+  // ---- overdraw -------------------------------------------------------------------------
+
+  // The pixels an item paints over whole with opaque colour (empty when it is not sure to): an
+  // upright, simple, untinted-alpha image of a fully opaque picture, inside its clip, less a pixel
+  // at each edge for the picture's scaling.
+  SDL_Rect OpaqueArea(const Item& item) {
+    auto* image = dynamic_cast<Image*>(item.graphic);
+    if (!image || item.degrees != 0 || image->type != ui::ImageType::Simple || image->preserveAspect) return {};
+    if (ToSdl(image->VisibleColor()).a != 255) return {};
+    const auto& sprite = image->sprite();
+    const Picture* p = sprite ? PictureOf(sprite->atlas, sprite->name) : nullptr;
+    if (!p || !p->opaque) return {};
+    const SDL_FRect& r = item.rect;
+    const int x0 = static_cast<int>(std::ceil(r.x)) + 1, y0 = static_cast<int>(std::ceil(r.y)) + 1;
+    const int x1 = static_cast<int>(std::floor(r.x + r.w)) - 1, y1 = static_cast<int>(std::floor(r.y + r.h)) - 1;
+    SDL_Rect inner{x0, y0, x1 - x0, y1 - y0}, out{};
+    if (inner.w <= 0 || inner.h <= 0 || !Intersect(inner, item.clip, out)) return {};
+    return out;
+  }
+
+  // An image that paints nothing outside its box: a picture, or a plain fill (no sprite). Texts
+  // (their letters may run past their box) and named stand-ins (their label) are always drawn.
+  bool Hideable(const Item& item) {
+    auto* image = dynamic_cast<Image*>(item.graphic);
+    if (!image) return false;
+    const auto& sprite = image->sprite();
+    return !sprite || PictureOf(sprite->atlas, sprite->name) != nullptr;
+  }
+
+  // Marks the images that an opaque image drawn later covers whole: they are not drawn (what
+  // they would paint is painted over); a translucent graphic paints only its own box, so nothing
+  // else changes.
+  void MarkCovered() {
+    hidden.assign(items.size(), false);
+    occluders.clear();
+    for (std::size_t i = items.size(); i-- > 0;) {
+      const Item& item = items[i];
+      if (Hideable(item)) {
+        SDL_Rect box = Outer(item.rect), visible{};
+        if (!Intersect(box, item.clip, visible)) visible = SDL_Rect{};
+        for (const SDL_Rect& o : occluders)
+          if (visible.w > 0 && visible.x >= o.x && visible.y >= o.y && visible.x + visible.w <= o.x + o.w &&
+              visible.y + visible.h <= o.y + o.h) {
+            hidden[i] = true;
+            ++stats.covered;
+            break;
+          }
+      }
+      if (hidden[i]) continue;
+      const SDL_Rect area = OpaqueArea(item);
+      if (area.w > 0 && area.h > 0) occluders.push_back(area);
     }
   }
 

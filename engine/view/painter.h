@@ -23,7 +23,8 @@
 // alignment, wrapped at the rectangle's width unless they overflow. Masks clip their subtree to their rectangle (a mask
 // that hides its graphic draws nothing itself); canvas groups fade through the visible colour. Turned images
 // (interface images and images on world objects) are drawn turned about their centre; other turned
-// graphics show as their bounding boxes.
+// graphics show as their bounding boxes. An image that an upright, simple, fully opaque picture
+// drawn later covers whole is skipped (it would be painted over); the picture is the same.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -63,6 +64,7 @@ struct PaintStats {
   int placeholders = 0;  ///< images drawn as a filled rectangle (no picture, or no sprite)
   int texts = 0;         ///< text labels drawn
   int shapes = 0;        ///< world shapes drawn
+  int covered = 0;       ///< interface graphics not drawn: an opaque image above hides them whole
 };
 
 /// Draws the engine's current world into a picture.

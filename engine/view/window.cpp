@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
+#include "engine/log.h"
 #include "engine/math.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input.h"
@@ -59,6 +61,12 @@ ui::InputField* FocusedField() {
 
 struct Window::Impl {
   SDL_Window* window = nullptr;
+  // The machine's accelerated renderer and the picture's texture in it; without one the picture
+  // is copied into the window's software framebuffer.
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureW = 0, textureH = 0;
+  uint32_t textureFormat = 0;
   bool video = false;
   std::string error;
   SDL_Rect shown{0, 0, 1, 1};  // where the picture sits in the window
@@ -80,9 +88,21 @@ Window::Window(int width, int height, const std::string& title) : impl_(std::mak
     return;
   }
   impl_->shown = SDL_Rect{0, 0, width, height};
+  // A driver without a display (offscreen, dummy) has no accelerated renderer: asking for one
+  // would only load a system's EGL to emulate it, so the software framebuffer is used there.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (!headless) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED);
+  SDL_RendererInfo info{};
+  if (impl_->renderer && SDL_GetRendererInfo(impl_->renderer, &info) == 0)
+    log::Info("[view] the window shows its pictures through SDL's accelerated renderer \"{}\"",
+              info.name ? info.name : "");
+  else log::Info("[view] the window shows its pictures through the window's software framebuffer");
 }
 
 Window::~Window() {
+  if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   if (impl_->video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -91,15 +111,56 @@ bool Window::Ok() const { return impl_->window != nullptr; }
 const std::string& Window::Error() const { return impl_->error; }
 SDL_Window* Window::Handle() const { return impl_->window; }
 
+namespace {
+
+// Where a picture of w x h sits in an area of areaW x areaH: scaled to fit, aspect kept, centred.
+SDL_Rect Letterbox(int w, int h, int areaW, int areaH) {
+  const double scale = std::min(static_cast<double>(areaW) / w, static_cast<double>(areaH) / h);
+  const int sw = std::max(1, static_cast<int>(w * scale)), sh = std::max(1, static_cast<int>(h * scale));
+  return SDL_Rect{(areaW - sw) / 2, (areaH - sh) / 2, sw, sh};
+}
+
+}  // namespace
+
 void Window::Show(SDL_Surface* picture) {
   if (!impl_->window || !picture) return;
+  if (SDL_Renderer* r = impl_->renderer) {
+    Impl& d = *impl_;
+    if (!d.texture || d.textureW != picture->w || d.textureH != picture->h ||
+        d.textureFormat != picture->format->format) {
+      if (d.texture) SDL_DestroyTexture(d.texture);
+      d.texture = SDL_CreateTexture(r, picture->format->format, SDL_TEXTUREACCESS_STREAMING, picture->w, picture->h);
+      d.textureW = picture->w;
+      d.textureH = picture->h;
+      d.textureFormat = picture->format->format;
+    }
+    int outW = 0, outH = 0;
+    if (d.texture && SDL_GetRendererOutputSize(r, &outW, &outH) == 0 && outW > 0 && outH > 0 &&
+        SDL_UpdateTexture(d.texture, nullptr, picture->pixels, picture->pitch) == 0) {
+      // Input arrives in window coordinates, the renderer draws in output pixels (more on a
+      // high-density screen): the place kept for input is in window coordinates.
+      int winW = outW, winH = outH;
+      SDL_GetWindowSize(d.window, &winW, &winH);
+      d.shown = Letterbox(picture->w, picture->h, std::max(1, winW), std::max(1, winH));
+      const SDL_Rect dst = Letterbox(picture->w, picture->h, outW, outH);
+      SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+      SDL_RenderClear(r);
+      SDL_RenderCopy(r, d.texture, nullptr, &dst);
+      SDL_RenderPresent(r);
+      return;
+    }
+    // The renderer cannot take the picture: the software framebuffer from now on.
+    log::Warning("[view] the accelerated renderer failed ({}); the window shows its pictures in software",
+                 SDL_GetError());
+    if (d.texture) SDL_DestroyTexture(d.texture);
+    SDL_DestroyRenderer(r);
+    d.texture = nullptr;
+    d.renderer = nullptr;
+  }
   SDL_Surface* target = SDL_GetWindowSurface(impl_->window);
   if (!target) return;
-  const double scale =
-      std::min(static_cast<double>(target->w) / picture->w, static_cast<double>(target->h) / picture->h);
-  const int w = std::max(1, static_cast<int>(picture->w * scale)),
-            h = std::max(1, static_cast<int>(picture->h * scale));
-  impl_->shown = SDL_Rect{(target->w - w) / 2, (target->h - h) / 2, w, h};
+  impl_->shown = Letterbox(picture->w, picture->h, target->w, target->h);
+  const int w = impl_->shown.w, h = impl_->shown.h;
   if (w != target->w || h != target->h) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   SDL_Rect dst = impl_->shown;
   if (w == picture->w && h == picture->h) SDL_BlitSurface(picture, nullptr, target, &dst);

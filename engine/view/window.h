@@ -1,10 +1,11 @@
 #pragma once
 // The desktop window: shows the painter's picture scaled to the window (letterboxed, the
-// picture's aspect kept) and turns the window's mouse, keyboard and close events into the
-// engine's input: presses, releases, moves (a drag while pressed), wheel turns at the pointer's
-// place on the picture, converted to engine screen pixels; keys as key presses (Escape is the
-// device back key); typed text into the focused input field. Works on any SDL video driver,
-// "offscreen" included (no display needed).
+// picture's aspect kept), through SDL's accelerated renderer where the machine has one and the
+// window's software framebuffer otherwise (always on the offscreen and dummy drivers), and turns the window's mouse,
+// keyboard and close events into the engine's input: presses, releases, moves (a drag while pressed), wheel turns at
+// the pointer's place on the picture, converted to engine screen pixels; keys as key presses (Escape is the device back
+// key); typed text into the focused input field. Works on any SDL video driver, "offscreen" included (no display
+// needed).
 #include <memory>
 #include <string>
 

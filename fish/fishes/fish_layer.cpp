@@ -51,6 +51,24 @@ std::optional<FishView> FishLayer::FindFish(const std::string& uid) const {
   return ViewOf(*f);
 }
 
+std::size_t FishLayer::RegisteredCount() const {
+  const FishManager* registry = FishManager::instance;
+  if (registry == nullptr) return 0;
+  std::size_t n = 0;
+  for (const auto& [id, fish] : registry->fish_dic)
+    if (fish.Get() != nullptr) ++n;
+  return n;
+}
+
+std::optional<FishView> FishLayer::RegisteredAt(std::size_t index) const {
+  const FishManager* registry = FishManager::instance;
+  if (registry == nullptr) return std::nullopt;
+  for (const auto& [id, fish] : registry->fish_dic)
+    if (const Fish* f = fish.Get())
+      if (index-- == 0) return ViewOf(*f);
+  return std::nullopt;
+}
+
 bool FishLayer::SpawnerInPoolState() const {
   const Simulation_Fish* spawner = Simulation_Fish::Instance;
   return spawner != nullptr && spawner->fishspawnstate == FishSpawnState::PoolFish;

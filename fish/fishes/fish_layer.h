@@ -22,6 +22,8 @@ class FishLayer : public engine::Component, public FishLayerPort {
   std::vector<FishView> Registered() const override;
   std::vector<FishView> CurrentGame() const override;
   std::optional<FishView> FindFish(const std::string& uid) const override;
+  std::size_t RegisteredCount() const override;
+  std::optional<FishView> RegisteredAt(std::size_t index) const override;
   bool SpawnerInPoolState() const override;
   void HitFish(const std::string& uid, double bet, bool islocal) override;
   void Bet(const fish::BetData& request) override;

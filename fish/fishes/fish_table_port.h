@@ -8,6 +8,7 @@
 //   at and strike with skills, the spawner's state, and the local result simulation that answers
 //   every shot and hit the fish server does not take. The fish layer (`FishLayer`, on the layer
 //   template's root) implements it and hands it in with SetFishLayerPort while it is awake.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -132,6 +133,14 @@ class FishLayerPort {
   virtual std::vector<FishView> CurrentGame() const = 0;
   /// The registered fish with that id, if it is alive in the registry.
   virtual std::optional<FishView> FindFish(const std::string& uid) const = 0;
+  /// How many fish Registered() would list, and the one at `index` in its order; a layer that
+  /// can answer without building every fish's view overrides them (seats ask every frame).
+  virtual std::size_t RegisteredCount() const { return Registered().size(); }
+  virtual std::optional<FishView> RegisteredAt(std::size_t index) const {
+    std::vector<FishView> all = Registered();
+    if (index >= all.size()) return std::nullopt;
+    return std::move(all[index]);
+  }
   /// The local spawner is in its pool state.
   virtual bool SpawnerInPoolState() const = 0;
   /// A fish's hit reaction to a shot or skill of a seat (a local hit shows the price mark).

@@ -45,16 +45,20 @@ int64_t TableClock() {
   return g != nullptr ? g->Timestamp : GameLogic::Now();
 }
 
-// A fish of the registry that is alive on screen (nullptr: not registered).
-const FishView* FindFish(const std::vector<FishView>& fish, const std::string& uid) {
-  for (const FishView& f : fish)
-    if (f.UID == uid) return &f;
-  return nullptr;
+// The registered fish with that id (nullopt: not registered). One look-up in the registry: the
+// seats ask every frame, so no seat builds the view of every fish to find its own.
+std::optional<FishView> FindRegistered(const std::string& uid) {
+  const FishLayerPort* source = GetFishLayerPort();
+  if (source == nullptr || uid.empty()) return std::nullopt;
+  return source->FindFish(uid);
 }
 
-std::vector<FishView> Registered() {
+// A registered fish drawn at random (the robots' pick), nullopt when there is none.
+std::optional<FishView> RandomRegistered(engine::Rng& rng) {
   const FishLayerPort* source = GetFishLayerPort();
-  return source != nullptr ? source->Registered() : std::vector<FishView>{};
+  const std::size_t count = source != nullptr ? source->RegisteredCount() : 0;
+  if (count == 0) return std::nullopt;
+  return source->RegisteredAt(static_cast<std::size_t>(GameSetting::RandomInt(rng, 0, static_cast<int32_t>(count))));
 }
 
 }  // namespace
@@ -727,10 +731,9 @@ void PlayerSeat::StopSkill() {
 // ---- targets ----
 
 void PlayerSeat::UpdateLockShot() {
-  const std::vector<FishView> fish = Registered();
-  const FishView* f = FindFish(fish, TargetFishID);
-  if (f != nullptr && !f->HasObject) return;
-  if (f != nullptr && !f->IsDead) {
+  const std::optional<FishView> f = FindRegistered(TargetFishID);
+  if (f && !f->HasObject) return;
+  if (f && !f->IsDead) {
     if (!f->NotInScreen) {
       if (IsLocal)
         if (engine::GameObject* mark = MarkLock.Get()) {
@@ -772,10 +775,9 @@ void PlayerSeat::TakeAFKTargetFish() {
 }
 
 void PlayerSeat::TakeBotAFKTargetFish() {
-  const std::vector<FishView> fish = Registered();
-  if (fish.empty()) return;
-  const FishView& f =
-      fish[static_cast<std::size_t>(GameSetting::RandomInt(RobotChangeBetRan, 0, static_cast<int32_t>(fish.size())))];
+  const std::optional<FishView> pick = RandomRegistered(RobotChangeBetRan);
+  if (!pick) return;
+  const FishView& f = *pick;
   if (!f.IsTarget) return;
   const FishLayerPort* source = GetFishLayerPort();
   auto model = fish_model.find(f.TypeID);
@@ -784,10 +786,9 @@ void PlayerSeat::TakeBotAFKTargetFish() {
 }
 
 void PlayerSeat::TakeBotNonTargetFish() {
-  const std::vector<FishView> fish = Registered();
-  if (fish.empty()) return;
-  const FishView& f =
-      fish[static_cast<std::size_t>(GameSetting::RandomInt(RobotChangeBetRan, 0, static_cast<int32_t>(fish.size())))];
+  const std::optional<FishView> pick = RandomRegistered(RobotChangeBetRan);
+  if (!pick) return;
+  const FishView& f = *pick;
   if (!f.IsTarget || ZolvGame::IsSpecialFish(f.TypeID)) return;
   TargetFishID.clear();
   NonTargerFishID = f.UID;
@@ -795,10 +796,9 @@ void PlayerSeat::TakeBotNonTargetFish() {
 }
 
 void PlayerSeat::UpdateNonLockShot() {
-  const std::vector<FishView> fish = Registered();
-  const FishView* f = FindFish(fish, NonTargerFishID);
-  if (f != nullptr && !f->HasObject) return;
-  if (f != nullptr && !f->IsDead && !f->NotInScreen) {
+  const std::optional<FishView> f = FindRegistered(NonTargerFishID);
+  if (f && !f->HasObject) return;
+  if (f && !f->IsDead && !f->NotInScreen) {
     RotationTo(f->Position);
     NeedFire = true;
   } else {

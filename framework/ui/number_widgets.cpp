@@ -77,8 +77,19 @@ engine::Routine TextScrollNumber::NumberStep(Decimal CurrentNumber_, Decimal Tar
   // A roll time of 0 or less has no rate: the roll shows its target in this first step.
   const bool timed = time > Decimal(0);
   delta = timed ? (TargetNumber - CurrentNumber) / time : Decimal(0);
+  // The step for a frame time is made once and kept while frames keep that time (at a steady
+  // frame rate, every frame): the product of two wide decimals costs a division.
+  float stepTime = 0;
+  Decimal step;
+  bool haveStep = false;
   while (timed && CurrentNumber < target) {
-    CurrentNumber += delta * Decimal::FromFloat(engine::Time::deltaTime);
+    const float dt = engine::Time::deltaTime;
+    if (!haveStep || dt != stepTime) {
+      step = delta * Decimal::FromFloat(dt);
+      stepTime = dt;
+      haveStep = true;
+    }
+    CurrentNumber += step;
     Write(CurrentNumber);
     co_await engine::NextFrame{};
   }

@@ -165,6 +165,29 @@ TEST_F(PainterTest, SpritesShowTheirPictureOrANamedBox) {
   SpriteAtlasLibrary::Release("Test");
 }
 
+// What an opaque picture above hides whole is not drawn, and the picture is the same: a box it
+// covers is skipped, a box that peeks out beside it and boxes under a translucent cover are drawn.
+TEST_F(PainterTest, WhatAnOpaquePictureCoversWholeIsNotDrawn) {
+  auto atlas = std::make_shared<SpriteAtlas>("Test");
+  atlas->Add(Sprite{.name = "Quarters", .size = {4, 4}});
+  SpriteAtlasLibrary::Register(atlas);
+  GameObject* canvas = Canvas("Main");
+  Box("Hidden", canvas, {-200, 0}, {100, 100}, {1, 0, 1, 1});
+  Box("Peeking", canvas, {-200, 0}, {260, 60}, {1, 1, 0, 1});
+  Box("Cover", canvas, {-200, 0}, {200, 200}, {1, 1, 1, 1})->SetSprite(atlas->GetSprite("Quarters"));
+  Box("UnderGlass", canvas, {200, 0}, {100, 100}, {1, 0, 0, 1});
+  Box("Glass", canvas, {200, 0}, {200, 200}, {0, 0, 1, 0.5f});
+  app.Tick();
+  painter.Paint();
+
+  EXPECT_EQ(painter.Stats().covered, 1) << "only the box wholly under the opaque picture";
+  EXPECT_TRUE(IsColour(At({-250, 20}), {255, 0, 0})) << "the picture on top";
+  EXPECT_TRUE(IsColour(At({-320, 0}), {255, 255, 0})) << "the box peeking out beside it";
+  EXPECT_TRUE(IsColour(At({200, 0}), {127, 0, 128}, 2)) << "red under half-clear blue";
+  EXPECT_TRUE(IsColour(At({280, 0}), {12, 12, 144}, 2)) << "the background under half-clear blue";
+  SpriteAtlasLibrary::Release("Test");
+}
+
 TEST_F(PainterTest, TextsFollowTheirAlignmentAndSize) {
   GameObject* canvas = Canvas("Main");
   auto label = [&](const std::string& name, Vec2 pos, TextAnchor alignment, int size) {
