@@ -49,6 +49,7 @@ class LobbyLanguageTest : public clienttest::InProcessClient {
   }
 
   static constexpr const char* kProfileLabel = "LobbyCanvas/TopBar/ButtonMain/Label";
+  static constexpr const char* kTile = "LobbyCanvas/GameList/Tiles/GameSelect_213/";
   static constexpr const char* kPanel = "LobbyOptionPanel/Card/LanguagePanel/";
 };
 
@@ -58,12 +59,17 @@ TEST_F(LobbyLanguageTest, TheSettingsPanelChangesTheLanguageAndTheLobbyComesBack
   ASSERT_TRUE(RunUntil([] { return engine::Find("LogoCanvas") == nullptr; }, 5)) << "the logo screen went";
   ASSERT_TRUE(RunUntil([] { return TextAt("LobbyCanvas/TopBar/PlayerInfo/NickName") == "Tester"; }, 5));
   EXPECT_EQ(TextAt(kProfileLabel), "Profile");
+  EXPECT_NE(engine::Find(std::string(kTile) + "Title"), nullptr);
+  EXPECT_EQ(engine::Find(std::string(kTile) + "TitleZh"), nullptr);
 
   OpenSettings();
   engine::ui::Toggle* en = ToggleAt(std::string(kPanel) + "English");
   engine::ui::Toggle* zh = ToggleAt(std::string(kPanel) + "Chinese");
   ASSERT_NE(en, nullptr);
   ASSERT_NE(zh, nullptr);
+  // This build's layout mode is not a plain release: the panel marks it.
+  EXPECT_TRUE(log.Contains("Version : ReleasedLogVersion"));
+  EXPECT_NE(engine::Find("LobbyOptionPanel/Card/TestBuild"), nullptr);
   EXPECT_TRUE(en->isOn()) << "the panel shows the language in use";
   EXPECT_FALSE(zh->isOn());
 
@@ -82,6 +88,8 @@ TEST_F(LobbyLanguageTest, TheSettingsPanelChangesTheLanguageAndTheLobbyComesBack
   ASSERT_TRUE(RunUntil([] { return engine::Find("LogoCanvas") == nullptr; }, 5)) << "the logo screen went";
   ASSERT_TRUE(RunUntil([] { return TextAt("LobbyCanvas/TopBar/PlayerInfo/NickName") == "Tester"; }, 5));
   EXPECT_EQ(TextAt(kProfileLabel), "個人資料");
+  EXPECT_EQ(engine::Find(std::string(kTile) + "Title"), nullptr) << "the machine's name follows the language";
+  EXPECT_EQ(TextAt(std::string(kTile) + "TitleZh"), "虎獅");
 
   // The settings panel opened again shows the new language.
   OpenSettings();
