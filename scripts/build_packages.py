@@ -16,10 +16,10 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 
 # package name -> the files it holds, as (path inside the package, file under assets/)
 PACKAGES = {
-    "game_213": [
-        ("SlotConfig/SlotGameConfig_213.json", "SlotConfig/SlotGameConfig_213.json"),
-        ("Language/Game213_en.json", "RemoteSources/game_213/Language/Game213_en.json"),
-        ("Language/Game213_zh.json", "RemoteSources/game_213/Language/Game213_zh.json"),
+    "game_114": [
+        ("SlotConfig/SlotGameConfig_114.json", "SlotConfig/SlotGameConfig_114.json"),
+        ("Language/Game114_en.json", "RemoteSources/game_114/Language/Game114_en.json"),
+        ("Language/Game114_zh.json", "RemoteSources/game_114/Language/Game114_zh.json"),
     ],
 }
 
@@ -35,6 +35,7 @@ def main():
     catalog = catalog_path.read_text(encoding="utf-8")
     for name, files in PACKAGES.items():
         data = build(name, files)
+        (ROOT / "RemoteStore").mkdir(exist_ok=True)
         (ROOT / "RemoteStore" / (name + ".pkg")).write_bytes(data)
         entry = '"%s": {"size": %d, "sha256": "%s"}' % (name, len(data), hashlib.sha256(data).hexdigest())
         pattern = re.compile(r'"%s": \{"size": \d+, "sha256": "[0-9a-f]*"\}' % re.escape(name))

@@ -49,7 +49,7 @@ class LobbyLanguageTest : public clienttest::InProcessClient {
   }
 
   static constexpr const char* kProfileLabel = "LobbyCanvas/TopBar/ButtonMain/Label";
-  static constexpr const char* kTile = "LobbyCanvas/GameList/Tiles/GameSelect_213/";
+  static constexpr const char* kTile = "LobbyCanvas/GameList/Tiles/GameSelect_114/";
   static constexpr const char* kPanel = "LobbyOptionPanel/Card/LanguagePanel/";
 };
 
@@ -89,7 +89,7 @@ TEST_F(LobbyLanguageTest, TheSettingsPanelChangesTheLanguageAndTheLobbyComesBack
   ASSERT_TRUE(RunUntil([] { return TextAt("LobbyCanvas/TopBar/PlayerInfo/NickName") == "Tester"; }, 5));
   EXPECT_EQ(TextAt(kProfileLabel), "個人資料");
   EXPECT_EQ(engine::Find(std::string(kTile) + "Title"), nullptr) << "the machine's name follows the language";
-  EXPECT_EQ(TextAt(std::string(kTile) + "TitleZh"), "虎獅");
+  EXPECT_EQ(TextAt(std::string(kTile) + "TitleZh"), "礦坑衝刺");
 
   // The settings panel opened again shows the new language.
   OpenSettings();
