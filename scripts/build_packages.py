@@ -16,10 +16,10 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 
 # package name -> the files it holds, as (path inside the package, file under assets/)
 PACKAGES = {
-    "game_114": [
-        ("SlotConfig/SlotGameConfig_114.json", "SlotConfig/SlotGameConfig_114.json"),
-        ("Language/Game114_en.json", "RemoteSources/game_114/Language/Game114_en.json"),
-        ("Language/Game114_zh.json", "RemoteSources/game_114/Language/Game114_zh.json"),
+    "game_111": [
+        ("SlotConfig/SlotGameConfig_111.json", "SlotConfig/SlotGameConfig_111.json"),
+        ("Language/Game111_en.json", "RemoteSources/game_111/Language/Game111_en.json"),
+        ("Language/Game111_zh.json", "RemoteSources/game_111/Language/Game111_zh.json"),
     ],
 }
 

@@ -79,9 +79,9 @@ class GameDownloadTest : public launchtest::LaunchClient {
 
 TEST_F(GameDownloadTest, ATileDownloadsItsGameFromTheServerWithItsRingAndTheGameStarts) {
   BootWithPackageStore();
-  const std::string tilePath = "LobbyCanvas/GameList/Tiles/GameSelect_114";
+  const std::string tilePath = "LobbyCanvas/GameList/Tiles/GameSelect_111";
   ScrollTo(tilePath);
-  GameSelect* tile = Tile("GameSelect_114");
+  GameSelect* tile = Tile("GameSelect_111");
   ASSERT_NE(tile, nullptr);
   EXPECT_EQ(tile->State(), GameSelect::GameState::NeedDownload);
   ASSERT_NE(engine::Find(tilePath + "/Download"), nullptr) << "the download button shows";
@@ -109,15 +109,15 @@ TEST_F(GameDownloadTest, ATileDownloadsItsGameFromTheServerWithItsRingAndTheGame
       20))
       << "the download ended";
   EXPECT_EQ(framesWithoutRing, 0);
-  EXPECT_EQ(server->PackagesServed(), (std::vector<std::string>{"game_114.pkg"}));
+  EXPECT_EQ(server->PackagesServed(), (std::vector<std::string>{"game_111.pkg"}));
   EXPECT_TRUE(
-      log.Contains(">>> Start Download 【SlotGameConfig_114】 Size：" +
-                   std::to_string(fs::file_size(std::string(VAREMO_ASSETS_DIR) + "/RemoteStore/game_114.pkg"))));
+      log.Contains(">>> Start Download 【SlotGameConfig_111】 Size：" +
+                   std::to_string(fs::file_size(std::string(VAREMO_ASSETS_DIR) + "/RemoteStore/game_111.pkg"))));
   EXPECT_EQ(tile->State(), GameSelect::GameState::AlreadyDownload);
   EXPECT_EQ(engine::Find(tilePath + "/Mask"), nullptr) << "the mask went";
   EXPECT_EQ(engine::Find(tilePath + "/Download"), nullptr);
-  EXPECT_TRUE(AssetsManager::IsAssetExist("SlotGameConfig_114"));
-  EXPECT_NE(engine::PlayerPrefs::GetString(Language::_downloadedPrefKey, "").find("Game114"), std::string::npos)
+  EXPECT_TRUE(AssetsManager::IsAssetExist("SlotGameConfig_111"));
+  EXPECT_NE(engine::PlayerPrefs::GetString(Language::_downloadedPrefKey, "").find("Game111"), std::string::npos)
       << "the game is remembered for the next boot's check";
   EXPECT_TRUE(log.Contains("Language讀取OVER"));
   EXPECT_FALSE(log.Contains("此關尚無LanguageConfig")) << "the game's language pack came with the package";
@@ -126,22 +126,22 @@ TEST_F(GameDownloadTest, ATileDownloadsItsGameFromTheServerWithItsRingAndTheGame
   engine::GameObject* chooser = engine::Find("CoinSelect");
   ASSERT_NE(chooser, nullptr);
   EXPECT_EQ(chooser->GetComponent<engine::ui::Canvas>()->sortingOrder, 5);
-  Start("GameSelect_114", "Gold");
-  EXPECT_TRUE(RunUntil([&] { return log.Contains("[GameSelect] game 114 is ready"); }, 20));
+  Start("GameSelect_111", "Gold");
+  EXPECT_TRUE(RunUntil([&] { return log.Contains("[GameSelect] game 111 is ready"); }, 20));
   ASSERT_NE(Language::Instance(), nullptr);
-  EXPECT_EQ(Language::Instance()->GetText("Game114_Title"), "Mine Rush") << "the game's text table is the package's";
+  EXPECT_EQ(Language::Instance()->GetText("Game111_Title"), "Machine 111") << "the game's text table is the package's";
   EXPECT_FALSE(log.Contains("unknown component type"));
 }
 
 TEST(GamePackage, TheShippedPackageHoldsTheFilesItIsBuiltFromAndMatchesTheCatalogue) {
   const fs::path assets = VAREMO_ASSETS_DIR;
-  const std::string bytes = ReadAll(assets / "RemoteStore/game_114.pkg");
-  auto archive = engine::packages::PackageArchive::Parse(bytes, "game_114");
+  const std::string bytes = ReadAll(assets / "RemoteStore/game_111.pkg");
+  auto archive = engine::packages::PackageArchive::Parse(bytes, "game_111");
   ASSERT_TRUE(archive);
   const std::pair<const char*, const char*> files[] = {
-      {"SlotConfig/SlotGameConfig_114.json", "SlotConfig/SlotGameConfig_114.json"},
-      {"Language/Game114_en.json", "RemoteSources/game_114/Language/Game114_en.json"},
-      {"Language/Game114_zh.json", "RemoteSources/game_114/Language/Game114_zh.json"},
+      {"SlotConfig/SlotGameConfig_111.json", "SlotConfig/SlotGameConfig_111.json"},
+      {"Language/Game111_en.json", "RemoteSources/game_111/Language/Game111_en.json"},
+      {"Language/Game111_zh.json", "RemoteSources/game_111/Language/Game111_zh.json"},
   };
   for (const auto& [inner, outer] : files) {
     const std::string* packed = archive->File(inner);
@@ -150,7 +150,7 @@ TEST(GamePackage, TheShippedPackageHoldsTheFilesItIsBuiltFromAndMatchesTheCatalo
   }
   auto catalog = engine::packages::Catalog::Load(assets / "catalog.json");
   ASSERT_TRUE(catalog);
-  const engine::packages::PackageInfo* info = catalog->FindPackage("game_114");
+  const engine::packages::PackageInfo* info = catalog->FindPackage("game_111");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->size, bytes.size()) << "run scripts/build_packages.py";
 }
