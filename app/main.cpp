@@ -17,6 +17,7 @@
 #include "engine/application.h"
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/packages/content_packages.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/resources.h"
@@ -105,6 +106,13 @@ int main(int argc, char** argv) {
   cli.add_option("--fish-server", fishServer,
                  "the fish server's ws:// or wss:// address, in place of the one the lobby server hands out (the "
                  "token still comes from the lobby server)");
+  std::string packageStore;
+  std::string packageCache;
+  cli.add_option("--package-store", packageStore,
+                 "where game packages are downloaded from: a folder or an http:// address such as "
+                 "varemo-test-server prints it (default: the catalogue's store)");
+  cli.add_option("--package-cache", packageCache,
+                 "the folder downloaded packages are kept in (default: varemo-packages in the temporary folder)");
   std::optional<uint32_t> seed;
   cli.add_option("--seed", seed,
                  "seed of the client's random numbers, to repeat a run (default: taken from the clock and logged)");
@@ -140,6 +148,7 @@ int main(int argc, char** argv) {
   engine::log::Info("[varemo] random seed {} ({})", runSeed,
                     seed ? "from --seed" : "from the clock; --seed repeats it");
   engine::Resources::SetRoot(assets);
+  engine::packages::ContentPackages::SetDefaultLocations(packageStore, packageCache);
   std::filesystem::path prefsPath = prefs.empty() ? DefaultPrefsPath() : std::filesystem::path(prefs);
   std::error_code ec;
   std::filesystem::create_directories(prefsPath.parent_path(), ec);

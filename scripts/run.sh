@@ -87,9 +87,11 @@ start_server lobby "$bin/tools/varemo-test-server" --port 0 ${server_seed[@]+"${
 start_server fish "$bin/tools/varemo-fish-server" --port 0 ${server_seed[@]+"${server_seed[@]}"}
 lobby="$(address_of lobby "lobby URL template:" "${pids[0]}")"
 fish="$(address_of fish "fish server URL:" "${pids[1]}")"
+packages="$(address_of lobby "package store:" "${pids[0]}")"
 echo "run.sh: local lobby and slot server ${lobby%%/lobby*}, fish server $fish" >&2
 
 status=0
 VAREMO_DESKTOP_SDK=tools/lobby_server/desktop-account.json \
-  "$bin/app/varemo" --online "$lobby" --fish-server "$fish" ${args[@]+"${args[@]}"} || status=$?
+  "$bin/app/varemo" --online "$lobby" --fish-server "$fish" --package-store "$packages" \
+  --package-cache "$work/packages" ${args[@]+"${args[@]}"} || status=$?
 exit "$status"

@@ -132,12 +132,21 @@ std::unique_ptr<ContentPackages>& DefaultSlot() {
   static std::unique_ptr<ContentPackages> slot;
   return slot;
 }
+PackagesConfig& DefaultLocations() {
+  static PackagesConfig locations;
+  return locations;
+}
 }  // namespace
+
+void ContentPackages::SetDefaultLocations(std::string remoteStore, std::filesystem::path cacheRoot) {
+  DefaultLocations().remoteStore = std::move(remoteStore);
+  DefaultLocations().cacheRoot = std::move(cacheRoot);
+}
 
 ContentPackages& ContentPackages::Default() {
   auto& slot = DefaultSlot();
   if (!slot) {
-    PackagesConfig config;
+    PackagesConfig config = DefaultLocations();
     if (auto file = Resources::Resolve("catalog.json")) config.catalog = *file;
     else log::Error("[Packages] the built-in resources have no content catalogue (catalog.json)");
     slot = Open(config);

@@ -228,6 +228,10 @@ class ContentPackages {
   static ContentPackages& Default();
   /// Installs the process-wide system (null: the next Default() opens one again).
   static void SetDefault(std::unique_ptr<ContentPackages> packages);
+  /// Where the process-wide system opened by Default() downloads from and caches to: an empty
+  /// `remoteStore` keeps the catalogue's "remoteStore", an empty `cacheRoot` the default cache
+  /// folder. Takes effect at the next Default() that opens a system.
+  static void SetDefaultLocations(std::string remoteStore, std::filesystem::path cacheRoot);
 
   const Catalog& GetCatalog() const { return catalog_; }
   PackageCache& Cache() { return cache_; }

@@ -5,6 +5,7 @@
 
 #include "content_fixture.h"
 
+#include "engine/packages/archive.h"
 #include "engine/packages/catalog.h"
 #include "engine/resources.h"
 #include "engine/system_info.h"
@@ -207,7 +208,18 @@ TEST_F(BootSettingsTest, ShippedCatalogueAndProfileAreSound) {
   for (const auto& key : catalog->Keys()) {
     const auto* entry = catalog->FindAsset(key);
     ASSERT_NE(entry, nullptr);
-    EXPECT_TRUE(engine::Resources::Exists(entry->file)) << key << " -> " << entry->file;
+    const auto* package = catalog->FindPackage(entry->package);
+    ASSERT_NE(package, nullptr) << key;
+    if (package->builtin) {
+      EXPECT_TRUE(engine::Resources::Exists(entry->file)) << key << " -> " << entry->file;
+      continue;
+    }
+    // A downloadable package: its file in the shipped store holds the key's file.
+    auto bytes = engine::Resources::LoadText(catalog->RemoteStore() + "/" + entry->package + ".pkg");
+    ASSERT_TRUE(bytes) << entry->package;
+    auto archive = engine::packages::PackageArchive::Parse(*bytes, entry->package);
+    ASSERT_TRUE(archive) << entry->package;
+    EXPECT_NE(archive->File(entry->file), nullptr) << key << " -> " << entry->package << ": " << entry->file;
   }
   for (const char* key : {"GlobalSettingProfile", "Logo", "ProgressBar", "LoadingScreen", "StartUp"})
     EXPECT_NE(catalog->FindAsset(key), nullptr) << key;

@@ -75,8 +75,7 @@ class InProcessClient : public ::testing::Test {
     sdk.account.country = "TW";
     sdk.account.ip = "127.0.0.1";
     interop::DesktopSdkSettings::Preset(sdk);
-    server =
-        std::make_unique<varemo::testserver::TestServer>(varemo::testserver::TestServer::Options{}, std::move(script));
+    server = std::make_unique<varemo::testserver::TestServer>(serverOptions, std::move(script));
     SetOnlineLobbyUrl(server->LobbyUrlTemplate());
   }
 
@@ -109,6 +108,8 @@ class InProcessClient : public ::testing::Test {
   engine::ManualClock clock;
   std::unique_ptr<engine::Application> app = std::make_unique<engine::Application>(&clock);
   std::unique_ptr<varemo::testserver::TestServer> server;
+  /// The options GoOnline starts the server with.
+  varemo::testserver::TestServer::Options serverOptions;
   int lobbies = 0;
   /// Lets the lobby open the login gift at the day's first entry (off: it counts as seen).
   bool showLoginGift = false;

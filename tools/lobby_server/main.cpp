@@ -37,6 +37,11 @@ int main(int argc, char** argv) {
                  "folder of machine configurations (SlotGameConfig_<id>.json) each game connection draws its spins "
                  "from, unless the script says otherwise; empty: one plain table")
       ->capture_default_str();
+  std::string packages = VAREMO_DEFAULT_PACKAGES;
+  cli.add_option("--packages", packages,
+                 "folder of content package files served at http://<host>:<port>/packages/<name>.pkg (the "
+                 "client's --package-store); empty: none")
+      ->capture_default_str();
   std::optional<uint32_t> seed;
   cli.add_option("--seed", seed, "seed of the drawn spins, in place of the script's (\"slotSeed\", 1 by default)");
   CLI11_PARSE(cli, argc, argv);
@@ -57,6 +62,7 @@ int main(int argc, char** argv) {
   varemo::testserver::TestServer::Options options;
   options.port = port;
   options.host = host;
+  options.packageStore = packages;
   if (!certPath.empty()) {
     auto tls = std::make_shared<boost::asio::ssl::context>(boost::asio::ssl::context::tls_server);
     boost::system::error_code ec;
@@ -77,6 +83,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::cout << "lobby URL template: " << server->LobbyUrlTemplate() << std::endl;
+  if (!packages.empty()) std::cout << "package store: " << server->PackageStoreUrl() << std::endl;
 
   bool stop = false;
   boost::asio::signal_set signals(engine::NetIO::Context(), SIGINT, SIGTERM);

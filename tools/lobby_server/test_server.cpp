@@ -12,7 +12,11 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <type_traits>
 
@@ -154,6 +158,7 @@ struct TestServer::Core : std::enable_shared_from_this<TestServer::Core> {
   }
 
   Options options;
+  std::vector<std::string> packagesServed;
   Script script;
   tcp::acceptor acceptor;
   std::vector<std::weak_ptr<SessionBase>> sessions;
@@ -320,6 +325,10 @@ class Session final : public SessionBase {
       closed = true;
       return;
     }
+    if (!websocket::is_upgrade(request_)) {
+      ServePackage();
+      return;
+    }
     Endpoint endpoint = Endpoint::Lobby;
     const int status = core_->Judge(request_, endpoint, gameId);
     if (status != 0) {
@@ -339,6 +348,41 @@ class Session final : public SessionBase {
     }
     this->endpoint = endpoint;
     ws_.async_accept(request_, [self = Self()](beast::error_code e) { self->OnAccept(e); });
+  }
+
+  // A plain GET of "/packages/<name>.pkg": the file from the package folder, else 404. Only a
+  // plain file name is looked up, so no request reaches outside the folder.
+  void ServePackage() {
+    const std::string_view target(request_.target().data(), request_.target().size());
+    constexpr std::string_view kPrefix = "/packages/";
+    std::string name(target.substr(0, target.find('?')));
+    name = name.starts_with(kPrefix) ? name.substr(kPrefix.size()) : std::string();
+    const bool plain = !name.empty() && name.front() != '.' && name.ends_with(".pkg") &&
+                       std::all_of(name.begin(), name.end(), [](char c) {
+                         return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+                       });
+    std::string bytes;
+    bool found = false;
+    if (plain && request_.method() == http::verb::get && !core_->options.packageStore.empty()) {
+      std::ifstream in(std::filesystem::path(core_->options.packageStore) / name, std::ios::binary);
+      if (in) {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        found = true;
+        core_->packagesServed.push_back(name);
+      }
+    }
+    response_.result(found ? http::status::ok : http::status::not_found);
+    response_.version(request_.version());
+    response_.set(http::field::content_type, found ? "application/octet-stream" : "text/plain");
+    response_.keep_alive(false);
+    response_.body() = found ? std::move(bytes) : std::string("no such package\n");
+    response_.prepare_payload();
+    http::async_write(ws_.next_layer(), response_, [self = Self()](beast::error_code, std::size_t) {
+      beast::error_code ignored;
+      beast::get_lowest_layer(self->ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+      beast::get_lowest_layer(self->ws_).socket().close(ignored);
+      self->closed = true;
+    });
   }
 
   void OnAccept(beast::error_code ec) {
@@ -743,6 +787,13 @@ TestServer::~TestServer() { core_->Stop(); }
 unsigned short TestServer::Port() const { return core_->acceptor.local_endpoint().port(); }
 
 std::string TestServer::BaseUrl() const { return core_->BaseUrl(); }
+
+std::string TestServer::PackageStoreUrl() const {
+  return std::string(core_->options.tls ? "https://" : "http://") + core_->options.host + ":" + std::to_string(Port()) +
+         "/packages";
+}
+
+std::vector<std::string> TestServer::PackagesServed() const { return core_->packagesServed; }
 
 std::string TestServer::LobbyUrlTemplate() const {
   std::string url = BaseUrl() + "/lobby?";

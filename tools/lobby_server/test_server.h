@@ -59,6 +59,9 @@ class TestServer {
     std::shared_ptr<boost::asio::ssl::context> tls;
     /// The host name put into the addresses the server hands out.
     std::string host = "127.0.0.1";
+    /// A folder of content package files ("<name>.pkg") served over plain HTTP GET at
+    /// "/packages/<name>.pkg"; empty: no packages are served.
+    std::string packageStore;
   };
 
   /// Starts listening with the built-in script.
@@ -77,6 +80,10 @@ class TestServer {
   std::string LobbyUrlTemplate() const;
   /// The game address the server hands out for `gameId` (before the client's rewriting).
   std::string GameUrlFor(const std::string& gameId) const;
+  /// "http://127.0.0.1:<port>/packages" (or https): the content package store it serves.
+  std::string PackageStoreUrl() const;
+  /// Package files served so far, by file name, in order.
+  std::vector<std::string> PackagesServed() const;
 
   /// The script in use; changes take effect for what happens next.
   Script& script();
