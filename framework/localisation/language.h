@@ -189,6 +189,7 @@ class Language : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnDestroy() override;
   void Update() override;
 
  private:
