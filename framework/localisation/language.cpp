@@ -220,12 +220,12 @@ void LanguageIdentify::ReadFields(engine::Fields& f) {
 
 namespace {
 
-// The texts of the instance that went down with its scene (a single-mode scene change, such as
-// the fish table's, takes the services scene down and loads it again): the next instance of the
-// same application starts with them, so that its pop-ups speak the player's language at once.
+// The texts kept for the next instance (a single-mode scene change, such as the fish table's,
+// takes the services scene down and loads it again): the next instance of the same application
+// starts with them, so that its pop-ups speak the player's language at once.
 struct KeptTexts {
   const engine::Application* app = nullptr;
-  int frame = 0;  // the frame it went down at (a new application counts from 0 again)
+  int frame = 0;  // the frame they were kept at (a new application counts from 0 again)
   std::string lang;
   LanguageTable lobby, runtimeLobby, game, runtimeGame;
 };
@@ -278,15 +278,12 @@ void Language::Awake() {
       TriggerManager::Connect("BuildLobbyLanguage", TriggerCallBack::Bind(this, &Language::BuildLobbyLanguage), {}));
 }
 
-void Language::OnDestroy() {
-  if (InstanceHandle().Get() != this || engine::Application::Current() == nullptr) return;
-  Kept() = {engine::Application::Current(),
-            engine::Time::frameCount,
-            current_lang,
-            _currentLobbyTable,
-            _runtimeLobbyTable,
-            _currentGameTable,
-            _runtimeGameTable};
+void Language::KeepTextsForNextInstance() {
+  Language* current = Instance();
+  if (current == nullptr || engine::Application::Current() == nullptr) return;
+  Kept() = {engine::Application::Current(), engine::Time::frameCount,    current->current_lang,
+            current->_currentLobbyTable,    current->_runtimeLobbyTable, current->_currentGameTable,
+            current->_runtimeGameTable};
 }
 
 void Language::Update() {

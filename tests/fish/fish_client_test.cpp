@@ -21,6 +21,7 @@
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
 #include "fish/table/table_arrival.h"
+#include "framework/account/player_account_data.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/loading_control.h"
@@ -38,7 +39,11 @@ constexpr const char* kGameToken = "fIsH-T0ken+42";
 
 class FishClientTest : public clienttest::InProcessClient {
  protected:
-  FishClientTest() { FishTableArrival::reached = 0; }
+  FishClientTest() {
+    FishTableArrival::reached = 0;
+    // The currency a player chose in an earlier test is not this client's choice.
+    Zolv::Varemo::DataStructure::PlayerAccountData::SetCurrency("");
+  }
   ~FishClientTest() override {
     app.reset();
     fish_.reset();
