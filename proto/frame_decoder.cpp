@@ -238,9 +238,11 @@ DecodeStatus FrameDecoder::DecodeInto(std::string_view bytes, DecodedFrame& out)
                        MainName(mainId), subId, value.size(), route->TypeFor(direction_), why);
     return out.status = DecodeStatus::kBadPayload;
   }
+  // Every list entry takes at least one byte on the wire: a payload no longer than the bound
+  // cannot pass it, and only longer ones are walked.
   int entries = 0;
   std::string list;
-  if (!WithinListBound(*out.payload, entries, list)) {
+  if (value.size() > static_cast<size_t>(kMaxListEntries) && !WithinListBound(*out.payload, entries, list)) {
     RetirePayload(out);
     engine::log::Error("[Proto] Main:{} ({}) , Sub:{}: {} carries more than {} list entries ({}); refused", mainId,
                        MainName(mainId), subId, route->TypeFor(direction_), kMaxListEntries, list);

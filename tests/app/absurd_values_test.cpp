@@ -22,6 +22,7 @@
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
 #include "fish/table/table_arrival.h"
+#include "framework/flow/game_states.h"
 #include "lobby/launch_client.h"
 #include "push.pb.h"
 #include "slotgameproto.pb.h"
@@ -46,6 +47,9 @@ class AbsurdValuesTest : public launchtest::LaunchClient {
   ~AbsurdValuesTest() override {
     app.reset();
     fish_.reset();
+    // These runs end inside a game: the next client in this process starts in none.
+    SlotGameState::IsInGame = false;
+    FishGameState::IsInGame = false;
   }
 
   // The warning and error lines since `from`, each checked against the longest line allowed.
