@@ -4,11 +4,44 @@
 #include <typeinfo>
 #include <vector>
 
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
 #include "engine/log.h"
 #include "proto/envelope.h"
 
 namespace proto {
 namespace {
+
+// The most list entries one message may carry, over all its lists at every depth. No reply of
+// the lobby or a game server comes near it; a message beyond it (100,000 banners, 100,000 win
+// groups) would cost hundreds of megabytes and a log line per entry, so it is refused whole.
+constexpr int kMaxListEntries = 10'000;
+
+// Adds the list entries of `message` to `total`; false once the bound is passed, with `field`
+// naming the list that passed it.
+bool WithinListBound(const google::protobuf::Message& message, int& total, std::string& field) {
+  const google::protobuf::Reflection* reflection = message.GetReflection();
+  std::vector<const google::protobuf::FieldDescriptor*> fields;
+  reflection->ListFields(message, &fields);
+  for (const google::protobuf::FieldDescriptor* f : fields) {
+    const bool nested = f->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE;
+    if (!f->is_repeated()) {
+      if (nested && !WithinListBound(reflection->GetMessage(message, f), total, field)) return false;
+      continue;
+    }
+    const int size = reflection->FieldSize(message, f);
+    total += size;
+    if (total > kMaxListEntries) {
+      field = f->full_name();
+      return false;
+    }
+    if (!nested) continue;
+    for (int i = 0; i < size; ++i)
+      if (!WithinListBound(reflection->GetRepeatedMessage(message, f, i), total, field)) return false;
+  }
+  return true;
+}
 
 std::string_view DirectionText(Direction d) {
   return d == Direction::kClientToServer ? "client to server" : "server to client";
@@ -203,6 +236,16 @@ DecodeStatus FrameDecoder::DecodeInto(std::string_view bytes, DecodedFrame& out)
     RetirePayload(out);
     engine::log::Error("[Proto] Main:{} ({}) , Sub:{}: {} payload bytes do not parse as {} ({}); dropped", mainId,
                        MainName(mainId), subId, value.size(), route->TypeFor(direction_), why);
+    return out.status = DecodeStatus::kBadPayload;
+  }
+  // Every list entry takes at least one byte on the wire: a payload no longer than the bound
+  // cannot pass it, and only longer ones are walked.
+  int entries = 0;
+  std::string list;
+  if (value.size() > static_cast<size_t>(kMaxListEntries) && !WithinListBound(*out.payload, entries, list)) {
+    RetirePayload(out);
+    engine::log::Error("[Proto] Main:{} ({}) , Sub:{}: {} carries more than {} list entries ({}); refused", mainId,
+                       MainName(mainId), subId, route->TypeFor(direction_), kMaxListEntries, list);
     return out.status = DecodeStatus::kBadPayload;
   }
   return out.status = DecodeStatus::kOk;

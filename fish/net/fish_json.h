@@ -16,6 +16,7 @@
 // a number; an integer field takes a fractional number rounded to the nearest integer (ties to
 // even). Anything else (null or a non-numeric text for a number or flag, an object for a text,
 // an integer out of the field's range) makes the whole record unreadable.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -38,6 +39,10 @@ template <class T>
 using Nested = std::optional<T>;
 /// A field whose record shape this module does not read yet: kept as JSON, null when unset.
 using RawJson = std::optional<nlohmann::json>;
+
+/// The most entries a list of a record may hold: a longer one (a server's 100,000 bets) makes the
+/// record unreadable, so that it is refused whole instead of being kept and used.
+inline constexpr std::size_t kMaxListEntries = 10'000;
 
 /// Appends `v` in the wire's floating-point form (shortest round trip, always a point or exponent).
 void AppendDouble(std::string& out, double v);
@@ -168,6 +173,10 @@ class Reader {
     } else if constexpr (IsVector<T>::value) {
       if (!j.is_array()) {
         why_ = "not an array";
+        return false;
+      }
+      if (j.size() > kMaxListEntries) {
+        why_ = "a list of " + std::to_string(j.size()) + " entries (more than " + std::to_string(kMaxListEntries) + ")";
         return false;
       }
       T list;

@@ -1,5 +1,7 @@
 #include "fish/net/network.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "brand.pb.h"
@@ -48,6 +50,16 @@ std::optional<R> ReadAnswer(const std::string& s, const char* command) {
   auto r = fish::FromJson<R>(std::string_view(s), &why);
   if (!r) engine::log::Error("[Network] unreadable \"{}\" answer: {}", command, why);
   return r;
+}
+
+// A credit the table can show exactly: finite, not negative, and a whole-coin-safe double (at
+// most 2^53, beyond which a double stands for another number). Anything else is refused with one
+// line and the held credit stays.
+bool ShowableCredit(double credit, const char* command, double held) {
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  if (std::isfinite(credit) && credit >= 0 && credit <= kExactLimit) return true;
+  engine::log::Warning("[Network] the \"{}\" credit {} is refused; the credit stays {}", command, credit, held);
+  return false;
 }
 
 }  // namespace
@@ -273,8 +285,9 @@ void Network::EnterStatus(NetworkState s) {
       }
       if (s == NetworkState::BackToLobby) socket->Disconnect();
       engine::Handle<Network> self(this);
-      socket->onRefused = [self](const std::string& command) {
-        if (Network* n = self.Get(); n != nullptr && command == fish::cmd::kLogin) n->LoginFailed("refused");
+      socket->onRefused = [self](const std::string& command, const std::string& why) {
+        Network* n = self.Get();
+        return n != nullptr && command == fish::cmd::kLogin && n->LoginFailed(why);
       };
       socket->Connect(GOLobbyURL, [self] {
         if (Network* n = self.Get()) n->ConnectedLobby();
@@ -314,10 +327,11 @@ void Network::EnterStatus(NetworkState s) {
   }
 }
 
-void Network::LoginFailed(const char* why) {
-  if (CurrentState != NetworkState::ConnectToGameServer && CurrentState != NetworkState::LoginGameServer) return;
+bool Network::LoginFailed(const std::string& why) {
+  if (CurrentState != NetworkState::ConnectToGameServer && CurrentState != NetworkState::LoginGameServer) return false;
   engine::log::Warning("[Network] the hall login was {}; a further hall pick logs in again", why);
   CurrentState = NetworkState::ConnectToLobby;
+  return true;
 }
 
 void Network::SetBetForm(const fish::Array<fish::Array<float>>& betform) {
@@ -379,14 +393,17 @@ void Network::_5Login(const std::string& s, const engine::Boxed&) {
     LoginFailed("answered with an error code");
     return;
   }
-  auto r = ReadAnswer<fish::RevLogin>(s, "5Login");
+  std::string why;
+  auto r = fish::FromJson<fish::RevLogin>(std::string_view(s), &why);
   if (!r) {
-    LoginFailed("answered unreadably");
+    // One line: why the answer is unreadable and what the player can do.
+    if (!LoginFailed("answered unreadably: " + why))
+      engine::log::Error("[Network] unreadable \"5Login\" answer: {}", why);
     return;
   }
   if (CurrentState != NetworkState::InGameServer) SetStatus(NetworkState::InGameServer);
   if (PlayerData* data = PlayerData::Instance()) {
-    data->Credit = r->Credit;
+    if (ShowableCredit(r->Credit, "5Login", data->Credit)) data->Credit = r->Credit;
     data->TakeSeat(r->SeatID);
     data->pavilion_setting = r->Pavilion;
   }
@@ -470,7 +487,7 @@ void Network::_9FreeLogin(const std::string& s, const engine::Boxed&) {
   if (!r) return;
   PlayerData* data = PlayerData::Instance();
   if (data != nullptr) {
-    data->Credit = r->Credit;
+    if (ShowableCredit(r->Credit, "9FreeLogin", data->Credit)) data->Credit = r->Credit;
     data->TakeSeat(r->SeatID);
     data->pavilion_setting = r->Pavilion;
   }

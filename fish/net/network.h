@@ -132,7 +132,8 @@ class Network : public engine::Component {
   void SyncSession();
   void FillSession(fish::FishSession& s) const;
   /// A "5Login" that did not succeed: back to the connected state so that a hall pick retries.
-  void LoginFailed(const char* why);
+  /// False (nothing written) when no hall login was waiting.
+  bool LoginFailed(const std::string& why);
   template <class R>
   void KeepLobbyEntry(const R& r);
   template <class R>

@@ -181,13 +181,36 @@ void ZolvSocket::ResetFireModes() {
   TriggerManager::Broadcast(fish_events::kSetLockFire, TriggerType::UnTrigger);
 }
 
+namespace {
+
+// The command word of an envelope's text as it stands ("CMDType": "<word>"), read without a JSON
+// parse; empty when it cannot be made out.
+std::string CommandWordOf(std::string_view frame) {
+  const std::size_t key = frame.find("\"CMDType\"");
+  if (key == std::string_view::npos) return {};
+  std::size_t at = frame.find_first_not_of(" \t\r\n", key + 9);
+  if (at == std::string_view::npos || frame[at] != ':') return {};
+  at = frame.find_first_not_of(" \t\r\n", at + 1);
+  if (at == std::string_view::npos || frame[at] != '"') return {};
+  const std::size_t end = frame.find('"', at + 1);
+  if (end == std::string_view::npos || end - at - 1 > 32) return {};
+  return std::string(frame.substr(at + 1, end - at - 1));
+}
+
+}  // namespace
+
 void ZolvSocket::Receive(std::string_view frame) {
   engine::log::Info(">>>> {}", fish::MaskForLog(frame));
   fish::DecodedPackage p = fish::DecodePackage(frame);
   switch (p.kind) {
-    case fish::DecodedPackage::Kind::kDropped:
+    case fish::DecodedPackage::Kind::kDropped: {
+      // An answer that is not JSON (a bare NaN, a number beyond any double) still names its
+      // command: the request waiting on it learns that its answer came and was unreadable.
+      const std::string command = CommandWordOf(frame);
+      if (!command.empty() && onRefused && onRefused(command, "answered unreadably: " + p.why)) return;
       engine::log::Error("[ZolvSocket] dropped an unreadable frame: {}", p.why);
       return;
+    }
     case fish::DecodedPackage::Kind::kIgnored: return;
     case fish::DecodedPackage::Kind::kFailed:
       if (p.resets) {
@@ -195,7 +218,7 @@ void ZolvSocket::Receive(std::string_view frame) {
         engine::log::Info(">>> ErrorResultCode：{}", p.inner);
       }
       for (const auto& box : p.boxes) ShowMsg(box);
-      if (onRefused) onRefused(p.command);
+      if (onRefused) onRefused(p.command, "refused");
       return;
     case fish::DecodedPackage::Kind::kAnswer: Relay(p.command, p.data); return;
   }

@@ -32,7 +32,9 @@ class ZolvSocket : public engine::Component {
   /// Refreshes `session` before each request is built (set by the connection state machine).
   static inline std::function<void(fish::FishSession&)> sessionSource;
   /// Told of each refused answer (non-zero result) with its command word, after its boxes.
-  std::function<void(const std::string& command)> onRefused;
+  /// Also told of an unreadable answer whose command word can still be made out, with why it is
+  /// unreadable; returns true when it wrote the line about it (else the connection writes one).
+  std::function<bool(const std::string& command, const std::string& why)> onRefused;
 
   /// Opens a ws or wss address; `socketOpen` is called when it is open. A held connection is
   /// replaced (its callbacks detached first).

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "engine/application.h"
@@ -10,6 +13,7 @@
 #include "engine/packages/content_packages.h"
 #include "engine/scene_loader.h"
 #include "engine/ui/sprite.h"
+#include "framework/assets/asset_types.h"
 #include "framework/assets/assets_download.h"
 #include "framework/assets/assets_manager.h"
 #include "framework/events/time_counter.h"
@@ -72,6 +76,17 @@ void StartUpState::Process() {
 void StartUpState::RequestAtlas(const std::string& tag,
                                 std::function<void(std::shared_ptr<engine::ui::SpriteAtlas>)> callback) {
   engine::log::Info("【SPRITE ATLAS MANAGER】要求" + tag);
+  // A picture names its atlas; the atlas comes from its file under SpriteAtlas/ or from a content
+  // package key of that name. A key of that name that holds something else (a machine's scene is
+  // named like its atlas) is not loaded as an atlas: the missing file is what is reported, once.
+  const engine::packages::AssetEntry* entry = AssetsManager::Packages().GetCatalog().FindAsset(tag);
+  if (entry == nullptr || entry->type != engine::packages::AssetTypeName<engine::ui::SpriteAtlas>::value) {
+    static std::set<std::string, std::less<>> reported;
+    if (reported.insert(tag).second)
+      engine::log::Error("【SPRITE ATLAS MANAGER】the sprite atlas {} is missing: no file SpriteAtlas/{}.json", tag,
+                         tag);
+    return;
+  }
   auto op = AssetsManager::Packages().LoadAssetAsync(tag);
   // The callback reads the operation it is handed (holding `op` in it would make a cycle).
   op->OnCompleted([tag, callback = std::move(callback)](engine::AsyncOperation& done) {

@@ -75,7 +75,8 @@ void LoadingControl::OnCompleted() {
 }
 
 engine::Routine LoadingControl::LoadAsyncScene(std::string sceneName) {
-  StackableUISystem::ClearPreload();  // a single-mode load removes every panel scene
+  StackableUISystem::ClearPreload();     // a single-mode load removes every panel scene
+  Language::KeepTextsForNextInstance();  // and the language service, which comes back with its scene
   auto op = AssetsManager::Packages().LoadSceneAsync(sceneName, engine::LoadSceneMode::Single,
                                                      /*activateOnLoad=*/false, 100);
   if (Language* language = Language::Instance()) {
@@ -101,6 +102,7 @@ engine::Routine LoadingControl::LoadAsyncScene(std::string sceneName) {
 }
 
 engine::Routine LoadingControl::LoadAsyncScene_Local(std::string sceneName) {
+  Language::KeepTextsForNextInstance();
   auto op = engine::SceneLoader::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single);
   op->allowSceneActivation = false;
   if (Language* language = Language::Instance()) {

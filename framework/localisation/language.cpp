@@ -1,5 +1,8 @@
 #include "framework/localisation/language.h"
 
+#include "engine/application.h"
+#include "engine/time.h"
+
 #include <algorithm>
 #include <cctype>
 #include <regex>
@@ -217,6 +220,25 @@ void LanguageIdentify::ReadFields(engine::Fields& f) {
 
 // ---- Language ----------------------------------------------------------------------------
 
+namespace {
+
+// The texts kept for the next instance (a single-mode scene change, such as the fish table's,
+// takes the services scene down and loads it again): the next instance of the same application
+// starts with them, so that its pop-ups speak the player's language at once.
+struct KeptTexts {
+  const engine::Application* app = nullptr;
+  int frame = 0;  // the frame they were kept at (a new application counts from 0 again)
+  std::string lang;
+  LanguageTable lobby, runtimeLobby, game, runtimeGame;
+};
+
+KeptTexts& Kept() {
+  static KeptTexts kept;
+  return kept;
+}
+
+}  // namespace
+
 DownloadedGameKeys Language::_downloadedGameKeys;
 
 Language::Language() = default;
@@ -229,6 +251,17 @@ bool Language::InLobby() { return Zolv::Varemo::GameFlow::LobbyState::IsInLobby;
 void Language::Awake() {
   if (InstanceHandle()) return;  // a later instance stays passive
   InstanceHandle() = engine::Handle<Language>(this);
+  if (KeptTexts& kept = Kept(); kept.app != nullptr) {
+    if (kept.app == engine::Application::Current() && engine::Time::frameCount >= kept.frame &&
+        _currentLobbyTable.empty()) {
+      current_lang = std::move(kept.lang);
+      _currentLobbyTable = std::move(kept.lobby);
+      _runtimeLobbyTable = std::move(kept.runtimeLobby);
+      _currentGameTable = std::move(kept.game);
+      _runtimeGameTable = std::move(kept.runtimeGame);
+    }
+    kept = {};
+  }
   font.clear();
   if (!Fonts.empty() && Fonts.front()) {
     font["default"] = Fonts.front();
@@ -245,6 +278,14 @@ void Language::Awake() {
                                                  TriggerCallBack::Bind(this, &Language::TriggerToSetLanguageLogo), {}));
   connections_.push_back(TriggerManager::Connect(TriggerIDCollection::Language::BuildLobbyLanguage,
                                                  TriggerCallBack::Bind(this, &Language::BuildLobbyLanguage), {}));
+}
+
+void Language::KeepTextsForNextInstance() {
+  Language* current = Instance();
+  if (current == nullptr || engine::Application::Current() == nullptr) return;
+  Kept() = {engine::Application::Current(), engine::Time::frameCount,    current->current_lang,
+            current->_currentLobbyTable,    current->_runtimeLobbyTable, current->_currentGameTable,
+            current->_runtimeGameTable};
 }
 
 void Language::Update() {

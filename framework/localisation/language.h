@@ -184,6 +184,9 @@ class Language : public engine::Component {
 
   /// Expands the references of a text as GetText does.
   std::string ParseText(const std::string& text);
+  /// Keeps the texts of the current instance for the next one to start with: a single-mode scene
+  /// change is about to take the current one down with the services scene.
+  static void KeepTextsForNextInstance();
 
   void ReadFields(engine::Fields& fields) override;
 

@@ -15,6 +15,9 @@ class BetResultData {
  public:
   /// The player's balance after the spin (spin replies only).
   double blance = 0;
+  /// The reply's balance was missing or refused (not an amount the client can show): the shown
+  /// balance keeps its last good value instead of `blance`.
+  bool balanceKept = false;
   /// The round identifier.
   std::string roundID;
   /// The win of this spin or step.

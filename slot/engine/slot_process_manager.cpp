@@ -310,6 +310,7 @@ void SlotProcessManager::SetShowData(const engine::Decimal& odd, ResultProcessTy
   replay->Panel = currentResult_->Panel;
   replay->Logos = currentResult_->Logos;
   replay->blance = currentResult_->blance;
+  replay->balanceKept = currentResult_->balanceKept;
   replay->roundID = currentResult_->roundID;
   replay->MultiWild = currentResult_->MultiWild;
   replay->award = currentResult_->award;
@@ -335,6 +336,7 @@ void SlotProcessManager::SetDemoData() {
   copy->WinMoney = currentResult_->WinMoney;
   copy->roundID = currentResult_->roundID;
   copy->blance = currentResult_->blance;
+  copy->balanceKept = currentResult_->balanceKept;
   copy->MultiWild = currentResult_->MultiWild;
   copy->award = currentResult_->award;
   copy->ProcessFlag = currentResult_->ProcessFlag;

@@ -111,19 +111,20 @@ std::shared_ptr<BetResultData> SlotUtility::ConvertToResultData(const slotgamepr
     engine::log::Info("gameMul:{}", result->MultiWild);
   }
   result->WinMoney = ParseWin(responseData.winmoney());
-  if (!responseData.balance().empty()) {
+  {
     const std::string& text = responseData.balance();
     double balance = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), balance);
-    // Only a whole amount a double holds exactly is a balance: not-a-number, infinities,
-    // negatives and amounts beyond 2^53 (which a double would round to another number) are
-    // refused, and the shown balance keeps its last good value.
+    // Only a whole amount a double holds exactly is a balance: an empty text, not-a-number,
+    // infinities, negatives and amounts beyond 2^53 (which a double would round to another
+    // number) are refused, and the shown balance keeps its last good value.
     constexpr double kExactLimit = 9007199254740992.0;  // 2^53
-    const bool parsed = ec == std::errc() && end == text.data() + text.size();
+    const bool parsed = !text.empty() && ec == std::errc() && end == text.data() + text.size();
     if (parsed && std::isfinite(balance) && balance >= 0 && balance <= kExactLimit) {
       result->blance = balance;
       engine::log::Info("balance:{}", balance);
     } else {
+      result->balanceKept = true;
       engine::log::Warning(">>>> responseData.balance \"{}\" is refused: not an amount the client can show",
                            engine::log::Cut(text, 64));
     }

@@ -9,18 +9,24 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "brand.pb.h"
 #include "engine/resources.h"
 #include "engine/scene_data.h"
 #include "engine/scene_loader.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/sprite.h"
 #include "engine/world.h"
+#include "fish/fish_launch.h"
+#include "fish/table/table_arrival.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/scene_loading.h"
 #include "framework/ui/dialogs.h"
 #include "lobby/hub/ui_coin_select.h"
 #include "lobby/launch_client.h"
+#include "tools/fish_server/fish_server.h"
 #include "tools/lobby_server/test_server.h"
 
 namespace {
@@ -161,6 +167,29 @@ TEST_F(BrokenMachineConfigTest, AMachineWithABrokenConfigurationDoesNotOpenAndSa
   EXPECT_EQ(server->LiveCount(Endpoint::Game), 0);
 }
 
+// The shipped assets copied, without machine 111's sprite atlas.
+class MissingAtlasTest : public BrokenMachineTest {
+ protected:
+  MissingAtlasTest() {
+    std::filesystem::remove(root_ / "SpriteAtlas" / "Slot_111.json");
+    engine::ui::SpriteAtlasLibrary::Clear();  // atlases read by earlier tests are not kept
+    // The scene file above was broken on purpose; this machine's scene stays whole.
+    std::filesystem::copy_file(std::filesystem::path(VAREMO_ASSETS_DIR) / "Scenes" / "Slot_111.json",
+                               root_ / "Scenes" / "Slot_111.json", std::filesystem::copy_options::overwrite_existing);
+    engine::SceneData::ClearCache();
+  }
+  ~MissingAtlasTest() override { engine::ui::SpriteAtlasLibrary::Clear(); }
+};
+
+TEST_F(MissingAtlasTest, AMissingAtlasIsReportedOnceByItsFileNotAsTheMachinesScene) {
+  BootOnline();
+  Start("GameSelect_111", "Gold");
+  ASSERT_TRUE(RunUntil([this] { return log.Contains("[GameSelect] game 111 is ready"); }, 10));
+  RunFor(2);
+  EXPECT_EQ(log.Count("the sprite atlas Slot_111 is missing: no file SpriteAtlas/Slot_111.json"), 1);
+  EXPECT_FALSE(log.Contains("Scenes/Slot_111.json")) << "the machine's scene was read as its atlas";
+}
+
 }  // namespace
 
 namespace {
@@ -177,6 +206,42 @@ TEST_F(QuietLogTest, AMinuteAtAMachineWritesNoLineMoreThanOnceASecond) {
   for (const engine::log::Line& line : log.Lines()) ++counts[line.text];
   for (const auto& [text, count] : counts) EXPECT_LE(count, 60) << text;
   EXPECT_FALSE(log.Contains("Game斷線")) << "the live server's heartbeats kept the machine";
+}
+
+}  // namespace
+
+namespace {
+
+// The fish table online against the local lobby and fish servers, entered by the hall's click.
+class QuietFishTest : public launchtest::LaunchClient {
+ protected:
+  ~QuietFishTest() override {
+    app.reset();
+    fish_.reset();
+  }
+  std::unique_ptr<varemo::fishserver::FishServer> fish_ = std::make_unique<varemo::fishserver::FishServer>();
+};
+
+TEST_F(QuietFishTest, AMinuteAtAFishTableWritesNoLineMoreThanOnceASecond) {
+  FishTableArrival::reached = 0;
+  varemo::testserver::Script script = varemo::testserver::Script::Default();
+  auto address = std::make_shared<lbyproto::GameUrlResp>();
+  address->set_gameurl(fish_->Url() + "?gameId=1001012010&fun=true&token=fIsH&wallet_mechanism=seamless");
+  script.replies.push_back(varemo::testserver::ReplyRule{12, 0, {varemo::testserver::ScriptedFrame{12, 0, address}}});
+  BootOnline(script);
+  fish::EnterFishGame();
+  const std::string hall = "RoomLobby/Halls/Hall3";
+  ASSERT_TRUE(RunUntil([&] { return engine::ui::PointerInput::ScreenPointOf(hall).has_value(); }, 20));
+  RunFor(0.5);
+  engine::ui::PointerInput::ClickOn(hall);
+  ASSERT_TRUE(RunUntil([] { return FishTableArrival::reached == 1; }, 20)) << "the hall's click reached a table";
+  RunFor(1);
+  log.Clear();
+  RunFor(60);
+  std::map<std::string, int> counts;
+  for (const engine::log::Line& line : log.Lines()) ++counts[line.text];
+  for (const auto& [text, count] : counts) EXPECT_LE(count, 60) << text;
+  EXPECT_EQ(fish_->LiveCount(), 1) << "the table's connection stayed open";
 }
 
 }  // namespace

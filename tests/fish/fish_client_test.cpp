@@ -264,6 +264,11 @@ TEST_F(FishClientTest, AfterTheFishServerDiesAtATableThePlayerClicksBackToATable
   // The pop-up above the table tells the loss; its button leads to the room lobby.
   const std::string popUp = "DialogCanvas/PopUpPanel/Panel";
   ASSERT_TRUE(RunUntil([&] { return engine::ui::PointerInput::ScreenPointOf(popUp).has_value(); }, 5));
+  engine::GameObject* info = engine::Find(popUp + "/Info");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetComponent<engine::ui::Text>()->text(),
+            "The connection to the game was lost. Please return to the lobby.")
+      << "the pop-up speaks the player's language at the table too";
   click(popUp + "/Button");
   ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<LobbyLogic>() != nullptr; }, 10))
       << "the pop-up's button did not reach the room lobby";

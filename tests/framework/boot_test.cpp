@@ -219,7 +219,11 @@ TEST_F(BootTest, AtlasRequestDeliversTheAtlasOfItsKey) {
   app.RunFrames(3);
   EXPECT_EQ(calls, 0) << "a failed load leaves the request unanswered";
   EXPECT_TRUE(log.Contains("【SPRITE ATLAS MANAGER】要求NoSuchAtlas"));
-  EXPECT_TRUE(log.Contains("NoSuchAtlas failed to load"));
+  EXPECT_EQ(log.Count("the sprite atlas NoSuchAtlas is missing: no file SpriteAtlas/NoSuchAtlas.json"), 1);
+  flow::StartUpState::RequestAtlas("NoSuchAtlas", [&](std::shared_ptr<engine::ui::SpriteAtlas>) { ++calls; });
+  app.RunFrames(3);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(log.Count("is missing"), 1) << "a missing atlas is reported once";
 }
 
 TEST_F(BootTest, LogoUnloadsTheStartUpSceneFirstAndTheLastRecordedSceneLater) {

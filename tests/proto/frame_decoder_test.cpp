@@ -217,6 +217,39 @@ TEST(FrameDecoder, EveryFailureIsOneErrorLineAndLeavesNoPayload) {
   }
 }
 
+TEST(FrameDecoder, APayloadWithMoreThanTenThousandListEntriesIsRefusedWhole) {
+  struct Case {
+    const char* name;
+    int panel;   // entries of the spin's panel list
+    int groups;  // win groups of one symbol each in its record map
+    DecodeStatus status;
+  };
+  const Case cases[] = {
+      {"10,000 cells", 10'000, 0, DecodeStatus::kOk},
+      {"10,001 cells", 10'001, 0, DecodeStatus::kBadPayload},
+      {"100,000 cells", 100'000, 0, DecodeStatus::kBadPayload},
+      // The map entry, each group and its one symbol are list entries: 4,999 groups and a cell
+      // are 10,000 entries, 5,000 groups and a cell 10,002.
+      {"4,999 groups and a cell", 1, 4'999, DecodeStatus::kOk},
+      {"5,000 groups and a cell", 1, 5'000, DecodeStatus::kBadPayload},
+  };
+  const FrameDecoder decoder(proto::Direction::kServerToClient);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    slotgameproto::SCPlayerBetRes bet;
+    bet.set_balance("900");
+    for (int i = 0; i < c.panel; ++i) bet.add_panel(i % 15);
+    for (int i = 0; i < c.groups; ++i) (*bet.mutable_recordmap())[0].add_dualarr()->add_symbol(1);
+    engine::log::Capture capture;
+    const proto::DecodedFrame frame = decoder.Decode(proto::EncodeFrame(3, 0, bet));
+    EXPECT_EQ(proto::DecodeStatusName(frame.status), proto::DecodeStatusName(c.status));
+    const bool refused = c.status == DecodeStatus::kBadPayload;
+    EXPECT_EQ(frame.payload == nullptr, refused);
+    EXPECT_EQ(ErrorLines(capture), refused ? 1 : 0);
+    EXPECT_EQ(capture.Count("more than 10000 list entries"), refused ? 1 : 0);
+  }
+}
+
 TEST(FrameDecoder, ReusedResultHoldsOnlyTheLatestFrame) {
   const FrameDecoder decoder;
   proto::DecodedFrame out;

@@ -150,7 +150,7 @@ TEST_F(BetResultTest, ABalanceTheClientCannotShowExactlyIsRefusedAndNothingElseI
       {"nan", 0},         {"NaN", 0},
       {"inf", 0},         {"-5", 0},
       {"1e400", 0},       {"9223372036854775808", 0},  // 2^63: a double would show another number
-      {"12 coins", 0},
+      {"12 coins", 0},    {"", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -161,6 +161,7 @@ TEST_F(BetResultTest, ABalanceTheClientCannotShowExactlyIsRefusedAndNothingElseI
     auto result = SlotUtility::ConvertToResultData(reply);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->blance, c.kept);
+    EXPECT_EQ(result->balanceKept, c.kept == 0) << "a refused balance leaves the shown one as it is";
     EXPECT_EQ(result->Panel, std::vector<int32_t>{3}) << "the rest of the reply is still read";
     EXPECT_EQ(log.Count("is refused"), c.kept == 0 ? 1 : 0);
   }

@@ -526,11 +526,13 @@ void SlotGameManager::HandOver() {
   if (chain && spin) {
     // The win displays that show the server's balance come with the themes; until one has shown
     // it, the round's end shows it (the same value again when one did).
+    // A refused balance shows nothing: the shown one keeps its last good value.
     const double balance = spin->blance;
     engine::Handle<SlotGameManager> self(this);
-    chain->TriggerOnceOnProcessEnd([self, balance] {
-      if (SlotGameManager* session = self.Get()) session->ShowServerBalance(balance);
-    });
+    if (!spin->balanceKept)
+      chain->TriggerOnceOnProcessEnd([self, balance] {
+        if (SlotGameManager* session = self.Get()) session->ShowServerBalance(balance);
+      });
     chain->OnGetResult(spin);
   } else if (chain && Online()) {
     // A local spin while online (the debug switch): the flow's offline start does not run.
