@@ -22,6 +22,9 @@ void RegisterSlotThemeTypes() {
   components.Register<FaScatterGameProcessLayout>("FaScatterGameProcessLayout")
       .Op("OnClickAnyGame", &FaScatterGameProcessLayout::OnClickAnyGame)
       .Op("OnClickHiFG", &FaScatterGameProcessLayout::OnClickHiFG);
+  components.Register<ScatterFGSelect>("ScatterFGSelect")
+      .Op("OnClickAnyGame", &ScatterFGSelect::OnClickAnyGame)
+      .Op("OnClickHiFG", &ScatterFGSelect::OnClickHiFG);
   components.Register<FaLowPayProcessLayout>("FaLowPayProcessLayout");
   components.Register<FaBonusGameProcessLayout>("FaBonusGameProcessLayout");
   components.Register<JackScatterWinGameProcessLayout>("JackScatterWinGameProcessLayout");
