@@ -77,9 +77,9 @@ std::vector<MachineRow> Rows() {
   // Dragon: the spin-count pick, then the server's spins.
   rows.push_back({208, "FreeGame", 2, {Reply(2, {0, 0}), Reply(1, {0, 1}, "1"), Reply(1, {0, 0}, "2")}, {"spins_10"},
                   {"FreeGameFinish", "UpdateTotalWinForFG"}, "Dragon  GameFinish  winmoney"});
-  // Jack: the scatter hold-and-spin (its count is the designer's offline; the count rules of the
-  // server's reply name other machines) and the path board after a pick.
-  rows.push_back({209, "HoldAndSpin", 16, {}, {}, {"FreeGameFinish", "DCG001_001"}, "Jack ScatterWin Effect", true});
+  // Jack: the scatter hold-and-spin (its count is the designer's offline, the server's free-game
+  // slot online: three spins) and the path board after a pick.
+  rows.push_back({209, "HoldAndSpin", 16, {Reply(16, {0, 3}), Reply(1, {0, 2}), Reply(1, {0, 1}), Reply(0, {0, 0})}, {}, {"FreeGameFinish", "DCG001_001"}, "Jack ScatterWin Effect", false});
   rows.push_back({209, "PathBoard", 4, {Reply(4)}, {"PathPick0"}, {"BonusGameFinish"}, ">>> 遊戲結束"});
   // Sherlock: designer spins, settled at once at the end.
   rows.push_back({210, "FreeGame", 2, {Reply(2)}, {}, {"FreeGameFinish"}, "TotalWin"});
