@@ -32,7 +32,8 @@ void RegisterSlotThemeTypes() {
   components.Register<SherlockFreeGameProcessLayout>("SherlockFreeGameProcessLayout")
       .Op("StartFreeGame", &SherlockFreeGameProcessLayout::StartFreeGame);
   components.Register<TigerLionScatterGameProcessLayout>("TigerLionScatterGameProcessLayout")
-      .Op("ClickSpin", &TigerLionScatterGameProcessLayout::ClickSpin);
+      .Op("ClickSpin", &TigerLionScatterGameProcessLayout::ClickSpin)
+      .Op("CreatWheelObj", &TigerLionScatterGameProcessLayout::CreatWheelObj);
   components.Register<ZeusFreeGameProcessLayout>("ZeusFreeGameProcessLayout")
       .Op("StartFreeGame", &ZeusFreeGameProcessLayout::StartFreeGame);
   components.Register<DragonFreeGameProcessLayout>("DragonFreeGameProcessLayout")
