@@ -22,6 +22,9 @@ void RegisterSlotThemeTypes() {
   components.Register<FaScatterGameProcessLayout>("FaScatterGameProcessLayout")
       .Op("OnClickAnyGame", &FaScatterGameProcessLayout::OnClickAnyGame)
       .Op("OnClickHiFG", &FaScatterGameProcessLayout::OnClickHiFG);
+  components.Register<ScatterFGSelect>("ScatterFGSelect")
+      .Op("OnClickAnyGame", &ScatterFGSelect::OnClickAnyGame)
+      .Op("OnClickHiFG", &ScatterFGSelect::OnClickHiFG);
   components.Register<FaLowPayProcessLayout>("FaLowPayProcessLayout");
   components.Register<FaBonusGameProcessLayout>("FaBonusGameProcessLayout");
   components.Register<JackScatterWinGameProcessLayout>("JackScatterWinGameProcessLayout");
@@ -29,7 +32,8 @@ void RegisterSlotThemeTypes() {
   components.Register<SherlockFreeGameProcessLayout>("SherlockFreeGameProcessLayout")
       .Op("StartFreeGame", &SherlockFreeGameProcessLayout::StartFreeGame);
   components.Register<TigerLionScatterGameProcessLayout>("TigerLionScatterGameProcessLayout")
-      .Op("ClickSpin", &TigerLionScatterGameProcessLayout::ClickSpin);
+      .Op("ClickSpin", &TigerLionScatterGameProcessLayout::ClickSpin)
+      .Op("CreatWheelObj", &TigerLionScatterGameProcessLayout::CreatWheelObj);
   components.Register<ZeusFreeGameProcessLayout>("ZeusFreeGameProcessLayout")
       .Op("StartFreeGame", &ZeusFreeGameProcessLayout::StartFreeGame);
   components.Register<DragonFreeGameProcessLayout>("DragonFreeGameProcessLayout")

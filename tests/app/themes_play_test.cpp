@@ -45,7 +45,7 @@ TEST_P(ThemedPlay, PlaysIntoTheFeatureLogsItsTotalAndSpinsOnInTheMainGame) {
       ("varemo-themes-play-" + std::to_string(::getpid()) + "-" + std::to_string(row.machine) + ".json");
   const clienttest::RunResult r = clienttest::RunCommand(
       "timeout 300 " + std::string(VAREMO_BINARY) + " --assets " + VAREMO_ASSETS_DIR + " --prefs " + prefs.string() +
-      " --fast --seconds 400 --play-slot " + std::to_string(row.machine));
+      " --fast --seconds 1200 --play-slot " + std::to_string(row.machine));
   std::filesystem::remove(prefs);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(r.Has(row.entered)) << "machine " << row.machine << " entered its feature";

@@ -87,7 +87,9 @@ TEST_F(DemoPlayTest, WinningPanelsCarryTheirLinesAndLosingPanelsNone) {
       const WhellsData& w = machine.demowhells[n];
       SCOPED_TRACE(std::to_string(machine.GameID) + " panel " + std::to_string(n));
       ASSERT_EQ(w.LinesID.size(), w.LinesEnd.size());
-      EXPECT_EQ(w.Odd > 0, !w.LinesID.empty()) << "a win shows lines, a loss none";
+      // A bonus panel may win by its cells' prizes alone, without a line.
+      const bool prizesOnly = (w.resultProcessType & 4u) != 0 && w.LinesID.empty();
+      if (!prizesOnly) EXPECT_EQ(w.Odd > 0, !w.LinesID.empty()) << "a win shows lines, a loss none";
       std::set<int32_t> cells;
       for (size_t k = 0; k < w.LinesID.size(); ++k) {
         ASSERT_LT(static_cast<size_t>(w.LinesID[k]), lines.size());

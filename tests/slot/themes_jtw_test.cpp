@@ -29,6 +29,9 @@ TEST_F(ThemesJTW, PilesStrikesALossAndTheEndPanel) {
   JTWFreeGameProcessLayout* layout = Layout();
   RunFor(0.1);
   EXPECT_EQ(session->FreeGameCount, 10);
+  EXPECT_EQ(layout->_currentDemoIndex, 0);
+  RunFor(1.7);
+  EXPECT_EQ(layout->_currentDemoIndex, 1) << "the first spin starts as the start panel closes, not 2 s later";
   // Spin 1: monsters 3, 5, 3 (reel order) and heroes in cells 2 and 7: the first hero takes the
   // kind-5 pile (one monster: 10), the second the kind-3 pile (two monsters: 25).
   ASSERT_TRUE(StepUntil("JTWFGHitGameOver", 30));

@@ -7,12 +7,14 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/animator.h"
 #include "engine/random.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "framework/account/player_account_data.h"
 #include "framework/flow/boot_states.h"
@@ -169,6 +171,12 @@ class ThemeMachine : public clienttest::InProcessClient {
     return ClickThroughHitTest(object, path);
   }
 
+  /// Every card `PressOneUnder` found shown but covered, with what covered it.
+  static std::set<std::string>& CoveredCards() {
+    static std::set<std::string> covered;
+    return covered;
+  }
+
   /// What the pointer reached instead of the last button it could not press ("": nothing stood
   /// in the way).
   static std::string& Covered() {
@@ -176,10 +184,37 @@ class ThemeMachine : public clienttest::InProcessClient {
     return covered;
   }
 
-  /// Clicks at the centre of `object` (found by `path`) when the hit test there reaches it.
+  /// Presses the first button under the object at `path` that is shown, can be pressed, is what
+  /// the pointer reaches at its centre and is not in `pressed` (which then holds it): boards of
+  /// alike cards a player picks one by one. True when a click was sent.
+  static bool PressOneUnder(const std::string& path, std::set<const engine::GameObject*>& pressed) {
+    engine::GameObject* root = engine::Find(path);
+    if (!root || !root->ActiveInHierarchy()) return false;
+    std::vector<engine::GameObject*> open = {root};
+    while (!open.empty()) {
+      engine::GameObject* object = open.back();
+      open.pop_back();
+      for (int i = object->ChildCount() - 1; i >= 0; --i) open.push_back(object->Child(i));
+      if (object == root || pressed.count(object) || !object->ActiveInHierarchy()) continue;
+      auto* button = object->GetComponent<engine::ui::Button>();
+      if (!button || !button->interactable()) continue;
+      if (!ClickThroughHitTest(object, path + "/" + object->Name())) {
+        CoveredCards().insert(Covered());
+        continue;
+      }
+      pressed.insert(object);
+      return true;
+    }
+    return false;
+  }
+
+  /// Clicks at the centre of `object` (named by `path` in messages) when the hit test there reaches it.
   static bool ClickThroughHitTest(engine::GameObject* object, const std::string& path) {
     engine::ui::EventSystem* events = engine::ui::EventSystem::current();
-    const std::optional<engine::Vec2> point = engine::ui::PointerInput::ScreenPointOf(path);
+    engine::Transform& t = object->transform();
+    const std::optional<engine::Vec2> point =
+        t.IsRect() ? std::optional<engine::Vec2>(engine::ui::RectTransformUtility::ScreenCenter(t))
+                   : engine::ui::PointerInput::ScreenPointOf(path);
     if (!events || !point) return false;
     engine::GameObject* top = events->RaycastTop(*point);
     bool reached = false;

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,17 @@ struct MachineRow {
   bool offlineOnly = false;
   /// Further buttons pressed whenever they show, of which the feature may leave some unopened.
   std::vector<std::string> pressAny = {};
+  /// Boards of alike cards (object names): one card under each picked at a time, each once.
+  std::vector<std::string> pickUnder = {};
 };
+
+/// `reply` with its cells' logos (`logos`) and other fields (`fields`) set.
+slotgameproto::SCPlayerBetRes WithCells(slotgameproto::SCPlayerBetRes reply, std::vector<double> logos,
+                                        std::vector<double> fields = {}) {
+  for (double logo : logos) reply.add_logos(logo);
+  for (double field : fields) reply.add_otherfields(field);
+  return reply;
+}
 
 std::vector<MachineRow> Rows() {
   std::vector<MachineRow> rows;
@@ -66,9 +77,9 @@ std::vector<MachineRow> Rows() {
   // Dragon: the spin-count pick, then the server's spins.
   rows.push_back({208, "FreeGame", 2, {Reply(2, {0, 0}), Reply(1, {0, 1}, "1"), Reply(1, {0, 0}, "2")}, {"spins_10"},
                   {"FreeGameFinish", "UpdateTotalWinForFG"}, "Dragon  GameFinish  winmoney"});
-  // Jack: the scatter hold-and-spin (its count is the designer's offline; the count rules of the
-  // server's reply name other machines) and the path board after a pick.
-  rows.push_back({209, "HoldAndSpin", 16, {}, {}, {"FreeGameFinish", "DCG001_001"}, "Jack ScatterWin Effect", true});
+  // Jack: the scatter hold-and-spin (its count is the designer's offline, the server's free-game
+  // slot online: three spins) and the path board after a pick.
+  rows.push_back({209, "HoldAndSpin", 16, {Reply(16, {0, 3}), Reply(1, {0, 2}), Reply(1, {0, 1}), Reply(0, {0, 0})}, {}, {"FreeGameFinish", "DCG001_001"}, "Jack ScatterWin Effect", false});
   rows.push_back({209, "PathBoard", 4, {Reply(4)}, {"PathPick0"}, {"BonusGameFinish"}, ">>> 遊戲結束"});
   // Sherlock: designer spins, settled at once at the end.
   rows.push_back({210, "FreeGame", 2, {Reply(2)}, {}, {"FreeGameFinish"}, "TotalWin"});
@@ -79,6 +90,36 @@ std::vector<MachineRow> Rows() {
                   {"FreeGameFinish", "UpdateTotalWinForFG"}, "TotalWin"});
   // TigerLion: the scatter wheel spun by its countdown, then the chosen list's spins.
   rows.push_back({213, "ScatterWheel", 16, {Reply(16)}, {}, {"FreeGameFinish"}, ">>> 開始遊戲轉盤"});
+  // Zeus: the pinning re-spin bonus on its designer wheels.
+  rows.push_back({205, "BonusGame", 4, {Reply(4)}, {}, {"BonusGameFinish"}, ">>> SetMainGameWheels"});
+  // JTW: the option wheel, one spin per VS icon; each end panel's collect hands on (a free-game
+  // card plays the free game to its end button). It plays on local results only: the server's
+  // reply carries no cell logos, so a VS icon never counts there.
+  const std::vector<int32_t> vsPanel = {7, 6, 3, 4, 7, 2, 1, 6, 8, 4, 5, 7, 2, 6, 1};
+  rows.push_back({206, "OptionWheel", 4,
+                  {WithCells(Reply(4, {}, "0", vsPanel), {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0})}, {"Collect"},
+                  {"CollectUIMoveToUpper", "UpdateTotalWinUI"}, "BG中獎2次", true, {"EndButton"}});
+  // Sherlock: the hidden-object menu, a scene, its items found (or the clock runs out).
+  std::vector<std::string> items = {"Scene0"};
+  for (int item = 0; item < 12; ++item) items.push_back("Item" + std::to_string(item));
+  rows.push_back({210, "HiddenObjects", 4, {Reply(4)}, {"Scene0"}, {"BonusGameFinish"}, ">>>>BG END", false, items});
+  // Egypt: the bonus cells' prizes fly to the win; the jackpot tiers fly their own amounts.
+  const std::vector<int32_t> egyptPanel = {3, 4, 11, 5, 6, 2, 11, 6, 1, 4, 5, 2, 11, 3, 6};
+  rows.push_back({212, "BonusPrizes", 4,
+                  {WithCells(Reply(4, {}, "225", egyptPanel), {}, {0, 0, 50, 0, 0, 0, 75, 0, 0, 0, 0, 0, 100, 0, 0})},
+                  {}, {"slot002_005", "UpdateTotalWinUI"}, ""});
+  rows.push_back({212, "Jackpot", 8,
+                  {WithCells(Reply(8, {}, "0", egyptPanel), {}, {0, 0, -2, 0, 0, 0, -1, 0, 0, 0, 0, 0, -4, 0, 0})},
+                  {}, {"slot002_005", "UpdateTotalWinUI"}, ""});
+  // TigerLion: the rail board, a rail picked (offline the countdown picks too).
+  std::vector<slotgameproto::SCPlayerBetRes> rail = {Reply(4, {0}), Reply(0, {0}, "0")};
+  for (double award : {30, 0, 25}) rail.back().add_logos(award);
+  rows.push_back({213, "RailBoard", 4, rail, {}, {"BonusGameFinish", "UpdateTotalWinForBG"}, "", false,
+                  {"PickRail1", "PickRail2", "PickRail3"}});
+  // Fafafa: the jackpot cards picked one by one until three alike; online the first pick asks.
+  rows.push_back({201, "JackpotCards", 8,
+                  {Reply(8, {}, "0", {13, 3, 13, 7, 2, 13, 11, 13, 3, 8, 11, 13, 13, 3, 11}), Reply(0, {}, "120", {1, 3, 1})},
+                  {}, {"FreeGameFinish"}, ">>>> JP Win", false, {}, {"FaJackpot"}});
   // clang-format on
   return rows;
 }
@@ -130,6 +171,8 @@ TEST_P(ThemeMachines, StartFromTheTileAndPlayASpinToItsSettlement) {
   const int settled = log.Count(">>>SettlementFinish");
   Spin();
   std::map<std::string, double> pressedAt;
+  std::set<const engine::GameObject*> picked;
+  CoveredCards().clear();
   auto heardAll = [&] {
     for (const std::string& event : row.heard)
       if (bus->Count(event) == 0) return false;
@@ -143,11 +186,18 @@ TEST_P(ThemeMachines, StartFromTheTileAndPlayASpinToItsSettlement) {
             if (last != pressedAt.end() && engine::Time::time - last->second < 1) continue;
             if (PressIfShown(button)) pressedAt[button] = engine::Time::time;
           }
+        for (const std::string& board : row.pickUnder) {
+          auto last = pressedAt.find(board);
+          if (last != pressedAt.end() && engine::Time::time - last->second < 1) continue;
+          if (PressOneUnder(board, picked)) pressedAt[board] = engine::Time::time;
+        }
         return log.Count(">>>SettlementFinish") > settled && heardAll() && Settled();
       },
       400);
   for (const std::string& event : row.heard) EXPECT_GE(bus->Count(event), 1) << event;
   if (!row.logged.empty()) EXPECT_TRUE(log.Contains(row.logged)) << row.logged;
+  for (const std::string& board : row.pickUnder) EXPECT_TRUE(pressedAt.count(board)) << "a card of " << board;
+  for (const std::string& covered : CoveredCards()) ADD_FAILURE() << covered;
   for (const std::string& button : row.press)
     EXPECT_TRUE(pressedAt.count(button)) << button << " was pressed (" << Covered() << ")";
   ASSERT_TRUE(done) << "the round settled and the machine waits in its main game";

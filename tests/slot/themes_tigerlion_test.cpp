@@ -3,6 +3,9 @@
 // designer list, the spins in order, and a round won bringing the wheel back.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "slot/themes/tigerlion/tigerlion_scatter_game.h"
@@ -70,6 +73,33 @@ TEST_F(ThemesTigerLion, TheCountdownSpinsTheWheelAndARoundBringsItBack) {
   EXPECT_EQ(bus->Texts("UpdateTotalWinForFG").size(), 16u);
   EXPECT_TRUE(log.Contains("TigerLion free spins total:"));
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+}
+
+// The template set-up builds the ten wheel segments from one, turned 36 degrees apart.
+TEST_F(ThemesTigerLion, TheSetUpBuildsTenTurnedSegments) {
+  EnterMachine(kTigerLion);
+  Play(DemoResult(static_cast<uint32_t>(ResultProcessType::NormalWin) |
+                  static_cast<uint32_t>(ResultProcessType::ScatterWin)));
+  ASSERT_TRUE(RunUntil([] { return Layout() != nullptr; }, 10));
+  TigerLionScatterGameProcessLayout* layout = Layout();
+  engine::GameObject* panel = engine::GameObject::Create("SegmentPanel", &layout->transform());
+  engine::GameObject* segment = engine::GameObject::Create("Segment", &layout->transform());
+  engine::GameObject::Create("Picture", &segment->transform())->AddComponent<engine::ui::Image>();
+  segment->SetActive(false);
+  layout->WheelObj = segment;
+  layout->WheelPanel = panel;
+  layout->CreatWheelObj();
+  ASSERT_EQ(panel->ChildCount(), 10);
+  ASSERT_EQ(layout->wheelSegmentImages.size(), 10u);
+  for (int i = 0; i < 10; ++i) {
+    engine::GameObject* copy = panel->Child(i);
+    EXPECT_EQ(copy->Name(), "WheelObj " + std::to_string(i));
+    EXPECT_TRUE(copy->ActiveSelf());
+    const float z = copy->transform().LocalEulerAngles().z;
+    const float expected = 18.0f - 36.0f * static_cast<float>(i);
+    EXPECT_NEAR(std::remainder(z - expected, 360.0f), 0.0f, 0.01f) << i;
+    EXPECT_NE(layout->wheelSegmentImages[static_cast<size_t>(i)].Get(), nullptr);
+  }
 }
 
 }  // namespace

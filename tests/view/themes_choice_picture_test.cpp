@@ -28,6 +28,9 @@ const ChoiceRow kRows[] = {
     {201, 16, {"HiFG", "AnyGame"}},
     {208, 2, {"spins_5", "spins_8", "spins_10", "spins_15", "spins_20"}},
     {211, 2, {"Spins5", "Spins8", "Spins10"}},
+    {210, 4, {"Scene0", "Scene1"}},
+    {113, 4, {"PickRail1", "PickRail2", "PickRail3"}},
+    {213, 4, {"PickRail1", "PickRail2", "PickRail3"}},
 };
 
 class ThemeChoicePicture : public themekit::ThemeMachine, public ::testing::WithParamInterface<ChoiceRow> {

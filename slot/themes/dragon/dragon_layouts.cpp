@@ -37,6 +37,7 @@ void DragonFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("spins_10", spins_10);
   fields.Read("spins_15", spins_15);
   fields.Read("spins_20", spins_20);
+  fields.Read("whellsData", whellsData);
 }
 
 int32_t& DragonFreeGameProcessLayout::Rounds() {
@@ -175,7 +176,17 @@ void DragonFreeGameProcessLayout::CallBetResult() {
   if (engine::ui::Text* text = MultiWildText.Get()) text->SetText("");
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   reels.Spin();
-  // The spin in hand: its win, its multiplier, a round won.
+  GetWhellData();
+  if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetDemoData(whellsData);
+  reels.SetWhellData(*betResult);
+  engine::log::Info("CallBetResult  betResult.FGTimes   :   {}  ", betResult->FGTimes);
+  themes::FreeGameCount() = betResult->FGTimes;
+  ShowCount();
+  spinning_ = true;
+  if (isAuto) themes::Later(*this, autoDelayTime, [this] { StopFreeSpin(); });
+}
+
+void DragonFreeGameProcessLayout::GetWhellData() {
   IsFreeGameWin = false;
   IsMultiWildWin = false;
   WinNumber = betResult->WinMoney;
@@ -186,12 +197,6 @@ void DragonFreeGameProcessLayout::CallBetResult() {
   }
   engine::log::Info("betResult.RetriggerTimes  :  {}", betResult->RetriggerTimes);
   if (betResult->RetriggerTimes > 0 && betResult->RetriggerTimes != Rounds()) IsFreeGameWin = true;
-  reels.SetWhellData(*betResult);
-  engine::log::Info("CallBetResult  betResult.FGTimes   :   {}  ", betResult->FGTimes);
-  themes::FreeGameCount() = betResult->FGTimes;
-  ShowCount();
-  spinning_ = true;
-  if (isAuto) themes::Later(*this, autoDelayTime, [this] { StopFreeSpin(); });
 }
 
 void DragonFreeGameProcessLayout::StopFreeSpin() { themes::ReelsOf(reelControl.Get()).StopSpin(); }

@@ -52,12 +52,16 @@ class DragonFreeGameProcessLayout : public ProcessLayoutComponent {
   bool isFirst = false;
   /// The result in hand.
   std::shared_ptr<const BetResultData> betResult;
+  /// The template's outcome handed to the chain as the local result on each spin.
+  WhellsData whellsData;
 
   void Init() override;
   void Execute(std::shared_ptr<const BetResultData> result, std::function<void()> onFinish) override;
   void OnProcessDestroy() override;
   /// The pick of `i` spins (5, 8, 10, 15 or 20).
   void OnClickFreeGame(int32_t i);
+  /// Reads the result in hand: its win, its multiplier, a round won.
+  void GetWhellData();
   /// Into the free spins; with isAuto "FreeSpin" after 1 s.
   void StartFreeGame();
   /// "AutoFreeSpin": settle when no spin is left, else spin.

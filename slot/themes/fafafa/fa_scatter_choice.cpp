@@ -76,7 +76,9 @@ void FaScatterGameProcessLayout::Choose(int32_t choice) {
   auto alive = std::weak_ptr<const void>(ProcessLayoutBase::Watch());
   auto onReply = [this, alive, choice](std::shared_ptr<const BetResultData> reply) {
     if (alive.expired() || !reply) return;
-    if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetInitCurResult(reply);
+    // The chain runs on the reply (its first step's wins); the chosen feature, created below,
+    // runs without a chain callback and ends through its own finish event.
+    if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->OnGetResult(reply);
     if (engine::Animator* own = animator.Get()) own->SetTrigger(choice == 1 ? "AnyGame" : "HiFG");
     StartCoroutine([](FaScatterGameProcessLayout* self, int32_t type,
                       std::shared_ptr<const BetResultData> result) -> engine::Routine {
@@ -139,4 +141,23 @@ void FaScatterGameProcessLayout::OnProcessDestroy() {
   SlotGameUI::OpenTopPlayerUI();
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
+}
+
+void ScatterFGSelect::ReadFields(engine::Fields& fields) {
+  fields.Read("animator", animator);
+  fields.Read("buttonAnyGame", buttonAnyGame);
+  fields.Read("buttonHiFG", buttonHiFG);
+}
+
+void ScatterFGSelect::Start() {
+  if (engine::ui::Button* any = buttonAnyGame.Get()) any->onClick.AddListener([this] { OnClickAnyGame(); });
+  if (engine::ui::Button* high = buttonHiFG.Get()) high->onClick.AddListener([this] { OnClickHiFG(); });
+}
+
+void ScatterFGSelect::OnClickAnyGame() {
+  if (engine::Animator* own = animator.Get()) own->SetTrigger("AnyGame");
+}
+
+void ScatterFGSelect::OnClickHiFG() {
+  if (engine::Animator* own = animator.Get()) own->SetTrigger("HiFG");
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The Fafafa scatter choice: the player picks the any game or the high free game; the choice is
 // one feature bet (conditions [0, 0, 1] or [0, 0, 2]); 1.3 s after the reply the chosen
-// feature's panel is created and the choice goes. Both options stay disabled from a press until
-// the layout goes, so a choice sends one request.
+// feature's panel is created and the choice goes. Only the pressed option goes dead; the other
+// stays live until the layout goes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,4 +51,21 @@ class FaScatterGameProcessLayout : public ProcessLayoutComponent {
   void Choose(int32_t choice);
   engine::GameObject* Spawn(const std::string& layoutTemplate);
   std::function<void()> _onFinish;
+};
+
+/// A bare choice panel ("ScatterFGSelect" in templates): a press on either option plays that side
+/// on its animator ("AnyGame" or "HiFG") and does nothing else.
+class ScatterFGSelect : public engine::Component {
+ public:
+  engine::Handle<engine::Animator> animator;
+  engine::Handle<engine::ui::Button> buttonAnyGame;
+  engine::Handle<engine::ui::Button> buttonHiFG;
+
+  void OnClickAnyGame();
+  void OnClickHiFG();
+
+  void ReadFields(engine::Fields& fields) override;
+
+ protected:
+  void Start() override;
 };

@@ -221,6 +221,8 @@ void JTWFreeGameProcessLayout::StartFreeGame() {
       engine::log::Info("FreeSpin");
       themes::FlowTrigger("FreeSpin");
     });
+  // The run's next spin starts at once; the flow's spin state asks again later and finds it running.
+  FreeSpin();
 }
 
 void JTWFreeGameProcessLayout::AutoFreeSpin(const std::string&, const engine::Boxed&) {

@@ -100,7 +100,8 @@ void MineAnyGameProcessLayout::JackExecute(std::shared_ptr<const BetResultData> 
   if (engine::Animator* effect = agEffect.Get()) effect->SetTrigger("Win");
   if (engine::Animator* panel = animatorPanel.Get()) panel->gameObject().SetActive(false);
   themes::Later(*this, 1.5f, [this] { ShwoChangeScenePanel(); });
-  const int32_t times = result ? (result->AGTimes == 7 ? 3 : result->AGTimes) : 0;
+  const int32_t count = result ? ServerCount(*result) : 0;
+  const int32_t times = count == 7 ? 3 : count;
   themes::FreeGameCount() = times == 0 && Offline() ? offlineAGTimes : times;
   ShowCount();
   if (before > 0) {
@@ -268,12 +269,20 @@ BetResultData& MineAnyGameProcessLayout::GetBetResult(BetResultData& result) {
   if (result.Panel.size() < result.award.size()) result.Panel.resize(result.award.size());
   for (size_t i = 0; i < result.award.size(); ++i)
     result.Panel[i] = result.award[i] >= 1 ? shineSpriteIndex : darkSpriteIndex;
-  if (result.AGTimes == 0) {
+  if (ServerCount(result) == 0) {
     const double bet = mine::CurrentBet();
     for (int32_t a : result.award)
       if (a > 0) WinNumber += mine::CellValue(a, bet);
   }
   return result;
+}
+
+int32_t MineAnyGameProcessLayout::ServerCount(const BetResultData& result) const {
+  // The reply conversion fills the hold-and-spin count only on the machines its rules name; the
+  // Jack machine's server sends it in the free-game slot, so without this the feature would
+  // start with no spins online and never end.
+  if (jackVariant_ && result.AGTimes == 0 && !Offline()) return result.FGTimes;
+  return result.AGTimes;
 }
 
 void MineAnyGameProcessLayout::StopFreeSpin() {
@@ -285,7 +294,7 @@ void MineAnyGameProcessLayout::StopFreeSpin() {
 
 engine::Routine MineAnyGameProcessLayout::ShowResultAfter(float delay) {
   co_await engine::WaitForSeconds{delay};
-  themes::FreeGameCount() = betResult ? betResult->AGTimes : 0;  // the server's count replaces ours
+  themes::FreeGameCount() = betResult ? ServerCount(*betResult) : 0;  // the server's count replaces ours
   ShowCount();
   const float scale = engine::Time::timeScale > 0 ? engine::Time::timeScale : 1;
   co_await engine::WaitForSeconds{1 / scale};

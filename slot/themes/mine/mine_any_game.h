@@ -90,6 +90,8 @@ class MineAnyGameProcessLayout : public ProcessLayoutComponent {
   engine::Handle<engine::Animator> agEffect;
 
  private:
+  /// The server's count of spins left in `result`.
+  int32_t ServerCount(const BetResultData& result) const;
   void JackExecute(std::shared_ptr<const BetResultData> result, std::function<void()> onFinish);
   void JackStart();
   engine::Routine ShowResultAfter(float delay);

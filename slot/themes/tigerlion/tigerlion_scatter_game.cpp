@@ -36,6 +36,8 @@ void TigerLionScatterGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("gameCountText", gameCountText);
   fields.Read("textTimer", textTimer);
   fields.Read("textEngTimer", textEngTimer);
+  fields.Read("WheelObj", WheelObj);
+  fields.Read("WheelPanel", WheelPanel);
   fields.Read("timerNumber", timerNumber);
   fields.Read("isAuto", isAuto);
   fields.Read("autoDelayTime", autoDelayTime);
@@ -229,4 +231,22 @@ void TigerLionScatterGameProcessLayout::Destroy() {
 
 void TigerLionScatterGameProcessLayout::ShowCount() {
   if (engine::ui::Text* text = gameCountText.Get()) text->SetText(std::to_string(themes::FreeGameCount()));
+}
+
+void TigerLionScatterGameProcessLayout::CreatWheelObj() {
+  engine::GameObject* segment = WheelObj.Get();
+  engine::GameObject* panel = WheelPanel.Get();
+  if (!segment || !panel) {
+    engine::log::Warning("TigerLionScatterGameProcessLayout: CreatWheelObj needs WheelObj and WheelPanel");
+    return;
+  }
+  for (int32_t i = 0; i < 10; ++i) {
+    engine::GameObject* copy = engine::Instantiate(*segment, &panel->transform());
+    if (!copy) continue;
+    copy->transform().SetLocalEulerAngles({0, 0, 18.0f - 36.0f * static_cast<float>(i)});
+    copy->SetActive(true);
+    copy->SetName("WheelObj " + std::to_string(i));
+    engine::GameObject* child = copy->Child(0);
+    wheelSegmentImages.emplace_back(child ? child->GetComponent<engine::ui::Image>() : nullptr);
+  }
 }

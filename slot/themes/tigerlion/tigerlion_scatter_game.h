@@ -14,6 +14,7 @@
 #include "engine/decimal.h"
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "slot/engine/components/process_components.h"
 #include "slot/engine/whells_data.h"
@@ -55,6 +56,11 @@ class TigerLionScatterGameProcessLayout : public ProcessLayoutComponent {
   /// One picture per type, and the pictures the ten segments show.
   std::vector<std::string> wheelSpriteList;
   std::vector<std::string> wheelImageList;
+  /// One segment of the wheel, copied ten times under `WheelPanel` by `CreatWheelObj`; the
+  /// segments' pictures as it made them.
+  engine::Handle<engine::GameObject> WheelObj;
+  engine::Handle<engine::GameObject> WheelPanel;
+  std::vector<engine::Handle<engine::ui::Image>> wheelSegmentImages;
   /// The outcome in hand wins a round; the current wheel has been spun.
   bool IsFreeGameWin = false;
   bool IsClicked = false;
@@ -72,6 +78,9 @@ class TigerLionScatterGameProcessLayout : public ProcessLayoutComponent {
   void OnProcessDestroy() override;
   /// The wheel's spin button (also the countdown's end).
   void ClickSpin();
+  /// Template set-up: the ten wheel segments, copy i turned by 18 - 36 x i degrees about z,
+  /// shown and named "WheelObj i"; each copy's child picture joins `wheelSegmentImages`.
+  void CreatWheelObj();
   /// One countdown tick.
   void SelectTimer();
   /// Shows the transition panel.
