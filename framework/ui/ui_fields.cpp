@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/log.h"
+
 bool ReadSpriteField(engine::Fields& f, std::string_view key, std::shared_ptr<const engine::ui::Sprite>& out) {
   const nlohmann::json* v = f.Raw(key);
   if (!v) return false;
@@ -29,7 +31,10 @@ bool ReadSpriteField(engine::Fields& f, std::string_view key, std::shared_ptr<co
   }
   auto found = engine::ui::SpriteAtlasLibrary::FindSprite(atlas, sprite);
   if (!found) {
-    f.Error(key, "no sprite \"" + sprite + "\" in an atlas \"" + atlas + "\"");
+    // A picture that is not there is a missing asset, not a malformed record: the record keeps
+    // its other fields and shows nothing in that place (the atlas library names a missing atlas).
+    engine::log::Warning("{}: no sprite \"{}\" in an atlas \"{}\"; shown without it", key, sprite, atlas);
+    out = nullptr;
     return false;
   }
   out = found;
