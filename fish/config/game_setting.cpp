@@ -1,5 +1,6 @@
 #include "fish/config/game_setting.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -394,10 +395,17 @@ engine::TemplateRef GameSetting::GetGroupPrefab(int32_t id) {
 
 const engine::Path* GameSetting::GetPath_ForID(int32_t id) {
   if (instance_ == nullptr) return nullptr;
-  const VertexPathComponent* c = IDPath::GetObjectById(id, instance_->PathList);
-  if (c == nullptr) return nullptr;
+  // Every group on a missing path asks again: the line is written once per path id and table.
+  const auto record = std::find_if(instance_->PathList.begin(), instance_->PathList.end(),
+                                   [id](const IDPath& p) { return p.ID == id; });
+  const VertexPathComponent* c = record != instance_->PathList.end() ? record->pc.Get() : nullptr;
+  if (c == nullptr) {
+    if (instance_->pathsTold_.insert(id).second) engine::log::Info(">>> Not find Id : {}", id);
+    return nullptr;
+  }
   if (!c->path || c->path->Empty()) {
-    engine::log::Error("[GameSetting] path {} ({}) has no points", id, c->gameObject().Name());
+    if (instance_->pathsTold_.insert(id).second)
+      engine::log::Error("[GameSetting] path {} ({}) has no points", id, c->gameObject().Name());
     return nullptr;
   }
   return c->path.get();

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,7 +176,7 @@ class GameSetting : public engine::Component {
   static engine::TemplateRef GetFishPrefab(int32_t id);
   static engine::TemplateRef GetGroupPrefab(int32_t id);
   /// The path of a path id through PathList (nullptr, after ">>> Not find Id : <id>", when no
-  /// record has it or its path is empty); GetPath reads PathDic and logs nothing.
+  /// record has it or its path is empty, said once per id); GetPath reads PathDic and logs nothing.
   static const engine::Path* GetPath_ForID(int32_t id);
   static const engine::Path* GetPath(int32_t id);
   /// The generator's next integer in [minValue, maxValue).
@@ -215,4 +216,5 @@ class GameSetting : public engine::Component {
  private:
   static inline GameSetting* instance_ = nullptr;
   bool texts_written_ = false;
+  std::set<int32_t> pathsTold_;  // path ids whose missing path was already logged
 };

@@ -184,6 +184,8 @@ void FishManager::spawnFishGroup(Group_info groupinfo) {
     engine::log::Info(">>> groupinfo.Groupid：{}  is null", groupinfo.GroupID);
     return;
   }
+  // A group whose path the table lacks is not spawned (the lookup has said which id).
+  if (table->GetPath(groupinfo.PathID) == nullptr) return;
   fishes::FormationRecord& m = it->second;
   const std::string tpl = table->GroupTemplate(m.formation_id);
   if (tpl.empty()) return;

@@ -26,7 +26,6 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
 #include "framework/native/adjust_event.h"
-#include "framework/ui/dialogs.h"
 
 namespace {
 
@@ -141,21 +140,7 @@ class TableLink : public FishTablePort {
   float GetSenceValue(int32_t hall) override { return GameSetting::GetSenceValue(hall); }
   // Paths and templates come from the lists the table's settings hold (the HP-bar table names the
   // fish that carry a bar).
-  const engine::Path* GetPath(int32_t pathId) override {
-    const engine::Path* path = GameSetting::GetPath_ForID(pathId);
-    if (path == nullptr && !pathMissingTold_) {
-      // A fish with no path cannot swim: the table stops, says which file, and the player goes
-      // back to the room lobby.
-      pathMissingTold_ = true;
-      const std::string file = "FishGame/FishPath/" + std::to_string(pathId);
-      engine::log::Error("[FishTable] the fish path file \"{}\" is missing or broken: the table closes", file);
-      if (MessageBoxSystem* boxes = MessageBoxSystem::Instance())
-        boxes->OpenMessageBox("The fish path file " + file + " is missing or broken.", "OK",
-                              MessageBoxButtonColor::Green, {});
-      TriggerManager::Broadcast(fish_events::kExitGame, TriggerType::Trigger);
-    }
-    return path;
-  }
+  const engine::Path* GetPath(int32_t pathId) override { return GameSetting::GetPath_ForID(pathId); }
   std::string FishTemplate(int32_t typeId) override { return GameSetting::GetFishPrefab(typeId).Path(); }
   std::string GroupTemplate(int32_t formationId) override { return GameSetting::GetGroupPrefab(formationId).Path(); }
   engine::Vec3 WorldToCanvasPoint(engine::Vec3 world) const override { return table_.WorldToCanvasPoint(world); }
@@ -168,7 +153,6 @@ class TableLink : public FishTablePort {
   fishes::ThemeRecords empty_theme_;
   bool empty_logged_ = false;
   std::vector<std::unique_ptr<TableSeatLink>> seats_;
-  bool pathMissingTold_ = false;  // a missing path file was told: the table is closing
 };
 
 }  // namespace

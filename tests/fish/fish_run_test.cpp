@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "app/client_run.h"
@@ -70,16 +71,27 @@ TEST(FishRunTest, OfflineTheHallPickLoadsTheTableAtOnce) {
   EXPECT_TRUE(r.Has("[FishManager] the first fish group swims: group ")) << "the table shows fish\n" << r.output;
 }
 
-TEST(FishRunTest, OfflineATableWithoutItsFishPathsSaysWhichFileAndGoesBackToTheRoomLobby) {
+TEST(FishRunTest, OfflineATableWithoutItsFishPathsStaysOpenSpawnsNoGroupAndNamesEachPathOnce) {
   const std::string script = "dir=$(mktemp -d); cp -r " + Quote(VAREMO_ASSETS_DIR) +
                              " \"$dir/assets\"; rm \"$dir\"/assets/FishGame/FishPath/*; " + Quote(VAREMO_BINARY) +
                              " --assets \"$dir/assets\" --fast --seconds 10 --prefs \"$dir/prefs.json\" --fish "
                              "--fish-hall 4 2>&1; s=$?; rm -rf \"$dir\"; exit $s";
   const clienttest::RunResult r = clienttest::RunCommand("bash -c " + Quote(script));
+  EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(r.Has("[FishTable] table reached: hall 4")) << r.output;
-  EXPECT_TRUE(r.Has("[FishTable] the fish path file \"FishGame/FishPath/")) << r.output;
-  EXPECT_EQ(r.Count("is missing or broken: the table closes"), 1) << r.output;
-  EXPECT_TRUE(r.Has("[FishTable] leaving the table for the room lobby")) << r.output;
+  // The spawner keeps asking for the same paths: each missing one is named once.
+  std::set<std::string> told;
+  int lines = 0;
+  for (const std::string& line : r.Lines())
+    if (const auto at = line.find("[GameSetting] path "); at != std::string::npos && line.ends_with("has no points")) {
+      told.insert(line.substr(at));
+      ++lines;
+    }
+  EXPECT_FALSE(told.empty()) << r.output;
+  EXPECT_EQ(lines, static_cast<int>(told.size())) << r.output;
+  EXPECT_FALSE(r.Has("[FishManager] the first fish group swims")) << "a group without its path is not spawned";
+  EXPECT_FALSE(r.Has("_is null")) << "no group stands on a missing path";
+  EXPECT_FALSE(r.Has("[FishTable] leaving the table")) << "the table stays open\n" << r.output;
 }
 
 }  // namespace
