@@ -18,6 +18,7 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/system_info.h"
+#include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "framework/assets/assets_manager.h"
@@ -126,6 +127,11 @@ TEST_F(GameDownloadTest, ATileDownloadsItsGameFromTheServerWithItsRingAndTheGame
   engine::GameObject* chooser = engine::Find("CoinSelect");
   ASSERT_NE(chooser, nullptr);
   EXPECT_EQ(chooser->GetComponent<engine::ui::Canvas>()->sortingOrder, 5);
+  // The lobby's camera canvases take the services scene's camera, which their scenes cannot name.
+  ASSERT_NE(engine::ui::Camera::Main(), nullptr);
+  EXPECT_EQ(chooser->GetComponent<engine::ui::Canvas>()->worldCamera.Get(), engine::ui::Camera::Main());
+  EXPECT_EQ(engine::Find("LobbyCanvas")->GetComponent<engine::ui::Canvas>()->worldCamera.Get(),
+            engine::ui::Camera::Main());
   Start("GameSelect_111", "Gold");
   EXPECT_TRUE(RunUntil([&] { return log.Contains("[GameSelect] game 111 is ready"); }, 20));
   ASSERT_NE(Language::Instance(), nullptr);
