@@ -150,7 +150,10 @@ const std::string& PlayerAccountData::IP() {
 }
 
 std::shared_ptr<lbyproto::PlayerMeRes> PlayerAccountData::PlayerInfo() {
-  if (!_playerInfo) engine::log::Warning("還未取得PlayerMeRes相關資訊");
+  if (!_playerInfo && !_warnedNoPlayerInfo) {
+    engine::log::Warning("還未取得PlayerMeRes相關資訊");
+    _warnedNoPlayerInfo = true;
+  }
   return _playerInfo;
 }
 
@@ -326,6 +329,7 @@ void PlayerAccountData::ResetForTests() {
   _tokenInfo.clear();
   _ip.clear();
   _playerInfo.reset();
+  _warnedNoPlayerInfo = false;
   _userAccount.clear();
   _nickName.clear();
   _goldCoin = _silverCoin = 0;

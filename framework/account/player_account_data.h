@@ -137,6 +137,8 @@ class PlayerAccountData {
   static inline std::string _tokenInfo;
   static inline std::string _ip;
   static inline std::shared_ptr<lbyproto::PlayerMeRes> _playerInfo;
+  // The missing record is reported by the first read only (many panels read it as they open).
+  static inline bool _warnedNoPlayerInfo = false;
   static inline std::string _userAccount;
   static inline std::string _nickName;
   static inline double _goldCoin = 0;

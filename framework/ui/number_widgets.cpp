@@ -59,7 +59,15 @@ void TextScrollNumber::ScrollNumber(Decimal TargetNumber_, Decimal time_, bool i
   }
   if (TargetNumber_ == current) return;
   StopAllCoroutines();
-  if (!gameObject().ActiveInHierarchy()) return;
+  if (!gameObject().ActiveInHierarchy()) {
+    // A hidden label cannot run a roll: it takes the new value at once (silently, as nobody
+    // sees it), so it does not show the old amount when it is shown again.
+    isFloat = isFloat_;
+    isFormat = isFormat_;
+    CurrentNumber = TargetNumber = TargetNumber_;
+    Write(TargetNumber);
+    return;
+  }
   roll_ = StartCoroutine(NumberStep(current, TargetNumber_, time_, isFloat_, isFormat_, canPlayAudio_));
 }
 

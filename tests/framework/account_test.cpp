@@ -119,6 +119,15 @@ TEST_F(AccountTest, BalanceUpdatesBeforeTheFirstRecordAreKeptAndAnnounced) {
   EXPECT_TRUE(carriedRecord);
 }
 
+TEST_F(AccountTest, TheMissingRecordIsReportedOnceHoweverOftenItIsRead) {
+  engine::log::Capture log;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(PlayerAccountData::PlayerInfo(), nullptr);
+  EXPECT_EQ(log.Count("還未取得PlayerMeRes相關資訊"), 1);
+  PlayerAccountData::OnGetAccountDataFromGameServer(std::make_shared<lbyproto::PlayerMeRes>());
+  EXPECT_NE(PlayerAccountData::PlayerInfo(), nullptr);
+  EXPECT_EQ(log.Count("還未取得PlayerMeRes相關資訊"), 1);
+}
+
 TEST_F(AccountTest, EverySdkAndServerUpdateAsksTheProfileToRedraw) {
   int redraws = 0;
   auto listener = engine::Callback<>::From([&] { ++redraws; });

@@ -98,6 +98,18 @@ TEST_F(NumberWidgetsTest, SameValueDownwardsZeroTimeAndBadLabelText) {
   }
 }
 
+TEST_F(NumberWidgetsTest, AHiddenLabelTakesTheNewValueAtOnceWithoutSound) {
+  label->SetText("100");
+  label->gameObject().SetActive(false);
+  BusRecorder log({"slot001_045", "slot001_046"});
+  roller->ScrollNumber(D("2500.75"), Decimal(1), true, true, true);
+  EXPECT_EQ(label->text(), "2500.75");
+  label->gameObject().SetActive(true);
+  app.Tick(0.1);
+  EXPECT_EQ(label->text(), "2500.75");
+  EXPECT_EQ(log.Count("slot001_045") + log.Count("slot001_046"), 0);
+}
+
 TEST_F(NumberWidgetsTest, DisplayFormats) {
   struct Case {
     const char* value;

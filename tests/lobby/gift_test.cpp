@@ -138,6 +138,26 @@ TEST_F(ShippedGiftTest, AConfirmedGiftReachesTheFriendAndSuccessShowsOnlyWhenAcc
   ASSERT_TRUE(RunUntil([] { return AnyBox("Transfer <color=#6CC4FC>Success</color>"); }, 2));
 }
 
+TEST_F(ShippedGiftTest, TheAmountFieldShowsThousandsSeparatorsOnceTypingEnds) {
+  Boot();
+  ASSERT_NE(OpenOnCarol(), nullptr);
+  const char* kField = "LobbyInboxPanel/GiftPanel/GiftSend/EntryAmount";
+  auto* field = engine::Find(kField)->GetComponent<engine::ui::InputField>();
+  struct Case {
+    const char* typed;
+    const char* shown;
+  } const cases[] = {{"1234567\n", "1,234,567"}, {"1234.5\n", "1,235"}, {"12a\n", ""}};
+  for (const Case& c : cases) {
+    engine::ui::PointerInput::ClickOn(kField);
+    RunFor(0.1);
+    ASSERT_TRUE(field->isFocused()) << c.typed;
+    field->SetText("");
+    field->Type(c.typed);
+    RunFor(0.1);
+    EXPECT_EQ(field->text(), c.shown) << c.typed;
+  }
+}
+
 TEST_F(ShippedGiftTest, ARefusedGiftSaysFailAndAGiftWhileARequestWaitsIsNotSent) {
   Boot(PushAnswer(4, 600));
   UILobbyInbox* inbox = OpenOnCarol();
