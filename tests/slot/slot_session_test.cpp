@@ -327,7 +327,11 @@ TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASlowOne) {
   slow.set_roundid("RSLOW");
   slow.set_winmoney("0");
   for (int32_t cell = 0; cell < 15; ++cell) slow.add_panel(1 + cell % 5);
+  // Played as a bet of the whole shown balance: the strip does not show 0 while the reels roll.
+  session->_balance = engine::Decimal::FromDouble(bet);
   server->Push(Endpoint::Game, 3, 0, &slow);
+  ASSERT_TRUE(RunUntil([&] { return session->result != waitingFor; }, 10)) << "the slow answer came";
+  EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), afterFirst) << "an amount of 0 is not shown";
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60)) << "the slow answer was played";
   ASSERT_NE(session->result, nullptr);
   EXPECT_EQ(session->result->roundID, "RSLOW");

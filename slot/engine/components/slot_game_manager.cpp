@@ -333,9 +333,9 @@ void SlotGameManager::OnBetResult(uint64_t number, const std::shared_ptr<BetResu
   result = reply;
   spinResult_ = reply;
   // The shown balance drops by the bet at once; the round's end shows the server's record.
-  const engine::Decimal afterBet = _balance - engine::Decimal::FromDouble(BetMoneyNow());
-  if (afterBet > engine::Decimal()) UpdateTopUI(afterBet);
-  else ShowServerBalance(0);  // the whole balance was bet: the strip shows 0, not the old amount
+  // (An amount that is not above 0 is not shown: a bet of the whole balance keeps the old amount
+  // on the strip until the round's end shows the server's.)
+  UpdateTopUI(_balance - engine::Decimal::FromDouble(BetMoneyNow()));
   Reset();
   winMoney = reply->WinMoney;
   // The reel logos show this spin's per-cell logos as each reel lands.
