@@ -202,13 +202,9 @@ void LayerManager::Attach(SlotLayerType type, int32_t gameOrderIndex, engine::Ha
                           bool worldPositionStays) {
   if (!obj) return;
   engine::GameObject* root = Root(type, gameOrderIndex);
-  if (!root) {
-    const auto index = static_cast<size_t>(type);
-    engine::log::Error("LayerManager: no root of layer {} for game order index {}; {} stays where it is",
-                       index < kLayerNames.size() ? kLayerNames[index] : std::string_view("?"), gameOrderIndex,
-                       obj->Name());
-    return;
-  }
+  // A layer with no root for the index: the object stays where it is, quietly (a machine without
+  // that layer simply does not draw it there).
+  if (!root) return;
   obj->transform().SetParent(&root->transform(), worldPositionStays);
 }
 

@@ -173,7 +173,14 @@ void SlotAGGame::Pin(int32_t cell, engine::ui::Image* picture, engine::ui::Text*
                      const engine::Decimal& value, bool initial) {
   if (!Pinned(cell)) pinningList.push_back(cell);
   ShowCell(picture, label, collector ? kCollector : kGold, collector && !initial ? nullptr : &value);
-  // The values count at once; the pinned art follows after its pause.
+  StartCoroutine(PinRoutine(cell, engine::Handle<engine::ui::Image>(picture), collector, value, initial));
+}
+
+engine::Routine SlotAGGame::PinRoutine(int32_t cell, engine::Handle<engine::ui::Image> picture, bool collector,
+                                       engine::Decimal value, bool initial) {
+  co_await engine::WaitForSeconds{1.5f};
+  // The pin counts once its pause is over: an ingot that lands in a spin is not yet there for a
+  // collector landing in the same spin, but it is for that spin's collection.
   const IngotsWinData item{{}, {}, {}, SlotUtility::CutDecimalWithN(value, 2), value};
   if (collector) {
     // A collector on the starting board keeps its own value and never collects.
@@ -184,12 +191,6 @@ void SlotAGGame::Pin(int32_t cell, engine::ui::Image* picture, engine::ui::Text*
     allGoldIngotsList.emplace(cell, item);
     if (!initial) goldTreasures.push_back(cell);
   }
-  StartCoroutine(PinRoutine(cell, engine::Handle<engine::ui::Image>(picture), collector, initial));
-}
-
-engine::Routine SlotAGGame::PinRoutine(int32_t cell, engine::Handle<engine::ui::Image> picture, bool collector,
-                                       bool initial) {
-  co_await engine::WaitForSeconds{1.5f};
   engine::ui::Image* source = picture.Get();
   engine::GameObject* content = pinningContent.Get();
   if (!source || !content) co_return;
@@ -372,7 +373,7 @@ void SlotAGGame::FreeSpin() {
         if (SlotAGGame* game = self.Get()) game->PlayResult(reply);
       },
       [self] {
-        // No answer: the game ends on what is pinned.
+        // Nothing could be sent (no slot game connection): the game ends on what is pinned.
         if (SlotAGGame* game = self.Get()) {
           game->anyGameCount = 0;
           game->AutoFreeSpin();
@@ -430,10 +431,12 @@ void SlotAGGame::FinalCells(int32_t reel, ImageGroup* landing) {
         symbol = kGoldSymbol;
         Pin(cell, picture, label, false, CellValue(1000.0 * engine::Random::Range(1, 100), Bet()), false);
         anyGameCount = rewardCount;
-      } else {
+      } else if (!allGoldIngotsList.empty()) {
         symbol = kCollectorSymbol;
-        landedCollectors_.push_back(cell);
-        landedCells_.emplace_back(picture, label);
+        Pin(cell, picture, label, true, engine::Decimal(), false);
+        anyGameCount = rewardCount;
+      } else {
+        ShowCell(picture, label, 0, nullptr);
       }
       continue;
     }
@@ -442,11 +445,8 @@ void SlotAGGame::FinalCells(int32_t reel, ImageGroup* landing) {
     const int32_t code = at < panel_.size() ? panel_[at] : 0;
     if (code == kCollector) {
       symbol = kCollectorSymbol;
-      // Judged once the whole board has landed: an ingot of this same spin counts.
-      if (!Pinned(cell)) {
-        landedCollectors_.push_back(cell);
-        landedCells_.emplace_back(picture, label);
-      }
+      // Only an ingot already counted makes a collector stay; else the cell is left as it lands.
+      if (!Pinned(cell) && !allGoldIngotsList.empty()) Pin(cell, picture, label, true, engine::Decimal(), false);
       continue;
     }
     if (code == kGold) {
@@ -461,8 +461,6 @@ void SlotAGGame::FinalCells(int32_t reel, ImageGroup* landing) {
 }
 
 engine::Routine SlotAGGame::StopRoutine() {
-  landedCollectors_.clear();
-  landedCells_.clear();
   for (int32_t r = 0; r < Reels(); ++r) {
     SlotReel* reel = reelList[static_cast<size_t>(r)].Get();
     if (!reel || !reel->Ready()) continue;
@@ -470,15 +468,6 @@ engine::Routine SlotAGGame::StopRoutine() {
     reel->IRollStop();
     engine::Handle<SlotReel> live(reel);
     co_await engine::WaitUntil{[live] { return !live || live->_reelType == ReelType::Stop; }};
-  }
-  for (size_t i = 0; i < landedCollectors_.size(); ++i) {
-    const auto [picture, label] = landedCells_[i];
-    if (allGoldIngotsList.empty()) {
-      ShowCell(picture, label, 0, nullptr);
-      continue;
-    }
-    Pin(landedCollectors_[i], picture, label, true, engine::Decimal(), false);
-    if (Local()) anyGameCount = rewardCount;
   }
   StartCoroutine(WinRoutine());
 }

@@ -11,9 +11,9 @@
 // while the reels roll under it. The panel drives the scene's flow with "FreeSpin", "ShowResult" and
 // "FreeGameEnd" (and holds "InAnyGame" while it lives, the flow's way from the main game into its
 // free-spin states); the flow answers "AutoFreeSpin" when it is ready for the next spin. Values are
-// exact decimals; a collector that lands in the same spin as the first ingot is pinned; a pinned
-// cell whose entry is missing at the final collection is given one frame more, then skipped with an
-// error.
+// exact decimals; a pin counts 1.5 s after it lands, so a collector that lands in the same spin as
+// the first ingot is not pinned; a pinned cell whose entry is missing at the final collection is
+// given one frame more, then skipped with an error.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -135,7 +135,8 @@ class SlotAGGame : public engine::Component {
   void RollAll();
   engine::Routine StopRoutine();
   engine::Routine WinRoutine();
-  engine::Routine PinRoutine(int32_t cell, engine::Handle<engine::ui::Image> picture, bool collector, bool initial);
+  engine::Routine PinRoutine(int32_t cell, engine::Handle<engine::ui::Image> picture, bool collector,
+                             engine::Decimal value, bool initial);
   engine::Routine CollectRoutine();
   engine::Routine FinalCollection();
   engine::Routine Fly(engine::GameObject* object, engine::Handle<engine::GameObject> target, float seconds);
@@ -159,10 +160,8 @@ class SlotAGGame : public engine::Component {
   bool Local() const;
 
   std::shared_ptr<const BetResultData> betResultData_;
-  std::vector<int32_t> panel_;             // the codes of the board now
-  std::vector<double> awards_;             // this spin's awards per cell
-  std::vector<int32_t> landedCollectors_;  // collectors of this spin, judged once every reel has landed
-  std::vector<std::pair<engine::ui::Image*, engine::ui::Text*>> landedCells_;
+  std::vector<int32_t> panel_;  // the codes of the board now
+  std::vector<double> awards_;  // this spin's awards per cell
   bool isFirst_ = false;
   bool finishing_ = false;
   bool reelsReady_ = false;

@@ -84,7 +84,6 @@ TEST_F(SlotSkinTest, ShippedSkinPutsItsObjectsOnTheirLayers) {
   EXPECT_EQ(parentOf("Skin111_Dress"), "Layer_Dress");
   EXPECT_TRUE(betLevel->ActiveSelf()) << "the bet-level panel is shown when not reconnecting";
   EXPECT_TRUE(log.Contains("Top Layer300不需註冊層數"));
-  EXPECT_FALSE(log.Contains("no root of layer"));
 }
 
 TEST_F(SlotSkinTest, ReconnectKeepsTheBetLevelPanelHidden) {
@@ -98,7 +97,7 @@ TEST_F(SlotSkinTest, ReconnectKeepsTheBetLevelPanelHidden) {
   SlotUtility::isDisconnect = false;
 }
 
-TEST_F(SlotSkinTest, FirstRootStaysAndAnAttachmentWithoutRootIsReported) {
+TEST_F(SlotSkinTest, FirstRootStaysAndAnAttachmentWithoutRootIsDroppedQuietly) {
   UseMachine(111);
   engine::GameObject* skin = Make("Prefabs/Slot/SlotSkin_111");
   ASSERT_NE(skin, nullptr);
@@ -110,13 +109,13 @@ TEST_F(SlotSkinTest, FirstRootStaysAndAnAttachmentWithoutRootIsReported) {
   manager->RegisitOrderLayer(1, SlotLayerType::L01_Background, second->transform());
   EXPECT_EQ(manager->Root(SlotLayerType::L01_Background, 1), background);
 
-  auto* effect = engine::GameObject::Create("Effect");
+  auto* effect = engine::GameObject::Create("StrayEffect");
   manager->AttachToRoot(SlotLayerType::L06_Center, 7, effect->transform(), false);
   manager->AttachToRoot(SlotLayerType::Top300, 7, second->transform(), false);
   EXPECT_EQ(effect->transform().Parent(), nullptr) << "carried out at the end of the frame";
   Run(1.0 / 60.0);
   EXPECT_EQ(effect->transform().Parent(), nullptr);
-  EXPECT_TRUE(log.Contains("no root of layer L06_Center for game order index 7"));
+  EXPECT_FALSE(log.Contains("StrayEffect")) << "dropped without a message";
   ASSERT_NE(second->transform().Parent(), nullptr);
   EXPECT_EQ(second->transform().Parent()->gameObject().Name(), "Layer_Top300");
 }

@@ -1,9 +1,10 @@
 // The any-game (hold-and-collect) board from its shipped template in machine 111's scene: the
 // starting board's pins, the entry result played as the first spin, a collector that lands with
-// the first ingot, the collectors' sums (gold ingots only, in cell order), the final payment of
+// the first ingot (left unpinned), the collectors' sums (gold ingots only, in cell order), the final payment of
 // every pinned item once, exactly, and the end of the feature through the flow and the bus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,12 +96,13 @@ TEST_F(SlotAGGameTest, CollectorsSumTheIngotsAndTheEndPaysEveryPinOnce) {
   EXPECT_EQ(game->anyGameCount, 3);
   EXPECT_EQ(game->pinningList, (std::vector<int32_t>{5, 6}));
   const engine::Decimal k = SlotAGGame::CellValue(1, bet);
-  ASSERT_EQ(game->wingoldIngotsList.count(6), 1u) << "a starting collector is registered at once";
-  EXPECT_EQ(game->wingoldIngotsList[6].trueWin, k * engine::Decimal(50));
-  EXPECT_TRUE(game->greenTreasures.empty());
-
   RunFor(0.5);
   EXPECT_EQ(GameModeStack::GetGameState(), CurrentSlotGameType::InAG);
+  EXPECT_TRUE(game->wingoldIngotsList.empty()) << "a pin counts after its pause";
+  RunFor(1.2);
+  ASSERT_EQ(game->wingoldIngotsList.count(6), 1u) << "a starting collector is registered with its own value";
+  EXPECT_EQ(game->wingoldIngotsList[6].trueWin, k * engine::Decimal(50));
+  EXPECT_TRUE(game->greenTreasures.empty());
   ASSERT_TRUE(RunUntil([&] { return bus.Count("FreeGameFinish") == 1; }, 60)) << "the any game ended";
   RunFor(0.1);
   EXPECT_FALSE(live) << "the panel destroyed itself";
@@ -129,6 +131,42 @@ TEST_F(SlotAGGameTest, CollectorsSumTheIngotsAndTheEndPaysEveryPinOnce) {
   EXPECT_EQ(session->TotalWinForFG, k * engine::Decimal(650));
 }
 
+// With no ingot on the starting board, a collector landing beside the first ingot finds none
+// counted yet: it stays unpinned and the feature pays the ingot alone.
+TEST_F(SlotAGGameTest, ACollectorLandingWithTheFirstIngotIsNotPinned) {
+  EnterMachine();
+  const double bet = SlotGameManager::Instance()->BetMoneyNow();
+  auto entry = std::make_shared<BetResultData>();
+  entry->onSwitchPanel = std::vector<int32_t>(15, 0);
+  entry->otherFields = std::vector<double>(15, 0);
+  entry->Panel = std::vector<int32_t>(15, 7);
+  entry->Panel[0] = 1;
+  entry->Panel[1] = 2;
+  entry->agLogos = std::vector<double>(15, 0);
+  entry->agLogos[0] = 100;
+  entry->AGTimes = 0;
+  entry->award = std::vector<int32_t>(15, 0);
+  testsupport::BusRecorder bus({"UpdateTotalWinForFG", "FreeGameFinish"});
+  SlotAGGame* game = SlotAGGame::Create(engine::TemplateRef("Prefabs/Slot/SlotAGGame"), entry, true);
+  ASSERT_NE(game, nullptr);
+  engine::Handle<SlotAGGame> live(game);
+  bool ingotPinned = false, collectorPinned = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (live) {
+          const auto& pins = live->pinningList;
+          ingotPinned = ingotPinned || std::find(pins.begin(), pins.end(), 0) != pins.end();
+          collectorPinned = collectorPinned || std::find(pins.begin(), pins.end(), 1) != pins.end();
+        }
+        return bus.Count("FreeGameFinish") == 1;
+      },
+      60));
+  EXPECT_TRUE(ingotPinned);
+  EXPECT_FALSE(collectorPinned);
+  EXPECT_EQ(bus.Texts("UpdateTotalWinForFG"),
+            std::vector<std::string>{(SlotAGGame::CellValue(1, bet) * engine::Decimal(100)).ToString()});
+}
+
 TEST_F(SlotAGGameTest, APanelSpawnedAsAPlainTemplateEntersOnTheChainsResult) {
   EnterMachine();
   testsupport::BusRecorder bus({"FreeGameFinish"});
@@ -144,7 +182,9 @@ TEST_F(SlotAGGameTest, APanelSpawnedAsAPlainTemplateEntersOnTheChainsResult) {
   auto* game = object->GetComponent<SlotAGGame>();
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(game->anyGameCount, 3) << "entered as a new game";
-  EXPECT_EQ(game->allGoldIngotsList.count(3), 1u) << "the chain's result is the starting board";
+  EXPECT_EQ(game->pinningList, (std::vector<int32_t>{3})) << "the chain's result is the starting board";
+  RunFor(1.6);
+  EXPECT_EQ(game->allGoldIngotsList.count(3), 1u) << "registered after its pause";
   ASSERT_TRUE(RunUntil([&] { return bus.Count("FreeGameFinish") == 1; }, 60));
 }
 
@@ -169,6 +209,7 @@ TEST_F(SlotAGGameTest, InTestModeTheBoardStartsFromTheLocalPanelsAwards) {
   ASSERT_NE(game, nullptr);
   // Test mode counts the cells reel by reel: cell 2 (reel 2, row 0) is 6, cell 9 (reel 4, row 1) is 13.
   EXPECT_EQ(game->pinningList, (std::vector<int32_t>{6, 13}));
+  RunFor(1.6);
   ASSERT_EQ(game->allGoldIngotsList.count(6), 1u);
   EXPECT_EQ(game->allGoldIngotsList[6].trueWin, SlotAGGame::CellValue(4000, session->BetMoneyNow()));
   EXPECT_EQ(game->startImageGroup.text[2]->text(),

@@ -251,11 +251,12 @@ TEST_F(SlotGameUITest, ARefusalForTheBalanceHoldsTheSpinOnlyUntilThePlayerCanPay
     ADD_FAILURE() << "bet plus did not raise the bet (" << higher << ")";
   }
 
-  // Online the tester's key does nothing.
+  // Online too the tester's key Q names the top game mode.
+  EXPECT_FALSE(log.Contains("top game mode"));
   engine::ui::Input::KeyDown(engine::ui::KeyCode::Q);
   RunFor(0.05);
   engine::ui::Input::KeyUp(engine::ui::KeyCode::Q);
-  EXPECT_FALSE(log.Contains("top game mode"));
+  EXPECT_TRUE(log.Contains("[SlotGameManager] top game mode: InMG"));
 
   // Test mode does not look at the balance.
   session->isTest = true;

@@ -193,6 +193,20 @@ TEST_F(SlotSessionTest, TotalsJackpotMetersAndTheTreasureFollowTheBus) {
   TriggerManager::Broadcast("ResetTotalWinForFG", TriggerType::Trigger);
   EXPECT_EQ(session->TotalWinForFG, engine::Decimal());
 
+  // "SetSlotConfig" puts back the machine's own amount-to-level map that a feature had replaced.
+  const BetConfig* betConfig = SlotUtility::CurrentBetConfig();
+  const CurrencyBetData* own = betConfig ? betConfig->FindCurrency(PlayerAccountData::CurrentCurrency()) : nullptr;
+  ASSERT_NE(own, nullptr);
+  ASSERT_GE(own->BetDatas.size(), 2u);
+  ASSERT_FALSE(own->BetDatas[1].BetMoneyLevels.empty());
+  const double upper = own->BetDatas[1].BetMoneyLevels.front();
+  const int32_t upperLevel = own->BetDatas[1].Threadhold - 1;
+  ASSERT_GT(upperLevel, 0);
+  BetLadder::SetBetLevelMapping(nullptr, "");
+  ASSERT_EQ(BetLadder::GetLevelIDByBetAmound(upper), 0);
+  TriggerManager::Broadcast("SetSlotConfig", TriggerType::Trigger);
+  EXPECT_EQ(BetLadder::GetLevelIDByBetAmound(upper), upperLevel);
+
   engine::Random::InitState(3);
   // The meters sit on the scene's foreground layer.
   const auto meter = [](const char* name) {
@@ -243,7 +257,7 @@ TEST_F(SlotSessionTest, TheMachineCanBePlayedWithoutTheLobbysTap) {
   EXPECT_TRUE(SlotGameState::IsInGame);
 }
 
-TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASilentOne) {
+TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASlowOne) {
   varemo::testserver::Script script = varemo::testserver::Script::Default();
   std::string error;
   script.slotMachine = varemo::testserver::SlotMachineDraw::FromJson(
@@ -296,26 +310,42 @@ TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASilentOne) {
   noMoney->btnClose->Press();
   EXPECT_FALSE(noMoney->gameObject().ActiveSelf());
 
-  // Bet 2: never answered. After the time-out the spin button and the mask are free, with a message.
+  // Bet 2: the server is slow. Nothing times out: the spin waits, the reels do not start and a
+  // second press sends nothing; when the answer comes it is played.
   PressSpin();
-  RunFor(SlotGameManager::kBetReplyTimeout - 1.7);
+  const auto waitingFor = session->result;
+  for (int step = 0; step < 3 * 120; ++step) app->Tick(1.0 / 3.0);  // two minutes of game time
   EXPECT_TRUE(session->isSpining) << "still waiting for the answer";
-  ASSERT_TRUE(RunUntil([this] { return InState("Idle") && !session->isSpining; }, 3));
-  EXPECT_EQ(Toast(), "The spin got no answer. Please try again.");
-  const auto masks = bus.Of("OpenMask");
-  ASSERT_FALSE(masks.empty());
-  EXPECT_EQ(masks.back().type, TriggerType::UnTrigger) << "the mask is closed";
-  EXPECT_GE(bus.Count("AleardyCanSpin"), 3) << "the spin button is free after every spin";
+  EXPECT_EQ(session->result, waitingFor) << "nothing was played";
+  EXPECT_EQ(Settlements(), settledFirst);
+  EXPECT_FALSE(log.Contains("got no answer"));
   EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), afterFirst);
+  PressSpin();
+  EXPECT_EQ(server->ReceivedWith(Endpoint::Game, 3, 0).size(), 3u) << "a second press sends no bet";
+  slotgameproto::SCPlayerBetRes slow;
+  slow.set_balance("123.5");
+  slow.set_roundid("RSLOW");
+  slow.set_winmoney("0");
+  for (int32_t cell = 0; cell < 15; ++cell) slow.add_panel(1 + cell % 5);
+  // Played as a bet of the whole shown balance: the strip does not show 0 while the reels roll.
+  session->_balance = engine::Decimal::FromDouble(bet);
+  server->Push(Endpoint::Game, 3, 0, &slow);
+  ASSERT_TRUE(RunUntil([&] { return session->result != waitingFor; }, 10)) << "the slow answer came";
+  EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), afterFirst) << "an amount of 0 is not shown";
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60)) << "the slow answer was played";
+  ASSERT_NE(session->result, nullptr);
+  EXPECT_EQ(session->result->roundID, "RSLOW");
+  EXPECT_GT(Settlements(), settledFirst);
+  EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), 123.5);
 
   // Bet 3: the machine plays again.
-  ASSERT_TRUE(SpinAndSettle()) << "the bet after the silence";
+  ASSERT_TRUE(SpinAndSettle()) << "the bet after the slow one";
   EXPECT_EQ(server->ReceivedWith(Endpoint::Game, 3, 0).size(), 4u);
-  EXPECT_GT(Settlements(), settledFirst);
+  EXPECT_NE(session->result->roundID, "RSLOW");
   EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), session->result->blance);
 }
 
-TEST_F(SlotSessionTest, UnansweredFeatureStepsFreeTheMachineAndALevelChangeWaitsForItsAnswer) {
+TEST_F(SlotSessionTest, AFeatureStepAndALevelChangeWaitForTheirAnswers) {
   varemo::testserver::Script script = varemo::testserver::Script::Default();
   script.silentBets = {0};
   GoOnline(std::move(script));
@@ -329,23 +359,27 @@ TEST_F(SlotSessionTest, UnansweredFeatureStepsFreeTheMachineAndALevelChangeWaits
   EXPECT_FALSE(session->demo.demofreegame);
   EXPECT_TRUE(log.Contains("debug panels act only offline"));
 
-  // A feature step (a bet of 0 with the player's choice) that gets no answer.
-  bool timedOut = false, answered = false;
+  // A feature step (a bet of 0 with the player's choice) that gets no answer waits for it: the
+  // mask stays open and nothing is given up.
+  bool notSent = false, answered = false;
   UIMaskController::OpenMask();  // a feature layout waits behind the mask
   session->SendFeatureStep(
-      {0, 0, 5}, [&](const std::shared_ptr<BetResultData>&) { answered = true; }, [&] { timedOut = true; });
+      {0, 0, 5}, [&](const std::shared_ptr<BetResultData>&) { answered = true; }, [&] { notSent = true; });
   ASSERT_TRUE(RunUntil([this] { return server->ReceivedWith(Endpoint::Game, 3, 0).size() == 1; }, 2));
   slotgameproto::CSPlayerBet sent;
   ASSERT_TRUE(sent.ParseFromString(server->ReceivedWith(Endpoint::Game, 3, 0)[0].payload));
   EXPECT_EQ(sent.bet(), 0);
   EXPECT_EQ(std::vector<int32_t>(sent.conditions().begin(), sent.conditions().end()), (std::vector<int32_t>{0, 0, 5}));
-  RunFor(SlotGameManager::kFeatureReplyTimeout - 1);
-  EXPECT_FALSE(timedOut);
-  ASSERT_TRUE(RunUntil([&] { return timedOut; }, 2));
+  for (int step = 0; step < 3 * 120; ++step) app->Tick(1.0 / 3.0);  // two minutes of game time
+  EXPECT_FALSE(notSent);
   EXPECT_FALSE(answered);
-  EXPECT_EQ(Toast(), "The game got no answer. Please try again.");
-  EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::UnTrigger) << "the mask is closed";
-  EXPECT_EQ(bus.Texts("AleardyCanSpin").size(), 1u) << "the spin button is free";
+  EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::Trigger) << "the mask still waits";
+  EXPECT_TRUE(bus.Texts("AleardyCanSpin").empty()) << "the spin button is not freed";
+  slotgameproto::SCPlayerBetRes step;
+  step.set_balance("10");
+  server->Push(Endpoint::Game, 3, 0, &step);
+  ASSERT_TRUE(RunUntil([&] { return answered; }, 5)) << "the late answer reaches the step";
+  UIMaskController::CloseMask();
 
   // A bet step into the next level asks the server, which does not answer: the mask waits for it.
   server->SetSilent(Endpoint::Game, true);
@@ -391,42 +425,6 @@ TEST_F(SlotSessionTest, AStateToResumeWithAPendingFreeGameResumesIt) {
 }
 
 }  // namespace
-
-TEST_F(SlotSessionTest, AReplyThatComesAfterItsBetWasGivenUpIsNotTakenForTheNextBet) {
-  varemo::testserver::Script script = varemo::testserver::Script::Default();
-  std::string error;
-  script.slotMachine = varemo::testserver::SlotMachineDraw::FromJson(
-      *engine::Resources::LoadJson(SlotGameConfig::AssetPath(111)), &error);
-  ASSERT_TRUE(script.slotMachine) << error;
-  script.slotSeed = 7;
-  // Bet 1's reply (round R2) is held by the server until bet 2 comes, then sent right before
-  // bet 2's own reply (round R3).
-  script.lateBets = {1};
-  GoOnline(std::move(script));
-  BootToLobby();
-  OpenTable();
-  EnterMachine();
-  net::SocketHelperCollector::Instance->MainGameHelper->SendGameInitOver(false);
-
-  ASSERT_TRUE(SpinAndSettle()) << "bet 0";
-  ASSERT_NE(session->result, nullptr);
-  EXPECT_EQ(session->result->roundID, "R1");
-
-  PressSpin();
-  ASSERT_TRUE(
-      RunUntil([this] { return InState("Idle") && !session->isSpining; }, SlotGameManager::kBetReplyTimeout + 3))
-      << "bet 1 was given up";
-  EXPECT_EQ(Toast(), "The spin got no answer. Please try again.");
-  EXPECT_EQ(session->result->roundID, "R1");
-
-  const int settled = Settlements();
-  ASSERT_TRUE(SpinAndSettle()) << "bet 2";
-  EXPECT_GT(Settlements(), settled);
-  EXPECT_EQ(session->result->roundID, "R3") << "bet 2 plays its own reply, not the late one of bet 1";
-  EXPECT_EQ(SlotProcessManager::Instance()->GetCurentResult()->roundID, "R3");
-  EXPECT_TRUE(log.Contains("A bet reply came after its time-out"));
-  EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), session->result->blance);
-}
 
 namespace {
 

@@ -155,8 +155,8 @@ TEST_F(ThemesRailBoard, TheTigerLionBoardEndsWithThePlayerStripShown) {
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
 }
 
-// While a pick waits for its reply, neither the buttons nor the countdown send another; with no
-// reply in time the pick is open again.
+// While a pick waits for its reply, neither the buttons nor the countdown send another, however
+// long the reply takes.
 TEST_F(ThemesRailBoard, APendingPickHoldsTheButtonsAndTheCountdown) {
   varemo::testserver::Script script = varemo::testserver::Script::Default();
   script.bets.push_back(std::make_shared<slotgameproto::SCPlayerBetRes>(Pick(kBonus, 0, {})));
@@ -185,8 +185,10 @@ TEST_F(ThemesRailBoard, APendingPickHoldsTheButtonsAndTheCountdown) {
   Press("PickRail1");
   EXPECT_EQ(Bets().size(), 2u) << "the spin and the one pick";
   EXPECT_FALSE(board->buttonSelectRail1->interactable());
-  ASSERT_TRUE(RunUntil([board] { return !board->pending; }, 10)) << "the step times out";
-  EXPECT_TRUE(board->buttonSelectRail1->interactable());
+  RunFor(60);
+  EXPECT_TRUE(board->pending) << "the step waits for its answer";
+  EXPECT_FALSE(board->buttonSelectRail1->interactable());
+  EXPECT_EQ(Bets().size(), 2u) << "nothing more was sent";
   EXPECT_FALSE(board->startRun);
 }
 

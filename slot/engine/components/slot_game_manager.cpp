@@ -130,8 +130,8 @@ void SlotGameManager::AdoptResumedBet(double bet) {
 }
 
 void SlotGameManager::Update() {
-  // The tester's key Q names the top game mode (offline only).
-  if (engine::ui::Input::GetKeyDown(engine::ui::KeyCode::Q) && !Online())
+  // The tester's key Q names the top game mode.
+  if (engine::ui::Input::GetKeyDown(engine::ui::KeyCode::Q))
     engine::log::Info("[SlotGameManager] top game mode: {}", ToString(GameModeStack::GetGameState()));
   // The tester's panels (offline only): F1 to F4 the built-in free-game, bonus, any-game and
   // jackpot panels, the digit keys the demo panel of that number, for the next spin.
@@ -190,7 +190,9 @@ void SlotGameManager::BindEvents() {
   bind(slot_events::kResetTotalWinForBG,
        [this](const std::string&, const engine::Boxed&) { TotalWinForBG = engine::Decimal(); });
   bind(slot_events::kSetSlotConfig, [this](const std::string&, const engine::Boxed&) {
+    // Back on the machine's own configuration after a feature that switched it, with its levels.
     if (config_) SlotUtility::SetCurrentSlotConfig(config_);
+    BetLadder::SetBetLevelMapping(SlotUtility::CurrentBetConfig(), PlayerAccountData::CurrentCurrency());
   });
   bind(slot_events::kSetMainGameWheels, [this](const std::string&, const engine::Boxed& o) {
     const WhellsData* panel = o.As<WhellsData>();
@@ -293,67 +295,29 @@ void SlotGameManager::ClickSpin(const std::string&, const engine::Boxed&) {
   const double bet = ladder_->betMoney;
   engine::log::Info("betMoney :  {}", bet);
   const uint64_t number = ++betNumber_;
-  SendBetRequest(
-      bet, {}, [this, number](const std::shared_ptr<BetResultData>& reply) { OnBetResult(number, reply); },
-      [this, number] { return answeredBet_ >= number; });
-  After(kBetReplyTimeout, [this, number] { OnBetTimeout(number); });
+  // No time-out: the spin waits for its answer however long it takes (a lost connection is the
+  // connection layer's to handle).
+  SendBetRequest(bet, {}, [this, number](const std::shared_ptr<BetResultData>& reply) { OnBetResult(number, reply); });
 }
 
-void SlotGameManager::SendBetRequest(double bet, const std::vector<int32_t>& conditions, ReplyHandler onReply,
-                                     std::function<bool()> givenUp) {
+void SlotGameManager::SendBetRequest(double bet, const std::vector<int32_t>& conditions, ReplyHandler onReply) {
   net::SlotSocketHelper* helper = SlotHelper();
   if (!helper) return;
-  // Requests still waiting on another connection will never be answered on this one.
-  if (repliesConnection_ != helper) pendingReplies_.clear();
-  repliesConnection_ = helper;
-  pendingReplies_.push_back(PendingReply{std::move(onReply), std::move(givenUp)});
+  // The helper keeps one reply callback, the last request's: a request is only sent while no
+  // other waits, so every reply answers the request sent last.
   helper->Send_Bet(bet,
                    net::SlotSocketHelper::BetCallback::Bound(
-                       this, [this](const std::shared_ptr<BetResultData>& reply) { OnBetReply(reply); }),
+                       this,
+                       [onReply = std::move(onReply)](const std::shared_ptr<BetResultData>& reply) {
+                         if (onReply) onReply(reply);
+                       }),
                    conditions);
-}
-
-void SlotGameManager::OnBetReply(const std::shared_ptr<BetResultData>& reply) {
-  if (pendingReplies_.empty()) {
-    engine::log::Warning("A bet reply came with no request waiting for it; dropped");
-    return;
-  }
-  if (holdingReply_) {
-    // Two replies in one frame behind a given-up request: the first was its late answer.
-    holdingReply_ = false;
-    PendingReply late = std::move(pendingReplies_.front());
-    pendingReplies_.pop_front();
-    if (late.onReply) late.onReply(std::exchange(heldReply_, nullptr));
-    if (pendingReplies_.empty()) return;
-  } else if (pendingReplies_.size() > 1 && pendingReplies_.front().givenUp && pendingReplies_.front().givenUp()) {
-    heldReply_ = reply;
-    holdingReply_ = true;
-    StartCoroutine([](SlotGameManager* self) -> engine::Routine {
-      co_await engine::NextFrame{};
-      self->ReleaseHeldReply();
-    }(this));
-    return;
-  }
-  PendingReply next = std::move(pendingReplies_.front());
-  pendingReplies_.pop_front();
-  if (next.onReply) next.onReply(reply);
-}
-
-void SlotGameManager::ReleaseHeldReply() {
-  if (!holdingReply_) return;
-  holdingReply_ = false;
-  // No second reply: the given-up request in front was never answered and this reply is the
-  // newer request's.
-  engine::log::Warning("A given-up bet request was never answered; the reply goes to the request after it");
-  pendingReplies_.pop_front();
-  std::shared_ptr<BetResultData> reply = std::exchange(heldReply_, nullptr);
-  OnBetReply(reply);
 }
 
 void SlotGameManager::OnBetResult(uint64_t number, const std::shared_ptr<BetResultData>& reply) {
   if (number != betNumber_ || answeredBet_ >= number) {
-    engine::log::Warning("A bet reply came after its time-out: its balance is shown, the spin is not played");
-    if (reply && reply->blance > 0) UpdateTopUI(engine::Decimal::FromDouble(reply->blance));
+    // A second reply to a bet already played would start the reels and take the bet again.
+    engine::log::Warning("A second reply to a bet already answered; ignored");
     return;
   }
   answeredBet_ = number;
@@ -369,9 +333,9 @@ void SlotGameManager::OnBetResult(uint64_t number, const std::shared_ptr<BetResu
   result = reply;
   spinResult_ = reply;
   // The shown balance drops by the bet at once; the round's end shows the server's record.
-  const engine::Decimal afterBet = _balance - engine::Decimal::FromDouble(BetMoneyNow());
-  if (afterBet > engine::Decimal()) UpdateTopUI(afterBet);
-  else ShowServerBalance(0);  // the whole balance was bet: the strip shows 0, not the old amount
+  // (An amount that is not above 0 is not shown: a bet of the whole balance keeps the old amount
+  // on the strip until the round's end shows the server's.)
+  UpdateTopUI(_balance - engine::Decimal::FromDouble(BetMoneyNow()));
   Reset();
   winMoney = reply->WinMoney;
   // The reel logos show this spin's per-cell logos as each reel lands.
@@ -391,15 +355,6 @@ void SlotGameManager::OnBetRefused(const BetResultData& reply) {
   } else {
     Tell("Slot_BetRefused", std::to_string(reply.errcode));
   }
-  if (FlowFlag("AutoSpin")) slotGameFlow->SetBool("AutoSpin", false);
-  GiveUpSpin();
-}
-
-void SlotGameManager::OnBetTimeout(uint64_t number) {
-  if (number != betNumber_ || answeredBet_ >= number) return;
-  answeredBet_ = number;
-  engine::log::Warning("The bet got no answer within {} s; the spin is given up", kBetReplyTimeout);
-  Tell("Slot_BetTimeout");
   if (FlowFlag("AutoSpin")) slotGameFlow->SetBool("AutoSpin", false);
   GiveUpSpin();
 }
@@ -684,33 +639,13 @@ void SlotGameManager::After(float seconds, std::function<void()> fn) {
 // ---- feature steps ----
 
 void SlotGameManager::SendFeatureStep(std::vector<int32_t> conditions, FeatureReply onReply,
-                                      std::function<void()> onTimeout) {
+                                      std::function<void()> onNotSent) {
   net::SlotSocketHelper* helper = SlotHelper();
   if (!Online() || !helper) {
     engine::log::Warning("SlotGameManager: a feature step needs the slot game connection; nothing is sent");
-    if (onTimeout) onTimeout();
+    if (onNotSent) onNotSent();
     return;
   }
-  auto answered = std::make_shared<bool>(false);
-  SendBetRequest(
-      0, conditions,
-      [answered, onReply = std::move(onReply)](const std::shared_ptr<BetResultData>& reply) {
-        if (*answered) {
-          engine::log::Warning("A feature step answered after its time-out; ignored");
-          return;
-        }
-        *answered = true;
-        if (onReply) onReply(reply);
-      },
-      [answered] { return *answered; });
-  After(kFeatureReplyTimeout, [this, answered, onTimeout = std::move(onTimeout)] {
-    if (*answered) return;
-    *answered = true;
-    engine::log::Warning("A feature step got no answer within {} s; the machine is freed", kFeatureReplyTimeout);
-    isSpining = false;
-    CloseMask();
-    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::AleardyCanSpin, TriggerType::Trigger);
-    Tell("Slot_FeatureTimeout");
-    if (onTimeout) onTimeout();
-  });
+  // Like a spin, a feature step waits for its answer with no time-out.
+  SendBetRequest(0, conditions, std::move(onReply));
 }

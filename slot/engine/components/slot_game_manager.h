@@ -5,14 +5,13 @@
 // broadcast "ClickSpin" and "StopSpin"; the controller sets "Stop" and "ShowResult"; the chain
 // sets "SettlementFinish"). Around the cycle it keeps the round and feature totals, the balance
 // as shown during play (the server's record after each spin) and the bet ladder, and it replays
-// a feature's total when a free game or bonus game ends. The jackpot meters follow the bet (the
-// interface's "UpdaetJpInfo"); the controller grows none of its own.
+// a feature's total when a free game or bonus game ends. The grand and major jackpot meters grow
+// with every main-game stop ("UpdateJpScore").
 //
 // A refused bet (non-zero error code) is never played: the reels stay, the balance is the one the
-// server sends, and the player gets a message. A bet, a bet-level change or a feature step that
-// gets no answer within its time-out frees the spin button and the input mask with a message.
+// server sends, and the player gets a message. A bet or a feature step that gets no answer is
+// waited for: nothing times out.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,10 +43,6 @@ struct JPScore {
 /// The session controller of a slot machine scene ("SlotGameManager" in scene data).
 class SlotGameManager : public engine::Component, public BetLevelServices {
  public:
-  /// Seconds a bet waits for its reply before the spin is given up.
-  static constexpr float kBetReplyTimeout = 10;
-  /// Seconds a feature step (a bet of 0) waits for its reply.
-  static constexpr float kFeatureReplyTimeout = 15;
   /// Called with the reply of a feature step.
   using FeatureReply = std::function<void(const std::shared_ptr<BetResultData>&)>;
 
@@ -93,7 +88,7 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   /// The grand and major meters this controller grows by every main-game stop.
   engine::Decimal jpGrandNum = engine::Decimal(50000);
   engine::Decimal jpMajorNum = engine::Decimal(10000);
-  /// True from the spin request until the result is handed to the chain (or the spin is given up).
+  /// True from the spin request until the result is handed to the chain (or the bet is refused).
   bool isSpining = false;
   /// Debug switch: spins take the local path (cleared when the controller is created).
   bool isTest = false;
@@ -128,14 +123,13 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   BetLadder* Ladder() { return ladder_.get(); }
   /// The amount every spin sends.
   double BetMoneyNow() const { return ladder_ ? ladder_->betMoney : 0; }
-  /// One bet step up / down (a level change asks the server, with a time-out).
+  /// One bet step up / down (a level change asks the server and waits for its answer).
   void AddBetMoneyIndex();
   void MinusBetMoneyIndex();
 
-  /// Sends a feature step (a bet of 0 with `conditions`) and hands its reply to `onReply`. With no
-  /// reply within kFeatureReplyTimeout the mask closes, the spin button is freed, the player is
-  /// told, and `onTimeout` runs. Offline nothing is sent and `onTimeout` runs at once.
-  void SendFeatureStep(std::vector<int32_t> conditions, FeatureReply onReply, std::function<void()> onTimeout = {});
+  /// Sends a feature step (a bet of 0 with `conditions`) and hands its reply to `onReply`; it
+  /// waits for the reply with no time-out. Offline nothing is sent and `onNotSent` runs at once.
+  void SendFeatureStep(std::vector<int32_t> conditions, FeatureReply onReply, std::function<void()> onNotSent = {});
 
   /// The reels in use: the scene's reel controller, else the stand-in.
   SlotReels& Reels();
@@ -172,14 +166,9 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   void BindEvents();
   void OnBetResult(uint64_t bet, const std::shared_ptr<BetResultData>& reply);
   using ReplyHandler = std::function<void(const std::shared_ptr<BetResultData>&)>;
-  /// Sends a bet request (a spin or a feature step) whose reply goes to `onReply`; `givenUp`
-  /// tells whether the request has been given up (its time-out passed).
-  void SendBetRequest(double bet, const std::vector<int32_t>& conditions, ReplyHandler onReply,
-                      std::function<bool()> givenUp);
-  /// One bet reply from the connection: handed to the request it answers.
-  void OnBetReply(const std::shared_ptr<BetResultData>& reply);
+  /// Sends a bet request (a spin or a feature step) whose reply goes to `onReply`.
+  void SendBetRequest(double bet, const std::vector<int32_t>& conditions, ReplyHandler onReply);
   void OnBetRefused(const BetResultData& reply);
-  void OnBetTimeout(uint64_t bet);
   void ShowServerBalance(double balance);
   void GiveUpSpin();
   void CancelSpinState();
@@ -203,22 +192,7 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   std::shared_ptr<const BetResultData> spinResult_;  // this spin's server result (none for a local spin)
   std::vector<engine::ScopedConnection> bindings_;
   uint64_t betNumber_ = 0;    // bets sent in this session
-  uint64_t answeredBet_ = 0;  // the last bet whose reply (or time-out) was handled
-  // The server answers the requests of one connection in the order they were sent, and a reply
-  // names no request: every request waits here, oldest first, so that a late reply (its request
-  // already given up) reaches its own handler and never stands for the answer to a newer one.
-  struct PendingReply {
-    ReplyHandler onReply;
-    std::function<bool()> givenUp;
-  };
-  std::deque<PendingReply> pendingReplies_;
-  // A reply that came while a given-up request waited in front of a newer one: the late answer
-  // when a second reply follows within the frame, else the newer request's own answer (the
-  // given-up one was never answered).
-  std::shared_ptr<BetResultData> heldReply_;
-  bool holdingReply_ = false;
-  void ReleaseHeldReply();
-  const void* repliesConnection_ = nullptr;  // the helper the waiting requests were sent through
+  uint64_t answeredBet_ = 0;  // the last bet whose reply was handled
   bool isInstance_ = false;
   bool settlementPending_ = false;  // a feature's total is still to be replayed
   bool stopPending_ = false;        // stop was pressed before the bet's answer started the reels
