@@ -11,7 +11,9 @@ namespace framework_events {
 inline constexpr char kChangeGameScene[] = "ChangeGameScene";
 inline constexpr char kDestoryMsg[] = "DestoryMsg";
 inline constexpr char kGetSoundSetting[] = "GetSoundSetting";
+inline constexpr char kLoadingLobby[] = "LoadingLobby";
 inline constexpr char kLoadingScreenProgessUpdate[] = "LoadingScreenProgessUpdate";
+inline constexpr char kNavigation[] = "navigation";
 inline constexpr char kPauseBGM[] = "PauseBGM";
 inline constexpr char kPlayGoldEffect[] = "PlayGoldEffect";
 inline constexpr char kRefreshLanguage[] = "RefreshLanguage";
