@@ -41,6 +41,7 @@ struct Wiring {
   FishConnectionLink fishConnection;
   SlotReelModeLink reelMode;
   SlotResumedBetLink resumedBet;
+  SlotLayerLink slotLayers;
   NativeDeviceId deviceId;
 };
 
@@ -61,7 +62,7 @@ Required Seam() {
 }
 
 const std::vector<Required>& RequiredList() {
-  // Optional, and so not listed: ReelModeFollower, ResumedBetTaker and DeviceIdSource (tests of
+  // Optional, and so not listed: ReelModeFollower, ResumedBetTaker, DeviceIdSource and SlotLayerTaker (tests of
   // the lower modules run without them), SlotConfigSelector (without it a
   // lobby tile's machine configuration is not made current, with a warning); PanelScenes and
   // net::FrameworkServices (test replacements of calls the lower modules make directly).
@@ -94,6 +95,8 @@ void ComposeClient(const ClientOptions& options) {
   // slot engine <- slot reels and session (the reels follow the mode stack; a resumed bet)
   seam::Set<ReelModeFollower>(&wiring.reelMode);
   seam::Set<ResumedBetTaker>(&wiring.resumedBet);
+  // lobby <- slot (the lobby scene's canvas layer settings for the machines)
+  seam::Set<SlotLayerTaker>(&wiring.slotLayers);
   // framework <- native plug-in (the machine code)
   seam::Set<Zolv::Varemo::DataStructure::DeviceIdSource>(&wiring.deviceId);
   // The framework's own content services (the language packs, the settings path, the layout mode).

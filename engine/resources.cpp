@@ -6,6 +6,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "engine/json_error.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -40,16 +41,6 @@ bool Inside(const fs::path& inner, const fs::path& root) {
   if (rel.empty()) return false;
   const auto first = *rel.begin();
   return first != "..";
-}
-
-// Line and column (from 1) of the byte at `offset` in `text`.
-std::pair<std::size_t, std::size_t> LineColumn(const std::string& text, std::size_t offset) {
-  offset = std::min(offset, text.size());
-  const std::size_t line =
-      1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-  const auto last_nl = text.rfind('\n', offset == 0 ? 0 : offset - 1);
-  const std::size_t column = (last_nl == std::string::npos || offset == 0) ? offset + 1 : offset - last_nl;
-  return {line, column};
 }
 
 // The whole file, without a leading UTF-8 byte-order mark; nullopt (logged) when unreadable.
@@ -139,13 +130,9 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {
   try {
     return nlohmann::json::parse(*text);
   } catch (const nlohmann::json::parse_error& e) {
-    // The parser reports the position of the last byte it read, counting from 1.
-    const auto [line, column] = LineColumn(*text, e.byte == 0 ? 0 : e.byte - 1);
-    std::string reason = e.what();
-    const auto colon = reason.find(": ");
-    if (colon != std::string::npos) reason.erase(0, colon + 2);
-    log::Error("Resources: bad JSON in \"{}\" at line {}, column {}: {}", file->string(), line, column,
-               Printable(reason));
+    const JsonErrorPlace at = PlaceOf(*text, e);
+    log::Error("Resources: bad JSON in \"{}\" at line {}, column {}: {}", file->string(), at.line, at.column,
+               Printable(at.reason));
   } catch (const nlohmann::json::exception& e) {
     log::Error("Resources: bad JSON in \"{}\": {}", file->string(), Printable(e.what()));
   }

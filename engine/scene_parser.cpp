@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "engine/fields.h"
+#include "engine/json_error.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -217,21 +218,6 @@ class Parser {
   std::unordered_set<std::string> ids_;
 };
 
-// Line and column (from 1) of the byte at `offset`.
-std::pair<size_t, size_t> LineColumn(std::string_view text, size_t offset) {
-  offset = std::min(offset, text.size());
-  size_t line = 1, column = 1;
-  for (size_t i = 0; i < offset; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return {line, column};
-}
-
 }  // namespace
 
 ParseResult SceneData::Parse(std::string_view text, std::string fileName) {
@@ -240,10 +226,9 @@ ParseResult SceneData::Parse(std::string_view text, std::string fileName) {
   try {
     j = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
   } catch (const nlohmann::json::parse_error& e) {
-    const auto [line, column] = LineColumn(text, e.byte == 0 ? 0 : e.byte - 1);
-    std::string reason = e.what();
-    if (auto colon = reason.find(": "); colon != std::string::npos) reason.erase(0, colon + 2);
-    result.error = fmt::format("{}: malformed document at line {}, column {}: {}", fileName, line, column, reason);
+    const JsonErrorPlace at = PlaceOf(text, e);
+    result.error =
+        fmt::format("{}: malformed document at line {}, column {}: {}", fileName, at.line, at.column, at.reason);
     log::Error(result.error);
     return result;
   } catch (const std::exception& e) {

@@ -60,6 +60,7 @@ inline constexpr char kPressFireBullet[] = "PressFireBullet";
 inline constexpr char kPressLockBtn[] = "PressLockBtn";
 inline constexpr char kReflashAFKUI[] = "ReflashAFKUI";
 inline constexpr char kRemoveAFKTarget[] = "RemoveAFKTarget";
+inline constexpr char kReleasePath[] = "ReleasePath";
 inline constexpr char kRequestFire[] = "RequestFire";
 inline constexpr char kRequestFreeFire[] = "RequestFreeFire";
 inline constexpr char kRobotleave[] = "Robotleave";
@@ -195,6 +196,7 @@ inline constexpr std::string_view kAll[] = {
     kReflashAFKUI,
     kRemoveAFKTarget,
     kRequestFire,
+    kReleasePath,
     kRequestFreeFire,
     kRobotleave,
     kRoom_HoverAnimA,

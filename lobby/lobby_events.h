@@ -10,7 +10,6 @@ namespace lobby_events {
 // Sent or bound by code.
 inline constexpr char kLobby_006[] = "Lobby_006";
 inline constexpr char kLobby_009[] = "Lobby_009";
-inline constexpr char kNavigation[] = "navigation";
 
 // Named only by scene data (listeners and trigger records), or built at run time.
 inline constexpr char kGameSelect_114_Title[] = "GameSelect_114_Title";
@@ -18,7 +17,10 @@ inline constexpr char kShowReward[] = "ShowReward";
 
 /// Every ID above, for the scene-load check.
 inline constexpr std::string_view kAll[] = {
-    kGameSelect_114_Title, kLobby_006, kLobby_009, kNavigation, kShowReward,
+    kGameSelect_114_Title,
+    kLobby_006,
+    kLobby_009,
+    kShowReward,
 };
 
 }  // namespace lobby_events

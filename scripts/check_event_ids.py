@@ -15,13 +15,23 @@ DIRS = ['app', 'framework', 'net', 'lobby', 'slot', 'fish']
 CATALOGUES = {'framework/events/framework_events.h', 'lobby/lobby_events.h', 'slot/slot_events.h',
               'fish/fish_events.h', 'framework/events/trigger_id_collection.h', 'fish/net/fish_protocol.h'}
 LIT = r'"((?:[^"\\\n]|\\.)*)"'
-# The bus operations, and the small local helpers files wrap them in (Fire, bind, ...).
-CALL = re.compile(
-    r'(TriggerManager::(?:Broadcast|Bind|UnBind|Connect|BindLua|GetBindModel)'
+# The bus operations, and the small local helpers files wrap them in (Fire, bind, ...): a literal
+# anywhere in the event argument (the first) is refused, a condition's two arms included.
+FIRST = re.compile(
+    r'(?:TriggerManager::(?:Broadcast|Bind|UnBind|Connect|BindLua|GetBindModel)'
     r'|MessageManager(?:<[^;{}()]*?>)?::(?:AddListener|Connect|RemoveListener|Broadcast|HaveListener|MarkAsPermanent)'
-    r'|(?:themes::)?BindEvent\(\s*\w+\s*,\s*this\s*,'
-    r'|(?<![\w:.>])(?:Fire|Broadcast|Send|bind|both|plain|on|connect))\(?\s*' + LIT + r'\s*[+,)]')
-
+    r'(?:<[^;{}()]*?>)?'
+    r'|(?<![\w:.>])(?:Fire|Broadcast|Send|Reply|bind|both|plain|on|connect))\(')
+# Helpers that take the event further along their arguments: every literal in the call is refused.
+WHOLE = re.compile(r'(?<![\w:.>])(?:themes::)?(?:BindEvent|Switch|SwitchVolume|ReportFreeSpinWin)\(')
+# The message-box relay: the text of a "ShowMsg" is itself the ID of the box to open.
+SHOWMSG = re.compile(r'ShowMsg(?:\s*,[^;]*?|\(\s*)' + LIT)
+# A table of (event, handler) pairs that a loop binds.
+PAIR = re.compile(r'\{\s*' + LIT + r'\s*,\s*&[\w:]+\s*\}')
+# A constant, member or variable given an ID a catalogue holds: a second name for the same event.
+# (the right-hand side whole: a condition's arms, a list, a prefix an ID is built on).
+INIT = re.compile(r'(?<![=!<>+\-*/%&|^])=(?!=)\s*([^;]*);')
+STR = re.compile(LIT)
 
 def mask(s):
     """Blanks comments, keeping offsets, so that a literal in a comment is not taken for a call."""
@@ -50,7 +60,42 @@ def mask(s):
     return ''.join(out)
 
 
+def catalogue_ids():
+    ids = set()
+    for rel in CATALOGUES:
+        if not os.path.exists(os.path.join(ROOT, rel)):
+            continue
+        with open(os.path.join(ROOT, rel), encoding='utf-8') as fh:
+            ids.update(m.group(1) for m in re.finditer(r'=\s*' + LIT, fh.read()))
+    return ids
+
+
+def argument(text, start, whole):
+    """The first argument (or, with `whole`, all of them) of the call whose "(" ends at `start`."""
+    depth, i = 0, start
+    while i < len(text):
+        c = text[i]
+        if c == '"':
+            j = i + 1
+            while j < len(text) and text[j] != '"':
+                j += 2 if text[j] == '\\' else 1
+            i = j
+        elif c in '([{':
+            depth += 1
+        elif c in ')]}':
+            if depth == 0:
+                break
+            depth -= 1
+        elif c == ',' and depth == 0 and not whole:
+            break
+        elif c == ';':
+            break
+        i += 1
+    return text[start:i]
+
+
 def main():
+    known = catalogue_ids()
     found = []
     for d in DIRS:
         for dp, _, fs in os.walk(os.path.join(ROOT, d)):
@@ -63,10 +108,21 @@ def main():
                     continue
                 with open(path, encoding='utf-8') as fh:
                     text = mask(fh.read())
-                for m in CALL.finditer(text):
-                    if m.group(2):
-                        line = text.count('\n', 0, m.start()) + 1
-                        found.append(f'{rel}:{line}: event "{m.group(2)}" named by a literal')
+                hits = []
+                for pattern, whole in ((FIRST, False), (WHOLE, True)):
+                    for m in pattern.finditer(text):
+                        arg = argument(text, m.end(), whole)
+                        hits += [(m.end() + s.start(), s.group(1)) for s in STR.finditer(arg)]
+                for pattern in (SHOWMSG, PAIR):
+                    hits += [(m.start(1), m.group(1)) for m in pattern.finditer(text)]
+                for m in INIT.finditer(text):
+                    if m.group(1).count('(') != m.group(1).count(')'):
+                        continue  # an `if (x = ...)` whose statement follows: not one initialiser
+                    hits += [(m.start(1) + s.start(), s.group(1)) for s in STR.finditer(m.group(1))
+                             if s.group(1) in known]
+                for at, name in sorted(set(hits)):
+                    line = text.count('\n', 0, at) + 1
+                    found.append(f'{rel}:{line}: event "{name}" named by a literal')
     for line in found:
         print(line)
     if found:
@@ -74,7 +130,6 @@ def main():
         return 1
     print('event IDs: every call site names its event through a catalogue')
     return 0
-
 
 if __name__ == '__main__':
     sys.exit(main())

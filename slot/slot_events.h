@@ -23,7 +23,8 @@ inline constexpr char kDestroyAllDiamond[] = "DestroyAllDiamond";
 inline constexpr char kFinalHighPayFinish[] = "FinalHighPayFinish";
 inline constexpr char kFreeGameFinish[] = "FreeGameFinish";
 inline constexpr char kListenSingleReel[] = "ListenSingleReel";
-inline constexpr char kLoadingLobby[] = "LoadingLobby";
+inline constexpr char kCloseTopPlayerUI[] = "CloseTopPlayerUI";
+inline constexpr char kOpenTopPlayerUI[] = "OpenTopPlayerUI";
 inline constexpr char kOnPinning[] = "OnPinning";
 inline constexpr char kResetTotalWinForBG[] = "ResetTotalWinForBG";
 inline constexpr char kResetTotalWinForFG[] = "ResetTotalWinForFG";
@@ -77,19 +78,19 @@ inline constexpr char kSlotJPGame[] = "SlotJPGame";
 
 /// Every ID above, for the scene-load check.
 inline constexpr std::string_view kAll[] = {
-    kAleardyCanSpin,      kAnyGameLoopWin,      kAutoFreeSpin,        kBonusGameFinish,     kCashReelSpin,
-    kClickSpin,           kCollectCoin,         kCollectTreasure,     kCollectUIMoveToDown, kCollectUIMoveToUpper,
-    kDCG001_001,          kDestroyAllDiamond,   kFinalHighPayFinish,  kFreeGameFinish,      kListenSingleReel,
-    kLoadingLobby,        kOnPinning,           kResetTotalWinForBG,  kResetTotalWinForFG,  kSetAutoNumber,
-    kSetDemoFreeGame,     kSetDemoWhells,       kSetMainGameWheels,   kSetSlotConfig,       kSetTopUIState,
-    kShowAwardEffect,     kShowJPItem,          kShowJackLogo,        kShowResult,          kSlot005_001,
-    kSlot006_001,         kSlot006_002,         kSlot006_003,         kSlot006_007,         kSlot006_008,
-    kSlot006_011,         kSlot006_012,         kSlot006_013,         kSlot006_015,         kSlot006_016,
-    kSlot006_017,         kSlot006_018,         kSlot008_00,          kSlot008_001,         kSlot008_002,
-    kSlot008_003,         kSlot008_004,         kSlot008_009,         kSlot008_010,         kSlotBigWin,
-    kSlotDemoFreeGame,    kSlotJPGame,          kSlotJackSceneEffect, kStartBounsGame,      kStopSpin,
-    kTransitionsEffect,   kUpdaetItemIcon,      kUpdatePanlType,      kUpdateTopUI,         kUpdateTotalWin,
-    kUpdateTotalWinForBG, kUpdateTotalWinForFG, kUpdateTotalWinUI,    kUpdateUIPlayerInfo,
+    kAleardyCanSpin, kAnyGameLoopWin,      kAutoFreeSpin,        kBonusGameFinish,     kCashReelSpin,
+    kClickSpin,      kCollectCoin,         kCollectTreasure,     kCollectUIMoveToDown, kCollectUIMoveToUpper,
+    kDCG001_001,     kDestroyAllDiamond,   kFinalHighPayFinish,  kFreeGameFinish,      kListenSingleReel,
+    kOnPinning,      kOpenTopPlayerUI,     kCloseTopPlayerUI,    kResetTotalWinForBG,  kResetTotalWinForFG,
+    kSetAutoNumber,  kSetDemoFreeGame,     kSetDemoWhells,       kSetMainGameWheels,   kSetSlotConfig,
+    kSetTopUIState,  kShowAwardEffect,     kShowJPItem,          kShowJackLogo,        kShowResult,
+    kSlot005_001,    kSlot006_001,         kSlot006_002,         kSlot006_003,         kSlot006_007,
+    kSlot006_008,    kSlot006_011,         kSlot006_012,         kSlot006_013,         kSlot006_015,
+    kSlot006_016,    kSlot006_017,         kSlot006_018,         kSlot008_00,          kSlot008_001,
+    kSlot008_002,    kSlot008_003,         kSlot008_004,         kSlot008_009,         kSlot008_010,
+    kSlotBigWin,     kSlotDemoFreeGame,    kSlotJPGame,          kSlotJackSceneEffect, kStartBounsGame,
+    kStopSpin,       kTransitionsEffect,   kUpdaetItemIcon,      kUpdatePanlType,      kUpdateTopUI,
+    kUpdateTotalWin, kUpdateTotalWinForBG, kUpdateTotalWinForFG, kUpdateTotalWinUI,    kUpdateUIPlayerInfo,
 };
 
 }  // namespace slot_events

@@ -4,6 +4,7 @@
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel_control.h"
+#include "slot/session/slot_layers.h"
 
 std::shared_ptr<BetResultData> SlotResultsLink::ConvertBetResult(const slotgameproto::SCPlayerBetRes& reply) {
   return SlotUtility::ConvertToResultData(reply);
@@ -22,6 +23,10 @@ void SlotResultsLink::RecoverSlotResult(const std::shared_ptr<BetResultData>& re
   if (!chain || !result) return;
   chain->SetInitCurResult(result);
   chain->Recover(result);
+}
+
+void SlotLayerLink::TakeSlotLayers(const SlotLayerSettings& settings) {
+  SlotLayerConfig::SetInstance(SlotLayerConfig{settings.SpacingValue, settings.LayerCountPerReel});
 }
 
 void SlotReelModeLink::FollowMode(CurrentSlotGameType mode) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "lobby/hub/lobby_config_loader.h"
 #include "net/seams.h"
 #include "slot/engine/game_mode_stack.h"
 #include "slot/engine/process_layout.h"
@@ -21,6 +22,12 @@ class SlotReelModeLink final : public ReelModeFollower {
 class SlotResumedBetLink final : public ResumedBetTaker {
  public:
   void AdoptResumedBet(double betMoney) override;
+};
+
+/// The layer settings the lobby scene publishes become the machines' canvas layer settings.
+class SlotLayerLink final : public SlotLayerTaker {
+ public:
+  void TakeSlotLayers(const SlotLayerSettings& settings) override;
 };
 
 /// The slot engine's result conversion and recovery.

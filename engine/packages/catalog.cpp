@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_error.h"
 #include "engine/log.h"
 #include "engine/packages/sha256.h"
 
@@ -36,20 +37,6 @@ bool IsRemoteAddress(std::string_view s) {
   return starts("http://") || starts("https://");
 }
 
-// Line and column of a byte offset, for parse errors.
-std::pair<int, int> LineColumn(std::string_view text, std::size_t offset) {
-  int line = 1, column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return {line, column};
-}
-
 }  // namespace
 
 bool Catalog::IsSafeName(std::string_view name) {
@@ -66,12 +53,10 @@ std::optional<Catalog> Catalog::Parse(std::string_view text, std::string source,
   try {
     doc = json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
   } catch (const json::parse_error& e) {
-    auto [line, column] = LineColumn(text, e.byte == 0 ? 0 : e.byte - 1);
-    std::string reason = e.what();
-    if (auto colon = reason.find(": "); colon != std::string::npos) reason.erase(0, colon + 2);
+    const engine::JsonErrorPlace at = engine::PlaceOf(text, e);
     if (error)
-      *error = source + ": malformed catalogue at line " + std::to_string(line) + ", column " + std::to_string(column) +
-               ": " + reason;
+      *error = source + ": malformed catalogue at line " + std::to_string(at.line) + ", column " +
+               std::to_string(at.column) + ": " + at.reason;
     return std::nullopt;
   }
   if (!doc.is_object()) {

@@ -229,7 +229,7 @@ engine::Routine BulletThunder::Strike() {
   Broadcast(fish_events::kSetBonusGameStatus, "false", {}, TriggerType::UnTrigger);
   for (const auto& h : hitFishLog)
     if (Fish* fish = h.Get()) {
-      fish->GoldEventID = "SpawnGoldCoin";
+      fish->GoldEventID = fish_events::kSpawnGoldCoin;
       fish->MoveContinue();
     }
   co_await engine::WaitForSeconds{2.f};
@@ -237,7 +237,7 @@ engine::Routine BulletThunder::Strike() {
 }
 
 void BulletThunder::Hit(Fish* fish) {
-  fish->GoldEventID = "SpawnGoldCoinRec";
+  fish->GoldEventID = fish_events::kSpawnGoldCoinRec;
   const ::PlayerSeat* seat = PlayerSeat.Get();
   fish->Hit(seat != nullptr ? weapons::FirstBetValue(*seat) : 0, IsLocal);
   fish->MovePause();

@@ -193,7 +193,7 @@ void CannonSkill::Fire() {
 
 void CannonSkill::FinishSoon() {
   const ::PlayerSeat* seat = PlayerSeat.Get();
-  const std::string id = "FinishSkill" + std::to_string(seat != nullptr ? seat->SeatID : 0);
+  const std::string id = fish_events::kFinishSkill + std::to_string(seat != nullptr ? seat->SeatID : 0);
   engine::log::Info("[FishWeapons] the robot's {} fires nothing: its skill ends", name());
   firing_ = StartCoroutine(DelayDoFunc::DelayDo([id] { Broadcast(id); }, 0.f));
 }

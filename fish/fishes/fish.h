@@ -13,6 +13,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/scene_data.h"
+#include "fish/fish_events.h"
 #include "fish/fishes/spawn_records.h"
 #include "fish/net/fish_records.h"
 #include "framework/ui/fly_coin_msg.h"
@@ -42,7 +43,7 @@ class Fish : public engine::Component {
   std::string UID;
   int32_t TypeID = 0;
   int32_t KillBySeatID = -1;
-  std::string GoldEventID = "SpawnGoldCoin";
+  std::string GoldEventID = fish_events::kSpawnGoldCoin;
   bool NotInScreen = true;
   bool IsDead = false;
   bool isSpecial = false;

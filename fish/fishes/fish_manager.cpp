@@ -16,6 +16,7 @@
 #include "fish/fish_events.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/net/fish_json.h"
+#include "fish/net/fish_protocol.h"
 #include "framework/events/framework_events.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/localisation/language.h"
@@ -44,7 +45,7 @@ int32_t IdNumber(const std::string& id) {
 
 // The answer's record: the one the local simulation passed along, else read from the text.
 template <class R>
-std::optional<R> Parse(const char* event, const std::string& text, const engine::Boxed& obj = {}) {
+std::optional<R> Parse(std::string_view event, const std::string& text, const engine::Boxed& obj = {}) {
   if (const R* r = obj.As<R>()) return *r;
   std::string why;
   auto r = fish::FromJson<R>(text, &why);
@@ -74,13 +75,13 @@ void FishManager::Awake() { instance = this; }
 
 void FishManager::Start() {
   using M = void (FishManager::*)(const std::string&, const engine::Boxed&);
-  const std::pair<const char*, M> binds[] = {{"3Hit", &FishManager::_3Hit},
-                                             {"7FreeHit", &FishManager::_7FreeHit},
-                                             {"8FishData", &FishManager::_8Fishdata},
-                                             {"8FreeSpin", &FishManager::_8FreeSpin},
-                                             {"8BonusHit", &FishManager::_8BonusHit},
-                                             {"8MustKill", &FishManager::_8MustKill},
-                                             {"ReleasePath", &FishManager::ReleasePath}};
+  const std::pair<std::string_view, M> binds[] = {{fish::cmd::kHit, &FishManager::_3Hit},
+                                                  {fish::cmd::kFreeHit, &FishManager::_7FreeHit},
+                                                  {fish::cmd::kFishData, &FishManager::_8Fishdata},
+                                                  {fish::cmd::kFreeSpin, &FishManager::_8FreeSpin},
+                                                  {fish::cmd::kBonusHit, &FishManager::_8BonusHit},
+                                                  {fish::cmd::kMustKill, &FishManager::_8MustKill},
+                                                  {fish_events::kReleasePath, &FishManager::ReleasePath}};
   for (const auto& [id, m] : binds) events_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bind(this, m), {}));
 }
 
@@ -406,7 +407,7 @@ T First(const fish::Array<T>& a) {
 }  // namespace
 
 void FishManager::_3Hit(const std::string& text, const engine::Boxed& obj) {
-  auto parsed = Parse<fish::HitDataResponse>("3Hit", text, obj);
+  auto parsed = Parse<fish::HitDataResponse>(fish::cmd::kHit, text, obj);
   if (!parsed) return;
   fish::HitDataResponse& r = *parsed;
   FishSeatPort* seat = SeatOf(r.SeatID);
@@ -499,7 +500,7 @@ void FishManager::_3Hit(const std::string& text, const engine::Boxed& obj) {
 }
 
 void FishManager::_7FreeHit(const std::string& text, const engine::Boxed& obj) {
-  auto parsed = Parse<fish::HitDataResponse>("7FreeHit", text, obj);
+  auto parsed = Parse<fish::HitDataResponse>(fish::cmd::kFreeHit, text, obj);
   if (!parsed) return;
   fish::HitDataResponse& r = *parsed;
   FishSeatPort* seat = SeatOf(r.SeatID);
@@ -514,7 +515,7 @@ void FishManager::_7FreeHit(const std::string& text, const engine::Boxed& obj) {
 }
 
 void FishManager::_8FreeSpin(const std::string& text, const engine::Boxed& obj) {
-  auto parsed = Parse<fish::RevFreeSpinData>("8FreeSpin", text, obj);
+  auto parsed = Parse<fish::RevFreeSpinData>(fish::cmd::kFreeSpin, text, obj);
   if (!parsed) return;
   const fish::RevFreeSpinData& r = *parsed;
   FishSeatPort* seat = SeatOf(r.SeatID);
@@ -536,7 +537,7 @@ void FishManager::_8FreeSpin(const std::string& text, const engine::Boxed& obj) 
 }
 
 void FishManager::_8BonusHit(const std::string& text, const engine::Boxed& obj) {
-  auto parsed = Parse<fish::BonusHitResponse>("8BonusHit", text, obj);
+  auto parsed = Parse<fish::BonusHitResponse>(fish::cmd::kBonusHit, text, obj);
   if (!parsed) return;
   const fish::BonusHitResponse& r = *parsed;
   fish::HitDataResponse k;
@@ -572,7 +573,7 @@ void FishManager::_8BonusHit(const std::string& text, const engine::Boxed& obj) 
 }
 
 void FishManager::_8MustKill(const std::string& text, const engine::Boxed& obj) {
-  auto parsed = Parse<fish::MustKillResponse>("8MustKill", text, obj);
+  auto parsed = Parse<fish::MustKillResponse>(fish::cmd::kMustKill, text, obj);
   if (!parsed) return;
   const fish::MustKillResponse& r = *parsed;
   fish::HitDataResponse k;

@@ -24,7 +24,7 @@ constexpr int32_t kGoalOdds[5] = {20, 40, 60, 80, 100};
 template <class R>
 // The answer goes out as the server's would, its JSON as the text; the record itself rides along
 // as the object, so the table's own handlers take it without reading the text back.
-void Answer(const char* id, const R& record) {
+void Reply(std::string_view id, const R& record) {
   TriggerManager::Broadcast(id, TriggerType::Trigger, fish::ToJson(record), engine::Boxed(std::make_shared<R>(record)));
 }
 
@@ -84,7 +84,7 @@ void Simulation_Control::Bet(const fish::BetData& request) {
   a.BulletID = std::to_string(bullet_id_count);
   a.Client_time = static_cast<int64_t>(ZolvGame::GetTemp());
   a.Credit = seat->Credit();
-  Answer("3Bet", a);
+  Reply(fish::cmd::kBet, a);
 }
 
 void Simulation_Control::FreeSpinBet(const fish::BetData& request) {
@@ -100,7 +100,7 @@ void Simulation_Control::FreeSpinBet(const fish::BetData& request) {
   a.BulletID = std::to_string(bullet_id_count);
   a.Client_time = static_cast<int64_t>(ZolvGame::GetTemp());
   a.Credit = seat->Credit();
-  Answer("7FreeBet", a);
+  Reply(fish::cmd::kFreeBet, a);
 }
 
 void Simulation_Control::Hit(const fish::HitDataRequest& request) {
@@ -164,7 +164,7 @@ void Simulation_Control::Hit(const fish::HitDataRequest& request) {
     odds->Win = a.Win;
     TriggerManager::Broadcast(fish::cmd::kOdds, TriggerType::Trigger, {}, engine::Boxed(odds));
   }
-  Answer("3Hit", a);
+  Reply(fish::cmd::kHit, a);
 }
 
 void Simulation_Control::FreeHit(const fish::FreeSpinData& request) {
@@ -182,7 +182,7 @@ void Simulation_Control::FreeHit(const fish::FreeSpinData& request) {
     const fishes::FishTypeRecord* model = table->Theme().GetFishModel(fish->TypeID);
     if (model && model->item_id > 0) a.GetSkill = model->item_id;
   }
-  Answer("7FreeHit", a);
+  Reply(fish::cmd::kFreeHit, a);
 }
 
 void Simulation_Control::FreeSpinHit(const fish::FreeSpinData& request) {
@@ -200,7 +200,7 @@ void Simulation_Control::FreeSpinHit(const fish::FreeSpinData& request) {
     const fishes::FishTypeRecord* model = table->Theme().GetFishModel(fish->TypeID);
     if (model && model->item_id > 0) a.GetSkill = model->item_id;
   }
-  Answer("8FreeSpin", a);
+  Reply(fish::cmd::kFreeSpin, a);
 }
 
 void Simulation_Control::FreeBonusHit(const fish::BonusHitRequest& request) {
@@ -220,7 +220,7 @@ void Simulation_Control::FreeBonusHit(const fish::BonusHitRequest& request) {
     const fishes::FishTypeRecord* model = table->Theme().GetFishModel(fish->TypeID);
     if (model && model->item_id > 0) a.GetSkill = model->item_id;
   }
-  Answer("8BonusHit", a);
+  Reply(fish::cmd::kBonusHit, a);
   TriggerManager::Broadcast(fish_events::kSaveOneShootReward, TriggerType::Trigger, {},
                             engine::Boxed(engine::RoundToEven((*a.BonusWin)[0], 2)));
 }
@@ -237,5 +237,5 @@ void Simulation_Control::FreeMustKillHit(const fish::MustKillRequest& request) {
     a.Odds = WinOdds(*fish);
     a.TotalWin = table->GetBetNum(request.BetIndex).value_or(0.0) * a.Odds;
   }
-  Answer("8MustKill", a);
+  Reply(fish::cmd::kMustKill, a);
 }

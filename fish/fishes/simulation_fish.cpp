@@ -78,11 +78,11 @@ void Simulation_Fish::Start() {
   fish_pools = hall ? &hall->fish_pools : nullptr;
   if (!fish_pools) engine::log::Error("[Simulation_Fish] the hall has no spawn pools; nothing will spawn");
   using M = void (Simulation_Fish::*)(const std::string&, const engine::Boxed&);
-  const std::pair<const char*, M> binds[] = {{"StartSpawnFish", &Simulation_Fish::StartSpawnFish},
-                                             {"StartFishWave", &Simulation_Fish::OnCallFishWave},
-                                             {"ChangeScene", &Simulation_Fish::ChangeScene},
-                                             {"FishGroupDestroy", &Simulation_Fish::FishGroupDestroy},
-                                             {"ReleasePath", &Simulation_Fish::ReleasePath}};
+  const std::pair<const char*, M> binds[] = {{fish_events::kStartSpawnFish, &Simulation_Fish::StartSpawnFish},
+                                             {fish_events::kStartFishWave, &Simulation_Fish::OnCallFishWave},
+                                             {fish_events::kChangeScene, &Simulation_Fish::ChangeScene},
+                                             {fish_events::kFishGroupDestroy, &Simulation_Fish::FishGroupDestroy},
+                                             {fish_events::kReleasePath, &Simulation_Fish::ReleasePath}};
   for (const auto& [id, m] : binds) events_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bind(this, m), {}));
   preSpawn_path_time_map.clear();
   realTimeSpawn_path_time_map.clear();

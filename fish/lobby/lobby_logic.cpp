@@ -48,7 +48,7 @@ std::optional<int32_t> ParseInt(const std::string& s) {
 std::string Money(double v) { return engine::Format(std::round(v * 100.0) / 100.0, "N2"); }
 
 template <class R>
-std::optional<R> ReadAnswer(const std::string& s, const char* command) {
+std::optional<R> ReadAnswer(const std::string& s, std::string_view command) {
   std::string why;
   auto r = fish::FromJson<R>(std::string_view(s), &why);
   if (!r) engine::log::Error("[LobbyLogic] unreadable \"{}\" answer: {}", command, why);
@@ -153,7 +153,8 @@ void LobbyLogic::Update() {
   if (data != nullptr && data->IsFreeLogin) {
     engine::log::Info(">>> 檢測到FreeLogin");
     data->IsFreeLogin = false;
-    TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::Trigger, "ShowWait");
+    TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::Trigger,
+                              framework_events::kShowWait);
     freeLogin_ = StartCoroutine(FreeLoginWait());
   }
   Network* network = Network::Instance();
@@ -241,7 +242,7 @@ void LobbyLogic::BetFromValue(const std::string&, const engine::Boxed& o) {
 
 void LobbyLogic::_7Session(const std::string& s, const engine::Boxed&) {
   engine::log::Info(">>> LobbyLogic _7Session");
-  auto r = ReadAnswer<fish::SessionResponse>(s, "7Session");
+  auto r = ReadAnswer<fish::SessionResponse>(s, fish::cmd::kSession);
   if (!r) return;
   ShowBalance(r->Credit);
   const std::string symbol = r->CurrencySymbol.value_or("");
@@ -274,7 +275,7 @@ void LobbyEntryAnswer(LobbyLogic& lobby, const R& r, std::string& shownSymbol) {
 }  // namespace
 
 void LobbyLogic::_8Msession(const std::string& s, const engine::Boxed&) {
-  auto r = ReadAnswer<fish::MsessionResponse>(s, "8Msession");
+  auto r = ReadAnswer<fish::MsessionResponse>(s, fish::cmd::kMsession);
   if (!r) return;
   ShowBalance(r->Credit);
   std::string symbol;
@@ -283,7 +284,7 @@ void LobbyLogic::_8Msession(const std::string& s, const engine::Boxed&) {
 }
 
 void LobbyLogic::_9IntoLobby(const std::string& s, const engine::Boxed&) {
-  auto r = ReadAnswer<fish::LobbyResponse>(s, "9IntoLobby");
+  auto r = ReadAnswer<fish::LobbyResponse>(s, fish::cmd::kIntoLobby);
   if (!r) return;
   ShowBalance(r->Credit);
   std::string symbol;
@@ -292,14 +293,14 @@ void LobbyLogic::_9IntoLobby(const std::string& s, const engine::Boxed&) {
 }
 
 void LobbyLogic::_9GetCredit(const std::string& s, const engine::Boxed&) {
-  auto r = ReadAnswer<fish::RevGetCredit>(s, "9GetCredit");
+  auto r = ReadAnswer<fish::RevGetCredit>(s, fish::cmd::kGetCredit);
   if (!r) return;
   ShowBalance(r->Credit);
   if (GoldSymbol.Get() && PlayerData::Instance()) GoldSymbol->SetText(PlayerData::Instance()->GoldSymbol);
 }
 
 void LobbyLogic::_timeCheck(const std::string& s, const engine::Boxed&) {
-  auto r = ReadAnswer<fish::RevTimeCheck>(s, "9TimeCheck");
+  auto r = ReadAnswer<fish::RevTimeCheck>(s, fish::cmd::kTimeCheck);
   if (!r) return;
   const int64_t difference = static_cast<int64_t>(r->ServerTime) - static_cast<int64_t>(r->ClientTime);
   if (ZolvSocket* socket = ZolvSocket::Instance()) socket->time_offset = difference;

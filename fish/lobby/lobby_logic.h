@@ -16,6 +16,7 @@
 #include "engine/routine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "fish/fish_events.h"
 
 /// The fish-room lobby (a component of the room-lobby scene).
 class LobbyLogic : public engine::Component {
@@ -34,8 +35,9 @@ class LobbyLogic : public engine::Component {
   /// The hall buttons' bet-range labels.
   std::vector<engine::Handle<engine::ui::Text>> BetFormvalue = std::vector<engine::Handle<engine::ui::Text>>(3);
   /// Event IDs of the hall-button highlights, by hall.
-  std::vector<std::string> TourTriggerID = {"Room_HoverAnimA", "Room_HoverAnimB", "Room_HoverAnimC",
-                                            "Room_HoverAnimD", "Room_HoverAnimE", "Room_HoverAnimF"};
+  std::vector<std::string> TourTriggerID = {fish_events::kRoom_HoverAnimA, fish_events::kRoom_HoverAnimB,
+                                            fish_events::kRoom_HoverAnimC, fish_events::kRoom_HoverAnimD,
+                                            fish_events::kRoom_HoverAnimE, fish_events::kRoom_HoverAnimF};
   /// Content-package keys to download before the table loads.
   std::vector<std::string> PreloadList;
   /// Shown only for an outside main lobby.

@@ -5,6 +5,7 @@
 
 #include "fish/net/fish_json.h"
 #include "fish/net/fish_records.h"
+#include "framework/events/framework_events.h"
 
 namespace fish {
 
@@ -18,9 +19,10 @@ std::string Frame(std::string_view command, std::string_view recordJson) {
 
 std::vector<std::string> ErrorBoxes(int32_t code) {
   if ((code >= 1 && code <= 15) || code == 423 || code == 503) return {"MessageBox_Error" + std::to_string(code)};
-  if (code >= 400 && code <= 499) return {"MessageBox_Error15", "MessageBox_Error400"};
-  if (code >= 500 && code <= 599) return {"MessageBox_Error15", "MessageBox_Error15"};
-  return {"MessageBox_Error15"};
+  if (code >= 400 && code <= 499)
+    return {framework_events::kMessageBox_Error15, framework_events::kMessageBox_Error400};
+  if (code >= 500 && code <= 599) return {framework_events::kMessageBox_Error15, framework_events::kMessageBox_Error15};
+  return {framework_events::kMessageBox_Error15};
 }
 
 DecodedPackage DecodePackage(std::string_view frame) {
@@ -56,7 +58,8 @@ DecodedPackage DecodePackage(std::string_view frame) {
     out.kind = DecodedPackage::Kind::kFailed;
     out.inner = error->Result;
     out.resets = error->Result != 0;
-    out.boxes = out.resets ? ErrorBoxes(error->Result) : std::vector<std::string>{"MessageBox_Error15"};
+    out.boxes =
+        out.resets ? ErrorBoxes(error->Result) : std::vector<std::string>{framework_events::kMessageBox_Error15};
     return out;
   }
   out.kind = DecodedPackage::Kind::kAnswer;

@@ -15,6 +15,7 @@
 #include "fish/net/fish_protocol.h"
 #include "fish/net/zolv_socket.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_settings.h"
@@ -45,7 +46,7 @@ bool HasTokenBetweenMarkers(const std::string& url) {
 }
 
 template <class R>
-std::optional<R> ReadAnswer(const std::string& s, const char* command) {
+std::optional<R> ReadAnswer(const std::string& s, std::string_view command) {
   std::string why;
   auto r = fish::FromJson<R>(std::string_view(s), &why);
   if (!r) engine::log::Error("[Network] unreadable \"{}\" answer: {}", command, why);
@@ -55,7 +56,7 @@ std::optional<R> ReadAnswer(const std::string& s, const char* command) {
 // A credit the table can show exactly: finite, not negative, and a whole-coin-safe double (at
 // most 2^53, beyond which a double stands for another number). Anything else is refused with one
 // line and the held credit stays.
-bool ShowableCredit(double credit, const char* command, double held) {
+bool ShowableCredit(double credit, std::string_view command, double held) {
   constexpr double kExactLimit = 9007199254740992.0;  // 2^53
   if (std::isfinite(credit) && credit >= 0 && credit <= kExactLimit) return true;
   engine::log::Warning("[Network] the \"{}\" credit {} is refused; the credit stays {}", command, credit, held);
@@ -201,7 +202,8 @@ void Network::GetGameUrl(const std::string& url, const std::string& token) {
   // without them (or with nothing between them) is a failed reply.
   if (!HasTokenBetweenMarkers(url) || token.empty()) {
     engine::log::Error("[Network] the fish game's address reply carries no token between its markers; it is not used");
-    TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::Trigger, "MessageBox_Error15");
+    TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::Trigger,
+                              framework_events::kMessageBox_Error15);
     return;
   }
   GOLobbyURL = AddressOverride().empty() ? url : AddressOverride();
@@ -403,7 +405,7 @@ void Network::_5Login(const std::string& s, const engine::Boxed&) {
   }
   if (CurrentState != NetworkState::InGameServer) SetStatus(NetworkState::InGameServer);
   if (PlayerData* data = PlayerData::Instance()) {
-    if (ShowableCredit(r->Credit, "5Login", data->Credit)) data->Credit = r->Credit;
+    if (ShowableCredit(r->Credit, fish::cmd::kLogin, data->Credit)) data->Credit = r->Credit;
     data->TakeSeat(r->SeatID);
     data->pavilion_setting = r->Pavilion;
   }
@@ -452,7 +454,7 @@ void Network::ResumeCheck(const R& r) {
 
 void Network::_7Session(const std::string& s, const engine::Boxed&) {
   engine::log::Info(">>> Network Get 7Session");
-  auto r = ReadAnswer<fish::SessionResponse>(s, "7Session");
+  auto r = ReadAnswer<fish::SessionResponse>(s, fish::cmd::kSession);
   if (!r) return;
   Session = r->Session.value_or("");
   GameAddress.clear();
@@ -463,14 +465,14 @@ void Network::_7Session(const std::string& s, const engine::Boxed&) {
 }
 
 void Network::_8Msession(const std::string& s, const engine::Boxed&) {
-  auto r = ReadAnswer<fish::MsessionResponse>(s, "8Msession");
+  auto r = ReadAnswer<fish::MsessionResponse>(s, fish::cmd::kMsession);
   if (!r) return;
   KeepLobbyEntry(*r);
   ResumeCheck(*r);
 }
 
 void Network::_9IntoLobby(const std::string& s, const engine::Boxed&) {
-  auto r = ReadAnswer<fish::LobbyResult>(s, "9IntoLobby");
+  auto r = ReadAnswer<fish::LobbyResult>(s, fish::cmd::kIntoLobby);
   if (!r) return;
   KeepLobbyEntry(*r);
   ResumeCheck(*r);
@@ -483,11 +485,11 @@ void Network::_9FreeLogin(const std::string& s, const engine::Boxed&) {
     TriggerManager::Broadcast(fish_events::kSpawn_idle_ErrorCode, TriggerType::Trigger);
     return;
   }
-  auto r = ReadAnswer<fish::FreeLoginResponse>(s, "9FreeLogin");
+  auto r = ReadAnswer<fish::FreeLoginResponse>(s, fish::cmd::kFreeLogin);
   if (!r) return;
   PlayerData* data = PlayerData::Instance();
   if (data != nullptr) {
-    if (ShowableCredit(r->Credit, "9FreeLogin", data->Credit)) data->Credit = r->Credit;
+    if (ShowableCredit(r->Credit, fish::cmd::kFreeLogin, data->Credit)) data->Credit = r->Credit;
     data->TakeSeat(r->SeatID);
     data->pavilion_setting = r->Pavilion;
   }

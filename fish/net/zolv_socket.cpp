@@ -6,6 +6,7 @@
 #include "fish/fish_events.h"
 #include "fish/net/fish_protocol.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/loading_control.h"
@@ -69,7 +70,7 @@ void ZolvSocket::ReportConnectionLost() {
   reported_ = true;
   // A connection that never opened is the server's refusal (its box); one that was open is a lost
   // game, told on the pop-up alone.
-  if (!opened_) ShowMsg("MessageBox_Error15");
+  if (!opened_) ShowMsg(framework_events::kMessageBox_Error15);
   UIMaskController::CloseMask();
   if (!opened_) return;
   // The player is told on the pop-up above every panel; its button leaves a table for the room

@@ -3,12 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/fields.h"
+#include "fish/fish_events.h"
 #include "fish/table/game_logic.h"
 #include "framework/events/trigger_manager.h"
 
 namespace {
 
-constexpr const char* kModeEvents[3] = {"SetAutoFire", "SetAFKFire", "SetLockFire"};
+constexpr const char* kModeEvents[3] = {fish_events::kSetAutoFire, fish_events::kSetAFKFire, fish_events::kSetLockFire};
 constexpr SeatShotType kModes[3] = {SeatShotType::AutoShot, SeatShotType::AFKShot, SeatShotType::LockShot};
 
 }  // namespace

@@ -196,7 +196,8 @@ void GameLogic::Start() {
   InitSeatComp();
   bindEvent();
   Fire(framework_events::kSetAspectRatio);
-  TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::UnTrigger, "ShowWait");
+  TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::UnTrigger,
+                            framework_events::kShowWait);
   if (RobotsPlay()) {
     robotarray = {};
     SetLoginRobot(2);
@@ -623,7 +624,7 @@ void GameLogic::OnApplicationFocus(bool focused) {
   }
   inBackGround = true;
   if (!Network::Online()) return;
-  Fire(fish_events::kShowMsg, "Msg_Enterbg");
+  Fire(fish_events::kShowMsg, framework_events::kMsg_Enterbg);
   if (disconnect_.Running()) StopCoroutine(disconnect_);
   disconnect_ = StartCoroutine(DisconnectLater());
 }
@@ -644,7 +645,7 @@ void GameLogic::RecoverDroppedConnection() {
   dropped_ = false;
   engine::log::Warning(
       "[FishTable] the fish connection was dropped while the client was away: reconnecting from the room lobby");
-  Fire(fish_events::kShowMsg, "MessageBox_Error15");
+  Fire(fish_events::kShowMsg, framework_events::kMessageBox_Error15);
   PlayerData* data = PlayerData::Instance();
   TriggerManager::Broadcast(framework_events::kChangeGameScene, TriggerType::Trigger, _sceneName, engine::Boxed(true));
   TriggerManager::Broadcast(framework_events::kShowLoadingPage, TriggerType::Trigger,

@@ -533,7 +533,7 @@ void PlayerSeat::UpdateRequestFire() {
       Fire(fish_events::kSetAutoFire, TriggerType::UnTrigger);
       Fire(fish_events::kSetAFKFire, TriggerType::UnTrigger);
       Fire(fish_events::kSetLockFire, TriggerType::UnTrigger);
-      Fire(fish_events::kShowMsg, TriggerType::Trigger, "MessageBox_Error13");
+      Fire(fish_events::kShowMsg, TriggerType::Trigger, framework_events::kMessageBox_Error13);
     } else if (IsBot) {
       FireType = SeatShotType::NormalShot;
       if (GameLogic* gl = GameLogic::GetInstance(); gl != nullptr && SeatID >= 0 && SeatID <= 4)
@@ -568,7 +568,8 @@ void PlayerSeat::UpdateRequestFire() {
     request.BetIndex = BetID;
     request.BetType = CannonIndex + 1;
     request.ClientTime = static_cast<int32_t>(GameLogic::Now());
-    Fire(IsAutoCannons ? "RequestFreeFire" : "RequestFire", TriggerType::Trigger, fish::ToJson(request));
+    Fire(IsAutoCannons ? fish_events::kRequestFreeFire : fish_events::kRequestFire, TriggerType::Trigger,
+         fish::ToJson(request));
   }
   StopFireTime = WallSeconds();
   Show(Arrow, false);

@@ -315,7 +315,7 @@ void PlayerSeat::FreeLoginResume() {
   const std::shared_ptr<ExtraBonusMsg> msg = network->FreeExtraBonusGamemsg;
   if (network->freegameType == 2) Fire(fish_events::kAddExtraBonus, TriggerType::Trigger, "", engine::Boxed(msg));
   if (network->bonustype == 1 && msg) {
-    const std::string id = "OpenFreeShot" + std::to_string(SeatID);
+    const std::string id = fish_events::kOpenFreeShot + std::to_string(SeatID);
     resume_ = StartCoroutine(DelayDoFunc::DelayDo(
         [id, msg] { TriggerManager::Broadcast(id, TriggerType::Trigger, "", engine::Boxed(msg)); }, 7.f));
   }

@@ -348,7 +348,7 @@ void PlayerAccountData::BroadcastPlayerInfo() {
 
 void PlayerAccountData::UpdateLobbyMainUI() {
   // The lobby profile panel listens while it exists; without a listener nothing happens.
-  static constexpr std::string_view kUpdateUI = "UILM_UpdateUI";
+  static constexpr std::string_view kUpdateUI = TriggerIDCollection::UILobbyMain::UpdateMainUI;
   try {
     KvetCore::MessageManager::Broadcast<>(kUpdateUI);
   } catch (const KvetCore::MessageManager::BroadcastException&) {

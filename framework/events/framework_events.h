@@ -11,7 +11,9 @@ namespace framework_events {
 inline constexpr char kChangeGameScene[] = "ChangeGameScene";
 inline constexpr char kDestoryMsg[] = "DestoryMsg";
 inline constexpr char kGetSoundSetting[] = "GetSoundSetting";
+inline constexpr char kLoadingLobby[] = "LoadingLobby";
 inline constexpr char kLoadingScreenProgessUpdate[] = "LoadingScreenProgessUpdate";
+inline constexpr char kNavigation[] = "navigation";
 inline constexpr char kPauseBGM[] = "PauseBGM";
 inline constexpr char kPlayGoldEffect[] = "PlayGoldEffect";
 inline constexpr char kRefreshLanguage[] = "RefreshLanguage";
@@ -78,6 +80,7 @@ inline constexpr std::string_view kAll[] = {
     kChangeGameScene,
     kDestoryMsg,
     kGetSoundSetting,
+    kLoadingLobby,
     kLoadingScreenProgessUpdate,
     kMessageBox_Error1,
     kMessageBox_Error10,
@@ -98,6 +101,7 @@ inline constexpr std::string_view kAll[] = {
     kMessageBox_Error8,
     kMessageBox_Error9,
     kMsg_Enterbg,
+    kNavigation,
     kPauseBGM,
     kPlayGoldEffect,
     kRefreshLanguage,

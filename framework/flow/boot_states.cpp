@@ -16,6 +16,7 @@
 #include "framework/assets/asset_types.h"
 #include "framework/assets/assets_download.h"
 #include "framework/assets/assets_manager.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/time_counter.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_services.h"
@@ -36,7 +37,7 @@ constexpr const char* kLogoScene = "Logo";
 constexpr const char* kDontDestroyKey = "DontDestroy";
 constexpr const char* kClientSocketKey = "ClientSocket";
 constexpr const char* kAdjustEventManagerKey = "AdjustEventManager";
-constexpr const char* kLoadingLobbyEvent = "LoadingLobby";
+constexpr const char* kLoadingLobbyEvent = framework_events::kLoadingLobby;
 
 }  // namespace
 

@@ -457,7 +457,7 @@ void Language::BuildLobbyLanguageTable() {
 void Language::BuildLobbyLanguage(const std::string&, const engine::Boxed&) { BuildLobbyLanguageTable(); }
 
 void Language::InitLanguage(const std::string& lang, const std::string& configKey) {
-  TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::Trigger, "ShowWait");
+  TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::Trigger, framework_events::kShowWait);
   engine::log::Info("開始讀取LanguageConfig:" + configKey);
   if (LanguageAtlas) {
     TriggerManager::Broadcast(TriggerIDCollection::Language::SetLanguageLogo, TriggerType::UnTrigger);
@@ -508,7 +508,8 @@ void Language::ApplyLobbyPack(const std::string& configKey, std::shared_ptr<Lang
   // box never stays over the screen: nothing else would take it down.
   struct CloseWaitBox {
     ~CloseWaitBox() {
-      TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::UnTrigger, "ShowWait");
+      TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::UnTrigger,
+                                framework_events::kShowWait);
     }
   } closeWaitBox;
   if (!pack) {
@@ -569,7 +570,8 @@ void Language::SetRuntimeText(const std::string& id, const std::string& text, La
 void Language::OnCompleted(std::shared_ptr<engine::ui::SpriteAtlas> atlas) {
   LanguageAtlas = std::move(atlas);
   TriggerManager::Broadcast(framework_events::kRefreshLanguage, TriggerType::Trigger, current_lang);
-  TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::UnTrigger, "ShowWait");
+  TriggerManager::Broadcast(TriggerIDCollection::Language::ShowMsg, TriggerType::UnTrigger,
+                            framework_events::kShowWait);
 }
 
 void Language::TriggerToSetLanguageLogo(const std::string&, const engine::Boxed&) {

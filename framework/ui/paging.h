@@ -23,11 +23,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/sprite.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_listener.h"
 #include "framework/ui/input_relays.h"
 
 /// The event ID of page-dot presses.
-inline constexpr std::string_view kNavigationEventId = "navigation";
+inline constexpr std::string_view kNavigationEventId = framework_events::kNavigation;
 
 /// A vertical flipper of three pictures (left, centre, right lie one above another).
 class UIFlipPage : public engine::Component {

@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "framework/utility/seam.h"
+
 void LobbyConfigLoader::Awake() {
   Zolv::Varemo::Utility::UITabColorConfig::SetInstance(
       std::make_shared<Zolv::Varemo::Utility::UITabColorConfig>(_tabColorConfig));
-  if (SlotLayerSink) SlotLayerSink(_slotLayerConfig);
+  if (SlotLayerTaker* taker = seam::Get<SlotLayerTaker>()) taker->TakeSlotLayers(_slotLayerConfig);
 }
 
 void SlotLayerSettings::ReadFields(engine::Fields& fields) {

@@ -1,10 +1,10 @@
 #pragma once
 // A component of the lobby scene that publishes the lobby's settings assets for the rest of the
 // process when the scene is created: the tab colours of the lobby's tab widgets and the slot
-// machines' canvas layer settings. The slot module sits above the lobby, so it installs the sink
-// that takes the layer settings when its types are registered.
+// machines' canvas layer settings. The slot module sits above the lobby, so the layer settings go
+// out through a seam (SlotLayerTaker) that the client's composition root fills.
 #include <cstdint>
-#include <functional>
+#include <string_view>
 
 #include "engine/fields.h"
 #include "engine/object.h"
@@ -17,11 +17,18 @@ struct SlotLayerSettings {
   void ReadFields(engine::Fields& fields);
 };
 
+/// Takes the layer settings when the lobby's loader is created (the slot module; optional: without
+/// it the machines keep the layer settings they had).
+class SlotLayerTaker {
+ public:
+  static constexpr std::string_view kSeamName = "SlotLayerTaker";
+  virtual ~SlotLayerTaker() = default;
+  virtual void TakeSlotLayers(const SlotLayerSettings& settings) = 0;
+};
+
 /// Publishes the lobby's settings assets.
 class LobbyConfigLoader : public engine::Component {
  public:
-  /// Takes the layer settings when the loader is created (installed by the slot module).
-  static inline std::function<void(const SlotLayerSettings&)> SlotLayerSink;
   /// The slot layer settings, as set in the scene.
   SlotLayerSettings _slotLayerConfig;
   /// The tab colour asset, as set in the scene.

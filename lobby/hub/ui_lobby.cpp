@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "framework/events/delay_do.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/scene_loading.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr std::string_view kOnStartGame = "OnStartGame";
+constexpr std::string_view kOnStartGame = TriggerIDCollection::LobbyUI::OnStartGame;
 constexpr float kIconFirstWait = 3.f;
 constexpr float kIconStepWait = 2.f;
 

@@ -10,6 +10,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui/text.h"
+#include "framework/events/trigger_id_collection.h"
 
 namespace net {
 class MailboxSocketHelper;
@@ -46,11 +47,11 @@ void InboxToast(const std::string& key);
 
 namespace inbox {
 
-inline constexpr std::string_view kOnGiftSendSuccess = "OnGiftSendSuccess";
-inline constexpr std::string_view kGiftPanelOpen = "GiftPanelOpen";
-inline constexpr std::string_view kSearchPanelOpen = "OnSearchIDPanelOpen";
-inline constexpr std::string_view kSendGiftInfo = "SendGiftInfo";
-inline constexpr std::string_view kOnItemCollect = "UIInbox_OnItemCollect";
+inline constexpr std::string_view kOnGiftSendSuccess = TriggerIDCollection::UIInbox::OnGiftSendSuccess;
+inline constexpr std::string_view kGiftPanelOpen = TriggerIDCollection::UIInbox::OnGiftPanelOpen;
+inline constexpr std::string_view kSearchPanelOpen = TriggerIDCollection::UIInbox::OnSearchIDPanelOpen;
+inline constexpr std::string_view kSendGiftInfo = TriggerIDCollection::UIInbox::SendGiftInfo;
+inline constexpr std::string_view kOnItemCollect = TriggerIDCollection::UIInbox::OnItemCollect;
 
 /// The mailbox socket helper, or nullptr before the connection's helpers exist.
 net::MailboxSocketHelper* Mailbox();

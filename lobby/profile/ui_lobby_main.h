@@ -27,6 +27,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/ui/stackable_ui.h"
 
 namespace lbyproto {
@@ -47,7 +48,7 @@ class UILobbyMainData : public StackableInfoBase {
 class UILobbyMain : public StackableUIBase {
  public:
   /// The typed-bus key of the redraw request (no arguments).
-  static constexpr std::string_view UpdateMainUI = "UILM_UpdateUI";
+  static constexpr std::string_view UpdateMainUI = TriggerIDCollection::UILobbyMain::UpdateMainUI;
   /// Asks every live profile panel to redraw the player's data from the account store.
   static void UpdateLobbyMainUI();
 

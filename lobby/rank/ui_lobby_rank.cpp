@@ -9,6 +9,7 @@
 #include "engine/resources.h"
 #include "engine/ui/sprite.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/scene_loading.h"
 #include "lobby/inbox/gift_panels.h"
@@ -23,7 +24,7 @@ using Zolv::Varemo::DataStructure::PlayerAccountData;
 
 namespace {
 
-constexpr std::string_view kOpenLobbyRankPanel = "OpenLobbyRankPanel ";
+constexpr std::string_view kOpenLobbyRankPanel = TriggerIDCollection::UIRankObject::OpenLobbyRankPanel;
 
 net::RankSocketHelper* RankHelper() {
   net::SocketHelperCollector* helpers = net::SocketHelperCollector::Instance.Get();

@@ -19,6 +19,7 @@
 #include "engine/routine.h"
 #include "engine/ui/text.h"
 #include "framework/ui/stackable_ui.h"
+#include "lobby/lobby_events.h"
 #include "lobby/rewards/floating_coin.h"
 
 /// The login-gift panel.
@@ -38,7 +39,7 @@ class UILobbyLoginGift : public StackableUIBase {
   /// The login day (scene data).
   int32_t _loginDay = 1;
   /// The bus event that starts the count-up.
-  std::string _eventResult = "ShowReward";
+  std::string _eventResult = lobby_events::kShowReward;
   /// The landing animations to choose from.
   std::vector<int32_t> _animationType = {0, 1, 2};
   /// For animation type t, entry t is the slice it lands on.

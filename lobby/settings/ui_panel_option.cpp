@@ -94,11 +94,13 @@ void UIPanelOption::OnSoundChanged(const nlohmann::json& value) {
 }
 
 void UIPanelOption::ClickToggleMusic(bool isOn) {
-  Switch(isOn, MusicVolume(), _oldBgm, _toggleMusic.Get(), _toggleMusicOn.Get(), _toggleMusicOff.Get(), "SetBGMVolume");
+  Switch(isOn, MusicVolume(), _oldBgm, _toggleMusic.Get(), _toggleMusicOn.Get(), _toggleMusicOff.Get(),
+         framework_events::kSetBGMVolume);
 }
 
 void UIPanelOption::ClickToggleSound(bool isOn) {
-  Switch(isOn, SoundVolume(), _oldSfx, _toggleSound.Get(), _toggleSoundOn.Get(), _toggleSoundOff.Get(), "SetSFXVolume");
+  Switch(isOn, SoundVolume(), _oldSfx, _toggleSound.Get(), _toggleSoundOn.Get(), _toggleSoundOff.Get(),
+         framework_events::kSetSFXVolume);
 }
 
 void UIPanelOption::Switch(bool isOn, float current, float& remembered, engine::ui::Toggle* toggle,

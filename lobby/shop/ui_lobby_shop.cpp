@@ -9,6 +9,7 @@
 #include "engine/smooth_damp.h"
 #include "engine/ui/sprite.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/scene_loading.h"
@@ -226,8 +227,8 @@ void UILobbyShop::OnEnable() {
   engine::log::Info(">>>> UILobbyShop");
   ClearAll();
   GetServerData();
-  _navigationBus =
-      TriggerManager::Connect(lobby_events::kNavigation, TriggerCallBack::Bind(this, &UILobbyShop::_navigation), {});
+  _navigationBus = TriggerManager::Connect(framework_events::kNavigation,
+                                           TriggerCallBack::Bind(this, &UILobbyShop::_navigation), {});
 }
 
 void UILobbyShop::OnDisable() {

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/bet_ladder.h"
@@ -252,7 +253,9 @@ void SlotReel::PlayStopCue() {
   if (SlotUtility::CurrentMachine() == 118 && _reelKind == ReelKind::Scatter) {
     SlotReelControl* main = SlotReelControl::Main();
     const int count = main ? main->scatterCount : 0;
-    cue = count == 0 ? "slot008_006" : count == 1 ? "slot008_007" : "slot008_008";
+    cue = count == 0   ? framework_events::kSlot008_006
+          : count == 1 ? framework_events::kSlot008_007
+                       : framework_events::kSlot008_008;
     if (main) main->scatterCount = _isFinalReel ? 0 : count + 1;
   }
   if (!cue.empty()) TriggerManager::Broadcast(cue, TriggerType::Trigger);

@@ -1,7 +1,6 @@
 #include "slot/session/session_types.h"
 
 #include "engine/registry.h"
-#include "lobby/hub/lobby_config_loader.h"
 #include "slot/session/slot_big_win.h"
 #include "slot/session/slot_free_game.h"
 #include "slot/session/slot_jp_game.h"
@@ -11,10 +10,6 @@
 #include "slot/session/ui_slot_bet_level.h"
 
 void RegisterSlotSessionTypes() {
-  // The lobby scene's loader publishes the layer settings the machines' canvases use.
-  LobbyConfigLoader::SlotLayerSink = [](const SlotLayerSettings& s) {
-    SlotLayerConfig::SetInstance(SlotLayerConfig{s.SpacingValue, s.LayerCountPerReel});
-  };
   engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
   components.Register<LayerManager>("LayerManager");
   components.Register<LayerHandler>("LayerHandler").Op("SetOrder", &LayerHandler::SetOrder);

@@ -124,7 +124,7 @@ void SlideshowDisplayer::Update() {
   // The built-in demonstration is a tester's key: offline only.
   SlotGameManager* session = SlotGameManager::Instance();
   if (session && session->Online()) return;
-  KvetCore::MessageManager::Broadcast<Combos>("SlideshowDisplay", testIcons);
+  KvetCore::MessageManager::Broadcast<Combos>(TriggerIDCollection::SlideshowDisplay::DisPlay, testIcons);
 }
 
 void SlideshowDisplayer::ReturnAll() {

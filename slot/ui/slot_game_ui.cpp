@@ -406,12 +406,12 @@ float& RememberedSound() {
 
 void SlotGameUI::ClickToggleMusic(bool isOn) {
   AudioManager* audio = AudioManager::Instance();
-  SwitchVolume(isOn, RememberedMusic(), audio ? audio->BGM : 0.f, "SetBGMVolume");
+  SwitchVolume(isOn, RememberedMusic(), audio ? audio->BGM : 0.f, framework_events::kSetBGMVolume);
 }
 
 void SlotGameUI::ClickToggleSound(bool isOn) {
   AudioManager* audio = AudioManager::Instance();
-  SwitchVolume(isOn, RememberedSound(), audio ? audio->SFX : 0.f, "SetSFXVolume");
+  SwitchVolume(isOn, RememberedSound(), audio ? audio->SFX : 0.f, framework_events::kSetSFXVolume);
 }
 
 void SlotGameUI::OnPressBack() {

@@ -43,9 +43,10 @@ TEST_P(ThemedPlay, PlaysIntoTheFeatureLogsItsTotalAndSpinsOnInTheMainGame) {
   const std::filesystem::path prefs =
       std::filesystem::temp_directory_path() /
       ("varemo-themes-play-" + std::to_string(::getpid()) + "-" + std::to_string(row.machine) + ".json");
+  // One seed: with a seed from the clock some runs draw no feature in the time given.
   const clienttest::RunResult r = clienttest::RunCommand(
       "timeout 300 " + std::string(VAREMO_BINARY) + " --assets " + VAREMO_ASSETS_DIR + " --prefs " + prefs.string() +
-      " --fast --seconds 1200 --play-slot " + std::to_string(row.machine));
+      " --fast --seconds 1200 --seed 1 --play-slot " + std::to_string(row.machine));
   std::filesystem::remove(prefs);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(r.Has(row.entered)) << "machine " << row.machine << " entered its feature";

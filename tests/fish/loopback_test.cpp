@@ -2,7 +2,6 @@
 // on the bus, a refused command's boxes, and a connection closed by the server reported.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 #include "engine/log.h"

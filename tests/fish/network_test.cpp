@@ -5,7 +5,6 @@
 // with and without the single connection against the local fish server.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 #include "engine/log.h"

@@ -41,8 +41,12 @@ TEST_F(MessageManagerTest, BroadcastCallsListenersInOrderWithTheArguments) {
 }
 
 TEST_F(MessageManagerTest, BroadcastWithoutListenersDoesNothing) {
-  EXPECT_NO_THROW((MessageManager::Broadcast<float, std::string>("PercentageUpd", 0.5f, "x")));
+  MessageManager::Broadcast<float, std::string>("PercentageUpd", 0.5f, "x");
   EXPECT_FALSE(MessageManager::HaveListener("PercentageUpd"));
+  // The broadcast left no signature on the key: a listener of another one is taken and reached.
+  MessageManager::AddListener("PercentageUpd", level);
+  MessageManager::Broadcast<int>("PercentageUpd", 3);
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"level 3"}));
 }
 
 TEST_F(MessageManagerTest, AddingAnotherSignatureRaisesAndKeepsTheOldListeners) {

@@ -187,8 +187,10 @@ TEST_F(LobbyBasicsTest, MainPanelRedrawReachesItsListenerAndNeverFailsWithoutOne
   auto odd = engine::Callback<int>::From([](int) {});
   KvetCore::MessageManager::AddListener("UILM_UpdateUI", odd);
   engine::log::Capture log;
-  EXPECT_NO_THROW(UILobbyMain::UpdateLobbyMainUI());
-  EXPECT_TRUE(log.Contains("[UILobbyMain]"));
+  UILobbyMain::UpdateLobbyMainUI();
+  EXPECT_TRUE(
+      log.Contains("[UILobbyMain] Broadcasting message \"UILM_UpdateUI\" but listeners have a different signature"));
+  EXPECT_TRUE(KvetCore::MessageManager::HaveListener("UILM_UpdateUI")) << "the refused broadcast keeps the listener";
   KvetCore::MessageManager::RemoveListener("UILM_UpdateUI", odd);
 }
 

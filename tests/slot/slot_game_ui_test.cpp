@@ -276,7 +276,7 @@ TEST(SlotResultSound, ByTheResultsFeatureBits) {
       {9, "JacketPotWin"},  {16, "ScatterWin"},   {17, "ScatterWin"},   {18, "NormalGameWin"},
   };
   // clang-format on
-  for (const Case& c : cases) EXPECT_STREQ(SlotGameManager::ResultSound(c.flag), c.sound) << c.flag;
+  for (const Case& c : cases) EXPECT_EQ(SlotGameManager::ResultSound(c.flag), c.sound) << c.flag;
 }
 
 }  // namespace

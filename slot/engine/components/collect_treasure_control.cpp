@@ -3,9 +3,10 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "framework/events/trigger_manager.h"
+#include "slot/slot_events.h"
 
 namespace {
-constexpr const char* kCollectTreasure = "CollectTreasure";
+constexpr const char* kCollectTreasure = slot_events::kCollectTreasure;
 }
 
 void CollectTreasureControl::ReadFields(engine::Fields& fields) {

@@ -10,6 +10,7 @@
 #include "engine/resources.h"
 #include "engine/routine.h"
 #include "engine/ui/input_script.h"
+#include "framework/events/framework_events.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
@@ -92,7 +93,7 @@ bool PlaySlotAfterLobby(int32_t machine) {
   AutoPlay& play = Play();
   play.machine = machine;
   play.lobbyLive = TriggerManager::Connect(
-      slot_events::kLoadingLobby,
+      framework_events::kLoadingLobby,
       TriggerCallBack::From([](const std::string&, const engine::Boxed&) { EnterMachine(); }), {});
   return true;
 }

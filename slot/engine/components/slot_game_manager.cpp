@@ -70,17 +70,17 @@ StandInReels& StandInReels::Instance() {
 
 SlotGameManager* SlotGameManager::Instance() { return Live().Get(); }
 
-const char* SlotGameManager::ResultSound(uint32_t flag) {
+std::string_view SlotGameManager::ResultSound(uint32_t flag) {
   switch (flag) {
     case 2:
-    case 3: return "FreeGameWin";
+    case 3: return TriggerIDCollection::SlotGameSoundID::FreeGameWin;
     case 4:
-    case 5: return "BonusGameWin";
+    case 5: return TriggerIDCollection::SlotGameSoundID::BonusGameWin;
     case 8:
-    case 9: return "JacketPotWin";
+    case 9: return TriggerIDCollection::SlotGameSoundID::JacketPotWin;
     case 16:
-    case 17: return "ScatterWin";
-    default: return "NormalGameWin";
+    case 17: return TriggerIDCollection::SlotGameSoundID::ScatterWin;
+    default: return TriggerIDCollection::SlotGameSoundID::NormalGameWin;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/animator.h"
@@ -52,7 +53,7 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   void AdoptResumedBet(double bet);
   /// The sound event of a result's feature bits ("FreeGameWin", "BonusGameWin", "JacketPotWin",
   /// "ScatterWin", else "NormalGameWin").
-  static const char* ResultSound(uint32_t flag);
+  static std::string_view ResultSound(uint32_t flag);
 
   // ---- scene data ----
   /// The slot flow state machine.

@@ -96,7 +96,8 @@ void SlotCollectBase::SetCollectData(const std::string&, const engine::Boxed& o)
 // ---- the cash-reel scan ----
 
 void SlotCashReelCollect::BindEvent() {
-  themes::BindEvent(bindings_, static_cast<SlotCashReelCollect*>(this), "ResetReel", &SlotCashReelCollect::ResetReels);
+  themes::BindEvent(bindings_, static_cast<SlotCashReelCollect*>(this),
+                    TriggerIDCollection::SlotReelController::ResetReel, &SlotCashReelCollect::ResetReels);
 }
 
 void SlotCashReelCollect::ResetReels(const std::string&, const engine::Boxed&) {

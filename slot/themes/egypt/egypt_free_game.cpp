@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
 
@@ -98,8 +99,8 @@ void EgyptFreeGameProcessLayout::ShowResult(const std::string&, const engine::Bo
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
                             engine::Boxed(whellsData));
   const float wait = 1 + reels.ShowGoldCollect();
-  themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(), "UpdateTotalWinForFG", true, WinNumber, TotalWin, isAuto,
-                            autoDelayTime);
+  themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(), slot_events::kUpdateTotalWinForFG, true, WinNumber,
+                            TotalWin, isAuto, autoDelayTime);
 }
 
 void EgyptFreeGameProcessLayout::SettleMent() {

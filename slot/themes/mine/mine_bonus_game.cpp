@@ -178,7 +178,8 @@ void MineBonusGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
 
 void MineBonusGameProcessLayout::ShowStrip(bool shown) {
   // The in-game interface hides or shows its top player strip on these events.
-  TriggerManager::Broadcast(shown ? "OpenTopPlayerUI" : "CloseTopPlayerUI", TriggerType::Trigger);
+  TriggerManager::Broadcast(shown ? slot_events::kOpenTopPlayerUI : slot_events::kCloseTopPlayerUI,
+                            TriggerType::Trigger);
 }
 
 void MineBonusGameProcessLayout::StartBounsGame(const std::string&, const engine::Boxed&) {

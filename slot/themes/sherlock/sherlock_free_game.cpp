@@ -8,6 +8,7 @@
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/designer_spins.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
@@ -105,8 +106,8 @@ void SherlockFreeGameProcessLayout::ShowResult(const std::string&, const engine:
                             engine::Boxed(whellsData));
   // The spin's win reaches the round total only; the feature's total goes to the session once,
   // at the end.
-  themes::ReportFreeSpinWin(*this, 2 / themes::TimeScale(), "UpdateTotalWin", false, WinNumber, TotalWin, isAuto,
-                            autoDelayTime);
+  themes::ReportFreeSpinWin(*this, 2 / themes::TimeScale(), slot_events::kUpdateTotalWin, false, WinNumber, TotalWin,
+                            isAuto, autoDelayTime);
 }
 
 void SherlockFreeGameProcessLayout::SettleMent() {

@@ -12,6 +12,7 @@
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/reels/slot_reel_control.h"
+#include "slot/slot_events.h"
 #include "slot/themes/common/layout_bindings.h"
 #include "slot/themes/common/theme_support.h"
 
@@ -194,8 +195,8 @@ void TigerLionScatterGameProcessLayout::ShowResult(const std::string&, const eng
     Rounds() += 1;  // a round is won when its outcome is shown
     IsFreeGameWin = false;
   }
-  themes::ReportFreeSpinWin(*this, 1 / themes::TimeScale(), "UpdateTotalWinForFG", true, winNumber, totalWin, isAuto,
-                            autoDelayTime);
+  themes::ReportFreeSpinWin(*this, 1 / themes::TimeScale(), slot_events::kUpdateTotalWinForFG, true, winNumber,
+                            totalWin, isAuto, autoDelayTime);
 }
 
 void TigerLionScatterGameProcessLayout::GameFinish() {

@@ -156,8 +156,8 @@ void ZeusFreeGameProcessLayout::ShowResult(const std::string&, const engine::Box
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   reels.ShowLineEffect();
   const float wait = 1 + reels.ShowGoldCollect();
-  themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(), "UpdateTotalWinForFG", true, WinNumber, TotalWin, isAuto,
-                            autoDelayTime);
+  themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(), slot_events::kUpdateTotalWinForFG, true, WinNumber,
+                            TotalWin, isAuto, autoDelayTime);
 }
 
 void ZeusFreeGameProcessLayout::SettleMent() {

@@ -1,0 +1,4 @@
+#pragma once
+namespace fish_events {
+inline constexpr char kSetAutoFire[] = "SetAutoFire";
+}  // namespace fish_events
