@@ -7,6 +7,10 @@
 // the 400 shapes, its handlers included) against a bare loop over Box2D's dynamic tree that replays
 // the very shapes and poses the table's step saw, frame by frame, and reports the same touches
 // (target: the table's step within 3 x of the bare loop).
+//
+// Last, the shipped tables as a player meets them: the whole client booted offline and seated at
+// the first hall's table and at the HP-bar table, with their seats, robots, cannons, bullets, nets
+// and local simulation, 300 fish kept on the table as kills take them away.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -14,23 +18,37 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/seated_table.h"
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/physics2d.h"
+#include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/scene_data.h"
+#include "engine/system_info.h"
 #include "engine/world.h"
+#include "fish/fish_events.h"
+#include "fish/fish_launch.h"
 #include "fish/fish_types.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/fishes/simulation_control.h"
+#include "fish/lobby/lobby_logic.h"
+#include "fish/lobby/player_data.h"
+#include "fish/net/fish_protocol.h"
+#include "fish/table/game_logic.h"
+#include "fish/table/player_seat.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/flow/boot_states.h"
 #include "framework/framework_types.h"
+#include "framework/utility/dont_destroy.h"
 
 namespace {
 
@@ -180,6 +198,39 @@ void BM_FishTable300Fish100Bullets(benchmark::State& state) {
 }
 // 2,000 frames: 33 s of table time, within the life of every group.
 BENCHMARK(BM_FishTable300Fish100Bullets)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// ---- the shipped table, as a player sits at it ----
+
+void RunSeatedTable(benchmark::State& state, int hall) {
+  benchtable::SeatedClient c(hall);
+  if (!c.ok) {
+    state.SkipWithError("the table was not reached");
+    return;
+  }
+  const long hits0 = c.sim->transaction_count;
+  const long groups0 = c.groups;
+  double bullets = 0;
+  for (auto _ : state) {
+    c.Frame();
+    state.PauseTiming();
+    bullets += static_cast<double>(c.Bullets());
+    state.ResumeTiming();
+  }
+  const auto frames = static_cast<double>(state.iterations());
+  state.counters["fish"] = static_cast<double>(c.registry->fish_dic.size());
+  state.counters["bullets"] = bullets / frames;
+  state.counters["robots"] = c.Robots();
+  state.counters["hits"] = static_cast<double>(c.sim->transaction_count - hits0) / frames;
+  state.counters["new fish"] = static_cast<double>(c.groups - groups0) * 5 / frames;
+}
+
+// The table of the first hall ("Fish_Table").
+void BM_SeatedTable300Fish(benchmark::State& state) { RunSeatedTable(state, 1); }
+BENCHMARK(BM_SeatedTable300Fish)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The HP-bar table ("F3_Game", the fifth hall).
+void BM_SeatedHpBarTable300Fish(benchmark::State& state) { RunSeatedTable(state, 5); }
+BENCHMARK(BM_SeatedHpBarTable300Fish)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // ---- the contact step against a bare dynamic-tree loop ----
 

@@ -12,7 +12,6 @@
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/fish_table_port.h"
-#include "fish/net/fish_json.h"
 #include "fish/net/fish_protocol.h"
 #include "framework/events/trigger_manager.h"
 
@@ -21,11 +20,12 @@ namespace {
 constexpr int32_t kBonusOdds[6] = {20, 40, 60, 80, 100, 200};
 constexpr int32_t kGoalOdds[5] = {20, 40, 60, 80, 100};
 
+// The answer goes out under the server's command word with its record as the object: the table's
+// handlers take the record as it is, and no JSON is written for an answer that never leaves the
+// process (the text stays empty).
 template <class R>
-// The answer goes out as the server's would, its JSON as the text; the record itself rides along
-// as the object, so the table's own handlers take it without reading the text back.
 void Reply(std::string_view id, const R& record) {
-  TriggerManager::Broadcast(id, TriggerType::Trigger, fish::ToJson(record), engine::Boxed(std::make_shared<R>(record)));
+  TriggerManager::Broadcast(id, TriggerType::Trigger, {}, engine::Boxed(std::make_shared<R>(record)));
 }
 
 Fish* FindFish(const fish::Text& id) {
@@ -170,10 +170,11 @@ void Simulation_Control::Hit(const fish::HitDataRequest& request) {
 void Simulation_Control::FreeHit(const fish::FreeSpinData& request) {
   FishTablePort* table = GetFishTablePort();
   if (!table) return;
-  fish::RevFreeSpinData a;
+  // A free bullet's strike is answered as the server answers "7FreeHit": a hit record.
+  fish::HitDataResponse a;
   a.FishID = request.FishID;
   a.SeatID = request.SeatID;
-  a.BetIndex = request.BetIndex;
+  a.BulletIndex = request.BetIndex;
   a.ServerTime = table->Timestamp();
   Fish* fish = FindFish(request.FishID);
   if (fish && KillTest(*fish)) {

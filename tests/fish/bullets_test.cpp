@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "answer_records.h"
 #include "engine/effects/particle_system.h"
 #include "fish/bullets/weapon_links.h"
 #include "support/bus_recorder.h"
@@ -41,7 +42,7 @@ class BulletsAtTheTable : public WeaponsTest {
   /// The hit reports of one kind the local simulation answered, as their fish ids.
   static std::vector<std::string> FishIds(const testsupport::BusRecorder& bus, const std::string& id) {
     std::vector<std::string> out;
-    for (const std::string& t : bus.Texts(id)) out.push_back(fish::FromJson<fish::HitDataResponse>(t)->FishID.value());
+    for (const auto& r : fishtest::AnswerRecords<fish::HitDataResponse>(bus, id)) out.push_back(r.FishID.value());
     return out;
   }
   /// Twenty accepted shots at an empty sea, then fish come into the bullets' lane: every bullet
@@ -206,7 +207,8 @@ TEST_F(BulletTest, NetsComeFromThePoolWhiteForTheLocalSeatHalfTransparentForRobo
   Fire(2, "R1");
   RunFor(0.4);
   ASSERT_EQ(bus.Texts("3Hit").size(), 2u);
-  EXPECT_EQ(fish::FromJson<fish::HitDataResponse>(bus.Texts("3Hit")[1])->SeatID, 2) << "the robot's strike is answered";
+  EXPECT_EQ(fishtest::AnswerRecord<fish::HitDataResponse>(bus.Of("3Hit")[1])->SeatID, 2)
+      << "the robot's strike is answered";
   Net* robotNet = nullptr;
   for (Net* n : engine::FindObjectsOfType<Net>())
     if (n->OpenAlpha) robotNet = n;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "answer_records.h"
 #include "engine/world.h"
 #include "fishes_fixture.h"
 #include "support/bus_recorder.h"
@@ -32,7 +33,7 @@ class FishSimulationTest : public FishesTest {
     BusRecorder bus({"3Hit"});
     for (int i = 0; i < 20000; ++i) {
       sim->Hit(HitOn(id, 2, bet));
-      auto r = fish::FromJson<fish::HitDataResponse>(bus.events.back().text);
+      auto r = fishtest::AnswerRecord<fish::HitDataResponse>(bus.events.back());
       if (r && r->Win > 0) return *r;
     }
     ADD_FAILURE() << "never killed";
@@ -53,21 +54,21 @@ TEST_F(FishSimulationTest, BetsTakeTheCreditAndNumberTheBullets) {
   sim->Bet(b);
   sim->FreeSpinBet(b);
   ASSERT_EQ(bus.Count("3Bet"), 2);
-  auto first = fish::FromJson<fish::RevBetData>(bus.Texts("3Bet")[0]);
+  auto first = fishtest::AnswerRecord<fish::RevBetData>(bus.Of("3Bet")[0]);
   EXPECT_EQ(first->BulletID, std::optional<std::string>("1"));
   EXPECT_DOUBLE_EQ(first->Credit, 1);
-  EXPECT_EQ(fish::FromJson<fish::RevBetData>(bus.Texts("7FreeBet")[0])->BulletID, std::optional<std::string>("3"));
+  EXPECT_EQ(fishtest::AnswerRecord<fish::RevBetData>(bus.Of("7FreeBet")[0])->BulletID, std::optional<std::string>("3"));
   EXPECT_DOUBLE_EQ(table.Seat(2).credit, 1);
 }
 
 TEST_F(FishSimulationTest, TheFiftiethHitAtABetPositionIsTheJackpotOverAllSeats) {
   BusRecorder bus({"3Hit"});
   for (int i = 0; i < 49; ++i) sim->Hit(HitOn("missing", i % 2 ? 2 : 3));
-  auto r = fish::FromJson<fish::HitDataResponse>(bus.events.back().text);
+  auto r = fishtest::AnswerRecord<fish::HitDataResponse>(bus.events.back());
   EXPECT_EQ(r->JpPercent, 98);
   EXPECT_EQ(r->JackpotType, 0);
   sim->Hit(HitOn("missing"));
-  r = fish::FromJson<fish::HitDataResponse>(bus.events.back().text);
+  r = fishtest::AnswerRecord<fish::HitDataResponse>(bus.events.back());
   EXPECT_EQ(r->JpPercent, 100);
   EXPECT_EQ(r->JackpotType, 1);
   EXPECT_GE(r->GameCount, 2);
@@ -75,12 +76,12 @@ TEST_F(FishSimulationTest, TheFiftiethHitAtABetPositionIsTheJackpotOverAllSeats)
   ASSERT_TRUE(r->GoalOdds && r->GoalOdds->size() == 1);
   EXPECT_NE(std::find(std::begin({20, 40, 60, 80, 100}), std::end({20, 40, 60, 80, 100}), (*r->GoalOdds)[0]), nullptr);
   sim->Hit(HitOn("missing"));
-  EXPECT_EQ(fish::FromJson<fish::HitDataResponse>(bus.events.back().text)->JpPercent, 2);
+  EXPECT_EQ(fishtest::AnswerRecord<fish::HitDataResponse>(bus.events.back())->JpPercent, 2);
   EXPECT_EQ(sim->transaction_count, 51);
   // A bet position past the six meters has none.
   table.Seat(2).betIndex = 6;
   sim->Hit(HitOn("missing"));
-  EXPECT_EQ(fish::FromJson<fish::HitDataResponse>(bus.events.back().text)->JpPercent, 0);
+  EXPECT_EQ(fishtest::AnswerRecord<fish::HitDataResponse>(bus.events.back())->JpPercent, 0);
   // No seat, no answer.
   bus.Clear();
   sim->Hit(HitOn("missing", 9));
@@ -115,7 +116,7 @@ TEST_F(FishSimulationTest, ABonusFishPaysAPermutationOfThePrizesAtOnce) {
   // Every hit is answered once, and the kill's answer, the last, carries the prizes.
   ASSERT_GT(hits, 1) << "the bonus fish takes more than one hit";
   EXPECT_EQ(bus.Count("3Hit"), hits);
-  const auto last = fish::FromJson<fish::HitDataResponse>(bus.events.back().text);
+  const auto last = fishtest::AnswerRecord<fish::HitDataResponse>(bus.events.back());
   ASSERT_TRUE(last);
   EXPECT_EQ(last->BulletID, r.BulletID);
   EXPECT_DOUBLE_EQ(last->Win, r.Win);
@@ -145,7 +146,7 @@ TEST_F(FishSimulationTest, TheAlwaysKillingShotsPayByTheirOwnRules) {
   b.SeatID = 2;
   b.FishID = "1";
   sim->FreeBonusHit(b);
-  auto bonus = fish::FromJson<fish::BonusHitResponse>(bus.Texts("8BonusHit")[0]);
+  auto bonus = fishtest::AnswerRecord<fish::BonusHitResponse>(bus.Of("8BonusHit")[0]);
   EXPECT_EQ(bonus->Odds, 40);
   EXPECT_NEAR((*bonus->BonusWin)[0], 4, 1e-5);  // coin value 0.1 x 40
   EXPECT_NEAR(engine::ToDouble(bus.Of("SaveOneShootReward")[0].object), 4, 1e-9);
@@ -154,7 +155,7 @@ TEST_F(FishSimulationTest, TheAlwaysKillingShotsPayByTheirOwnRules) {
   m.FishID = "2";
   m.BetIndex = 3;
   sim->FreeMustKillHit(m);
-  auto must = fish::FromJson<fish::MustKillResponse>(bus.Texts("8MustKill")[0]);
+  auto must = fishtest::AnswerRecord<fish::MustKillResponse>(bus.Of("8MustKill")[0]);
   EXPECT_DOUBLE_EQ(must->TotalWin, 200);
   EXPECT_DOUBLE_EQ(must->Win, 0);
 }
@@ -166,8 +167,8 @@ TEST_F(FishSimulationTest, TenMinutesOfRobotsAddUpAndLeakNothing) {
   double wins = 0, bets = 0;
   int kills = 0;
   auto onHit =
-      TriggerManager::Connect("3Hit", TriggerCallBack::From([&](const std::string& text, const engine::Boxed&) {
-                                auto r = fish::FromJson<fish::HitDataResponse>(text);
+      TriggerManager::Connect("3Hit", TriggerCallBack::From([&](const std::string& text, const engine::Boxed& object) {
+                                auto r = fishtest::AnswerRecord<fish::HitDataResponse>(text, object);
                                 wins += r->Win + (r->BonusWin && !r->BonusWin->empty() ? r->BonusWin->front() : 0);
                                 kills += r->Win > 0 ? 1 : 0;
                               }),

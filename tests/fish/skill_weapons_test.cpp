@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "answer_records.h"
 #include "engine/random.h"
 #include "engine/system_info.h"
 #include "engine/time.h"
@@ -275,7 +276,7 @@ TEST_F(SkillWeaponsTest, ARobotsLaserStillSwitchesItsBeamOnAndItsStrikesGoToTheS
   EXPECT_TRUE(robot.SkillCollider->ActiveSelf()) << "fired at 5 s, the beam on 0.5 s later";
   RunFor(0.2);
   ASSERT_EQ(bus.Count("8FreeSpin"), 1) << "the robot's strike is answered by the simulation";
-  EXPECT_EQ(fish::FromJson<fish::HitDataResponse>(bus.Texts("8FreeSpin")[0])->SeatID, 2);
+  EXPECT_EQ(fishtest::AnswerRecord<fish::RevFreeSpinData>(bus.Of("8FreeSpin")[0])->SeatID, 2);
 }
 
 TEST_F(SkillWeaponsTest, TheThunderSpendsItsGoalOddsInRegistryOrderAndStrikesOnlyTheFishItChoseOnScreen) {
@@ -306,8 +307,8 @@ TEST_F(SkillWeaponsTest, TheThunderSpendsItsGoalOddsInRegistryOrderAndStrikesOnl
     s.PressSkillButton();
     RunFor(2.2);
     std::vector<std::string> struck;
-    for (const std::string& t : bus.Texts("8BonusHit"))
-      struck.push_back(fish::FromJson<fish::HitDataResponse>(t)->FishID.value_or(""));
+    for (const auto& r : fishtest::AnswerRecords<fish::BonusHitResponse>(bus, "8BonusHit"))
+      struck.push_back(r.FishID.value_or(""));
     EXPECT_EQ(struck, c.struck) << "goal " << c.goal;
     RunFor(3);
     EXPECT_EQ(bus.Count("FinishSkill1"), 1) << "goal " << c.goal;
@@ -466,8 +467,8 @@ TEST_F(SkillWeaponsTest, TheKillingShotFiresAtItsTargetsInListOrderAndShowsTheRe
   AddFish("e", 10001, 31, c.x + 100, c.y + 250);  // never a killing-shot target
   ASSERT_TRUE(RunUntil([&] { return bus.Count("OneShootCannonEnd") > 0; }, 20)) << "the shot finishes";
   std::vector<std::string> killed;
-  for (const std::string& t : bus.Texts("8MustKill"))
-    killed.push_back(fish::FromJson<fish::HitDataResponse>(t)->FishID.value_or(""));
+  for (const auto& r : fishtest::AnswerRecords<fish::MustKillResponse>(bus, "8MustKill"))
+    killed.push_back(r.FishID.value_or(""));
   EXPECT_EQ(killed, (std::vector<std::string>{"a", "b", "d"}));
   ASSERT_EQ(fired.size(), 3u);
   ASSERT_TRUE(RunUntil([&] { return bus.Count("SetOneShootReward") > 0; }, 5));

@@ -7,6 +7,7 @@
 
 #include "engine/world.h"
 
+#include "answer_records.h"
 #include "engine/ui/toggle.h"
 #include "fish/fishes/fish.h"
 #include "fish/fishes/fish_layer.h"
@@ -139,7 +140,7 @@ TEST_F(TableJoinTest, OnlineTheFishServerAnswersTheLocalSeatsShotsAndStrikes) {
     EXPECT_FALSE(r.record.value("FishID", std::string()).empty());
   }
   EXPECT_GT(bus.Count("SpawnGoldCoin"), 0) << "kills fly their coins";
-  const auto last = fish::FromJson<fish::HitDataResponse>(bus.Texts("3Hit").back());
+  const auto last = fishtest::AnswerRecord<fish::HitDataResponse>(bus.Of("3Hit").back());
   ASSERT_TRUE(last);
   EXPECT_NEAR(local.Credit(), fish_->credit, 1e-6) << "the seat holds the server's credit";
   EXPECT_TRUE(local.BulletMap.empty());
@@ -176,28 +177,32 @@ TEST_F(TableJoinTest, TenMinutesOfAnOfflineTableAddUpAndLeakNoObjects) {
   for (const auto& e : bus.events) {
     if (e.type != TriggerType::Trigger) continue;
     if (e.id == "3Bet") {
-      const auto a = fish::FromJson<fish::RevBetData>(e.text);
+      const auto a = fishtest::AnswerRecord<fish::RevBetData>(e);
       ASSERT_TRUE(a);
       if (a->SeatID == 1) bets += bet;
       else ++robotShots;
     } else if (e.id == "3Hit") {
-      const auto a = fish::FromJson<fish::HitDataResponse>(e.text);
+      const auto a = fishtest::AnswerRecord<fish::HitDataResponse>(e);
       ASSERT_TRUE(a);
       kills += a->Win > 0;
       if (a->SeatID == 1) wins += a->Win + (a->BonusWin && !a->BonusWin->empty() ? a->BonusWin->front() : 0);
-    } else if (e.id == "7FreeHit" || e.id == "8FreeSpin") {
-      const auto a = fish::FromJson<fish::RevFreeSpinData>(e.text);
+    } else if (e.id == "7FreeHit") {
+      const auto a = fishtest::AnswerRecord<fish::HitDataResponse>(e);
+      ASSERT_TRUE(a);
+      if (a->SeatID == 1) wins += a->Win;
+    } else if (e.id == "8FreeSpin") {
+      const auto a = fishtest::AnswerRecord<fish::RevFreeSpinData>(e);
       ASSERT_TRUE(a);
       if (a->SeatID == 1) wins += a->Win;
     } else if (e.id == "8BonusHit") {
       // A thunder won from a fish: its strike pays the first bonus win.
-      const auto a = fish::FromJson<fish::BonusHitResponse>(e.text);
+      const auto a = fishtest::AnswerRecord<fish::BonusHitResponse>(e);
       ASSERT_TRUE(a);
       if (a->SeatID == 1 && a->BonusWin && !a->BonusWin->empty()) wins += a->BonusWin->front();
       ++skillStrikes;
     } else if (e.id == "8MustKill") {
       // The killing shot opens once the seat's energy is full: its strike pays its total win.
-      const auto a = fish::FromJson<fish::MustKillResponse>(e.text);
+      const auto a = fishtest::AnswerRecord<fish::MustKillResponse>(e);
       ASSERT_TRUE(a);
       if (a->SeatID == 1) wins += a->TotalWin;
       ++skillStrikes;
