@@ -372,7 +372,7 @@ void SlotAGGame::FreeSpin() {
         if (SlotAGGame* game = self.Get()) game->PlayResult(reply);
       },
       [self] {
-        // No answer: the game ends on what is pinned.
+        // Nothing could be sent: the game ends on what is pinned.
         if (SlotAGGame* game = self.Get()) {
           game->anyGameCount = 0;
           game->AutoFreeSpin();

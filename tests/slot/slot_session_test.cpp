@@ -315,7 +315,7 @@ TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASilentOne) {
   EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), session->result->blance);
 }
 
-TEST_F(SlotSessionTest, UnansweredFeatureStepsFreeTheMachineAndALevelChangeWaitsForItsAnswer) {
+TEST_F(SlotSessionTest, AnUnansweredFeatureStepAndALevelChangeWaitForTheirAnswers) {
   varemo::testserver::Script script = varemo::testserver::Script::Default();
   script.silentBets = {0};
   GoOnline(std::move(script));
@@ -329,23 +329,25 @@ TEST_F(SlotSessionTest, UnansweredFeatureStepsFreeTheMachineAndALevelChangeWaits
   EXPECT_FALSE(session->demo.demofreegame);
   EXPECT_TRUE(log.Contains("debug panels act only offline"));
 
-  // A feature step (a bet of 0 with the player's choice) that gets no answer.
-  bool timedOut = false, answered = false;
+  // A feature step (a bet of 0 with the player's choice) waits for its answer however long it takes.
+  bool notSent = false, answered = false;
   UIMaskController::OpenMask();  // a feature layout waits behind the mask
   session->SendFeatureStep(
-      {0, 0, 5}, [&](const std::shared_ptr<BetResultData>&) { answered = true; }, [&] { timedOut = true; });
+      {0, 0, 5}, [&](const std::shared_ptr<BetResultData>&) { answered = true; }, [&] { notSent = true; });
   ASSERT_TRUE(RunUntil([this] { return server->ReceivedWith(Endpoint::Game, 3, 0).size() == 1; }, 2));
   slotgameproto::CSPlayerBet sent;
   ASSERT_TRUE(sent.ParseFromString(server->ReceivedWith(Endpoint::Game, 3, 0)[0].payload));
   EXPECT_EQ(sent.bet(), 0);
   EXPECT_EQ(std::vector<int32_t>(sent.conditions().begin(), sent.conditions().end()), (std::vector<int32_t>{0, 0, 5}));
-  RunFor(SlotGameManager::kFeatureReplyTimeout - 1);
-  EXPECT_FALSE(timedOut);
-  ASSERT_TRUE(RunUntil([&] { return timedOut; }, 2));
+  for (int step = 0; step < 3 * 600; ++step) app->Tick(1.0 / 3.0);  // ten minutes of game time
+  EXPECT_FALSE(notSent);
   EXPECT_FALSE(answered);
-  EXPECT_EQ(Toast(), "The game got no answer. Please try again.");
-  EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::UnTrigger) << "the mask is closed";
-  EXPECT_EQ(bus.Texts("AleardyCanSpin").size(), 1u) << "the spin button is free";
+  EXPECT_EQ(bus.Of("OpenMask").back().type, TriggerType::Trigger) << "the layout still waits behind the mask";
+  EXPECT_EQ(bus.Texts("AleardyCanSpin").size(), 0u) << "the spin button stays taken";
+  // The late answer still reaches the step.
+  slotgameproto::SCPlayerBetRes late;
+  server->Push(Endpoint::Game, 3, 0, &late);
+  ASSERT_TRUE(RunUntil([&] { return answered; }, 2));
 
   // A bet step into the next level asks the server, which does not answer: the mask waits for it.
   server->SetSilent(Endpoint::Game, true);

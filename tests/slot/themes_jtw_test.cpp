@@ -3,6 +3,7 @@
 // on, too many monsters lose the game, and the end panel's button hands the chain on.
 #include <gtest/gtest.h>
 
+#include "engine/time.h"
 #include "engine/ui/input.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -64,6 +65,24 @@ TEST_F(ThemesJTW, PilesStrikesALossAndTheEndPanel) {
   EXPECT_EQ(bus->Count("CollectCoin"), 1);
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 30));
   EXPECT_EQ(bus->Count("FreeGameFinish"), 0) << "the end panel's path reports no free-game end";
+}
+
+// The hit game's steps keep the pace of real time: at a tenth of the game's speed the second hero
+// strikes its pause (1000 ms of the template) after the first, not ten times that.
+TEST_F(ThemesJTW, HitStepsKeepThePaceOfTheWallClock) {
+  EnterMachine(kJTW, {"slot006_012"});
+  Play(DemoResult(3));
+  ASSERT_TRUE(RunUntil([] { return Layout() != nullptr; }, 10));
+  ASSERT_TRUE(StepUntil("slot006_012", 30)) << "the first hero strikes";
+  struct SlowGame {
+    SlowGame() { engine::Time::timeScale = 0.1f; }
+    ~SlowGame() { engine::Time::timeScale = 1; }
+  } slow;
+  const int64_t first = clock.WallMillis();
+  ASSERT_TRUE(StepUntil("slot006_012", 5, 2)) << "the second hero strikes";
+  const int64_t gap = clock.WallMillis() - first;
+  EXPECT_GE(gap, 1000);
+  EXPECT_LE(gap, 1100);
 }
 
 TEST_F(ThemesJTW, ADestroyedLayoutRunsNoDelayedStep) {

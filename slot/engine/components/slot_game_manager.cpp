@@ -684,33 +684,18 @@ void SlotGameManager::After(float seconds, std::function<void()> fn) {
 // ---- feature steps ----
 
 void SlotGameManager::SendFeatureStep(std::vector<int32_t> conditions, FeatureReply onReply,
-                                      std::function<void()> onTimeout) {
+                                      std::function<void()> onNotSent) {
   net::SlotSocketHelper* helper = SlotHelper();
   if (!Online() || !helper) {
     engine::log::Warning("SlotGameManager: a feature step needs the slot game connection; nothing is sent");
-    if (onTimeout) onTimeout();
+    if (onNotSent) onNotSent();
     return;
   }
-  auto answered = std::make_shared<bool>(false);
+  // The step waits for its answer as long as it takes: the layout that asked stays behind the mask.
   SendBetRequest(
       0, conditions,
-      [answered, onReply = std::move(onReply)](const std::shared_ptr<BetResultData>& reply) {
-        if (*answered) {
-          engine::log::Warning("A feature step answered after its time-out; ignored");
-          return;
-        }
-        *answered = true;
+      [onReply = std::move(onReply)](const std::shared_ptr<BetResultData>& reply) {
         if (onReply) onReply(reply);
       },
-      [answered] { return *answered; });
-  After(kFeatureReplyTimeout, [this, answered, onTimeout = std::move(onTimeout)] {
-    if (*answered) return;
-    *answered = true;
-    engine::log::Warning("A feature step got no answer within {} s; the machine is freed", kFeatureReplyTimeout);
-    isSpining = false;
-    CloseMask();
-    TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::AleardyCanSpin, TriggerType::Trigger);
-    Tell("Slot_FeatureTimeout");
-    if (onTimeout) onTimeout();
-  });
+      [] { return false; });
 }

@@ -46,8 +46,6 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
  public:
   /// Seconds a bet waits for its reply before the spin is given up.
   static constexpr float kBetReplyTimeout = 10;
-  /// Seconds a feature step (a bet of 0) waits for its reply.
-  static constexpr float kFeatureReplyTimeout = 15;
   /// Called with the reply of a feature step.
   using FeatureReply = std::function<void(const std::shared_ptr<BetResultData>&)>;
 
@@ -132,10 +130,10 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   void AddBetMoneyIndex();
   void MinusBetMoneyIndex();
 
-  /// Sends a feature step (a bet of 0 with `conditions`) and hands its reply to `onReply`. With no
-  /// reply within kFeatureReplyTimeout the mask closes, the spin button is freed, the player is
-  /// told, and `onTimeout` runs. Offline nothing is sent and `onTimeout` runs at once.
-  void SendFeatureStep(std::vector<int32_t> conditions, FeatureReply onReply, std::function<void()> onTimeout = {});
+  /// Sends a feature step (a bet of 0 with `conditions`) and hands its reply to `onReply` whenever it
+  /// comes: the step has no time-out. Without the slot game connection nothing is sent and
+  /// `onNotSent` runs at once.
+  void SendFeatureStep(std::vector<int32_t> conditions, FeatureReply onReply, std::function<void()> onNotSent = {});
 
   /// The reels in use: the scene's reel controller, else the stand-in.
   SlotReels& Reels();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/clock.h"
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/routine.h"
@@ -348,10 +349,11 @@ void JTWFreeGameProcessLayout::StartHitGame(const std::vector<int32_t>& panelIco
 }
 
 void JTWFreeGameProcessLayout::NextStepAfter(double milliseconds) {
-  const uint64_t step = ++step_;
-  themes::Later(*this, static_cast<float>(milliseconds / 1000.0), [this, step] {
-    if (_allowHit && step == step_) HitProcess();
-  });
+  _invokeTime = engine::Clock().WallMillis() + static_cast<int64_t>(milliseconds);
+}
+
+void JTWFreeGameProcessLayout::Update() {
+  if (_allowHit && !ended_ && engine::Clock().WallMillis() > _invokeTime) HitProcess();
 }
 
 void JTWFreeGameProcessLayout::HitProcess() {

@@ -148,6 +148,8 @@ class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
 
  protected:
   void Start() override;
+  /// The step timer: the next hit-game step runs in the first frame after `_invokeTime`.
+  void Update() override;
 
  private:
   struct IconInfoPair {
@@ -166,7 +168,9 @@ class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
   FrameType _frameState[15] = {};
   WhellsData whellsData_;
   engine::Decimal currentOdd_;
-  uint64_t step_ = 0;
+  /// When the next hit-game step may run (wall-clock milliseconds): the steps keep the pace of
+  /// real time whatever the game's time scale.
+  int64_t _invokeTime = 0;
   bool spinning_ = false;
   bool ended_ = false;
 };
