@@ -25,6 +25,8 @@ class ThemesJTW : public themekit::ThemeMachine {
 TEST_F(ThemesJTW, PilesStrikesALossAndTheEndPanel) {
   EnterMachine(kJTW, {"AutoFreeSpin", "UpdateTotalWin", "slot006_017", "slot006_018", "JTWFGHitGameOver",
                       "FreeGameFinish", "CollectCoin", "FinalHighPayFinish"});
+  engine::GameObject* spin = engine::Find("ButtonSpin");
+  ASSERT_NE(spin, nullptr);
   Play(DemoResult(3));
   ASSERT_TRUE(RunUntil([] { return Layout() != nullptr; }, 10));
   JTWFreeGameProcessLayout* layout = Layout();
@@ -33,6 +35,7 @@ TEST_F(ThemesJTW, PilesStrikesALossAndTheEndPanel) {
   EXPECT_EQ(layout->_currentDemoIndex, 0);
   RunFor(1.7);
   EXPECT_EQ(layout->_currentDemoIndex, 1) << "the first spin starts as the start panel closes, not 2 s later";
+  EXPECT_FALSE(spin->ActiveSelf()) << "the free game hides the spin button";
   // Spin 1: monsters 3, 5, 3 (reel order) and heroes in cells 2 and 7: the first hero takes the
   // kind-5 pile (one monster: 10), the second the kind-3 pile (two monsters: 25).
   ASSERT_TRUE(StepUntil("JTWFGHitGameOver", 30));
@@ -60,6 +63,7 @@ TEST_F(ThemesJTW, PilesStrikesALossAndTheEndPanel) {
   ASSERT_TRUE(PressIfShown("EndButton")) << Covered();
   RunFor(0.5);
   EXPECT_EQ(Layout(), nullptr) << "the button hands the chain on at once";
+  EXPECT_TRUE(spin->ActiveSelf()) << "and shows it again";
   EXPECT_EQ(bus->Count("CollectCoin"), 0) << "the closing broadcasts come a second later";
   RunFor(0.6);
   EXPECT_EQ(bus->Count("CollectCoin"), 1);

@@ -95,6 +95,8 @@ class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
   std::vector<engine::Handle<engine::GameObject>> _fireFrames, _fireCircleFrames;
   /// Shown while the hit game of a panel runs.
   engine::Handle<engine::GameObject> _slotPanelFrame;
+  /// The layout root of the piles, rebuilt whenever a pile changes its width.
+  engine::Handle<engine::GameObject> _lineRoot;
   /// Seconds after a strike before its report, and after the last strike before the next spin.
   float DelayAfterVSEnd = 1;
   /// Monsters in all piles at which the hero loses.
@@ -141,6 +143,8 @@ class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
   void GameEnd();
   /// The end panel's button.
   void OnProcessEnd();
+  /// Rebuilds the piles' layout at once ("JTWFreeGameProcessLayout_Trigger").
+  void RefreshLine(const std::string& s, const engine::Boxed& o);
   /// The settlement when the count runs out.
   void SettleMent();
 
