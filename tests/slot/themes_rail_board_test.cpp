@@ -185,8 +185,10 @@ TEST_F(ThemesRailBoard, APendingPickHoldsTheButtonsAndTheCountdown) {
   Press("PickRail1");
   EXPECT_EQ(Bets().size(), 2u) << "the spin and the one pick";
   EXPECT_FALSE(board->buttonSelectRail1->interactable());
-  ASSERT_TRUE(RunUntil([board] { return !board->pending; }, 10)) << "the step times out";
-  EXPECT_TRUE(board->buttonSelectRail1->interactable());
+  RunFor(60);
+  EXPECT_TRUE(board->pending) << "the pick waits for its answer however long it takes";
+  EXPECT_FALSE(board->buttonSelectRail1->interactable());
+  EXPECT_EQ(board->text_Timer->VisibleText(), frozen);
   EXPECT_FALSE(board->startRun);
 }
 
