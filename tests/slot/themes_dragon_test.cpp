@@ -51,12 +51,11 @@ TEST_F(ThemesDragon, APickOfTenRoundsAndTheMultiplier) {
   DragonFreeGameProcessLayout* layout = Layout();
   EXPECT_FALSE(layout->IsClick) << "the count waits for the pick";
   Press("spins_10");
-  Press("spins_10");
-  Press("spins_20");
-  EXPECT_FALSE(layout->spins_5->interactable()) << "every option waits for the reply";
   ASSERT_TRUE(RunUntil([layout] { return layout->IsClick; }, 10));
+  Press("spins_20");
+  RunFor(0.5);
   std::vector<slotgameproto::CSPlayerBet> bets = Bets();
-  ASSERT_EQ(bets.size(), 2u) << "one request for the pick";
+  ASSERT_EQ(bets.size(), 2u) << "one request for the pick; a pick once the count is fixed is ignored";
   EXPECT_EQ(Conditions(bets[1]), (std::vector<int32_t>{0, 0, 10}));
   EXPECT_EQ(session->FreeGameCount, 10) << "the picked count, whatever the reply says";
   EXPECT_EQ(layout->FreeSpinCountText->VisibleText(), "10");
@@ -104,6 +103,26 @@ TEST_F(ThemesDragon, TheMultiWildAnnouncesAndHoldsOnlyAboveOne) {
     EXPECT_EQ(SlotProcessManager::Instance()->IsRunning(), c.holds) << "a multiplier above 1 holds the chain 3 s";
     ASSERT_TRUE(RunUntil([this] { return Settled(); }, 10));
   }
+}
+
+// Two picks before the first answer: each sends its request and the later answer wins.
+TEST_F(ThemesDragon, TwoPicksBeforeTheAnswerSendTwoRequestsAndTheLaterWins) {
+  std::vector<slotgameproto::SCPlayerBetRes> replies;
+  replies.push_back(Reply(2, {0, 0}, "0"));
+  replies.push_back(Reply(1, {0, 2}, "1"));
+  replies.push_back(Reply(1, {0, 3}, "2"));
+  EnterOnline(kDragon, std::move(replies), {"AutoFreeSpin"});
+  Spin();
+  ASSERT_TRUE(RunUntil([] { return Layout() != nullptr; }, 10));
+  RunFor(2.5);
+  DragonFreeGameProcessLayout* layout = Layout();
+  Press("spins_10");
+  Press("spins_20");
+  ASSERT_TRUE(RunUntil([this] { return Bets().size() == 3u; }, 5));
+  EXPECT_EQ(Conditions(Bets()[1]), (std::vector<int32_t>{0, 0, 10}));
+  EXPECT_EQ(Conditions(Bets()[2]), (std::vector<int32_t>{0, 0, 20}));
+  ASSERT_TRUE(RunUntil([this] { return session->FreeGameCount == 20; }, 5)) << "the later answer's pick";
+  EXPECT_EQ(layout->betResult->WinMoney, engine::Decimal(2));
 }
 
 }  // namespace

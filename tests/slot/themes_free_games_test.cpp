@@ -129,7 +129,11 @@ TEST_F(ThemesFreeGames, ZeusPlaysUnderItsOwnConfigurationAndGivesTheMachinesBack
   auto* control = dynamic_cast<SlotReelControl*>(&session->Reels());
   ASSERT_NE(control, nullptr) << "the machine plays on its reel set";
   EXPECT_EQ(control->finalWhell, trigger->Panel);
+  engine::GameObject* spin = engine::Find("ButtonSpin");
+  ASSERT_NE(spin, nullptr);
+  ASSERT_TRUE(RunUntil([spin] { return !spin->ActiveSelf(); }, 3)) << "the free game hides the spin button";
   ASSERT_TRUE(StepUntil("FreeGameFinish", 200));
+  EXPECT_TRUE(spin->ActiveSelf()) << "and shows it at its end";
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
   EXPECT_EQ(SlotUtility::CurrentSlotConfigShared(), machine) << "the main game plays on the machine's tables again";
   EXPECT_TRUE(FreeSpinReelsDrawTheScatter());

@@ -3,6 +3,7 @@
 // on, too many monsters lose the game, and the end panel's button hands the chain on.
 #include <gtest/gtest.h>
 
+#include "engine/time.h"
 #include "engine/ui/input.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -24,6 +25,8 @@ class ThemesJTW : public themekit::ThemeMachine {
 TEST_F(ThemesJTW, PilesStrikesALossAndTheEndPanel) {
   EnterMachine(kJTW, {"AutoFreeSpin", "UpdateTotalWin", "slot006_017", "slot006_018", "JTWFGHitGameOver",
                       "FreeGameFinish", "CollectCoin", "FinalHighPayFinish"});
+  engine::GameObject* spin = engine::Find("ButtonSpin");
+  ASSERT_NE(spin, nullptr);
   Play(DemoResult(3));
   ASSERT_TRUE(RunUntil([] { return Layout() != nullptr; }, 10));
   JTWFreeGameProcessLayout* layout = Layout();
@@ -32,6 +35,7 @@ TEST_F(ThemesJTW, PilesStrikesALossAndTheEndPanel) {
   EXPECT_EQ(layout->_currentDemoIndex, 0);
   RunFor(1.7);
   EXPECT_EQ(layout->_currentDemoIndex, 1) << "the first spin starts as the start panel closes, not 2 s later";
+  EXPECT_FALSE(spin->ActiveSelf()) << "the free game hides the spin button";
   // Spin 1: monsters 3, 5, 3 (reel order) and heroes in cells 2 and 7: the first hero takes the
   // kind-5 pile (one monster: 10), the second the kind-3 pile (two monsters: 25).
   ASSERT_TRUE(StepUntil("JTWFGHitGameOver", 30));
@@ -59,11 +63,30 @@ TEST_F(ThemesJTW, PilesStrikesALossAndTheEndPanel) {
   ASSERT_TRUE(PressIfShown("EndButton")) << Covered();
   RunFor(0.5);
   EXPECT_EQ(Layout(), nullptr) << "the button hands the chain on at once";
+  EXPECT_TRUE(spin->ActiveSelf()) << "and shows it again";
   EXPECT_EQ(bus->Count("CollectCoin"), 0) << "the closing broadcasts come a second later";
   RunFor(0.6);
   EXPECT_EQ(bus->Count("CollectCoin"), 1);
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 30));
   EXPECT_EQ(bus->Count("FreeGameFinish"), 0) << "the end panel's path reports no free-game end";
+}
+
+// The hit game's steps keep the pace of real time: at a tenth of the game's speed the second hero
+// strikes its pause (1000 ms of the template) after the first, not ten times that.
+TEST_F(ThemesJTW, HitStepsKeepThePaceOfTheWallClock) {
+  EnterMachine(kJTW, {"slot006_012"});
+  Play(DemoResult(3));
+  ASSERT_TRUE(RunUntil([] { return Layout() != nullptr; }, 10));
+  ASSERT_TRUE(StepUntil("slot006_012", 30)) << "the first hero strikes";
+  struct SlowGame {
+    SlowGame() { engine::Time::timeScale = 0.1f; }
+    ~SlowGame() { engine::Time::timeScale = 1; }
+  } slow;
+  const int64_t first = clock.WallMillis();
+  ASSERT_TRUE(StepUntil("slot006_012", 5, 2)) << "the second hero strikes";
+  const int64_t gap = clock.WallMillis() - first;
+  EXPECT_GE(gap, 1000);
+  EXPECT_LE(gap, 1100);
 }
 
 TEST_F(ThemesJTW, ADestroyedLayoutRunsNoDelayedStep) {

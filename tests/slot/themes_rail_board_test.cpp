@@ -186,9 +186,9 @@ TEST_F(ThemesRailBoard, APendingPickHoldsTheButtonsAndTheCountdown) {
   EXPECT_EQ(Bets().size(), 2u) << "the spin and the one pick";
   EXPECT_FALSE(board->buttonSelectRail1->interactable());
   RunFor(60);
-  EXPECT_TRUE(board->pending) << "the step waits for its answer";
+  EXPECT_TRUE(board->pending) << "the pick waits for its answer however long it takes";
   EXPECT_FALSE(board->buttonSelectRail1->interactable());
-  EXPECT_EQ(Bets().size(), 2u) << "nothing more was sent";
+  EXPECT_EQ(board->text_Timer->VisibleText(), frozen);
   EXPECT_FALSE(board->startRun);
 }
 

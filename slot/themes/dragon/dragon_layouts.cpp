@@ -104,13 +104,12 @@ void DragonFreeGameProcessLayout::SetPickOpen(bool open) {
 }
 
 void DragonFreeGameProcessLayout::OnClickFreeGame(int32_t i) {
-  if (IsClick || pickPending_) return;  // one request per pick
-  pickPending_ = true;
-  SetPickOpen(false);
+  // Ignored once the count is fixed; until the answer comes every pick sends its own request and
+  // the later answer wins.
+  if (IsClick) return;
   auto alive = std::weak_ptr<const void>(ProcessLayoutBase::Watch());
   auto onReply = [this, alive, i](std::shared_ptr<const BetResultData> reply) {
     if (alive.expired() || !reply) return;
-    pickPending_ = false;
     if (engine::GameObject* rounds = FreeGameRoundCountObj.Get()) rounds->SetActive(false);
     betResult = reply;
     isFirst = true;
@@ -130,13 +129,7 @@ void DragonFreeGameProcessLayout::OnClickFreeGame(int32_t i) {
   };
   SlotGameManager* session = SlotGameManager::Instance();
   if (session && session->Online()) {
-    session->SendFeatureStep(
-        {0, 0, i}, [onReply](const std::shared_ptr<BetResultData>& reply) { onReply(reply); },
-        [this, alive] {
-          if (alive.expired()) return;
-          pickPending_ = false;
-          SetPickOpen(true);
-        });
+    session->SendFeatureStep({0, 0, i}, [onReply](const std::shared_ptr<BetResultData>& reply) { onReply(reply); }, {});
   } else {
     themes::RequestFeatureStep({0, 0, i}, i - 1, onReply);
   }

@@ -92,7 +92,6 @@ class DragonFreeGameProcessLayout : public ProcessLayoutComponent {
   int32_t& Rounds();
   std::function<void()> _onFinish;
   std::vector<engine::ScopedConnection> bindings_;
-  bool pickPending_ = false;
   bool waiting_ = false;
   bool spinning_ = false;
   bool settling_ = false;

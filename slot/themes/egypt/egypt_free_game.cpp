@@ -55,7 +55,7 @@ void EgyptFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> re
 void EgyptFreeGameProcessLayout::StartFreeGame() {
   if (started_) return;  // the start control and the timer both lead here
   started_ = true;
-  themes::SetBackButtonShown(false);
+  themes::SetSpinButtonShown(false);
   if (engine::GameObject* start = buttonStart.Get()) start->SetActive(false);
   if (engine::GameObject* front = freeSpinButton.Get()) front->SetActive(true);
   if (engine::GameObject* ui = freeGameUI.Get()) ui->SetActive(true);
@@ -95,12 +95,12 @@ void EgyptFreeGameProcessLayout::ShowResult(const std::string&, const engine::Bo
   if (!spinning_) return;
   spinning_ = false;
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
-  reels.ShowLineEffect();
+  const float lineShow = reels.ShowLineEffect();
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
                             engine::Boxed(whellsData));
-  const float wait = 1 + reels.ShowGoldCollect();
-  themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(), slot_events::kUpdateTotalWinForFG, true, WinNumber,
-                            TotalWin, isAuto, autoDelayTime);
+  const float wait = lineShow + 1 + reels.ShowGoldCollect();
+  themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(), slot_events::kUpdateTotalWinForFG, true, WinNumber, TotalWin, isAuto,
+                            autoDelayTime);
 }
 
 void EgyptFreeGameProcessLayout::SettleMent() {
@@ -115,7 +115,7 @@ void EgyptFreeGameProcessLayout::SettleMent() {
 void EgyptFreeGameProcessLayout::Destroy() {
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   themes::FlowTrigger("FreeGameEnd");
-  themes::SetBackButtonShown(true);
+  themes::SetSpinButtonShown(true);
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
   engine::Destroy(&gameObject());

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/clock.h"
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/time.h"
+#include "engine/ui/layout_group.h"
 #include "framework/events/delay_do.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
@@ -160,6 +162,7 @@ void JTWFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("demowhells", demowhells);
   fields.Read("reelControl", reelControl);
   fields.Read("_startPanel", _startPanel);
+  fields.Read("_lineRoot", _lineRoot);
   fields.Read("_slotEndPanel", _slotEndPanel);
   fields.Read("_endNumber", _endNumber);
   fields.Read("_endButton", _endButton);
@@ -189,6 +192,12 @@ void JTWFreeGameProcessLayout::Start() {
                     &JTWFreeGameProcessLayout::AutoFreeSpin);
   themes::BindEvent(bindings_, this, TriggerIDCollection::SlotReelController::ShowResult,
                     &JTWFreeGameProcessLayout::ShowResult);
+  themes::BindEvent(bindings_, this, TriggerIDCollection::SlotJTW::RefreshLine, &JTWFreeGameProcessLayout::RefreshLine);
+}
+
+void JTWFreeGameProcessLayout::RefreshLine(const std::string&, const engine::Boxed&) {
+  if (engine::GameObject* root = _lineRoot.Get())
+    engine::ui::LayoutRebuilder::ForceRebuildLayoutImmediate(root->transform());
 }
 
 void JTWFreeGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
@@ -214,7 +223,7 @@ void JTWFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> /*re
 void JTWFreeGameProcessLayout::StartFreeGame() {
   if (ended_) return;
   _freeGameCount += 1;
-  themes::SetBackButtonShown(false);
+  themes::SetSpinButtonShown(false);
   if (!themes::FlowInState("FreeSpin") && !themes::FlowInState("FreeResult")) themes::FlowTrigger("StartFreeGame");
   if (isAuto)
     themes::Later(*this, 2, [] {
@@ -251,12 +260,12 @@ void JTWFreeGameProcessLayout::ShowResult(const std::string&, const engine::Boxe
   if (!spinning_) return;
   spinning_ = false;
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
-  reels.ShowLineEffect();
+  const float lineShow = reels.ShowLineEffect();
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
                             engine::Boxed(whellsData_));
   reels.ShowAwardEffect();
   engine::log::Info("WinNum:{}", WinNumber.ToString());
-  themes::Later(*this, 1 / themes::TimeScale(), [this] {
+  themes::Later(*this, (lineShow + 1) / themes::TimeScale(), [this] {
     const std::string win = WinNumber.ToString();
     TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::UpdateTotalWin, TriggerType::Trigger, win);
     TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, win);
@@ -348,10 +357,11 @@ void JTWFreeGameProcessLayout::StartHitGame(const std::vector<int32_t>& panelIco
 }
 
 void JTWFreeGameProcessLayout::NextStepAfter(double milliseconds) {
-  const uint64_t step = ++step_;
-  themes::Later(*this, static_cast<float>(milliseconds / 1000.0), [this, step] {
-    if (_allowHit && step == step_) HitProcess();
-  });
+  _invokeTime = engine::Clock().WallMillis() + static_cast<int64_t>(milliseconds);
+}
+
+void JTWFreeGameProcessLayout::Update() {
+  if (_allowHit && !ended_ && engine::Clock().WallMillis() > _invokeTime) HitProcess();
 }
 
 void JTWFreeGameProcessLayout::HitProcess() {
@@ -472,11 +482,11 @@ void JTWFreeGameProcessLayout::SettleMent() {
   if (engine::GameObject* panel = _slotEndPanel.Get()) panel->SetActive(true);
   engine::log::Info("TotalWin{}", _totalWinInFG.ToString());
   if (TextScrollNumber* number = _endNumber.Get())
-    if (engine::ui::Text* text = number->textNumber.Get()) text->SetText(_totalWinInFG.ToString());
+    number->ScrollNumber(_totalWinInFG, engine::Decimal(1), true, true, true);
   themes::Later(*this, 5, [this] {
     TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
     themes::FlowTrigger("FreeGameEnd");
-    themes::SetBackButtonShown(true);
+    themes::SetSpinButtonShown(true);
     std::function<void()> finish = std::move(_onFinish);
     if (finish) finish();
     engine::Destroy(&gameObject());

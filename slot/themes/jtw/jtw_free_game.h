@@ -95,6 +95,8 @@ class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
   std::vector<engine::Handle<engine::GameObject>> _fireFrames, _fireCircleFrames;
   /// Shown while the hit game of a panel runs.
   engine::Handle<engine::GameObject> _slotPanelFrame;
+  /// The layout root of the piles, rebuilt whenever a pile changes its width.
+  engine::Handle<engine::GameObject> _lineRoot;
   /// Seconds after a strike before its report, and after the last strike before the next spin.
   float DelayAfterVSEnd = 1;
   /// Monsters in all piles at which the hero loses.
@@ -141,6 +143,8 @@ class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
   void GameEnd();
   /// The end panel's button.
   void OnProcessEnd();
+  /// Rebuilds the piles' layout at once ("JTWFreeGameProcessLayout_Trigger").
+  void RefreshLine(const std::string& s, const engine::Boxed& o);
   /// The settlement when the count runs out.
   void SettleMent();
 
@@ -148,6 +152,8 @@ class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
 
  protected:
   void Start() override;
+  /// The step timer: the next hit-game step runs in the first frame after `_invokeTime`.
+  void Update() override;
 
  private:
   struct IconInfoPair {
@@ -166,7 +172,9 @@ class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
   FrameType _frameState[15] = {};
   WhellsData whellsData_;
   engine::Decimal currentOdd_;
-  uint64_t step_ = 0;
+  /// When the next hit-game step may run (wall-clock milliseconds): the steps keep the pace of
+  /// real time whatever the game's time scale.
+  int64_t _invokeTime = 0;
   bool spinning_ = false;
   bool ended_ = false;
 };

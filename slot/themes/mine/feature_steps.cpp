@@ -15,11 +15,11 @@ void OfflineStep::ReadFields(engine::Fields& f) {
 }
 
 void RequestStep(const std::vector<OfflineStep>& offline, size_t& next,
-                 std::function<void(std::shared_ptr<const BetResultData>)> onReply, std::function<void()> onTimeout) {
+                 std::function<void(std::shared_ptr<const BetResultData>)> onReply, std::function<void()> onNotSent) {
   SlotGameManager* session = SlotGameManager::Instance();
   if (session && session->Online()) {
     session->SendFeatureStep(
-        {}, [onReply](const std::shared_ptr<BetResultData>& reply) { onReply(reply); }, std::move(onTimeout));
+        {}, [onReply](const std::shared_ptr<BetResultData>& reply) { onReply(reply); }, std::move(onNotSent));
     return;
   }
   auto local = std::make_shared<BetResultData>();

@@ -22,12 +22,12 @@ struct OfflineStep {
   void ReadFields(engine::Fields& f);
 };
 
-/// Asks for one feature step and hands the reply to `onReply` (`onTimeout` when none comes in
-/// time); offline the step `next` of `offline` (wrapping round; an empty list gives a step with
+/// Asks for one feature step and hands the reply to `onReply` whenever it comes (`onNotSent` when
+/// the connection is missing); offline the step `next` of `offline` (wrapping round; an empty list gives a step with
 /// no prizes and no spins left) is played and `next` advances.
 void RequestStep(const std::vector<OfflineStep>& offline, size_t& next,
                  std::function<void(std::shared_ptr<const BetResultData>)> onReply,
-                 std::function<void()> onTimeout = {});
+                 std::function<void()> onNotSent = {});
 
 /// A cell or bonus object with award `award` at bet `bet`: award / 50 x bet, in decimals.
 engine::Decimal CellValue(int32_t award, double bet);

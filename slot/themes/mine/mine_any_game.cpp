@@ -349,7 +349,14 @@ void MineAnyGameProcessLayout::Destroy() {
   themes::FlowTrigger("FreeGameEnd");
   std::function<void()> finish = std::move(_onFinish);
   _onFinish = nullptr;
-  if (finish) finish();
+  if (jackVariant_) {
+    // The Jack game hands no continuation back: the settlement on "FreeGameFinish" goes on.
+    engine::Animator* flow = themes::SlotFlow();
+    if (!flow || !flow->GetBool("AutoSpin")) themes::SetSpinButtonShown(true);
+  } else {
+    if (finish) finish();
+    themes::SetSpinButtonShown(true);
+  }
   engine::Destroy(&gameObject());
 }
 

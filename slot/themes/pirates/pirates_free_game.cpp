@@ -74,7 +74,7 @@ void PiratesFreeGameProcessLayout::OnClickFreeGame(int32_t i) {
 }
 
 void PiratesFreeGameProcessLayout::StartFreeGame() {
-  themes::SetBackButtonShown(false);
+  themes::SetSpinButtonShown(false);
   themes::FlowTrigger("StartFreeGame");
   if (isAuto) themes::Later(*this, 1, [] { themes::FlowTrigger("FreeSpin"); });
 }
@@ -132,7 +132,7 @@ void PiratesFreeGameProcessLayout::FreeGameEnd() {
   themes::FlowTrigger("FreeGameEnd");
   TriggerManager::Broadcast(slot_events::kSlot008_001, TriggerType::Trigger);
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
-  themes::SetBackButtonShown(true);
+  themes::SetSpinButtonShown(true);
   if (SlotPiratesCollectController* gold = SlotPiratesCollectController::instance) gold->BindEvent();
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();

@@ -65,7 +65,7 @@ void SherlockFreeGameProcessLayout::Start() {
 void SherlockFreeGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
 
 void SherlockFreeGameProcessLayout::StartFreeGame() {
-  themes::SetBackButtonShown(false);
+  themes::SetSpinButtonShown(false);
   if (isAuto) themes::Later(*this, 1, [] { themes::FlowTrigger("FreeSpin"); });
 }
 
@@ -116,7 +116,7 @@ void SherlockFreeGameProcessLayout::SettleMent() {
   engine::log::Info("TotalWin{}", TotalWin.ToString());
   if (SlotGameManager* session = SlotGameManager::Instance()) session->OnFreeGameFinish(TotalWin);
   else TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
-  themes::SetBackButtonShown(true);
+  themes::SetSpinButtonShown(true);
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
   engine::Destroy(&gameObject());

@@ -224,7 +224,7 @@ void TigerLionScatterGameProcessLayout::GameFinish() {
 void TigerLionScatterGameProcessLayout::Destroy() {
   themes::FlowTrigger("FreeGameEnd");
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
-  themes::SetBackButtonShown(true);
+  themes::SetSpinButtonShown(true);
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
   engine::Destroy(&gameObject());

@@ -197,6 +197,7 @@ void ZeusBonusGameProcessLayout::Destroy() {
                               engine::Boxed(WhellsData(whellsDataForPinning)));
     engine::log::Info(">>> SetMainGameWheels");
   }
+  themes::SetSpinButtonShown(true);
   std::function<void()> finish = std::move(_onFinish);
   _onFinish = nullptr;
   if (finish) finish();

@@ -31,7 +31,8 @@ void ZeusFreeGameProcessLayout::Init() {
   themes::FeatureLog("FG Object Init");
   SwitchConfig();
   playerBet = engine::Decimal(1);
-  // The triggering panel is shown again, under the free game's configuration, with its lines.
+  // The triggering panel (the chain's current result: the session's last local panel is empty
+  // online) is shown again, under the free game's configuration, with its lines.
   themes::Later(*this, 1.1f, [this] {
     SlotReels& reels = themes::ReelsOf(reelControl.Get());
     SlotProcessManager* chain = SlotProcessManager::Instance();
@@ -94,7 +95,7 @@ void ZeusFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> /*r
 }
 
 void ZeusFreeGameProcessLayout::StartFreeGame() {
-  themes::SetBackButtonShown(false);
+  themes::SetSpinButtonShown(false);
   if (engine::GameObject* start = buttonStart.Get()) start->SetActive(false);
   if (engine::GameObject* ui = freeGameUI.Get()) ui->SetActive(true);
   themes::FlowTrigger("StartFreeGame");
@@ -154,10 +155,10 @@ void ZeusFreeGameProcessLayout::ShowResult(const std::string&, const engine::Box
   if (!spinning_) return;
   spinning_ = false;
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
-  reels.ShowLineEffect();
-  const float wait = 1 + reels.ShowGoldCollect();
-  themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(), slot_events::kUpdateTotalWinForFG, true, WinNumber,
-                            TotalWin, isAuto, autoDelayTime);
+  const float lineShow = reels.ShowLineEffect();
+  const float wait = lineShow + 1 + reels.ShowGoldCollect();
+  themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(), slot_events::kUpdateTotalWinForFG, true, WinNumber, TotalWin, isAuto,
+                            autoDelayTime);
 }
 
 void ZeusFreeGameProcessLayout::SettleMent() {
@@ -171,7 +172,7 @@ void ZeusFreeGameProcessLayout::Destroy() {
   themes::FlowTrigger("FreeGameEnd");
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameManager::FreeGameFinish, TriggerType::Trigger);
   TriggerManager::Broadcast(slot_events::kSlot005_001, TriggerType::Trigger);
-  themes::SetBackButtonShown(true);
+  themes::SetSpinButtonShown(true);
   std::function<void()> finish = std::move(_onFinish);
   if (finish) finish();
   engine::Destroy(&gameObject());
