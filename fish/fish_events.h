@@ -8,11 +8,6 @@
 namespace fish_events {
 
 // Sent or bound by code.
-inline constexpr char k3Bet[] = "3Bet";
-inline constexpr char k6Logout[] = "6Logout";
-inline constexpr char k7FreeBet[] = "7FreeBet";
-inline constexpr char k9GetCredit[] = "9GetCredit";
-inline constexpr char k9TimeCheck[] = "9TimeCheck";
 inline constexpr char kAFK_Active[] = "AFK_Active";
 inline constexpr char kAddAFKTarget[] = "AddAFKTarget";
 inline constexpr char kAddExtraBonus[] = "AddExtraBonus";
@@ -22,7 +17,6 @@ inline constexpr char kBetFromValue[] = "BetFromValue";
 inline constexpr char kBetMinus[] = "BetMinus";
 inline constexpr char kBetPlus[] = "BetPlus";
 inline constexpr char kBoomSkillEvent[] = "BoomSkillEvent";
-inline constexpr char kChangeScene[] = "ChangeScene";
 inline constexpr char kChangeView[] = "ChangeView";
 inline constexpr char kChangeView_Toggle[] = "ChangeView_Toggle";
 inline constexpr char kCheckHitStatus[] = "CheckHitStatus";
@@ -96,7 +90,6 @@ inline constexpr char kShowBulletMax[] = "ShowBulletMax";
 inline constexpr char kShowFishAnnounce[] = "ShowFishAnnounce_";
 inline constexpr char kShowFishWave[] = "ShowFishWave";
 inline constexpr char kShowLottery[] = "ShowLottery_";
-inline constexpr char kShowMsg[] = "ShowMsg";
 inline constexpr char kShowOneShootOpening[] = "ShowOneShootOpening";
 inline constexpr char kShowTurntable[] = "ShowTurntable";
 inline constexpr char kSkillStopCheck[] = "SkillStopCheck";
@@ -143,11 +136,6 @@ inline constexpr char kSpawnGoldCoinRec[] = "SpawnGoldCoinRec";
 
 /// Every ID above, for the scene-load check.
 inline constexpr std::string_view kAll[] = {
-    k3Bet,
-    k6Logout,
-    k7FreeBet,
-    k9GetCredit,
-    k9TimeCheck,
     kAFK_Active,
     kAddAFKTarget,
     kAddExtraBonus,
@@ -157,7 +145,6 @@ inline constexpr std::string_view kAll[] = {
     kBetMinus,
     kBetPlus,
     kBoomSkillEvent,
-    kChangeScene,
     kChangeView,
     kChangeView_Toggle,
     kCheckHitStatus,
@@ -241,7 +228,6 @@ inline constexpr std::string_view kAll[] = {
     kShowLottery,
     kShowLottery_2,
     kShowLottery_3,
-    kShowMsg,
     kShowOneShootOpening,
     kShowTurntable,
     kSkillStopCheck,

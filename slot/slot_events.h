@@ -8,36 +8,17 @@
 namespace slot_events {
 
 // Sent or bound by code.
-inline constexpr char kAleardyCanSpin[] = "AleardyCanSpin";
 inline constexpr char kAnyGameLoopWin[] = "AnyGameLoopWin";
-inline constexpr char kAutoFreeSpin[] = "AutoFreeSpin";
-inline constexpr char kBonusGameFinish[] = "BonusGameFinish";
 inline constexpr char kCashReelSpin[] = "CashReelSpin";
-inline constexpr char kClickSpin[] = "ClickSpin";
-inline constexpr char kCollectCoin[] = "CollectCoin";
 inline constexpr char kCollectTreasure[] = "CollectTreasure";
-inline constexpr char kCollectUIMoveToDown[] = "CollectUIMoveToDown";
-inline constexpr char kCollectUIMoveToUpper[] = "CollectUIMoveToUpper";
 inline constexpr char kDCG001_001[] = "DCG001_001";
 inline constexpr char kDestroyAllDiamond[] = "DestroyAllDiamond";
-inline constexpr char kFinalHighPayFinish[] = "FinalHighPayFinish";
-inline constexpr char kFreeGameFinish[] = "FreeGameFinish";
 inline constexpr char kListenSingleReel[] = "ListenSingleReel";
 inline constexpr char kCloseTopPlayerUI[] = "CloseTopPlayerUI";
 inline constexpr char kOpenTopPlayerUI[] = "OpenTopPlayerUI";
-inline constexpr char kOnPinning[] = "OnPinning";
-inline constexpr char kResetTotalWinForBG[] = "ResetTotalWinForBG";
-inline constexpr char kResetTotalWinForFG[] = "ResetTotalWinForFG";
-inline constexpr char kSetAutoNumber[] = "SetAutoNumber";
-inline constexpr char kSetDemoFreeGame[] = "SetDemoFreeGame";
-inline constexpr char kSetDemoWhells[] = "SetDemoWhells";
-inline constexpr char kSetMainGameWheels[] = "SetMainGameWheels";
-inline constexpr char kSetSlotConfig[] = "SetSlotConfig";
-inline constexpr char kSetTopUIState[] = "SetTopUIState";
 inline constexpr char kShowAwardEffect[] = "ShowAwardEffect";
 inline constexpr char kShowJPItem[] = "ShowJPItem";
 inline constexpr char kShowJackLogo[] = "ShowJackLogo";
-inline constexpr char kShowResult[] = "ShowResult";
 inline constexpr char kSlot005_001[] = "slot005_001";
 inline constexpr char kSlot006_001[] = "slot006_001";
 inline constexpr char kSlot006_002[] = "slot006_002";
@@ -60,16 +41,9 @@ inline constexpr char kSlot008_009[] = "slot008_009";
 inline constexpr char kSlot008_010[] = "slot008_010";
 inline constexpr char kSlotJackSceneEffect[] = "SlotJackSceneEffect";
 inline constexpr char kStartBounsGame[] = "StartBounsGame";
-inline constexpr char kStopSpin[] = "StopSpin";
 inline constexpr char kTransitionsEffect[] = "TransitionsEffect";
 inline constexpr char kUpdaetItemIcon[] = "UpdaetItemIcon";
 inline constexpr char kUpdatePanlType[] = "UpdatePanlType";
-inline constexpr char kUpdateTopUI[] = "UpdateTopUI";
-inline constexpr char kUpdateTotalWin[] = "UpdateTotalWin";
-inline constexpr char kUpdateTotalWinForBG[] = "UpdateTotalWinForBG";
-inline constexpr char kUpdateTotalWinForFG[] = "UpdateTotalWinForFG";
-inline constexpr char kUpdateTotalWinUI[] = "UpdateTotalWinUI";
-inline constexpr char kUpdateUIPlayerInfo[] = "UpdateUIPlayerInfo";
 
 // Named only by scene data (listeners and trigger records), or built at run time.
 inline constexpr char kSlotBigWin[] = "SlotBigWin";
@@ -78,19 +52,13 @@ inline constexpr char kSlotJPGame[] = "SlotJPGame";
 
 /// Every ID above, for the scene-load check.
 inline constexpr std::string_view kAll[] = {
-    kAleardyCanSpin, kAnyGameLoopWin,      kAutoFreeSpin,        kBonusGameFinish,     kCashReelSpin,
-    kClickSpin,      kCollectCoin,         kCollectTreasure,     kCollectUIMoveToDown, kCollectUIMoveToUpper,
-    kDCG001_001,     kDestroyAllDiamond,   kFinalHighPayFinish,  kFreeGameFinish,      kListenSingleReel,
-    kOnPinning,      kOpenTopPlayerUI,     kCloseTopPlayerUI,    kResetTotalWinForBG,  kResetTotalWinForFG,
-    kSetAutoNumber,  kSetDemoFreeGame,     kSetDemoWhells,       kSetMainGameWheels,   kSetSlotConfig,
-    kSetTopUIState,  kShowAwardEffect,     kShowJPItem,          kShowJackLogo,        kShowResult,
-    kSlot005_001,    kSlot006_001,         kSlot006_002,         kSlot006_003,         kSlot006_007,
-    kSlot006_008,    kSlot006_011,         kSlot006_012,         kSlot006_013,         kSlot006_015,
-    kSlot006_016,    kSlot006_017,         kSlot006_018,         kSlot008_00,          kSlot008_001,
-    kSlot008_002,    kSlot008_003,         kSlot008_004,         kSlot008_009,         kSlot008_010,
-    kSlotBigWin,     kSlotDemoFreeGame,    kSlotJPGame,          kSlotJackSceneEffect, kStartBounsGame,
-    kStopSpin,       kTransitionsEffect,   kUpdaetItemIcon,      kUpdatePanlType,      kUpdateTopUI,
-    kUpdateTotalWin, kUpdateTotalWinForBG, kUpdateTotalWinForFG, kUpdateTotalWinUI,    kUpdateUIPlayerInfo,
+    kAnyGameLoopWin,    kCashReelSpin,     kCollectTreasure,  kDCG001_001,  kDestroyAllDiamond,   kListenSingleReel,
+    kOpenTopPlayerUI,   kCloseTopPlayerUI, kShowAwardEffect,  kShowJPItem,  kShowJackLogo,        kSlot005_001,
+    kSlot006_001,       kSlot006_002,      kSlot006_003,      kSlot006_007, kSlot006_008,         kSlot006_011,
+    kSlot006_012,       kSlot006_013,      kSlot006_015,      kSlot006_016, kSlot006_017,         kSlot006_018,
+    kSlot008_00,        kSlot008_001,      kSlot008_002,      kSlot008_003, kSlot008_004,         kSlot008_009,
+    kSlot008_010,       kSlotBigWin,       kSlotDemoFreeGame, kSlotJPGame,  kSlotJackSceneEffect, kStartBounsGame,
+    kTransitionsEffect, kUpdaetItemIcon,   kUpdatePanlType,
 };
 
 }  // namespace slot_events

@@ -101,7 +101,8 @@ engine::Routine Lottery::CountTime() {
     if (timer.Get()) timer->SetText("0");
   }
   const int32_t boxes = static_cast<int32_t>(BoxCount());
-  Fire(slot_events::kShowResult, std::to_string(boxes > 0 ? engine::Random::Range(0, boxes) : 0));
+  Fire(TriggerIDCollection::SlotReelController::ShowResult,
+       std::to_string(boxes > 0 ? engine::Random::Range(0, boxes) : 0));
 }
 
 void Lottery::ShowResult(const std::string& s, const engine::Boxed&) {

@@ -14,6 +14,7 @@
 #include "fish/fishes/fish_manager.h"
 #include "fish/fishes/fish_table_port.h"
 #include "fish/net/fish_protocol.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 
 namespace {
@@ -78,11 +79,12 @@ void Simulation_Fish::Start() {
   fish_pools = hall ? &hall->fish_pools : nullptr;
   if (!fish_pools) engine::log::Error("[Simulation_Fish] the hall has no spawn pools; nothing will spawn");
   using M = void (Simulation_Fish::*)(const std::string&, const engine::Boxed&);
-  const std::pair<const char*, M> binds[] = {{fish_events::kStartSpawnFish, &Simulation_Fish::StartSpawnFish},
-                                             {fish_events::kStartFishWave, &Simulation_Fish::OnCallFishWave},
-                                             {fish_events::kChangeScene, &Simulation_Fish::ChangeScene},
-                                             {fish_events::kFishGroupDestroy, &Simulation_Fish::FishGroupDestroy},
-                                             {fish_events::kReleasePath, &Simulation_Fish::ReleasePath}};
+  const std::pair<const char*, M> binds[] = {
+      {fish_events::kStartSpawnFish, &Simulation_Fish::StartSpawnFish},
+      {fish_events::kStartFishWave, &Simulation_Fish::OnCallFishWave},
+      {TriggerIDCollection::SceneControl::ChangeScene, &Simulation_Fish::ChangeScene},
+      {fish_events::kFishGroupDestroy, &Simulation_Fish::FishGroupDestroy},
+      {fish_events::kReleasePath, &Simulation_Fish::ReleasePath}};
   for (const auto& [id, m] : binds) events_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bind(this, m), {}));
   preSpawn_path_time_map.clear();
   realTimeSpawn_path_time_map.clear();
@@ -132,7 +134,7 @@ void Simulation_Fish::Update() {
 void Simulation_Fish::OnCallFishWave(const std::string&, const engine::Boxed&) {
   engine::log::Info(">>> 呼叫魚潮");
   Fire(fish_events::kUi_logo_fish_wave);
-  Fire(fish_events::kChangeScene);
+  Fire(TriggerIDCollection::SceneControl::ChangeScene);
   Fire(fish_events::kClearSceneFish);
 }
 

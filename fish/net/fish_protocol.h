@@ -11,28 +11,28 @@ namespace fish {
 
 /// The command words: the first part of a request frame and the `CMDType` of its answer.
 namespace cmd {
-inline constexpr std::string_view kLogin = "5Login";
-inline constexpr std::string_view kBet = "3Bet";
-inline constexpr std::string_view kFreeBet = "7FreeBet";
-inline constexpr std::string_view kHit = "3Hit";
-inline constexpr std::string_view kFreeHit = "7FreeHit";
-inline constexpr std::string_view kFreeSpin = "8FreeSpin";
-inline constexpr std::string_view kBonusHit = "8BonusHit";
-inline constexpr std::string_view kMustKill = "8MustKill";
-inline constexpr std::string_view kGetCredit = "9GetCredit";
-inline constexpr std::string_view kSlipList = "8SlipList";
-inline constexpr std::string_view kGetWallet = "9GetWallet";
-inline constexpr std::string_view kTransfer = "8Transfer";
-inline constexpr std::string_view kTimeCheck = "9TimeCheck";
-inline constexpr std::string_view kSession = "7Session";
-inline constexpr std::string_view kMsession = "8Msession";
-inline constexpr std::string_view kIntoLobby = "9IntoLobby";
-inline constexpr std::string_view kFreeLogin = "9FreeLogin";
-inline constexpr std::string_view kBackLobby = "9BackLobby";
-inline constexpr std::string_view kLogout = "6Logout";
-inline constexpr std::string_view kAngle = "5Angle";
-inline constexpr std::string_view kOdds = "4Odds";
-inline constexpr std::string_view kFishData = "8FishData";
+inline constexpr char kLogin[] = "5Login";
+inline constexpr char kBet[] = "3Bet";
+inline constexpr char kFreeBet[] = "7FreeBet";
+inline constexpr char kHit[] = "3Hit";
+inline constexpr char kFreeHit[] = "7FreeHit";
+inline constexpr char kFreeSpin[] = "8FreeSpin";
+inline constexpr char kBonusHit[] = "8BonusHit";
+inline constexpr char kMustKill[] = "8MustKill";
+inline constexpr char kGetCredit[] = "9GetCredit";
+inline constexpr char kSlipList[] = "8SlipList";
+inline constexpr char kGetWallet[] = "9GetWallet";
+inline constexpr char kTransfer[] = "8Transfer";
+inline constexpr char kTimeCheck[] = "9TimeCheck";
+inline constexpr char kSession[] = "7Session";
+inline constexpr char kMsession[] = "8Msession";
+inline constexpr char kIntoLobby[] = "9IntoLobby";
+inline constexpr char kFreeLogin[] = "9FreeLogin";
+inline constexpr char kBackLobby[] = "9BackLobby";
+inline constexpr char kLogout[] = "6Logout";
+inline constexpr char kAngle[] = "5Angle";
+inline constexpr char kOdds[] = "4Odds";
+inline constexpr char kFishData[] = "8FishData";
 
 /// All 22 words, in the order above.
 inline constexpr std::string_view kAll[] = {kLogin,     kBet,      kFreeBet,   kHit,       kFreeHit,   kFreeSpin,

@@ -281,13 +281,13 @@ void GameLogic::bindEvent() {
         TriggerManager::Connect(id, trig ? call(trig) : TriggerCallBack{}, untrig ? call(untrig) : TriggerCallBack{}));
   };
   plain(fish_events::kPressFireBullet, &GameLogic::PressFireBullet, &GameLogic::ReleaseFireBullet);
-  on(fish_events::k3Bet, &GameLogic::_3Bet);
-  on(fish_events::k7FreeBet, &GameLogic::_3FreeBet);
+  on(fish::cmd::kBet, &GameLogic::_3Bet);
+  on(fish::cmd::kFreeBet, &GameLogic::_3FreeBet);
   events_.push_back(TriggerManager::Connect(
       fish::cmd::kOdds, TriggerCallBack::From([](const std::string&, const engine::Boxed&) {}), {}));
-  on(fish_events::k9GetCredit, &GameLogic::_9GetCredit);
-  on(fish_events::k9TimeCheck, &GameLogic::_timeCheck);
-  on(fish_events::k6Logout, &GameLogic::_6logout);
+  on(fish::cmd::kGetCredit, &GameLogic::_9GetCredit);
+  on(fish::cmd::kTimeCheck, &GameLogic::_timeCheck);
+  on(fish::cmd::kLogout, &GameLogic::_6logout);
   on(fish_events::kRequestFire, &GameLogic::RequestFire);
   on(fish_events::kRequestFreeFire, &GameLogic::RequestFreeFire);
   plain(fish_events::kExitGame, &GameLogic::ExitGame, nullptr);
@@ -624,7 +624,7 @@ void GameLogic::OnApplicationFocus(bool focused) {
   }
   inBackGround = true;
   if (!Network::Online()) return;
-  Fire(fish_events::kShowMsg, framework_events::kMsg_Enterbg);
+  Fire(TriggerIDCollection::Language::ShowMsg, framework_events::kMsg_Enterbg);
   if (disconnect_.Running()) StopCoroutine(disconnect_);
   disconnect_ = StartCoroutine(DisconnectLater());
 }
@@ -645,7 +645,7 @@ void GameLogic::RecoverDroppedConnection() {
   dropped_ = false;
   engine::log::Warning(
       "[FishTable] the fish connection was dropped while the client was away: reconnecting from the room lobby");
-  Fire(fish_events::kShowMsg, framework_events::kMessageBox_Error15);
+  Fire(TriggerIDCollection::Language::ShowMsg, framework_events::kMessageBox_Error15);
   PlayerData* data = PlayerData::Instance();
   TriggerManager::Broadcast(framework_events::kChangeGameScene, TriggerType::Trigger, _sceneName, engine::Boxed(true));
   TriggerManager::Broadcast(framework_events::kShowLoadingPage, TriggerType::Trigger,

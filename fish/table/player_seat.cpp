@@ -29,6 +29,7 @@
 #include "framework/assets/assets_manager.h"
 #include "framework/events/delay_do.h"
 #include "framework/events/framework_events.h"
+#include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 
 namespace {
@@ -533,7 +534,7 @@ void PlayerSeat::UpdateRequestFire() {
       Fire(fish_events::kSetAutoFire, TriggerType::UnTrigger);
       Fire(fish_events::kSetAFKFire, TriggerType::UnTrigger);
       Fire(fish_events::kSetLockFire, TriggerType::UnTrigger);
-      Fire(fish_events::kShowMsg, TriggerType::Trigger, framework_events::kMessageBox_Error13);
+      Fire(TriggerIDCollection::Language::ShowMsg, TriggerType::Trigger, framework_events::kMessageBox_Error13);
     } else if (IsBot) {
       FireType = SeatShotType::NormalShot;
       if (GameLogic* gl = GameLogic::GetInstance(); gl != nullptr && SeatID >= 0 && SeatID <= 4)

@@ -9,166 +9,166 @@
 struct TriggerIDCollection {
   /// Lobby interface events.
   struct LobbyUI {
-    static constexpr std::string_view FlyingCoinStart = "LobbyUI_FlyingCoinStart";
-    static constexpr std::string_view FlyingCoinFinish = "LobbyUI_FlyingCoinFinish";
-    static constexpr std::string_view LevelUpUIFinish = "LobbyUI_LevelUpUIFinish";
-    static constexpr std::string_view WheelStart = "LobbyUI_WheelStart";
-    static constexpr std::string_view WheelFinish = "LobbyUI_WheelFinish";
-    static constexpr std::string_view UpdateUIPlayerInfo = "UpdateUIPlayerInfo";
-    static constexpr std::string_view UpdateUIPlayerInfoByLocalData = "UpdateUIPlayerInfoByLocalData";
-    static constexpr std::string_view OpenMask = "OpenMask";
-    static constexpr std::string_view ChargeSuccess = "ChargeSuccess";
-    static constexpr std::string_view OnStartGame = "OnStartGame";
+    static constexpr char FlyingCoinStart[] = "LobbyUI_FlyingCoinStart";
+    static constexpr char FlyingCoinFinish[] = "LobbyUI_FlyingCoinFinish";
+    static constexpr char LevelUpUIFinish[] = "LobbyUI_LevelUpUIFinish";
+    static constexpr char WheelStart[] = "LobbyUI_WheelStart";
+    static constexpr char WheelFinish[] = "LobbyUI_WheelFinish";
+    static constexpr char UpdateUIPlayerInfo[] = "UpdateUIPlayerInfo";
+    static constexpr char UpdateUIPlayerInfoByLocalData[] = "UpdateUIPlayerInfoByLocalData";
+    static constexpr char OpenMask[] = "OpenMask";
+    static constexpr char ChargeSuccess[] = "ChargeSuccess";
+    static constexpr char OnStartGame[] = "OnStartGame";
   };
 
   /// Mailbox, friends and gifts.
   struct UIInbox {
-    static constexpr std::string_view OnItemCollect = "UIInbox_OnItemCollect";
-    static constexpr std::string_view OnGiftPanelOpen = "GiftPanelOpen";
-    static constexpr std::string_view SendGiftInfo = "SendGiftInfo";
-    static constexpr std::string_view OnSearchIDPanelOpen = "OnSearchIDPanelOpen";
-    static constexpr std::string_view OnGiftSendSuccess = "OnGiftSendSuccess";
+    static constexpr char OnItemCollect[] = "UIInbox_OnItemCollect";
+    static constexpr char OnGiftPanelOpen[] = "GiftPanelOpen";
+    static constexpr char SendGiftInfo[] = "SendGiftInfo";
+    static constexpr char OnSearchIDPanelOpen[] = "OnSearchIDPanelOpen";
+    static constexpr char OnGiftSendSuccess[] = "OnGiftSendSuccess";
   };
 
   /// Rankings.
   struct UIRankObject {
     /// Note the trailing blank: it is part of the ID.
-    static constexpr std::string_view OpenLobbyRankPanel = "OpenLobbyRankPanel ";
+    static constexpr char OpenLobbyRankPanel[] = "OpenLobbyRankPanel ";
   };
 
   /// Scene changes.
   struct SceneControl {
-    static constexpr std::string_view ChangeScene = "ChangeScene";
-    static constexpr std::string_view LoadAdditive = "LoadAdditive";
+    static constexpr char ChangeScene[] = "ChangeScene";
+    static constexpr char LoadAdditive[] = "LoadAdditive";
   };
 
   /// Content-package checks and downloads.
   struct AssetsControl {
-    static constexpr std::string_view CheckAssetSize = "CheckAssetSize";
-    static constexpr std::string_view AddDownloadKey = "AddDownloadKey";
+    static constexpr char CheckAssetSize[] = "CheckAssetSize";
+    static constexpr char AddDownloadKey[] = "AddDownloadKey";
   };
 
   /// The slot game manager.
   struct SlotGameManager {
-    static constexpr std::string_view ClickSpin = "ClickSpin";
-    static constexpr std::string_view StopSpin = "StopSpin";
-    static constexpr std::string_view FreeGameFinish = "FreeGameFinish";
-    static constexpr std::string_view BonusGameFinish = "BonusGameFinish";
-    static constexpr std::string_view UpdateTotalWin = "UpdateTotalWin";
-    static constexpr std::string_view UpdateTotalWinForFG = "UpdateTotalWinForFG";
-    static constexpr std::string_view UpdateTotalWinForBG = "UpdateTotalWinForBG";
-    static constexpr std::string_view UpdaetJpInfo = "UpdaetJpInfo";
-    static constexpr std::string_view ResetTotalWinForFG = "ResetTotalWinForFG";
-    static constexpr std::string_view ResetTotalWinForBG = "ResetTotalWinForBG";
-    static constexpr std::string_view SetDemoFreeGame = "SetDemoFreeGame";
-    static constexpr std::string_view SetSlotConfig = "SetSlotConfig";
-    static constexpr std::string_view SetMainGameWheels = "SetMainGameWheels";
-    static constexpr std::string_view SetDemoWhells = "SetDemoWhells";
-    static constexpr std::string_view UpdateTopUI = "UpdateTopUI";
+    static constexpr char ClickSpin[] = "ClickSpin";
+    static constexpr char StopSpin[] = "StopSpin";
+    static constexpr char FreeGameFinish[] = "FreeGameFinish";
+    static constexpr char BonusGameFinish[] = "BonusGameFinish";
+    static constexpr char UpdateTotalWin[] = "UpdateTotalWin";
+    static constexpr char UpdateTotalWinForFG[] = "UpdateTotalWinForFG";
+    static constexpr char UpdateTotalWinForBG[] = "UpdateTotalWinForBG";
+    static constexpr char UpdaetJpInfo[] = "UpdaetJpInfo";
+    static constexpr char ResetTotalWinForFG[] = "ResetTotalWinForFG";
+    static constexpr char ResetTotalWinForBG[] = "ResetTotalWinForBG";
+    static constexpr char SetDemoFreeGame[] = "SetDemoFreeGame";
+    static constexpr char SetSlotConfig[] = "SetSlotConfig";
+    static constexpr char SetMainGameWheels[] = "SetMainGameWheels";
+    static constexpr char SetDemoWhells[] = "SetDemoWhells";
+    static constexpr char UpdateTopUI[] = "UpdateTopUI";
   };
 
   /// The slot interface.
   struct SlotGameUI {
-    static constexpr std::string_view AleardyCanSpin = "AleardyCanSpin";
-    static constexpr std::string_view CollectCoin = "CollectCoin";
-    static constexpr std::string_view CollectMoveUIUpper = "CollectUIMoveToUpper";
-    static constexpr std::string_view CollectMoveUIDown = "CollectUIMoveToDown";
-    static constexpr std::string_view SetAutoNumber = "SetAutoNumber";
-    static constexpr std::string_view SetGameLevel = "SetGameLevel";
-    static constexpr std::string_view ShowAwardIcon = "ShowAwardIcon";
-    static constexpr std::string_view UpdateJpScore = "UpdateJpScore";
-    static constexpr std::string_view UpdateTotalWinUI = "UpdateTotalWinUI";
-    static constexpr std::string_view SetTopUIState = "SetTopUIState";
+    static constexpr char AleardyCanSpin[] = "AleardyCanSpin";
+    static constexpr char CollectCoin[] = "CollectCoin";
+    static constexpr char CollectMoveUIUpper[] = "CollectUIMoveToUpper";
+    static constexpr char CollectMoveUIDown[] = "CollectUIMoveToDown";
+    static constexpr char SetAutoNumber[] = "SetAutoNumber";
+    static constexpr char SetGameLevel[] = "SetGameLevel";
+    static constexpr char ShowAwardIcon[] = "ShowAwardIcon";
+    static constexpr char UpdateJpScore[] = "UpdateJpScore";
+    static constexpr char UpdateTotalWinUI[] = "UpdateTotalWinUI";
+    static constexpr char SetTopUIState[] = "SetTopUIState";
   };
 
   /// Free and bonus games.
   struct SlotGameFreeGame {
-    static constexpr std::string_view AutoFreeSpin = "AutoFreeSpin";
-    static constexpr std::string_view AutoBonusSpin = "AutoBonusSpin";
-    static constexpr std::string_view FinalHighPayFinish = "FinalHighPayFinish";
-    static constexpr std::string_view BounsGameOver = "BounsGameOver";
-    static constexpr std::string_view BounsGameUpStair = "BounsGameUpStair";
-    static constexpr std::string_view BounsGameGetMoney = "BounsGameGetMoney";
-    static constexpr std::string_view BounsGameGetAllBonus = "BounsGameGetAllBonus";
-    static constexpr std::string_view ReCallFreeSpin = "ReCallFreeSpin";
-    static constexpr std::string_view SetFreeGameWheels = "SetFreeGameWheels";
+    static constexpr char AutoFreeSpin[] = "AutoFreeSpin";
+    static constexpr char AutoBonusSpin[] = "AutoBonusSpin";
+    static constexpr char FinalHighPayFinish[] = "FinalHighPayFinish";
+    static constexpr char BounsGameOver[] = "BounsGameOver";
+    static constexpr char BounsGameUpStair[] = "BounsGameUpStair";
+    static constexpr char BounsGameGetMoney[] = "BounsGameGetMoney";
+    static constexpr char BounsGameGetAllBonus[] = "BounsGameGetAllBonus";
+    static constexpr char ReCallFreeSpin[] = "ReCallFreeSpin";
+    static constexpr char SetFreeGameWheels[] = "SetFreeGameWheels";
   };
 
   /// The reels.
   struct SlotReelController {
-    static constexpr std::string_view ResetReel = "ResetReel";
-    static constexpr std::string_view DisableLittleIcon = "DisableLittleIcon";
-    static constexpr std::string_view CollectData = "CollectData";
-    static constexpr std::string_view SetSpinType = "SetSpinType";
-    static constexpr std::string_view ShowResult = "ShowResult";
-    static constexpr std::string_view ShowMultiWild = "ShowMultiWild";
-    static constexpr std::string_view ZeusLightning = "ZeusLightning";
-    static constexpr std::string_view OnPinning = "OnPinning";
-    static constexpr std::string_view SetPiningList = "SetPiningList";
+    static constexpr char ResetReel[] = "ResetReel";
+    static constexpr char DisableLittleIcon[] = "DisableLittleIcon";
+    static constexpr char CollectData[] = "CollectData";
+    static constexpr char SetSpinType[] = "SetSpinType";
+    static constexpr char ShowResult[] = "ShowResult";
+    static constexpr char ShowMultiWild[] = "ShowMultiWild";
+    static constexpr char ZeusLightning[] = "ZeusLightning";
+    static constexpr char OnPinning[] = "OnPinning";
+    static constexpr char SetPiningList[] = "SetPiningList";
   };
 
   /// Sound cues.
   struct SlotGameSoundID {
-    static constexpr std::string_view Slot001_012 = "slot001_012";
-    static constexpr std::string_view Slot001_014 = "slot001_014";
-    static constexpr std::string_view Slot001_015 = "slot001_015";
-    static constexpr std::string_view Slot001_016 = "slot001_016";
-    static constexpr std::string_view Slot001_017 = "slot001_017";
-    static constexpr std::string_view Slot001_018 = "slot001_018";
-    static constexpr std::string_view Slot001_045 = "slot001_045";
-    static constexpr std::string_view Slot001_046 = "slot001_046";
-    static constexpr std::string_view Slot002_005 = "slot002_005";
-    static constexpr std::string_view Slot009_001 = "slot009_001";
-    static constexpr std::string_view Slot009_007 = "slot009_007";
-    static constexpr std::string_view Slot009_009 = "slot009_009";
-    static constexpr std::string_view CollectSFX = "CollectSFX";
-    static constexpr std::string_view AwardSFX = "AwardSFX";
-    static constexpr std::string_view AwardLineSFX = "AwardLineSFX";
-    static constexpr std::string_view NormalGameWin = "NormalGameWin";
-    static constexpr std::string_view AnyGameWin = "AnyGameWin";
-    static constexpr std::string_view BonusGameWin = "BonusGameWin";
-    static constexpr std::string_view FreeGameWin = "FreeGameWin";
-    static constexpr std::string_view JacketPotWin = "JacketPotWin";
-    static constexpr std::string_view ScatterWin = "ScatterWin";
+    static constexpr char Slot001_012[] = "slot001_012";
+    static constexpr char Slot001_014[] = "slot001_014";
+    static constexpr char Slot001_015[] = "slot001_015";
+    static constexpr char Slot001_016[] = "slot001_016";
+    static constexpr char Slot001_017[] = "slot001_017";
+    static constexpr char Slot001_018[] = "slot001_018";
+    static constexpr char Slot001_045[] = "slot001_045";
+    static constexpr char Slot001_046[] = "slot001_046";
+    static constexpr char Slot002_005[] = "slot002_005";
+    static constexpr char Slot009_001[] = "slot009_001";
+    static constexpr char Slot009_007[] = "slot009_007";
+    static constexpr char Slot009_009[] = "slot009_009";
+    static constexpr char CollectSFX[] = "CollectSFX";
+    static constexpr char AwardSFX[] = "AwardSFX";
+    static constexpr char AwardLineSFX[] = "AwardLineSFX";
+    static constexpr char NormalGameWin[] = "NormalGameWin";
+    static constexpr char AnyGameWin[] = "AnyGameWin";
+    static constexpr char BonusGameWin[] = "BonusGameWin";
+    static constexpr char FreeGameWin[] = "FreeGameWin";
+    static constexpr char JacketPotWin[] = "JacketPotWin";
+    static constexpr char ScatterWin[] = "ScatterWin";
   };
 
   /// Localisation and message boxes.
   struct Language {
-    static constexpr std::string_view ChangeLanguage = "ChangeLanguage";
-    static constexpr std::string_view TriggerToSetLanguageLogo = "TriggerToSetLanguageLogo";
-    static constexpr std::string_view ShowMsg = "ShowMsg";
-    static constexpr std::string_view SetLanguageLogo = "SetLanguageLogo";
-    static constexpr std::string_view BuildLobbyLanguage = "BuildLobbyLanguage";
+    static constexpr char ChangeLanguage[] = "ChangeLanguage";
+    static constexpr char TriggerToSetLanguageLogo[] = "TriggerToSetLanguageLogo";
+    static constexpr char ShowMsg[] = "ShowMsg";
+    static constexpr char SetLanguageLogo[] = "SetLanguageLogo";
+    static constexpr char BuildLobbyLanguage[] = "BuildLobbyLanguage";
   };
 
   /// One slot theme's events.
   struct SlotJTW {
-    static constexpr std::string_view FGLineGroupResetPosition = "JTWFGLineGroupResetPosition";
-    static constexpr std::string_view FGHitGameEnd = "JTWFGHitGameOver";
-    static constexpr std::string_view GukoExtend = "JTWGukoExtend";
-    static constexpr std::string_view GukoShorten = "JTWGukoShorten";
-    static constexpr std::string_view RefreshLine = "JTWFreeGameProcessLayout_Trigger";
+    static constexpr char FGLineGroupResetPosition[] = "JTWFGLineGroupResetPosition";
+    static constexpr char FGHitGameEnd[] = "JTWFGHitGameOver";
+    static constexpr char GukoExtend[] = "JTWGukoExtend";
+    static constexpr char GukoShorten[] = "JTWGukoShorten";
+    static constexpr char RefreshLine[] = "JTWFreeGameProcessLayout_Trigger";
   };
 
   /// Keys of the typed message bus used by the symbol slideshow.
   struct SlideshowDisplay {
-    static constexpr std::string_view DisPlay = "SlideshowDisplay";
-    static constexpr std::string_view OnSelectLevel = "SD_SelectLevel";
+    static constexpr char DisPlay[] = "SlideshowDisplay";
+    static constexpr char OnSelectLevel[] = "SD_SelectLevel";
   };
 
   /// Key of the typed message bus: the lobby profile panel's redraw.
   struct UILobbyMain {
-    static constexpr std::string_view UpdateMainUI = "UILM_UpdateUI";
+    static constexpr char UpdateMainUI[] = "UILM_UpdateUI";
   };
 
   /// The badge tree.
   struct HintDot {
-    static constexpr std::string_view UpdateHintDot = "UpdateHintDot";
+    static constexpr char UpdateHintDot[] = "UpdateHintDot";
   };
 
   /// The lobby marquee.
   struct UIScrollMsg {
-    static constexpr std::string_view AddMessage = "UISM_AddMessage";
+    static constexpr char AddMessage[] = "UISM_AddMessage";
   };
 
   /// Every ID above, for the scene-load check.

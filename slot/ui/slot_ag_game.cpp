@@ -317,8 +317,9 @@ void SlotAGGame::Start() {
   auto bind = [this](std::string_view id, auto&& fn) {
     bindings_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bound(this, std::forward<decltype(fn)>(fn)), {}));
   };
-  bind(slot_events::kAutoFreeSpin, [this](const std::string&, const engine::Boxed&) { AutoFreeSpin(); });
-  bind(slot_events::kFinalHighPayFinish,
+  bind(TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin,
+       [this](const std::string&, const engine::Boxed&) { AutoFreeSpin(); });
+  bind(TriggerIDCollection::SlotGameFreeGame::FinalHighPayFinish,
        [this](const std::string&, const engine::Boxed&) { engine::Destroy(&gameObject()); });
   StartCoroutine([](SlotAGGame* self) -> engine::Routine {
     co_await engine::WaitForSeconds{0.1f};

@@ -131,16 +131,22 @@ void SlotGameUI::Awake() {
   auto bind = [this](std::string_view id, auto&& fn) {
     bindings_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bound(this, std::forward<decltype(fn)>(fn)), {}));
   };
-  bind(slot_events::kUpdateTotalWinUI, [this](const std::string& s, const engine::Boxed& o) { UpdateTotalWin(s, o); });
-  bind(slot_events::kAleardyCanSpin, [this](const std::string&, const engine::Boxed&) { AleardyCanSpin(); });
-  bind(slot_events::kSetAutoNumber, [this](const std::string&, const engine::Boxed&) { SetAutoNumber(); });
-  bind(slot_events::kCollectCoin, [this](const std::string&, const engine::Boxed&) { CollectCoin(); });
-  bind(slot_events::kCollectUIMoveToUpper,
+  bind(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI,
+       [this](const std::string& s, const engine::Boxed& o) { UpdateTotalWin(s, o); });
+  bind(TriggerIDCollection::SlotGameUI::AleardyCanSpin,
+       [this](const std::string&, const engine::Boxed&) { AleardyCanSpin(); });
+  bind(TriggerIDCollection::SlotGameUI::SetAutoNumber,
+       [this](const std::string&, const engine::Boxed&) { SetAutoNumber(); });
+  bind(TriggerIDCollection::SlotGameUI::CollectCoin,
+       [this](const std::string&, const engine::Boxed&) { CollectCoin(); });
+  bind(TriggerIDCollection::SlotGameUI::CollectMoveUIUpper,
        [this](const std::string&, const engine::Boxed&) { MoveWinMoney(_upperLayerRoot.Get()); });
-  bind(slot_events::kCollectUIMoveToDown,
+  bind(TriggerIDCollection::SlotGameUI::CollectMoveUIDown,
        [this](const std::string&, const engine::Boxed&) { MoveWinMoney(_normalLayerRoot.Get()); });
-  bind(slot_events::kSetTopUIState, [this](const std::string& s, const engine::Boxed&) { SetTopUIState(s); });
-  bind(slot_events::kUpdateUIPlayerInfo, [this](const std::string&, const engine::Boxed&) { OnBalanceChanged(); });
+  bind(TriggerIDCollection::SlotGameUI::SetTopUIState,
+       [this](const std::string& s, const engine::Boxed&) { SetTopUIState(s); });
+  bind(TriggerIDCollection::LobbyUI::UpdateUIPlayerInfo,
+       [this](const std::string&, const engine::Boxed&) { OnBalanceChanged(); });
 }
 
 void SlotGameUI::Start() {

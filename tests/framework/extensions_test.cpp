@@ -129,7 +129,7 @@ TEST(TriggerIDCollectionTest, ValuesThatDifferFromTheirNames) {
       {TriggerIDCollection::UIScrollMsg::AddMessage, "UISM_AddMessage"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.value, c.expected);
-  EXPECT_EQ(TriggerIDCollection::UIRankObject::OpenLobbyRankPanel.size(), 19u);
+  EXPECT_EQ(std::string_view(TriggerIDCollection::UIRankObject::OpenLobbyRankPanel).size(), 19u);
 }
 
 TEST(TriggerIDCollectionTest, TreasureSoundCues) {

@@ -66,9 +66,9 @@ void BaseFreeGameLayoutObject::Start() {
                                [this, method](const std::string& s, const engine::Boxed& o) { (this->*method)(s, o); }),
         {}));
   };
-  bind(slot_events::kAutoFreeSpin, &BaseFreeGameLayoutObject::AutoFreeSpin);
-  bind(slot_events::kOnPinning, &BaseFreeGameLayoutObject::OnPinning);
-  bind(slot_events::kShowResult, &BaseFreeGameLayoutObject::ShowResult);
+  bind(TriggerIDCollection::SlotGameFreeGame::AutoFreeSpin, &BaseFreeGameLayoutObject::AutoFreeSpin);
+  bind(TriggerIDCollection::SlotReelController::OnPinning, &BaseFreeGameLayoutObject::OnPinning);
+  bind(TriggerIDCollection::SlotReelController::ShowResult, &BaseFreeGameLayoutObject::ShowResult);
 }
 
 void BaseFreeGameLayoutObject::OnProcessDestroy() { bindings_.clear(); }

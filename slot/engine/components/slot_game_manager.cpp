@@ -166,35 +166,37 @@ void SlotGameManager::BindEvents() {
   auto bind = [this](std::string_view id, auto&& fn) {
     bindings_.push_back(TriggerManager::Connect(id, TriggerCallBack::Bound(this, std::forward<decltype(fn)>(fn)), {}));
   };
-  bind(slot_events::kClickSpin, [this](const std::string& s, const engine::Boxed& o) { ClickSpin(s, o); });
-  bind(slot_events::kStopSpin, [this](const std::string& s, const engine::Boxed& o) { StopSpin(s, o); });
-  bind(slot_events::kFreeGameFinish,
+  bind(TriggerIDCollection::SlotGameManager::ClickSpin,
+       [this](const std::string& s, const engine::Boxed& o) { ClickSpin(s, o); });
+  bind(TriggerIDCollection::SlotGameManager::StopSpin,
+       [this](const std::string& s, const engine::Boxed& o) { StopSpin(s, o); });
+  bind(TriggerIDCollection::SlotGameManager::FreeGameFinish,
        [this](const std::string&, const engine::Boxed&) { StartSettlement(TotalWinForFG); });
-  bind(slot_events::kBonusGameFinish,
+  bind(TriggerIDCollection::SlotGameManager::BonusGameFinish,
        [this](const std::string&, const engine::Boxed&) { StartSettlement(TotalWinForBG); });
-  bind(slot_events::kUpdateTotalWin, [this](const std::string& s, const engine::Boxed&) {
+  bind(TriggerIDCollection::SlotGameManager::UpdateTotalWin, [this](const std::string& s, const engine::Boxed&) {
     engine::Decimal v;
     if (ParseDecimal(s, v) && v > engine::Decimal()) TotalWin += v;
   });
-  bind(slot_events::kUpdateTotalWinForFG, [this](const std::string& s, const engine::Boxed&) {
+  bind(TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, [this](const std::string& s, const engine::Boxed&) {
     engine::Decimal v;
     if (ParseDecimal(s, v) && v > engine::Decimal()) TotalWinForFG += v;
     engine::log::Info("TotalWinForFG  : {} ", TotalWinForFG.ToString());
   });
-  bind(slot_events::kUpdateTotalWinForBG, [this](const std::string& s, const engine::Boxed&) {
+  bind(TriggerIDCollection::SlotGameManager::UpdateTotalWinForBG, [this](const std::string& s, const engine::Boxed&) {
     engine::Decimal v;
     if (ParseDecimal(s, v)) TotalWinForBG += v;
   });
-  bind(slot_events::kResetTotalWinForFG,
+  bind(TriggerIDCollection::SlotGameManager::ResetTotalWinForFG,
        [this](const std::string&, const engine::Boxed&) { TotalWinForFG = engine::Decimal(); });
-  bind(slot_events::kResetTotalWinForBG,
+  bind(TriggerIDCollection::SlotGameManager::ResetTotalWinForBG,
        [this](const std::string&, const engine::Boxed&) { TotalWinForBG = engine::Decimal(); });
-  bind(slot_events::kSetSlotConfig, [this](const std::string&, const engine::Boxed&) {
+  bind(TriggerIDCollection::SlotGameManager::SetSlotConfig, [this](const std::string&, const engine::Boxed&) {
     // Back on the machine's own configuration after a feature that switched it, with its levels.
     if (config_) SlotUtility::SetCurrentSlotConfig(config_);
     BetLadder::SetBetLevelMapping(SlotUtility::CurrentBetConfig(), PlayerAccountData::CurrentCurrency());
   });
-  bind(slot_events::kSetMainGameWheels, [this](const std::string&, const engine::Boxed& o) {
+  bind(TriggerIDCollection::SlotGameManager::SetMainGameWheels, [this](const std::string&, const engine::Boxed& o) {
     const WhellsData* panel = o.As<WhellsData>();
     if (!panel) {
       engine::log::Warning("SetMainGameWheels without a panel; the reels stay");
@@ -206,14 +208,16 @@ void SlotGameManager::BindEvents() {
       reels->ResetWheelsToFinalWhell();
     }
   });
-  bind(slot_events::kShowResult, [this](const std::string& s, const engine::Boxed& o) { ShowResult(s, o); });
-  bind(slot_events::kSetDemoFreeGame, [this](const std::string& s, const engine::Boxed&) {
+  bind(TriggerIDCollection::SlotReelController::ShowResult,
+       [this](const std::string& s, const engine::Boxed& o) { ShowResult(s, o); });
+  bind(TriggerIDCollection::SlotGameManager::SetDemoFreeGame, [this](const std::string& s, const engine::Boxed&) {
     demo.SetDemoFreeGame(s, SlotUtility::CurrentMachine(), Online());
   });
-  bind(slot_events::kSetDemoWhells, [this](const std::string& s, const engine::Boxed&) {
+  bind(TriggerIDCollection::SlotGameManager::SetDemoWhells, [this](const std::string& s, const engine::Boxed&) {
     demo.SetDemoWhells(s.empty() ? demoWhellsNumber : s, SlotUtility::CurrentMachine(), Online());
   });
-  bind(slot_events::kUpdateTopUI, [this](const std::string& s, const engine::Boxed& o) { OnTopUI(s, o); });
+  bind(TriggerIDCollection::SlotGameManager::UpdateTopUI,
+       [this](const std::string& s, const engine::Boxed& o) { OnTopUI(s, o); });
 }
 
 bool SlotGameManager::Online() const {

@@ -99,8 +99,9 @@ void EgyptFreeGameProcessLayout::ShowResult(const std::string&, const engine::Bo
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
                             engine::Boxed(whellsData));
   const float wait = lineShow + 1 + reels.ShowGoldCollect();
-  themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(), slot_events::kUpdateTotalWinForFG, true, WinNumber,
-                            TotalWin, isAuto, autoDelayTime);
+  themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(),
+                            TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, true, WinNumber, TotalWin,
+                            isAuto, autoDelayTime);
 }
 
 void EgyptFreeGameProcessLayout::SettleMent() {

@@ -109,8 +109,8 @@ void PiratesFreeGameProcessLayout::ShowResult(const std::string&, const engine::
   themes::ReelsOf(reelControl.Get()).ShowAwardEffect();
   TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::ShowAwardIcon, TriggerType::Trigger, "",
                             engine::Boxed(whellsData));
-  themes::ReportFreeSpinWin(*this, 2 / themes::TimeScale(), slot_events::kUpdateTotalWin, true, WinNumber, TotalWin,
-                            isAuto, autoDelayTime);
+  themes::ReportFreeSpinWin(*this, 2 / themes::TimeScale(), TriggerIDCollection::SlotGameManager::UpdateTotalWin, true,
+                            WinNumber, TotalWin, isAuto, autoDelayTime);
 }
 
 void PiratesFreeGameProcessLayout::SettleMent() {

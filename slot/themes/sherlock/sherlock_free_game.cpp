@@ -106,8 +106,8 @@ void SherlockFreeGameProcessLayout::ShowResult(const std::string&, const engine:
                             engine::Boxed(whellsData));
   // The spin's win reaches the round total only; the feature's total goes to the session once,
   // at the end.
-  themes::ReportFreeSpinWin(*this, 2 / themes::TimeScale(), slot_events::kUpdateTotalWin, false, WinNumber, TotalWin,
-                            isAuto, autoDelayTime);
+  themes::ReportFreeSpinWin(*this, 2 / themes::TimeScale(), TriggerIDCollection::SlotGameManager::UpdateTotalWin, false,
+                            WinNumber, TotalWin, isAuto, autoDelayTime);
 }
 
 void SherlockFreeGameProcessLayout::SettleMent() {

@@ -195,8 +195,8 @@ void TigerLionScatterGameProcessLayout::ShowResult(const std::string&, const eng
     Rounds() += 1;  // a round is won when its outcome is shown
     IsFreeGameWin = false;
   }
-  themes::ReportFreeSpinWin(*this, 1 / themes::TimeScale(), slot_events::kUpdateTotalWinForFG, true, winNumber,
-                            totalWin, isAuto, autoDelayTime);
+  themes::ReportFreeSpinWin(*this, 1 / themes::TimeScale(), TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG,
+                            true, winNumber, totalWin, isAuto, autoDelayTime);
 }
 
 void TigerLionScatterGameProcessLayout::GameFinish() {

@@ -157,8 +157,9 @@ void ZeusFreeGameProcessLayout::ShowResult(const std::string&, const engine::Box
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   const float lineShow = reels.ShowLineEffect();
   const float wait = lineShow + 1 + reels.ShowGoldCollect();
-  themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(), slot_events::kUpdateTotalWinForFG, true, WinNumber,
-                            TotalWin, isAuto, autoDelayTime);
+  themes::ReportFreeSpinWin(*this, wait / themes::TimeScale(),
+                            TriggerIDCollection::SlotGameManager::UpdateTotalWinForFG, true, WinNumber, TotalWin,
+                            isAuto, autoDelayTime);
 }
 
 void ZeusFreeGameProcessLayout::SettleMent() {
