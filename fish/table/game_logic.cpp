@@ -431,6 +431,15 @@ void GameLogic::RequestFire(const std::string& s, const engine::Boxed& o) {
   closed_logged_ = false;
   socket->Bet(fish::ToJson(*request));
   AdjustEventManager::ReportFishShot();
+  // A shot's bullet leaves only on the server's answer. More shots without one than a seat may
+  // have bullets in the sea is a server gone silent: the player sees the cannon do nothing.
+  if (++shots_unanswered_ > PlayerSeat::kMaxBullets && !silence_logged_) {
+    silence_logged_ = true;
+    engine::log::Warning(
+        "[FishTable] the fish server has answered none of the last {} shots of seat {}: they take no credit and "
+        "fire no bullet until it answers",
+        shots_unanswered_, request->SeatID);
+  }
 }
 
 void GameLogic::RequestFreeFire(const std::string& s, const engine::Boxed& o) {
@@ -460,6 +469,11 @@ void GameLogic::_3Bet(const std::string& s, const engine::Boxed& o) {
     // Nobody sits there at this client's table: the shot has no cannon to leave from.
     engine::log::Info("[FishTable] \"3Bet\" answer for the empty seat {} dropped", answer->SeatID);
     return;
+  }
+  if (seat->IsLocal) {
+    if (silence_logged_) engine::log::Info("[FishTable] the fish server answers the shots again");
+    shots_unanswered_ = 0;
+    silence_logged_ = false;
   }
   seat->updateCreditByFire(*answer);
   seat->SpawnBullet(*answer, false);
