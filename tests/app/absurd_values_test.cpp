@@ -244,6 +244,7 @@ TEST_F(AbsurdValuesTest, TheFishConnectionReadsOnPastEachAbsurdLoginAnswer) {
     const char* name;
     std::string answer;
     bool login;  // it answers a hall's login (else it comes unasked, in the room lobby)
+    size_t complaints = 1;
   };
   const std::vector<Case> cases = {
       {"not a number, bare", Login("NaN"), false},  // not JSON at all
@@ -253,7 +254,8 @@ TEST_F(AbsurdValuesTest, TheFishConnectionReadsOnPastEachAbsurdLoginAnswer) {
       {"1e400", Login("1e400"), true},
       {"2^63", Login("9223372036854775808"), true},
       {"1 MB seat", Login("1000", "\"" + kMegabyte + "\""), true},
-      {"100,000 bets", Login("1000", "\"1\"", longList), true},
+      // A long bet form is read as any other: the login takes the table, with no complaint.
+      {"100,000 bets", Login("1000", "\"1\"", longList), true, 0},
   };
   fish_->silentCommands = {"5Login"};
   for (const Case& c : cases) {
@@ -268,7 +270,7 @@ TEST_F(AbsurdValuesTest, TheFishConnectionReadsOnPastEachAbsurdLoginAnswer) {
     fish_->Push(c.answer);
     RunFor(3);
     const std::vector<std::string> complaints = ComplaintsSince(from);
-    EXPECT_EQ(complaints.size(), 1u) << Joined(complaints);
+    EXPECT_EQ(complaints.size(), c.complaints) << Joined(complaints);
     EXPECT_EQ(fish_->LiveCount(), 1) << "the fish connection goes on";
     EXPECT_DOUBLE_EQ(PlayerData::Instance()->Credit, 1000.0) << "the credit keeps its last good value";
     if (FishTableArrival::reached > reached) backToRoomLobby();
