@@ -248,6 +248,8 @@ TEST_F(AbsurdValuesTest, TheFishConnectionReadsOnPastEachAbsurdLoginAnswer) {
   };
   const std::vector<Case> cases = {
       {"not a number, bare", Login("NaN"), false},  // not JSON at all
+      // Not JSON, but it names its command: the waiting login is over and the next pick logs in.
+      {"not a number, bare, to a login", Login("NaN"), true},
       {"not a number", Login("\"NaN\""), true},
       {"negative", Login("-5"), true},
       {"empty", Login("\"\""), true},
