@@ -495,6 +495,7 @@ void GameLogic::_9GetCredit(const std::string& s, const engine::Boxed& o) {
   std::optional<fish::RevGetCredit> answer = RecordOf<fish::RevGetCredit>(s, o, "\"9GetCredit\" answer");
   if (!answer) return;
   if (PlayerSeat* local = getLocalPlayerSeat()) {
+    if (!Network::ShowableCredit(answer->Credit, "9GetCredit", local->Credit())) return;
     local->SetCredit(answer->Credit);
     local->updateCredit();
   }

@@ -21,6 +21,8 @@
 #include "fish/lobby/player_data.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
+#include "fish/table/game_logic.h"
+#include "fish/table/player_seat.h"
 #include "fish/table/table_arrival.h"
 #include "framework/flow/game_states.h"
 #include "lobby/launch_client.h"
@@ -234,6 +236,22 @@ TEST_F(AbsurdValuesTest, TheFishConnectionReadsOnPastEachAbsurdLoginAnswer) {
   click("RoomLobby/Halls/Hall3");
   ASSERT_TRUE(RunUntil([] { return FishTableArrival::reached == 1; }, 20));
   ASSERT_DOUBLE_EQ(PlayerData::Instance()->Credit, 1000.0);
+  {
+    // At the table the credit answers carry the same values: each costs its answer and one line.
+    PlayerSeat* seat = GameLogic::GetInstance() ? GameLogic::GetInstance()->getLocalPlayerSeat() : nullptr;
+    ASSERT_NE(seat, nullptr);
+    for (const char* credit : {"\"NaN\"", "-5", "1e400", "9223372036854775808"}) {
+      SCOPED_TRACE(credit);
+      const double held = seat->Credit();
+      const size_t from = LogSize();
+      fish_->Push(std::string(R"({"CMDType": "9GetCredit", "Data": {"Credit": )") + credit +
+                  R"(, "Currency": "scn"}, "Result": 0})");
+      RunFor(0.5);
+      EXPECT_DOUBLE_EQ(seat->Credit(), held);
+      const std::vector<std::string> complaints = ComplaintsSince(from);
+      EXPECT_EQ(complaints.size(), 1u) << Joined(complaints);
+    }
+  }
   backToRoomLobby();
   if (HasFatalFailure()) return;
 
