@@ -495,7 +495,9 @@ void GameLogic::_9GetCredit(const std::string& s, const engine::Boxed& o) {
   std::optional<fish::RevGetCredit> answer = RecordOf<fish::RevGetCredit>(s, o, "\"9GetCredit\" answer");
   if (!answer) return;
   if (PlayerSeat* local = getLocalPlayerSeat()) {
-    if (!Network::ShowableCredit(answer->Credit, "9GetCredit", local->Credit())) return;
+    // A negative credit sets the seat to 0; one the seat cannot show (not a number, beyond 2^53)
+    // is refused and the seat keeps its credit.
+    if (!(answer->Credit < 0) && !Network::ShowableCredit(answer->Credit, "9GetCredit", local->Credit())) return;
     local->SetCredit(answer->Credit);
     local->updateCredit();
   }
