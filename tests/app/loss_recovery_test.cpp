@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -235,10 +236,10 @@ class QuietFishTest : public launchtest::LaunchClient {
     ASSERT_TRUE(RunUntil([] { return FishTableArrival::reached == 1; }, 20)) << "the hall's click reached a table";
   }
   // The player taps the sea for `seconds`, twice a second, at points across it.
-  void ShootFor(double seconds) {
+  void ShootFor(double seconds, const std::function<bool()>& until = {}) {
     const std::string sea = "Table/ScaleView/Sea";
     ASSERT_TRUE(engine::ui::PointerInput::ScreenPointOf(sea).has_value());
-    for (int i = 0; i < static_cast<int>(seconds * 2); ++i) {
+    for (int i = 0; i < static_cast<int>(seconds * 2) && !(until && until()); ++i) {
       const engine::Vec2 at{static_cast<float>((i % 7) * 60 - 180), 200};
       engine::ui::PointerInput::DownOn(sea, at);
       RunFor(1.0 / 60);
@@ -290,10 +291,11 @@ TEST_F(QuietFishTest, AServerThatStopsAnsweringShotsIsToldOnce) {
   EXPECT_TRUE(log.Contains(line + " 21 shots of seat")) << "told at the first shot past the bullets a seat may have";
   // Answered again, a later silence is told again.
   fish_->silentCommands.clear();
-  ShootFor(2);
-  EXPECT_TRUE(log.Contains("[FishTable] the fish server answers the shots again"));
+  const std::string again = "[FishTable] the fish server answers the shots again";
+  ShootFor(10, [&] { return log.Contains(again); });
+  EXPECT_TRUE(log.Contains(again));
   fish_->silentCommands = {"3Bet"};
-  ShootFor(15);
+  ShootFor(30, [&] { return log.Count(line) == 2; });
   EXPECT_EQ(log.Count(line), 2);
 }
 
