@@ -424,12 +424,12 @@ void ClientSocket::LobbyAliveCheck() {
 
 void ClientSocket::UpdateGameDisconnectTime() {
   if (!_gameHeartbeatConfig || _gameLost) return;
-  // Computed in 64 bits: a large configuration must not wrap round to a deadline in the past.
-  const uint64_t span = static_cast<uint64_t>(_gameHeartbeatConfig->secheartbeat()) *
-                        static_cast<uint64_t>(_gameHeartbeatConfig->timeoutmaxcnt()) * kMillisPerSecond;
-  const int64_t now = Now();
-  const uint64_t room = static_cast<uint64_t>(kNeverMillis - now);
-  _disconnectGameTime = span >= room ? kNeverMillis : now + static_cast<int64_t>(span);
+  // The span is taken in unsigned 32-bit arithmetic, as the servers' configuration is defined:
+  // a product past 2^32 wraps round.
+  const uint32_t span = static_cast<uint32_t>(_gameHeartbeatConfig->secheartbeat()) *
+                        static_cast<uint32_t>(_gameHeartbeatConfig->timeoutmaxcnt()) *
+                        static_cast<uint32_t>(kMillisPerSecond);
+  _disconnectGameTime = Now() + static_cast<int64_t>(span);
   _allowGameCheck = true;
 }
 

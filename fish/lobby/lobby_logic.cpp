@@ -139,6 +139,10 @@ void LobbyLogic::OnPlayerInfo() {
       });
 }
 
+namespace {
+double HeldCredit() { return PlayerData::Instance() ? PlayerData::Instance()->Credit : 0; }
+}  // namespace
+
 void LobbyLogic::ShowBalance(double credit) {
   if (GoldNumber.Get()) GoldNumber->SetText(Money(credit));
 }
@@ -244,7 +248,7 @@ void LobbyLogic::_7Session(const std::string& s, const engine::Boxed&) {
   engine::log::Info(">>> LobbyLogic _7Session");
   auto r = ReadAnswer<fish::SessionResponse>(s, fish::cmd::kSession);
   if (!r) return;
-  ShowBalance(r->Credit);
+  if (Network::ShowableCredit(r->Credit, "7Session", HeldCredit())) ShowBalance(r->Credit);
   const std::string symbol = r->CurrencySymbol.value_or("");
   Network* network = Network::Instance();
   const std::string casino = network != nullptr ? network->CasinoID : std::string();
@@ -277,7 +281,7 @@ void LobbyEntryAnswer(LobbyLogic& lobby, const R& r, std::string& shownSymbol) {
 void LobbyLogic::_8Msession(const std::string& s, const engine::Boxed&) {
   auto r = ReadAnswer<fish::MsessionResponse>(s, fish::cmd::kMsession);
   if (!r) return;
-  ShowBalance(r->Credit);
+  if (Network::ShowableCredit(r->Credit, "8Msession", HeldCredit())) ShowBalance(r->Credit);
   std::string symbol;
   LobbyEntryAnswer(*this, *r, symbol);
   ShowSymbol(symbol);
@@ -286,7 +290,7 @@ void LobbyLogic::_8Msession(const std::string& s, const engine::Boxed&) {
 void LobbyLogic::_9IntoLobby(const std::string& s, const engine::Boxed&) {
   auto r = ReadAnswer<fish::LobbyResponse>(s, fish::cmd::kIntoLobby);
   if (!r) return;
-  ShowBalance(r->Credit);
+  if (Network::ShowableCredit(r->Credit, "9IntoLobby", HeldCredit())) ShowBalance(r->Credit);
   std::string symbol;
   LobbyEntryAnswer(*this, *r, symbol);
   ShowSymbol(symbol);
@@ -295,7 +299,7 @@ void LobbyLogic::_9IntoLobby(const std::string& s, const engine::Boxed&) {
 void LobbyLogic::_9GetCredit(const std::string& s, const engine::Boxed&) {
   auto r = ReadAnswer<fish::RevGetCredit>(s, fish::cmd::kGetCredit);
   if (!r) return;
-  ShowBalance(r->Credit);
+  if (Network::ShowableCredit(r->Credit, "9GetCredit", HeldCredit())) ShowBalance(r->Credit);
   if (GoldSymbol.Get() && PlayerData::Instance()) GoldSymbol->SetText(PlayerData::Instance()->GoldSymbol);
 }
 

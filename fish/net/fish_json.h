@@ -40,10 +40,6 @@ using Nested = std::optional<T>;
 /// A field whose record shape this module does not read yet: kept as JSON, null when unset.
 using RawJson = std::optional<nlohmann::json>;
 
-/// The most entries a list of a record may hold: a longer one (a server's 100,000 bets) makes the
-/// record unreadable, so that it is refused whole instead of being kept and used.
-inline constexpr std::size_t kMaxListEntries = 10'000;
-
 /// Appends `v` in the wire's floating-point form (shortest round trip, always a point or exponent).
 void AppendDouble(std::string& out, double v);
 /// The same for a 32-bit floating-point value (shortest digits that read back as that float).
@@ -173,10 +169,6 @@ class Reader {
     } else if constexpr (IsVector<T>::value) {
       if (!j.is_array()) {
         why_ = "not an array";
-        return false;
-      }
-      if (j.size() > kMaxListEntries) {
-        why_ = "a list of " + std::to_string(j.size()) + " entries (more than " + std::to_string(kMaxListEntries) + ")";
         return false;
       }
       T list;

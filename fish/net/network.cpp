@@ -53,17 +53,17 @@ std::optional<R> ReadAnswer(const std::string& s, std::string_view command) {
   return r;
 }
 
+}  // namespace
+
 // A credit the table can show exactly: finite, not negative, and a whole-coin-safe double (at
 // most 2^53, beyond which a double stands for another number). Anything else is refused with one
 // line and the held credit stays.
-bool ShowableCredit(double credit, std::string_view command, double held) {
+bool Network::ShowableCredit(double credit, const char* command, double held) {
   constexpr double kExactLimit = 9007199254740992.0;  // 2^53
   if (std::isfinite(credit) && credit >= 0 && credit <= kExactLimit) return true;
   engine::log::Warning("[Network] the \"{}\" credit {} is refused; the credit stays {}", command, credit, held);
   return false;
 }
-
-}  // namespace
 
 const char* Network::StateName(NetworkState s) {
   switch (s) {

@@ -40,6 +40,9 @@ class Network : public engine::Component {
   };
   /// The state's member name ("InGameServer").
   static const char* StateName(NetworkState s);
+  /// Whether a server's credit is one the client can show: finite, not negative and at most 2^53.
+  /// Anything else gets one line naming the answer's `command`, and `held` stays shown.
+  static bool ShowableCredit(double credit, const char* command, double held);
 
   /// The game ID of the fish game's address request and its casino ID.
   static constexpr const char* kFishGameId = "1001012010";

@@ -416,6 +416,15 @@ void GameLogic::RequestFire(const std::string& s, const engine::Boxed& o) {
   closed_logged_ = false;
   socket->Bet(fish::ToJson(*request));
   AdjustEventManager::ReportFishShot();
+  // A shot's bullet leaves only on the server's answer. More shots without one than a seat may
+  // have bullets in the sea is a server gone silent: the player sees the cannon do nothing.
+  if (++shots_unanswered_ > PlayerSeat::kMaxBullets && !silence_logged_) {
+    silence_logged_ = true;
+    engine::log::Warning(
+        "[FishTable] the fish server has answered none of the last {} shots of seat {}: they take no credit and "
+        "fire no bullet until it answers",
+        shots_unanswered_, request->SeatID);
+  }
 }
 
 void GameLogic::RequestFreeFire(const std::string& s, const engine::Boxed& o) {
@@ -446,6 +455,11 @@ void GameLogic::_3Bet(const std::string& s, const engine::Boxed& o) {
     engine::log::Info("[FishTable] \"3Bet\" answer for the empty seat {} dropped", answer->SeatID);
     return;
   }
+  if (seat->IsLocal) {
+    if (silence_logged_) engine::log::Info("[FishTable] the fish server answers the shots again");
+    shots_unanswered_ = 0;
+    silence_logged_ = false;
+  }
   seat->updateCreditByFire(*answer);
   seat->SpawnBullet(*answer, false);
 }
@@ -466,6 +480,9 @@ void GameLogic::_9GetCredit(const std::string& s, const engine::Boxed& o) {
   std::optional<fish::RevGetCredit> answer = RecordOf<fish::RevGetCredit>(s, o, "\"9GetCredit\" answer");
   if (!answer) return;
   if (PlayerSeat* local = getLocalPlayerSeat()) {
+    // A negative credit sets the seat to 0; one the seat cannot show (not a number, beyond 2^53)
+    // is refused and the seat keeps its credit.
+    if (!(answer->Credit < 0) && !Network::ShowableCredit(answer->Credit, "9GetCredit", local->Credit())) return;
     local->SetCredit(answer->Credit);
     local->updateCredit();
   }

@@ -144,4 +144,8 @@ class GameLogic : public engine::Component {
   bool dropped_ = false;
   bool unanswered_logged_ = false;
   bool closed_logged_ = false;
+  // Shots of the local seat sent since the server last answered one, and whether the server's
+  // silence has been told (once until it answers again).
+  std::size_t shots_unanswered_ = 0;
+  bool silence_logged_ = false;
 };

@@ -21,6 +21,8 @@
 #include "fish/lobby/player_data.h"
 #include "fish/net/network.h"
 #include "fish/net/zolv_socket.h"
+#include "fish/table/game_logic.h"
+#include "fish/table/player_seat.h"
 #include "fish/table/table_arrival.h"
 #include "framework/flow/game_states.h"
 #include "lobby/launch_client.h"
@@ -234,6 +236,23 @@ TEST_F(AbsurdValuesTest, TheFishConnectionReadsOnPastEachAbsurdLoginAnswer) {
   click("RoomLobby/Halls/Hall3");
   ASSERT_TRUE(RunUntil([] { return FishTableArrival::reached == 1; }, 20));
   ASSERT_DOUBLE_EQ(PlayerData::Instance()->Credit, 1000.0);
+  {
+    // At the table the credit answers carry the same values: each costs its answer and one line
+    // (a negative one sets the seat to 0, as the table defines).
+    PlayerSeat* seat = GameLogic::GetInstance() ? GameLogic::GetInstance()->getLocalPlayerSeat() : nullptr;
+    ASSERT_NE(seat, nullptr);
+    for (const char* credit : {"\"NaN\"", "1e400", "9223372036854775808"}) {
+      SCOPED_TRACE(credit);
+      const double held = seat->Credit();
+      const size_t from = LogSize();
+      fish_->Push(std::string(R"({"CMDType": "9GetCredit", "Data": {"Credit": )") + credit +
+                  R"(, "Currency": "scn"}, "Result": 0})");
+      RunFor(0.5);
+      EXPECT_DOUBLE_EQ(seat->Credit(), held);
+      const std::vector<std::string> complaints = ComplaintsSince(from);
+      EXPECT_EQ(complaints.size(), 1u) << Joined(complaints);
+    }
+  }
   backToRoomLobby();
   if (HasFatalFailure()) return;
 
@@ -244,16 +263,20 @@ TEST_F(AbsurdValuesTest, TheFishConnectionReadsOnPastEachAbsurdLoginAnswer) {
     const char* name;
     std::string answer;
     bool login;  // it answers a hall's login (else it comes unasked, in the room lobby)
+    size_t complaints = 1;
   };
   const std::vector<Case> cases = {
       {"not a number, bare", Login("NaN"), false},  // not JSON at all
+      // Not JSON, but it names its command: the waiting login is over and the next pick logs in.
+      {"not a number, bare, to a login", Login("NaN"), true},
       {"not a number", Login("\"NaN\""), true},
       {"negative", Login("-5"), true},
       {"empty", Login("\"\""), true},
       {"1e400", Login("1e400"), true},
       {"2^63", Login("9223372036854775808"), true},
       {"1 MB seat", Login("1000", "\"" + kMegabyte + "\""), true},
-      {"100,000 bets", Login("1000", "\"1\"", longList), true},
+      // A long bet form is read as any other: the login takes the table, with no complaint.
+      {"100,000 bets", Login("1000", "\"1\"", longList), true, 0},
   };
   fish_->silentCommands = {"5Login"};
   for (const Case& c : cases) {
@@ -268,7 +291,7 @@ TEST_F(AbsurdValuesTest, TheFishConnectionReadsOnPastEachAbsurdLoginAnswer) {
     fish_->Push(c.answer);
     RunFor(3);
     const std::vector<std::string> complaints = ComplaintsSince(from);
-    EXPECT_EQ(complaints.size(), 1u) << Joined(complaints);
+    EXPECT_EQ(complaints.size(), c.complaints) << Joined(complaints);
     EXPECT_EQ(fish_->LiveCount(), 1) << "the fish connection goes on";
     EXPECT_DOUBLE_EQ(PlayerData::Instance()->Credit, 1000.0) << "the credit keeps its last good value";
     if (FishTableArrival::reached > reached) backToRoomLobby();

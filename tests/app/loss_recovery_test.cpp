@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -219,29 +220,83 @@ class QuietFishTest : public launchtest::LaunchClient {
     app.reset();
     fish_.reset();
   }
+  // Boots online, enters the fish game and clicks hall 3 until its table is reached.
+  void SitAtATable() {
+    FishTableArrival::reached = 0;
+    varemo::testserver::Script script = varemo::testserver::Script::Default();
+    auto address = std::make_shared<lbyproto::GameUrlResp>();
+    address->set_gameurl(fish_->Url() + "?gameId=1001012010&fun=true&token=fIsH&wallet_mechanism=seamless");
+    script.replies.push_back(varemo::testserver::ReplyRule{12, 0, {varemo::testserver::ScriptedFrame{12, 0, address}}});
+    BootOnline(script);
+    fish::EnterFishGame();
+    const std::string hall = "RoomLobby/Halls/Hall3";
+    ASSERT_TRUE(RunUntil([&] { return engine::ui::PointerInput::ScreenPointOf(hall).has_value(); }, 20));
+    RunFor(0.5);
+    engine::ui::PointerInput::ClickOn(hall);
+    ASSERT_TRUE(RunUntil([] { return FishTableArrival::reached == 1; }, 20)) << "the hall's click reached a table";
+  }
+  // The player taps the sea for `seconds`, twice a second, at points across it.
+  void ShootFor(double seconds, const std::function<bool()>& until = {}) {
+    const std::string sea = "Table/ScaleView/Sea";
+    ASSERT_TRUE(engine::ui::PointerInput::ScreenPointOf(sea).has_value());
+    for (int i = 0; i < static_cast<int>(seconds * 2) && !(until && until()); ++i) {
+      const engine::Vec2 at{static_cast<float>((i % 7) * 60 - 180), 200};
+      engine::ui::PointerInput::DownOn(sea, at);
+      RunFor(1.0 / 60);
+      engine::ui::PointerInput::UpOn(sea, at);
+      RunFor(0.5 - 1.0 / 60);
+    }
+  }
+  // The "3Bet" requests the fish server has received.
+  size_t Shots() const {
+    size_t n = 0;
+    for (const varemo::fishserver::FishRequest& r : fish_->Received()) n += r.command == "3Bet" ? 1 : 0;
+    return n;
+  }
   std::unique_ptr<varemo::fishserver::FishServer> fish_ = std::make_unique<varemo::fishserver::FishServer>();
 };
 
 TEST_F(QuietFishTest, AMinuteAtAFishTableWritesNoLineMoreThanOnceASecond) {
-  FishTableArrival::reached = 0;
-  varemo::testserver::Script script = varemo::testserver::Script::Default();
-  auto address = std::make_shared<lbyproto::GameUrlResp>();
-  address->set_gameurl(fish_->Url() + "?gameId=1001012010&fun=true&token=fIsH&wallet_mechanism=seamless");
-  script.replies.push_back(varemo::testserver::ReplyRule{12, 0, {varemo::testserver::ScriptedFrame{12, 0, address}}});
-  BootOnline(script);
-  fish::EnterFishGame();
-  const std::string hall = "RoomLobby/Halls/Hall3";
-  ASSERT_TRUE(RunUntil([&] { return engine::ui::PointerInput::ScreenPointOf(hall).has_value(); }, 20));
-  RunFor(0.5);
-  engine::ui::PointerInput::ClickOn(hall);
-  ASSERT_TRUE(RunUntil([] { return FishTableArrival::reached == 1; }, 20)) << "the hall's click reached a table";
+  SitAtATable();
+  if (HasFatalFailure()) return;
   RunFor(1);
   log.Clear();
-  RunFor(60);
+  // The player shoots all the minute long.
+  const size_t before = Shots();
+  ShootFor(60);
+  if (HasFatalFailure()) return;
+  EXPECT_GE(Shots() - before, 60u) << "the taps fired the cannon";
   std::map<std::string, int> counts;
-  for (const engine::log::Line& line : log.Lines()) ++counts[line.text];
+  // The local fish server's own lines ("[FishServer] received ...") are not the client's.
+  for (const engine::log::Line& line : log.Lines())
+    if (!line.text.starts_with("[FishServer]")) ++counts[line.text];
   for (const auto& [text, count] : counts) EXPECT_LE(count, 60) << text;
   EXPECT_EQ(fish_->LiveCount(), 1) << "the table's connection stayed open";
+}
+
+// A fish server that stops answering the shots is told once, however long the player shoots on.
+TEST_F(QuietFishTest, AServerThatStopsAnsweringShotsIsToldOnce) {
+  SitAtATable();
+  if (HasFatalFailure()) return;
+  fish_->silentCommands = {"3Bet"};
+  const std::string line = "[FishTable] the fish server has answered none of the last";
+  const size_t before = Shots();
+  ShootFor(10);
+  if (HasFatalFailure()) return;
+  ASSERT_LE(Shots() - before, 20u);
+  EXPECT_EQ(log.Count(line), 0) << "not before more shots than a seat may have bullets";
+  ShootFor(30);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(log.Count(line), 1) << "told once, however long the player shoots on";
+  EXPECT_TRUE(log.Contains(line + " 21 shots of seat")) << "told at the first shot past the bullets a seat may have";
+  // Answered again, a later silence is told again.
+  fish_->silentCommands.clear();
+  const std::string again = "[FishTable] the fish server answers the shots again";
+  ShootFor(10, [&] { return log.Contains(again); });
+  EXPECT_TRUE(log.Contains(again));
+  fish_->silentCommands = {"3Bet"};
+  ShootFor(30, [&] { return log.Count(line) == 2; });
+  EXPECT_EQ(log.Count(line), 2);
 }
 
 }  // namespace

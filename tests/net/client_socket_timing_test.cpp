@@ -203,21 +203,27 @@ TEST_F(ClientSocketTiming, APingReplyOnTheGameConnectionAlsoMovesTheLobbyDeadlin
   EXPECT_EQ(socket_->LobbyDeadline(), Now() + 32000);
 }
 
-TEST_F(ClientSocketTiming, AHugeConfigurationDoesNotWrapIntoAnImmediateLoss) {
+TEST_F(ClientSocketTiming, TheGameSpanIsTakenInThirtyTwoBitsAndWraps) {
   TestServer& server = StartServer();
   MakeSocket();
   ASSERT_TRUE(OpenLobby());
   ASSERT_TRUE(OpenGame());
   ASSERT_TRUE(Pump([&] { return socket_->GameHeartbeatConfig() != nullptr; }));
-  // 65536 x 65536 seconds is 2^32: in 32-bit arithmetic the span would be 0.
+  // 5,000,000 s x 1 x 1000 ms is 5e9, which wraps to 5e9 - 2^32 = 705,032,704 ms.
   lbyproto::ConnectConfig config;
+  config.set_secheartbeat(5'000'000);
+  config.set_timeoutmaxcnt(1);
+  server.Push(Endpoint::Game, 0, 1, &config);
+  ASSERT_TRUE(Pump([&] { return socket_->GameHeartbeatConfig()->secheartbeat() == 5'000'000; }));
+  EXPECT_EQ(socket_->GameDeadline(), Now() + 705'032'704);
+  // 65536 x 65536 s is 2^32 s: the span wraps to 0 and the game counts as lost at once.
   config.set_secheartbeat(65536);
   config.set_timeoutmaxcnt(65536);
   server.Push(Endpoint::Game, 0, 1, &config);
   ASSERT_TRUE(Pump([&] { return socket_->GameHeartbeatConfig()->secheartbeat() == 65536; }));
-  EXPECT_EQ(socket_->GameDeadline(), Now() + int64_t{65536} * 65536 * 1000);
-  Advance(1);
-  EXPECT_TRUE(popUps_.empty());
+  Advance(0.1);
+  EXPECT_EQ(popUps_.size(), 1u);
+  EXPECT_EQ(logs_.Count("Game斷線"), 1);
 }
 
 TEST_F(ClientSocketTiming, AfterLeaveGameNoGamePopUpEverOpens) {
