@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 bool AfkTargetMap::HasSlot(int32_t slot) const {
   return std::any_of(entries_.begin(), entries_.end(), [slot](const auto& e) { return e.first == slot; });
 }
@@ -69,4 +68,3 @@ std::optional<AfkTargetMap> AfkTargetMap::FromJson(const std::string& text) {
   }
   return map;
 }
-

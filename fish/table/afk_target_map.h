@@ -28,4 +28,3 @@ class AfkTargetMap {
   std::vector<std::pair<int32_t, int32_t>> entries_;
   std::vector<std::size_t> gaps_;  // positions of removed entries, most recent last
 };
-

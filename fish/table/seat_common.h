@@ -15,7 +15,7 @@
 namespace seat_common {
 
 inline void Fire(std::string_view id, TriggerType type = TriggerType::Trigger, const std::string& text = {},
-          const engine::Boxed& o = {}) {
+                 const engine::Boxed& o = {}) {
   TriggerManager::Broadcast(id, type, text, o);
 }
 

@@ -1,6 +1,5 @@
 // The seat's targets: the fish a player clicks or double-clicks, the lock shot's fish, the auto-play
 // targets and the robots' picks, each found by id in the table's fish registry.
-#include "fish/table/player_seat.h"
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -23,6 +22,8 @@
 #include "fish/net/network.h"
 #include "fish/table/game_logic.h"
 #include "fish/table/platform_data.h"
+#include "fish/table/player_seat.h"
+#include "fish/table/seat_common.h"
 #include "framework/account/player_account_data.h"
 #include "framework/assets/asset_types.h"
 #include "framework/assets/assets_manager.h"
@@ -30,10 +31,9 @@
 #include "framework/events/framework_events.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
-#include "fish/table/seat_common.h"
 
-using seat_common::Fire;
 using seat_common::FindRegistered;
+using seat_common::Fire;
 using seat_common::RandomRegistered;
 
 void PlayerSeat::ClickFish(const std::string& uid, engine::Vec3 pos) {

@@ -275,14 +275,15 @@ TEST_F(SlotAGGameOnline, TheChoiceClickedOpensTheBoardThatRollsPinsCollectsAndPa
 
   // The new ingot plays its win, the collector collects with a coin flight, then every value flies.
   bool won = false, flew = false;
-  engine::GameObject* fly = game->flyObjContent.Get();
-  ASSERT_NE(fly, nullptr);
+  // A handle: the flights' root goes with the board when the feature ends.
+  engine::Handle<engine::GameObject> fly = game->flyObjContent;
+  ASSERT_TRUE(fly);
   ASSERT_TRUE(RunUntil(
       [&] {
         if (game && game->allGoldIngotsList.count(0) && game->allGoldIngotsList[0].Animator &&
             game->allGoldIngotsList[0].Animator->GetCurrentAnimatorStateInfo(0).IsName("Win"))
           won = true;
-        if (fly->transform().ChildCount() > 0) flew = true;
+        if (fly && fly->transform().ChildCount() > 0) flew = true;
         return bus->Count("FreeGameFinish") == 1;
       },
       60));
