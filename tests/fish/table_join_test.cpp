@@ -130,8 +130,9 @@ TEST_F(TableJoinTest, OnlineTheFishServerAnswersTheLocalSeatsShotsAndStrikes) {
   };
   ASSERT_TRUE(RunUntil([&] { return bus.Count("3Hit") >= 3; }, 60)) << "no strike was answered";
   TriggerManager::Broadcast("SetAutoFire", TriggerType::UnTrigger);
-  // The bullets in flight strike the fish swimming by.
-  ASSERT_TRUE(RunUntil([&] { return local.BulletMap.empty(); }, 12.5)) << "a bullet struck nothing";
+  // The bullets in flight strike the fish swimming by. A bullet has no lifetime: one whose fish
+  // died flies on until the next fish crosses it, so the wait leaves room for the spawner.
+  ASSERT_TRUE(RunUntil([&] { return local.BulletMap.empty(); }, 60)) << "a bullet struck nothing";
   EXPECT_EQ(sent("3Hit"), bus.Count("3Hit")) << "every strike went to the server and was answered";
   EXPECT_EQ(sent("3Bet"), bus.Count("3Bet"));
   for (const auto& r : fish_->Received()) {
