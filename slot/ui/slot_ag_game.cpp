@@ -1,7 +1,9 @@
 #include "slot/ui/slot_ag_game.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "engine/fields.h"
@@ -34,6 +36,12 @@ const engine::Color kWhite{1, 1, 1, 1};
 const engine::Color kRed{1, 0.2f, 0.2f, 1};
 const engine::Color kGreen{0.2f, 1, 0.3f, 1};
 
+bool SameCurrency(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
 double At(const std::vector<double>& values, size_t i) { return i < values.size() ? values[i] : 0.0; }
 
 template <class T>
@@ -49,7 +57,7 @@ void GradientTop(engine::ui::Text* label, const engine::Color& color) {
 
 }  // namespace
 
-void BoardImageGroup::ReadFields(engine::Fields& fields) {
+void SlotAGGame::ImageGroup::ReadFields(engine::Fields& fields) {
   fields.Read("group", group);
   fields.Read("text", text);
 }
@@ -137,7 +145,7 @@ void SlotAGGame::PrepareReels() {
     if (!reel) continue;
     reel->_imageGroup.clear();
     for (auto& container : reel->_columnObject) {
-      ImageGroup group;
+      ::ImageGroup group;
       if (container) {
         engine::Transform& column = container->transform();
         for (int i = 0; i < column.ChildCount(); ++i) {
@@ -235,30 +243,38 @@ void SlotAGGame::Init(std::shared_ptr<const BetResultData> result, bool isFirst)
   PrepareReels();
   SlotGameManager* session = SlotGameManager::Instance();
   if (session && session->Ladder()) {
-    BetLadder::SetBetLevelMapping(SlotUtility::CurrentBetConfig(),
-                                  Zolv::Varemo::DataStructure::PlayerAccountData::CurrentCurrency());
-    if (session->Ladder()->betMoney == 0 && result->BetMoney != 0) {
-      engine::log::Info("回復的BET數字:{}", result->BetMoney);
-      session->Ladder()->betMoney = result->BetMoney;
-      session->Ladder()->UpdateLevelByBetMoney();
-    }
+    const std::string currency = Zolv::Varemo::DataStructure::PlayerAccountData::CurrentCurrency();
+    const BetConfig* betConfig = SlotUtility::CurrentBetConfig();
+    BetLadder::SetBetLevelMapping(betConfig, currency);
+    // A resume before any bet takes the bet the feature was played with.
+    if (session->Ladder()->betMoney == 0 && betConfig)
+      for (const CurrencyBetData& table : betConfig->currencyBetDatas) {
+        if (!SameCurrency(table.currency, currency)) continue;
+        engine::log::Info("回復的BET數字:{}", result->BetMoney);
+        session->Ladder()->betMoney = result->BetMoney;
+        session->Ladder()->UpdateLevelByBetMoney();
+      }
   }
-  betResultData_ = result;
+  // The board in play is the result's own record from here on: on entry the starting board
+  // replaces its panel (so the entry's spin lands on the board, not on the main game's symbols),
+  // on a resume its logos are the starting values.
+  auto board = std::make_shared<BetResultData>(*result);
+  if (isFirst) board->Panel = board->onSwitchPanel;
+  else board->otherFields = board->agLogos;
+  const std::vector<double>& values = board->otherFields;
+  board->Panel.resize(static_cast<size_t>(Cells()), 0);
   isFirst_ = isFirst;
-  anyGameCount = isFirst ? 3 : result->AGTimes;
-  const std::vector<double>& values = isFirst ? result->otherFields : result->agLogos;
-  panel_ = isFirst && !result->onSwitchPanel.empty() ? result->onSwitchPanel : result->Panel;
-  panel_.resize(static_cast<size_t>(Cells()), 0);
+  anyGameCount = isFirst ? 3 : board->AGTimes;
   const double bet = Bet();
   if (values.size() < static_cast<size_t>(Cells()))
     engine::log::Warning("SlotAGGame: the starting board has fewer values than cells; the rest are empty");
   if (session && session->isTest) {
-    StartFromTestBoard(session->demo.whellsData);
+    StartFromTestBoard(session->demo.whellsData, board->Panel);
   } else {
     for (int32_t i = 0; i < Cells(); ++i) {
       const auto at = static_cast<size_t>(i);
       const double v = At(values, at);
-      int32_t& code = panel_[at];
+      int32_t& code = board->Panel[at];
       engine::ui::Image* picture = At(startImageGroup.group, i);
       engine::ui::Text* label = At(startImageGroup.text, i);
       if (v == SlotUtility::AwardDefaultIndex) {
@@ -270,10 +286,12 @@ void SlotAGGame::Init(std::shared_ptr<const BetResultData> result, bool isFirst)
       Pin(i, picture, label, code == kCollector, CellValue(v, bet), true);
     }
   }
+  panel_ = board->Panel;
+  betResultData_ = std::move(board);
   ShowCount();
 }
 
-void SlotAGGame::StartFromTestBoard(const WhellsData& board) {
+void SlotAGGame::StartFromTestBoard(const WhellsData& board, std::vector<int32_t>& codes) {
   // Test mode counts cells reel by reel (reel x rows + row): the local panel's awarded cells are
   // gold ingots of their award, kept under that count.
   const double bet = Bet();
@@ -284,11 +302,11 @@ void SlotAGGame::StartFromTestBoard(const WhellsData& board) {
     engine::ui::Image* picture = At(startImageGroup.group, i);
     engine::ui::Text* label = At(startImageGroup.text, i);
     if (award <= 0) {
-      panel_[at] = 0;
+      codes[at] = 0;
       ShowCell(picture, label, 0, nullptr);
       continue;
     }
-    panel_[at] = kGold;
+    codes[at] = kGold;
     const int32_t reel = Reels() > 0 ? i % Reels() : 0, row = Reels() > 0 ? i / Reels() : 0;
     Pin(reel * rows + row, picture, label, false, CellValue(award, bet), true);
   }
@@ -415,7 +433,7 @@ void SlotAGGame::RollAll() {
     }(this));
 }
 
-void SlotAGGame::FinalCells(int32_t reel, ImageGroup* landing) {
+void SlotAGGame::FinalCells(int32_t reel, ::ImageGroup* landing) {
   const int32_t rows = landing ? landing->Count() : 0;
   for (int32_t row = 0; row < rows; ++row) {
     engine::ui::Image* picture = landing->_group[static_cast<size_t>(row)].Get();

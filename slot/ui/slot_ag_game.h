@@ -56,18 +56,19 @@ struct GreenTreasuresData {
   int32_t Index = 0;
 };
 
-/// The board's cell pictures and value labels, by cell (row-major, cell = reel + reels x row).
-struct BoardImageGroup {
-  std::vector<engine::Handle<engine::ui::Image>> group;
-  std::vector<engine::Handle<engine::ui::Text>> text;
-  void ReadFields(engine::Fields& fields);
-};
-
 /// The any-game panel ("SlotAGGame", the root of its template).
 class SlotAGGame : public engine::Component {
  public:
+  /// The board's cell pictures and value labels, by cell (row-major, cell = reel + reels x row).
+  /// (The reels' own cell record is ::ImageGroup.)
+  struct ImageGroup {
+    std::vector<engine::Handle<engine::ui::Image>> group;
+    std::vector<engine::Handle<engine::ui::Text>> text;
+    void ReadFields(engine::Fields& fields);
+  };
+
   // ---- template data ----
-  BoardImageGroup startImageGroup;
+  ImageGroup startImageGroup;
   /// The board's own reels, left to right.
   std::vector<engine::Handle<SlotReel>> reelList;
   /// Cell pictures ("atlas/sprite").
@@ -130,7 +131,7 @@ class SlotAGGame : public engine::Component {
   void PlayResult(std::shared_ptr<const BetResultData> result);
   void LocalSpin();
   /// Test mode: the board is the local panel's awards, each one a gold ingot.
-  void StartFromTestBoard(const WhellsData& board);
+  void StartFromTestBoard(const WhellsData& board, std::vector<int32_t>& codes);
   /// Every reel rolls; one spin fewer, the count shown, and in auto play the stop after the delay.
   void RollAll();
   engine::Routine StopRoutine();
@@ -140,7 +141,7 @@ class SlotAGGame : public engine::Component {
   engine::Routine CollectRoutine();
   engine::Routine FinalCollection();
   engine::Routine Fly(engine::GameObject* object, engine::Handle<engine::GameObject> target, float seconds);
-  void FinalCells(int32_t reel, ImageGroup* landing);
+  void FinalCells(int32_t reel, ::ImageGroup* landing);
   void CheckCollectors();
   void ShowSpinResult();
   void Finish();

@@ -1,7 +1,8 @@
-// The any-game (hold-and-collect) board from its shipped template in machine 111's scene: the
-// starting board's pins, the entry result played as the first spin, a collector that lands with
-// the first ingot (left unpinned), the collectors' sums (gold ingots only, in cell order), the final payment of
-// every pinned item once, exactly, and the end of the feature through the flow and the bus.
+// The any-game (hold-and-collect) board from its shipped template: the starting board's pins,
+// the entry result played as the first spin on the starting board (never on the main game's
+// panel), later spins as feature bets, a collector that lands with the first ingot (left
+// unpinned), the collectors' sums (gold ingots only, in cell order), the final payment of every
+// pinned item once, exactly, and the end of the feature through the flow and the bus.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,15 +65,16 @@ TEST(SlotAGGameRules, CellValuesAndTreasureSounds) {
   EXPECT_EQ(TriggerIDCollection::SlotTreasuresSound(12), "") << "the table has twelve sounds";
 }
 
-TEST_F(SlotAGGameTest, CollectorsSumTheIngotsAndTheEndPaysEveryPinOnce) {
+TEST_F(SlotAGGameTest, TheEntrySpinLandsOnTheStartingBoardAndTheEndPaysEachPin) {
   EnterMachine();
   SlotGameManager* session = SlotGameManager::Instance();
   const double bet = session->BetMoneyNow();
   ASSERT_GT(bet, 0);
 
-  // The starting board: an ingot of 200 on cell 5 and a collector of 50 on cell 6 (its own value:
-  // it never collects); the entry's own spin lands an ingot of 100 on cell 0 and a collector on
-  // cell 1 in the same spin. No spin is left after it.
+  // The starting board: an ingot of 200 (sent as 13) on cell 5 and a collector of 50 on cell 6
+  // (its own value: it never collects). The entry's own panel holds the main game's symbols,
+  // codes 1 and 2 among them: the entry spin lands on the starting board instead, so they pin
+  // nothing. No spin is left after it.
   auto entry = std::make_shared<BetResultData>();
   entry->onSwitchPanel = std::vector<int32_t>(15, 0);
   entry->onSwitchPanel[5] = 13;
@@ -84,12 +86,12 @@ TEST_F(SlotAGGameTest, CollectorsSumTheIngotsAndTheEndPaysEveryPinOnce) {
   entry->Panel[0] = 1;
   entry->Panel[1] = 2;
   entry->agLogos = std::vector<double>(15, 0);
-  entry->agLogos[0] = 100.9;  // the whole number counts
+  entry->agLogos[0] = 100;
   entry->AGTimes = 0;
   entry->award = std::vector<int32_t>(15, 0);
 
   testsupport::BusRecorder bus({"UpdateTotalWinUI", "UpdateTotalWinForFG", "FreeGameFinish", "AnyGameLoopWin",
-                                "AutoFreeSpin", "slot001_028", "slot001_029", "slot001_030"});
+                                "AutoFreeSpin", "slot001_028", "slot001_029"});
   SlotAGGame* game = SlotAGGame::Create(engine::TemplateRef("Prefabs/Slot/SlotAGGame"), entry, true);
   ASSERT_NE(game, nullptr);
   engine::Handle<SlotAGGame> live(game);
@@ -109,18 +111,16 @@ TEST_F(SlotAGGameTest, CollectorsSumTheIngotsAndTheEndPaysEveryPinOnce) {
   EXPECT_EQ(GameModeStack::GetGameState(), CurrentSlotGameType::InMG);
   EXPECT_EQ(bus.Count("AnyGameLoopWin"), 1);
 
-  // Paid, in cell order: 100 (cell 0), the collector's 100 + 200 (cell 1), 200 (cell 5), 50 (cell 6).
   std::vector<std::string> paid;
   for (const auto& t : bus.Texts("UpdateTotalWinUI"))
     if (t != "-1") paid.push_back(t);
-  const std::vector<std::string> expected = {
-      (k * engine::Decimal(100)).ToString(), (k * engine::Decimal(300)).ToString(),
-      (k * engine::Decimal(200)).ToString(), (k * engine::Decimal(50)).ToString()};
-  EXPECT_EQ(paid, expected);
+  EXPECT_EQ(paid,
+            (std::vector<std::string>{(k * engine::Decimal(200)).ToString(), (k * engine::Decimal(50)).ToString()}));
   ASSERT_EQ(bus.Texts("UpdateTotalWinForFG").size(), 1u);
-  EXPECT_EQ(bus.Texts("UpdateTotalWinForFG")[0], (k * engine::Decimal(650)).ToString()) << "exact, not cut";
-  EXPECT_GE(bus.Count("slot001_028"), 2) << "the collector's and the final collection's first sounds";
-  EXPECT_TRUE(log.Contains("totalWin: " + (k * engine::Decimal(650)).ToString()));
+  EXPECT_EQ(bus.Texts("UpdateTotalWinForFG")[0], (k * engine::Decimal(250)).ToString()) << "exact, not cut";
+  EXPECT_EQ(bus.Count("slot001_028"), 1);
+  EXPECT_EQ(bus.Count("slot001_029"), 1) << "one sound per payment, in turn";
+  EXPECT_TRUE(log.Contains("totalWin: " + (k * engine::Decimal(250)).ToString()));
   // The flow asked for each spin from its free-spin state (the entry spin, then the end), and the
   // session's settlement replay of the total brings it back to its idle state.
   EXPECT_EQ(bus.Count("AutoFreeSpin"), 2);
@@ -128,43 +128,7 @@ TEST_F(SlotAGGameTest, CollectorsSumTheIngotsAndTheEndPaysEveryPinOnce) {
   ASSERT_TRUE(RunUntil(
       [&] { return flow->GetCurrentAnimatorStateInfo(0).IsName("Idle") && !session->SettlementPending(); }, 30));
   EXPECT_FALSE(flow->GetBool("InAnyGame"));
-  EXPECT_EQ(session->TotalWinForFG, k * engine::Decimal(650));
-}
-
-// With no ingot on the starting board, a collector landing beside the first ingot finds none
-// counted yet: it stays unpinned and the feature pays the ingot alone.
-TEST_F(SlotAGGameTest, ACollectorLandingWithTheFirstIngotIsNotPinned) {
-  EnterMachine();
-  const double bet = SlotGameManager::Instance()->BetMoneyNow();
-  auto entry = std::make_shared<BetResultData>();
-  entry->onSwitchPanel = std::vector<int32_t>(15, 0);
-  entry->otherFields = std::vector<double>(15, 0);
-  entry->Panel = std::vector<int32_t>(15, 7);
-  entry->Panel[0] = 1;
-  entry->Panel[1] = 2;
-  entry->agLogos = std::vector<double>(15, 0);
-  entry->agLogos[0] = 100;
-  entry->AGTimes = 0;
-  entry->award = std::vector<int32_t>(15, 0);
-  testsupport::BusRecorder bus({"UpdateTotalWinForFG", "FreeGameFinish"});
-  SlotAGGame* game = SlotAGGame::Create(engine::TemplateRef("Prefabs/Slot/SlotAGGame"), entry, true);
-  ASSERT_NE(game, nullptr);
-  engine::Handle<SlotAGGame> live(game);
-  bool ingotPinned = false, collectorPinned = false;
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        if (live) {
-          const auto& pins = live->pinningList;
-          ingotPinned = ingotPinned || std::find(pins.begin(), pins.end(), 0) != pins.end();
-          collectorPinned = collectorPinned || std::find(pins.begin(), pins.end(), 1) != pins.end();
-        }
-        return bus.Count("FreeGameFinish") == 1;
-      },
-      60));
-  EXPECT_TRUE(ingotPinned);
-  EXPECT_FALSE(collectorPinned);
-  EXPECT_EQ(bus.Texts("UpdateTotalWinForFG"),
-            std::vector<std::string>{(SlotAGGame::CellValue(1, bet) * engine::Decimal(100)).ToString()});
+  EXPECT_EQ(session->TotalWinForFG, k * engine::Decimal(250));
 }
 
 TEST_F(SlotAGGameTest, APanelSpawnedAsAPlainTemplateEntersOnTheChainsResult) {
@@ -222,20 +186,92 @@ TEST_F(SlotAGGameTest, InTestModeTheBoardStartsFromTheLocalPanelsAwards) {
 
 }  // namespace
 
-// Machine 201 online against the local slot game server, played as a player does: the spin button,
-// the scatter choice's any-game button, then the board rolls, pins and collects by itself.
+// Machine 111 online (its server counts the any game's spins): the panel's later spins are
+// feature bets answered by the local slot game server. A collector pins only once an ingot is
+// counted, and collects the gold ingots only.
 
 namespace {
 
-class SlotAGGameOnline : public themekit::ThemeMachine {};
+class SlotAGGameOnline : public themekit::ThemeMachine {
+ protected:
+  // The entry spin lands on the starting board (with `startingIngot`: an ingot of 200 on cell 5
+  // and a collector of 50 on cell 6); the second spin lands an ingot of 100 (the whole number of
+  // 100.9) on cell 0 and a collector on cell 1, and the server then counts no spin left. Checks
+  // the payments in cell order (in units of bet x 0.01163) and whether the collector was pinned.
+  void PlayLaterSpin(bool startingIngot, const std::vector<int>& paidUnits, bool collectorPinned) {
+    slotgameproto::SCPlayerBetRes spin = themekit::Reply(0, {0}, "0", std::vector<int32_t>(15, 7));
+    spin.set_panel(0, 1);
+    spin.set_panel(1, 2);
+    for (int i = 0; i < 15; ++i) spin.add_logos(i == 0 ? 100.9 : 0);
+    EnterOnline(111, {spin});
+    if (HasFatalFailure()) return;
+    auto entry = std::make_shared<BetResultData>();
+    entry->onSwitchPanel = std::vector<int32_t>(15, 0);
+    entry->otherFields = std::vector<double>(15, 0);
+    if (startingIngot) {
+      entry->onSwitchPanel[5] = 13;
+      entry->onSwitchPanel[6] = 2;
+      entry->otherFields[5] = 200;
+      entry->otherFields[6] = 50;
+    }
+    entry->Panel = std::vector<int32_t>(15, 7);
+    entry->agLogos = std::vector<double>(15, 0);
+    entry->AGTimes = 1;
+    bus->Clear();
+    engine::Handle<SlotAGGame> game(SlotAGGame::Create(engine::TemplateRef("Prefabs/Slot/SlotAGGame"), entry, true));
+    ASSERT_TRUE(game);
+    const engine::Decimal k = SlotAGGame::CellValue(1, session->BetMoneyNow());
+    bool won = false, pinned = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          if (game) {
+            const auto& pins = game->pinningList;
+            pinned = pinned || std::find(pins.begin(), pins.end(), 1) != pins.end();
+            auto ingot = game->allGoldIngotsList.find(0);
+            if (ingot != game->allGoldIngotsList.end() && ingot->second.Animator &&
+                ingot->second.Animator->GetCurrentAnimatorStateInfo(0).IsName("Win"))
+              won = true;
+          }
+          return bus->Count("FreeGameFinish") == 1;
+        },
+        60));
+    std::vector<slotgameproto::CSPlayerBet> bets = Bets();
+    ASSERT_EQ(bets.size(), 1u) << "the entry spin asks nothing; the second is a feature bet";
+    EXPECT_EQ(bets[0].bet(), 0);
+    EXPECT_TRUE(won) << "the ingot landed in the spin played its win";
+    EXPECT_EQ(pinned, collectorPinned);
+    std::vector<std::string> paid, expected;
+    for (const auto& t : bus->Texts("UpdateTotalWinUI"))
+      if (t != "-1") paid.push_back(t);
+    engine::Decimal total;
+    for (int units : paidUnits) {
+      expected.push_back((k * engine::Decimal(units)).ToString());
+      total += k * engine::Decimal(units);
+    }
+    EXPECT_EQ(paid, expected);
+    EXPECT_EQ(bus->Texts("UpdateTotalWinForFG"), std::vector<std::string>{total.ToString()});
+    ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+    EXPECT_EQ(session->TotalWinForFG, total);
+  }
+};
 
-TEST_F(SlotAGGameOnline, TheChoiceClickedOpensTheBoardThatRollsPinsCollectsAndPays) {
+// The collector of the second spin collects the starting ingot and the new one (100 + 200); the
+// starting collector keeps its own 50.
+TEST_F(SlotAGGameOnline, ACollectorCollectsTheIngotsCountedBeforeIt) { PlayLaterSpin(true, {100, 300, 200, 50}, true); }
+
+// With no ingot on the starting board, a collector landing beside the first ingot finds none
+// counted yet: it stays unpinned and the feature pays the ingot alone.
+TEST_F(SlotAGGameOnline, ACollectorLandingWithTheFirstIngotIsNotPinned) { PlayLaterSpin(false, {100}, false); }
+
+// Machine 201 online, played as a player does: the spin button, the scatter choice's any-game
+// button, then the board rolls its entry spin on the starting board and pays what is pinned.
+TEST_F(SlotAGGameOnline, TheChoiceClickedOpensTheBoardThatRollsAndPays) {
   std::vector<slotgameproto::SCPlayerBetRes> replies;
   replies.push_back(themekit::Reply(16, {}, "0", {13, 3, 13, 7, 2, 13, 11, 13, 3, 8, 11, 13, 13, 3, 13}));
   // The choice's answer: on the starting board an ingot of 200 (sent as 13) on cell 5 and a
-  // collector of 50 on cell 6; its own spin lands an ingot of 100 on cell 0 and a collector on
-  // cell 1. The machine counts no further spin, and the main game's win chain has nothing to show
-  // (a win display that closes at once would end the board: "FinalHighPayFinish").
+  // collector of 50 on cell 6; its panel carries codes 1 and 2 on cells 0 and 1, which the entry
+  // spin does not land on. The main game's win chain has nothing to show (a win display that
+  // closes at once would end the board: "FinalHighPayFinish").
   slotgameproto::SCPlayerBetRes entry = themekit::Reply(0, {}, "0", std::vector<int32_t>(15, 7));
   entry.set_panel(0, 1);
   entry.set_panel(1, 2);
@@ -271,32 +307,29 @@ TEST_F(SlotAGGameOnline, TheChoiceClickedOpensTheBoardThatRollsPinsCollectsAndPa
   RunFor(0.2);
   EXPECT_NE(game->reelList[0]->transform().localPosition.y, restY) << "the reel moved";
   ASSERT_TRUE(RunUntil([&] { return !game->Rolling(); }, 10)) << "the reels landed";
-  EXPECT_EQ(game->reelList[0]->GetTargetImageGroupForTurns()->_imageIndex[0], 12) << "cell 0 landed as gold";
+  // Reel 0 shows cells 0 (row 0) and 5 (row 1): the pinned ingot lands as gold, cell 0 does not.
+  EXPECT_EQ(game->reelList[0]->GetTargetImageGroupForTurns()->_imageIndex[1], 12) << "cell 5 landed as gold";
+  EXPECT_NE(game->reelList[0]->GetTargetImageGroupForTurns()->_imageIndex[0], 12) << "cell 0 is empty";
 
-  // The new ingot plays its win, the collector collects with a coin flight, then every value flies.
-  bool won = false, flew = false;
+  // Every pinned value flies to the score.
+  bool flew = false;
   // A handle: the flights' root goes with the board when the feature ends.
   engine::Handle<engine::GameObject> fly = game->flyObjContent;
   ASSERT_TRUE(fly);
   ASSERT_TRUE(RunUntil(
       [&] {
-        if (game && game->allGoldIngotsList.count(0) && game->allGoldIngotsList[0].Animator &&
-            game->allGoldIngotsList[0].Animator->GetCurrentAnimatorStateInfo(0).IsName("Win"))
-          won = true;
         if (fly && fly->transform().ChildCount() > 0) flew = true;
         return bus->Count("FreeGameFinish") == 1;
       },
       60));
-  EXPECT_TRUE(won) << "the ingot landed in the spin played its win";
-  EXPECT_TRUE(flew) << "values flew across the board";
+  EXPECT_TRUE(flew) << "values flew to the score";
   std::vector<std::string> paid;
   for (const auto& t : bus->Texts("UpdateTotalWinUI"))
     if (t != "-1") paid.push_back(t);
   EXPECT_EQ(paid,
-            (std::vector<std::string>{(k * engine::Decimal(100)).ToString(), (k * engine::Decimal(300)).ToString(),
-                                      (k * engine::Decimal(200)).ToString(), (k * engine::Decimal(50)).ToString()}));
+            (std::vector<std::string>{(k * engine::Decimal(200)).ToString(), (k * engine::Decimal(50)).ToString()}));
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
-  EXPECT_EQ(session->TotalWinForFG, k * engine::Decimal(650));
+  EXPECT_EQ(session->TotalWinForFG, k * engine::Decimal(250));
   EXPECT_FALSE(game) << "the board closed";
 }
 
