@@ -3,7 +3,8 @@
 // with a SlotBigWinData: it picks the big, super or mega presentation by the win's size against
 // the bet, counts the amount up with critically damped smoothing and removes itself after its
 // life time. SlotJackPotUI shows the four jackpot meters, which follow the bet carried by
-// "UpdaetJpInfo" and nothing else.
+// "UpdaetJpInfo"; where the scene wires the session's "UpdateJpScore" to it, the Grand and Major
+// meters roll to the grown jackpot of each main-game stop.
 #include <string>
 
 #include "engine/animator.h"

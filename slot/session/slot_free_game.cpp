@@ -10,6 +10,7 @@
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
+#include "slot/reels/slot_reel.h"
 #include "slot/reels/slot_reel_control.h"
 
 namespace SlotFreeGameSystem {
@@ -25,6 +26,8 @@ float SettleWait(const engine::Decimal& totalWin, const engine::Decimal& playerB
 }
 
 void SlotFreeGame::ReadFields(engine::Fields& f) {
+  f.Read("reelSprites", reelSprites);
+  f.Read("reelList", reelList);
   f.Read("ButtonFreeSpin", ButtonFreeSpin);
   f.Read("ButtonStopFreeSpin", ButtonStopFreeSpin);
   f.Read("isAuto", isAuto);

@@ -16,6 +16,8 @@
 #include "slot/engine/slot_reels.h"
 #include "slot/engine/whells_data.h"
 
+class SlotReel;
+
 namespace SlotFreeGameSystem {
 
 /// Seconds the settlement of a win of `totalWin` at `playerBet` waits before the next spin: 0
@@ -26,6 +28,9 @@ float SettleWait(const engine::Decimal& totalWin, const engine::Decimal& playerB
 class SlotFreeGame : public engine::Component {
  public:
   // ---- template data ----
+  /// Reel pictures and reels of the template; the spins run on the reel controller's own reels.
+  std::vector<std::string> reelSprites;
+  std::vector<engine::Handle<SlotReel>> reelList;
   engine::Handle<engine::ui::Button> ButtonFreeSpin, ButtonStopFreeSpin;
   /// Spins start and stop by themselves, `autoDelayTime` seconds apart.
   bool isAuto = false;

@@ -34,7 +34,9 @@ void PanelLogo::SetIcon(std::shared_ptr<const engine::ui::Sprite> img, const std
     _text->SetText(text);
     _text->gameObject().SetActive(!text.empty());
   }
-  if (img && _logo) _logo->SetSprite(std::move(img));
+  if (!_logo) return;
+  _logo->gameObject().SetActive(img != nullptr);
+  if (img) _logo->SetSprite(std::move(img));
 }
 
 void PanelLogo::OpenIcon() {
@@ -77,7 +79,8 @@ void PanelLogoManager::OpenLogoByColume(int32_t colume) {
     if (!logo || logo->Colume != colume) continue;
     const int32_t id = logo->ID();
     if (id < 0 || static_cast<size_t>(id) >= _dataList.size()) {
-      engine::log::Warning("PanelLogoManager: logo id {} is outside the data list of {}", id, _dataList.size());
+      if (toldOutside_.insert(id).second)
+        engine::log::Warning("PanelLogoManager: logo id {} is outside the data list of {}", id, _dataList.size());
       continue;
     }
     if (_dataList[static_cast<size_t>(id)] != 0) logo->OpenIcon();
@@ -87,7 +90,7 @@ void PanelLogoManager::OpenLogoByColume(int32_t colume) {
 
 void PanelLogoManager::ClearLogoData() {
   engine::log::Info("清掉資訊");
-  _dataList.assign(15, 0.0);
+  _dataList = _defaultData;
 }
 
 void PanelLogoManager::HideAllLogo() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ class PanelLogo : public engine::Component {
   engine::Handle<engine::ui::Text> _text;
 
   int32_t ID() const { return _id; }
-  /// Sets the picture (only when given) and the text (shown only when not empty).
+  /// Sets the picture and the text: the text is shown only when not empty, the picture only when
+  /// given.
   void SetIcon(std::shared_ptr<const engine::ui::Sprite> img, const std::string& text);
   /// Shows / hides the picture.
   void OpenIcon();
@@ -55,7 +57,7 @@ class PanelLogoManager : public engine::Component {
   void OpenLogoByColume(int32_t colume);
   /// Sets the data list (indexed by logo id).
   void SetData(std::vector<double> data) { _dataList = std::move(data); }
-  /// Logs "清掉資訊" and resets the data to 15 zeros.
+  /// Logs "清掉資訊" and resets the data to `_defaultData`.
   void ClearLogoData();
   /// Hides every logo.
   void HideAllLogo();
@@ -70,6 +72,9 @@ class PanelLogoManager : public engine::Component {
  private:
   std::map<int32_t, engine::Handle<PanelLogo>> _idToLogo;
   std::vector<double> _dataList;
+  const std::vector<double> _defaultData = std::vector<double>(15, 0.0);
+  /// Logo ids already reported outside the data list (each is told once).
+  std::set<int32_t> toldOutside_;
 };
 
 /// Shows symbol combinations one after the other.

@@ -14,6 +14,8 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/account/player_account_data.h"
 #include "framework/events/trigger_manager.h"
@@ -32,6 +34,7 @@
 #include "slot/engine/slot_utility.h"
 #include "slot/session/slot_free_game.h"
 #include "slot/session/slot_jp_game.h"
+#include "slot/session/slot_logos.h"
 #include "slot/session/ui_slot_bet_level.h"
 #include "slot/ui/slot_game_ui.h"
 #include "support/bus_recorder.h"
@@ -484,6 +487,31 @@ TEST_F(SlotSessionTest, TheJackpotPickAndTheDemoFreeGameArePlayedByClicks) {
   EXPECT_EQ(bus.Texts("UpdateTotalWin").size(), 1u + 5u) << "one report per free spin";
   RunFor(0.1);
   EXPECT_EQ(engine::FindObjectOfType<SlotFreeGameSystem::SlotFreeGame>(), nullptr);
+}
+
+TEST_F(SlotSessionTest, TheTestersKeyHPlaysTheSampleSlideshow) {
+  BootToLobby();
+  EnterMachine();
+  SlideshowDisplayer* show = engine::FindObjectOfType<SlideshowDisplayer>();
+  ASSERT_NE(show, nullptr) << "the machine's scene carries its slideshow";
+  engine::GameObject* row = show->_root.Get();
+  ASSERT_NE(row, nullptr);
+  auto tape = [row] {
+    std::string out;
+    for (int i = 0; i < row->transform().ChildCount(); ++i) {
+      engine::GameObject& child = row->transform().GetChild(i)->gameObject();
+      if (!child.ActiveInHierarchy()) continue;
+      auto* image = child.GetComponent<engine::ui::Image>();
+      out += child.Name() == "Plus" ? std::string("+") : image && image->sprite() ? image->sprite()->name : "?";
+    }
+    return out;
+  };
+  EXPECT_EQ(tape(), "");
+  engine::ui::Input::TapKey(engine::ui::KeyCode::H);
+  RunFor(0.1);
+  EXPECT_EQ(tape(), "Symbol1+Symbol1+Symbol2+Symbol1+Symbol1");
+  RunFor(2.0);
+  EXPECT_EQ(tape(), "Symbol4+Symbol4+Symbol4");
 }
 
 TEST_F(SlotSessionTest, ASpinsSoundCuesReachTheAudioEngine) {
