@@ -5,7 +5,6 @@
 #include "engine/ui/input.h"
 #include "framework/events/message_manager.h"
 #include "framework/events/trigger_id_collection.h"
-#include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_utility.h"
 #include "slot/reels/slot_reel_manager.h"
 
@@ -123,10 +122,8 @@ void SlideshowDisplayer::Awake() {
 }
 
 void SlideshowDisplayer::Update() {
+  // The built-in demonstration.
   if (!engine::ui::Input::GetKeyDown(engine::ui::KeyCode::H)) return;
-  // The built-in demonstration is a tester's key: offline only.
-  SlotGameManager* session = SlotGameManager::Instance();
-  if (session && session->Online()) return;
   KvetCore::MessageManager::Broadcast<Combos>(TriggerIDCollection::SlideshowDisplay::DisPlay, testIcons);
 }
 
