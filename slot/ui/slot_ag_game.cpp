@@ -287,7 +287,7 @@ void SlotAGGame::Init(std::shared_ptr<const BetResultData> result, bool isFirst)
     }
   }
   panel_ = board->Panel;
-  betResultData_ = std::move(board);
+  betResultData = std::move(board);
   ShowCount();
 }
 
@@ -317,7 +317,7 @@ void SlotAGGame::ShowCount() {
 }
 
 void SlotAGGame::Start() {
-  if (!betResultData_) {
+  if (!betResultData) {
     // Spawned as a plain template by a feature that knows nothing of it: the chain's result is
     // the entry.
     SlotProcessManager* chain = SlotProcessManager::Instance();
@@ -344,8 +344,8 @@ void SlotAGGame::Start() {
     GameModeStack::AddGameState(CurrentSlotGameType::InAG);
     if (!self->isAuto) co_return;
     co_await engine::WaitForSeconds{2.9f};
-    if (self->betResultData_ && self->betResultData_->blance > 0)
-      SlotGameManager::UpdateTopUI(engine::Decimal::FromDouble(self->betResultData_->blance));
+    if (self->betResultData && self->betResultData->blance > 0)
+      SlotGameManager::UpdateTopUI(engine::Decimal::FromDouble(self->betResultData->blance));
     TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, "-1");
     self->FlowTrigger("FreeSpin");
   }(this));
@@ -378,7 +378,7 @@ void SlotAGGame::FreeSpin() {
   if (isFirst_) {
     // The entry result is the first spin: nothing is asked.
     isFirst_ = false;
-    PlayResult(betResultData_);
+    PlayResult(betResultData);
     return;
   }
   if (Local()) {
@@ -408,7 +408,7 @@ void SlotAGGame::PlayResult(std::shared_ptr<const BetResultData> result) {
     return;
   }
   if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->OnGetResult(result);
-  betResultData_ = result;
+  betResultData = result;
   if (anyGameCount <= 0) return;
   awards_.assign(static_cast<size_t>(Cells()), 0);
   for (int32_t i = 0; i < Cells(); ++i)
@@ -494,7 +494,7 @@ engine::Routine SlotAGGame::StopRoutine() {
 engine::Routine SlotAGGame::WinRoutine() {
   co_await engine::WaitForSeconds{1.5f};
   // The server's count of spins left (a new pin refills it on the server's side).
-  if (betResultData_) anyGameCount = betResultData_->AGTimes;
+  if (betResultData) anyGameCount = betResultData->AGTimes;
   ShowCount();
   for (int32_t cell : goldTreasures) {
     auto it = allGoldIngotsList.find(cell);

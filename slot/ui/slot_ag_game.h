@@ -160,7 +160,7 @@ class SlotAGGame : public engine::Component {
   double Bet() const;
   bool Local() const;
 
-  std::shared_ptr<const BetResultData> betResultData_;
+  std::shared_ptr<const BetResultData> betResultData;
   std::vector<int32_t> panel_;  // the codes of the board now
   std::vector<double> awards_;  // this spin's awards per cell
   bool isFirst_ = false;
