@@ -1,6 +1,6 @@
 // The Fafafa machine's scatter choice and its free games, played offline through the machine's
 // scene and result chain: one choice per scatter, the high free game's eight spins each shown by
-// the win displays, the seed from PrepareFields replaced (not added) on a retrigger.
+// the win displays, the seed from PrepareFields added to the counted total on a retrigger.
 #include <gtest/gtest.h>
 
 #include "engine/scene_data.h"
@@ -186,6 +186,22 @@ TEST_F(ThemesFafafa, OnlineTheChoiceIsOneRequestAndTheFirstHighSpinSendsNone) {
   EXPECT_EQ(Bets().size(), 9u) << "seven further spins, one request each";
   for (size_t i = 2; i < Bets().size(); ++i) EXPECT_EQ(Bets()[i].conditions_size(), 0);
   EXPECT_TRUE(log.Contains("Fafafa free game total: 9")) << "2 + 7 × 1";
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+}
+
+// A result that already carries eight high free spins (a resumed game) opens the high free game
+// without the choice: its first spin is asked for, so the result's win is not counted again.
+TEST_F(ThemesFafafa, OnlineAResumedHighFreeGameOfEightAsksForItsFirstSpin) {
+  std::vector<slotgameproto::SCPlayerBetRes> replies;
+  replies.push_back(Reply(16, {0, 0, 8}, "5"));  // the spin: the scatter with its eight spins
+  for (int32_t left = 7; left >= 0; --left) replies.push_back(Reply(1, {0, 0, left}, "1"));
+  EnterOnline(kFafafa, std::move(replies));
+  Spin();
+  ASSERT_TRUE(RunUntil([] { return Live<FaFreeGameProcessLayout>("FaHighFreeGame") != nullptr; }, 10));
+  EXPECT_EQ(session->FreeGameCount, 8);
+  ASSERT_TRUE(StepUntil("FreeGameFinish", 200));
+  EXPECT_EQ(Bets().size(), 9u) << "the spin and eight high free spins, one request each";
+  EXPECT_TRUE(log.Contains("Fafafa free game total: 8")) << "8 × 1: the triggering win is not replayed";
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
 }
 

@@ -36,6 +36,9 @@ TEST_F(ThemesJTW, PilesStrikesALossAndTheEndPanel) {
   RunFor(1.7);
   EXPECT_EQ(layout->_currentDemoIndex, 1) << "the first spin starts as the start panel closes, not 2 s later";
   EXPECT_FALSE(spin->ActiveSelf()) << "the free game hides the spin button";
+  EXPECT_TRUE(layout->freeGameUI->ActiveSelf());
+  EXPECT_TRUE(layout->freeSpinButton->ActiveSelf());
+  EXPECT_EQ(layout->_spinButtonText->VisibleText(), "1") << "the run's spins so far";
   // Spin 1: monsters 3, 5, 3 (reel order) and heroes in cells 2 and 7: the first hero takes the
   // kind-5 pile (one monster: 10), the second the kind-3 pile (two monsters: 25).
   ASSERT_TRUE(StepUntil("JTWFGHitGameOver", 30));

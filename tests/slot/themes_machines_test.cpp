@@ -89,7 +89,7 @@ std::vector<MachineRow> Rows() {
   rows.push_back({212, "FreeGame", 2, {Reply(2, {0, 2}), Reply(1, {0, 1}, "1"), Reply(1, {0, 0}, "2")}, {},
                   {"FreeGameFinish", "UpdateTotalWinForFG"}, "TotalWin"});
   // TigerLion: the scatter wheel spun by its countdown, then the chosen list's spins.
-  rows.push_back({213, "ScatterWheel", 16, {Reply(16)}, {}, {"FreeGameFinish"}, ">>> 開始遊戲轉盤"});
+  rows.push_back({213, "ScatterWheel", 16, {Reply(16)}, {"WheelSpin"}, {"FreeGameFinish"}, ">>> 開始遊戲轉盤"});
   // Zeus: the pinning re-spin bonus on its designer wheels.
   rows.push_back({205, "BonusGame", 4, {Reply(4)}, {}, {"BonusGameFinish"}, ">>> SetMainGameWheels"});
   // JTW: the option wheel, one spin per VS icon; each end panel's collect hands on (a free-game
@@ -116,6 +116,19 @@ std::vector<MachineRow> Rows() {
   for (double award : {30, 0, 25}) rail.back().add_logos(award);
   rows.push_back({213, "RailBoard", 4, rail, {}, {"BonusGameFinish", "UpdateTotalWinForBG"}, "", false,
                   {"PickRail1", "PickRail2", "PickRail3"}});
+  // Mine: the any game's re-spins pin prize cells, which are collected one by one at its end; on
+  // 113 the rail board after a rail is picked.
+  const std::vector<double> prizes = {0, 0, 0, 0, 50, 0, 0, 0, 0, 75, 0, 0, 0, 0, 0};
+  for (int32_t machine : {113, 114})
+    rows.push_back({machine, "AnyGame", 16, {Reply(16, {0, 2}), WithCells(Reply(0, {0, 1}), prizes), WithCells(Reply(0, {0, 0}), prizes)},
+                    {}, {"FreeGameFinish", "CollectSFX"}, "pinningObjDic.Count"});
+  std::vector<slotgameproto::SCPlayerBetRes> mineRail = {Reply(4, {0}), Reply(0, {0}, "0")};
+  for (double award : {30, 0, 25}) mineRail.back().add_logos(award);
+  rows.push_back({113, "RailBoard", 4, mineRail, {}, {"BonusGameFinish", "UpdateTotalWinForBG"}, "", false,
+                  {"PickRail1", "PickRail2", "PickRail3"}});
+  // Fafafa: the scatter choice's other option, the hold-and-collect panel.
+  rows.push_back({201, "AnyGameChoice", 16, {Reply(16), WithCells(Reply(0, {0, 0, 0, 1}), prizes), WithCells(Reply(0, {0, 0, 0, 0}), prizes)},
+                  {"AnyGame"}, {"FreeGameFinish"}, "SG Object Execute"});
   // Fafafa: the jackpot cards picked one by one until three alike; online the first pick asks.
   rows.push_back({201, "JackpotCards", 8,
                   {Reply(8, {}, "0", {13, 3, 13, 7, 2, 13, 11, 13, 3, 8, 11, 13, 13, 3, 11}), Reply(0, {}, "120", {1, 3, 1})},

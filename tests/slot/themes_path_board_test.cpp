@@ -78,6 +78,8 @@ TEST_P(ThemesPathBoard, TheWalkerCollectsTheShownPrizesToTheLastWaypoint) {
   EXPECT_EQ(shown, c.visible);
   ASSERT_FALSE(board->_bounsObjCollection.empty());
   EXPECT_TRUE(board->_bounsObjCollection.front()->gameObject().ActiveSelf()) << "the first route object always shows";
+  EXPECT_TRUE(log.Contains("_bounsCollection 后 ：  " + std::to_string(board->_bounsObjCollection.size())));
+  EXPECT_TRUE(log.Contains("随机个数  randomNum："));
   ASSERT_TRUE(StepUntil("BonusGameFinish", 120)) << "the walker reaches the end";
   EXPECT_EQ(board->_playerPointIndex, c.lastWaypoint);
   engine::Decimal total(4);

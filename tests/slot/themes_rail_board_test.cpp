@@ -4,6 +4,7 @@
 // last pick, and the settlement.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +42,27 @@ class ThemesRailBoard : public themekit::ThemeMachine {
   static void Press(const char* name) { engine::Find(name)->GetComponent<engine::ui::Button>()->Press(); }
   static engine::Decimal Value(int32_t award) { return mine::CellValue(award, mine::CurrentBet()); }
 };
+
+// The arc of a flying amount: the turn follows the share of the angle and the length goes from one
+// end's to the other's; opposite or zero vectors go straight.
+TEST(ThemesRailBoardData, TheArcTurnsByTheShareOfTheAngle) {
+  struct Case {
+    engine::Vec3 from, to;
+    float t;
+    engine::Vec3 expected;
+  };
+  const float h = std::sqrt(0.5f);
+  for (const Case& c : {Case{{1, 0, 0}, {0, 1, 0}, 0.5f, {h, h, 0}},          // half a right angle
+                        Case{{2, 0, 0}, {0, 4, 0}, 0.5f, {3 * h, 3 * h, 0}},  // the length halfway too
+                        Case{{1, 0, 0}, {0, 1, 0}, 1.5f, {0, 1, 0}},          // past the end: the end
+                        Case{{1, 0, 0}, {-1, 0, 0}, 0.25f, {0.5f, 0, 0}},     // opposite: straight
+                        Case{{0, 0, 0}, {0, 2, 0}, 0.5f, {0, 1, 0}}}) {
+    const engine::Vec3 got = mine::Slerp(c.from, c.to, c.t);
+    EXPECT_NEAR(got.x, c.expected.x, 1e-5f);
+    EXPECT_NEAR(got.y, c.expected.y, 1e-5f);
+    EXPECT_NEAR(got.z, c.expected.z, 1e-5f);
+  }
+}
 
 TEST(ThemesRailBoardData, TheDefaultBoardAndAPickReplacingOneRail) {
   const MineBounsGameData board = MineBonusGameProcessLayout::GetMineBounsGameData();
@@ -155,8 +177,8 @@ TEST_F(ThemesRailBoard, TheTigerLionBoardEndsWithThePlayerStripShown) {
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
 }
 
-// While a pick waits for its reply, neither the buttons nor the countdown send another, however
-// long the reply takes.
+// While a pick waits for its reply the countdown runs on below 0, and neither the buttons nor the
+// countdown's 0 send another, however long the reply takes.
 TEST_F(ThemesRailBoard, APendingPickHoldsTheButtonsAndTheCountdown) {
   varemo::testserver::Script script = varemo::testserver::Script::Default();
   script.bets.push_back(std::make_shared<slotgameproto::SCPlayerBetRes>(Pick(kBonus, 0, {})));
@@ -179,16 +201,16 @@ TEST_F(ThemesRailBoard, APendingPickHoldsTheButtonsAndTheCountdown) {
   ASSERT_TRUE(StepUntil("StartBounsGame", 10));
   ASSERT_TRUE(RunUntil([board] { return board->text_Timer->VisibleText() == "3"; }, 20));
   Press("PickRail2");
-  const std::string frozen = board->text_Timer->VisibleText();
   RunFor(10);
-  EXPECT_EQ(board->text_Timer->VisibleText(), frozen) << "the countdown waits with the pick";
+  EXPECT_LE(std::stoi(board->text_Timer->VisibleText()), -6) << "the countdown runs on below 0 with the pick";
+  EXPECT_EQ(board->text_EngTimer->VisibleText(), "");
   Press("PickRail1");
   EXPECT_EQ(Bets().size(), 2u) << "the spin and the one pick";
   EXPECT_FALSE(board->buttonSelectRail1->interactable());
   RunFor(60);
   EXPECT_TRUE(board->pending) << "the pick waits for its answer however long it takes";
   EXPECT_FALSE(board->buttonSelectRail1->interactable());
-  EXPECT_EQ(board->text_Timer->VisibleText(), frozen);
+  EXPECT_EQ(Bets().size(), 2u) << "the countdown's 0 sent nothing more";
   EXPECT_FALSE(board->startRun);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
@@ -65,7 +66,7 @@ TEST_F(ThemesTigerLion, TheCountdownSpinsTheWheelAndARoundBringsItBack) {
   EXPECT_EQ(session->FreeGameRoundCount, 0) << "the round is used by the second wheel";
   EXPECT_FALSE(layout->IsClicked);
   RunFor(3);
-  engine::Find("Spin")->GetComponent<engine::ui::Button>()->Press();
+  engine::Find("WheelSpin")->GetComponent<engine::ui::Button>()->Press();
   EXPECT_TRUE(layout->IsClicked) << "a press spins at once";
   EXPECT_EQ(layout->demoWhellsType, 6);
   EXPECT_EQ(session->FreeGameCount, 4);
@@ -75,22 +76,19 @@ TEST_F(ThemesTigerLion, TheCountdownSpinsTheWheelAndARoundBringsItBack) {
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
 }
 
-// The template set-up builds the ten wheel segments from one, turned 36 degrees apart.
-TEST_F(ThemesTigerLion, TheSetUpBuildsTenTurnedSegments) {
+// The wheel's ten segments come from the template's one, turned 36 degrees apart, each showing a
+// picture; the landing segment takes the chosen type's picture 2 s after the spin.
+TEST_F(ThemesTigerLion, TheWheelShowsTenTurnedSegmentsAndReskinsTheLandingOne) {
   EnterMachine(kTigerLion);
   Play(DemoResult(static_cast<uint32_t>(ResultProcessType::NormalWin) |
                   static_cast<uint32_t>(ResultProcessType::ScatterWin)));
   ASSERT_TRUE(RunUntil([] { return Layout() != nullptr; }, 10));
   TigerLionScatterGameProcessLayout* layout = Layout();
-  engine::GameObject* panel = engine::GameObject::Create("SegmentPanel", &layout->transform());
-  engine::GameObject* segment = engine::GameObject::Create("Segment", &layout->transform());
-  engine::GameObject::Create("Picture", &segment->transform())->AddComponent<engine::ui::Image>();
-  segment->SetActive(false);
-  layout->WheelObj = segment;
-  layout->WheelPanel = panel;
-  layout->CreatWheelObj();
+  engine::GameObject* panel = layout->WheelPanel.Get();
+  ASSERT_NE(panel, nullptr);
   ASSERT_EQ(panel->ChildCount(), 10);
-  ASSERT_EQ(layout->wheelSegmentImages.size(), 10u);
+  ASSERT_EQ(layout->wheelImageList.size(), 10u);
+  std::set<std::string> pictures;
   for (int i = 0; i < 10; ++i) {
     engine::GameObject* copy = panel->Child(i);
     EXPECT_EQ(copy->Name(), "WheelObj " + std::to_string(i));
@@ -98,8 +96,20 @@ TEST_F(ThemesTigerLion, TheSetUpBuildsTenTurnedSegments) {
     const float z = copy->transform().LocalEulerAngles().z;
     const float expected = 18.0f - 36.0f * static_cast<float>(i);
     EXPECT_NEAR(std::remainder(z - expected, 360.0f), 0.0f, 0.01f) << i;
-    EXPECT_NE(layout->wheelSegmentImages[static_cast<size_t>(i)].Get(), nullptr);
+    engine::ui::Image* image = layout->wheelImageList[static_cast<size_t>(i)].Get();
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->sprite(), nullptr) << "segment " << i << " shows a picture";
+    pictures.insert(image->sprite()->name);
   }
+  EXPECT_EQ(pictures.size(), 10u) << "each picture once, shuffled";
+  RunFor(2.5);
+  ASSERT_TRUE(ClickThroughHitTest(engine::Find("WheelSpin"), "WheelSpin")) << Covered();
+  ASSERT_TRUE(layout->IsClicked);
+  RunFor(2.1);
+  const auto landed = layout->wheel->GetInteger("Type");
+  EXPECT_EQ(layout->wheelImageList[static_cast<size_t>(landed)]->sprite()->name, "Wheel_3")
+      << "the landing segment shows the first type's picture";
+  EXPECT_FALSE(log.Contains("no wheel picture"));
 }
 
 }  // namespace

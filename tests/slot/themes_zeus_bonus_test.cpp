@@ -51,6 +51,8 @@ class ThemesZeusBonus : public themekit::ThemeMachine {
 TEST_F(ThemesZeusBonus, TheWheelsInOrderWrapOnARetriggerAndTheEndHandsOnTheMergedWheel) {
   EnterMachine(205, {"UpdateTotalWinForBG", "UpdateTotalWinUI", "ResetTotalWinForBG", "SetSlotConfig",
                      "BonusGameFinish", "SetFreeGameWheels", "SetMainGameWheels", "AutoBonusSpin"});
+  engine::GameObject* spinButton = engine::Find("ButtonSpin");
+  ASSERT_NE(spinButton, nullptr);
   Play(BonusResult());
   ASSERT_TRUE(RunUntil([] { return Bonus() != nullptr; }, 10));
   ZeusBonusGameProcessLayout* bonus = Bonus();
@@ -60,6 +62,7 @@ TEST_F(ThemesZeusBonus, TheWheelsInOrderWrapOnARetriggerAndTheEndHandsOnTheMerge
   ASSERT_TRUE(StepUntil("ResetTotalWinForBG", 5));
   EXPECT_EQ(bus->Texts("UpdateTotalWinUI").back(), "-1") << "the shown total is cleared at the start";
   ASSERT_TRUE(StepUntil("AutoBonusSpin", 20)) << "the flow's bonus-spin state asks for the spins";
+  EXPECT_FALSE(spinButton->ActiveSelf()) << "the bonus hides the spin button while it plays";
   // A retrigger during the bonus: five more spins than the five wheels.
   ASSERT_TRUE(StepUntil("UpdateTotalWinForBG", 20));
   Play(BonusResult());

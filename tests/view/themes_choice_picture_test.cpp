@@ -31,6 +31,8 @@ const ChoiceRow kRows[] = {
     {210, 4, {"Scene0", "Scene1"}},
     {113, 4, {"PickRail1", "PickRail2", "PickRail3"}},
     {213, 4, {"PickRail1", "PickRail2", "PickRail3"}},
+    {209, 4, {"PathPick0", "PathPick1", "PathPick2", "PathPick3"}},
+    {213, 16, {"WheelSpin"}},
 };
 
 class ThemeChoicePicture : public themekit::ThemeMachine, public ::testing::WithParamInterface<ChoiceRow> {
@@ -97,7 +99,7 @@ TEST_P(ThemeChoicePicture, TheChoiceIsDrawnWithItsButtonsWhereAClickReachesThem)
 
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeChoicePicture, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<ChoiceRow>& info) {
-                           return "Machine" + std::to_string(info.param.machine);
+                           return "Machine" + std::to_string(info.param.machine) + "_" + info.param.buttons.front();
                          });
 
 }  // namespace

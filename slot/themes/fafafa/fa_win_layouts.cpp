@@ -43,7 +43,7 @@ void FaHighPayProcessLayout::Execute(std::shared_ptr<const BetResultData> result
   if (bet == 0)
     if (SlotGameManager* session = SlotGameManager::Instance()) bet = session->BetMoneyNow();
   const float ratio = WinRatio(_betResultData->WinMoney, bet);
-  engine::log::Info("Execute  result.blance : {} result.WinMoney : {}", _betResultData->blance,
+  engine::log::Info("Execute  result.blance : {}result.WinMoney : {}", _betResultData->blance,
                     _betResultData->WinMoney.ToString());
   if (ratio < _bigWinRange) {
     TriggerManager::Broadcast(TriggerIDCollection::SlotGameFreeGame::FinalHighPayFinish, TriggerType::Trigger);

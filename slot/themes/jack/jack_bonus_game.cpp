@@ -77,6 +77,7 @@ void JackBonusGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("_flyMoney", _flyMoney);
   fields.Read("_uiLayout", _uiLayout);
   fields.Read("_boardObj", _boardObj);
+  fields.Read("_centerOffset", _centerOffset);
   fields.Read("_scoreText", _scoreText);
   fields.Read("_speed_Player", _speed_Player);
   fields.Read("_speed_Scenes", _speed_Scenes);
@@ -208,13 +209,13 @@ void JackBonusGameProcessLayout::AssembleRoute(const BetResultData& reply) {
       for (const auto& obj : area->BonusDataList[c].BonusObjList)
         if (obj && obj->gameObject().ActiveSelf()) objects.push_back(obj);
   }
-  engine::log::Info("_bounsCollection 後 ：  {0} ", objects.size());
+  engine::log::Info("_bounsCollection 后 ：  {0} ", objects.size());
   for (const auto& obj : objects) _bounsObjCollection.push_back(obj);
   const int32_t a = GetAllPathDiam();
   const int32_t n = static_cast<int32_t>(objects.size());
   engine::log::Info("上限  ：  {0} ", n);
   engine::log::Info("vialNum  ：  {0} ", a);
-  engine::log::Info("隨機個數  randomNum：  {0} ", n - a);
+  engine::log::Info("随机个数  randomNum：  {0} ", n - a);
   // More prizes than objects, or none: the draw is kept within what the route can show.
   const int32_t hide = HiddenCount(n, a);
   if (hide != n - a)
@@ -226,7 +227,7 @@ void JackBonusGameProcessLayout::AssembleRoute(const BetResultData& reply) {
   }
   std::string hiddenLog;
   for (int32_t h : hidden) hiddenLog += std::to_string(h) + " >>> ";
-  engine::log::Info("這幾個不顯示  :  {}", hiddenLog);
+  engine::log::Info("这几个不显示  :  {}", hiddenLog);
   size_t k = 0;
   for (int32_t i = 0; i < n; ++i) {
     SlotMineBounsDiamond* obj = objects[static_cast<size_t>(i)].Get();
@@ -324,10 +325,12 @@ engine::Routine JackBonusGameProcessLayout::IMoveAllLayout() {
 engine::Routine JackBonusGameProcessLayout::flyObject(engine::Handle<engine::GameObject> text) {
   const double start = engine::Time::time;
   const engine::Vec3 from = text ? text->transform().Position() : engine::Vec3{};
+  const engine::Vec3 board = _boardObj ? _boardObj->transform().Position() : from;
+  const engine::Vec3 centre = (from + board) * 0.5f - _centerOffset;  // the arc's centre
   while (text && _boardObj &&
          engine::Vec3::Distance(text->transform().Position(), _boardObj->transform().Position()) > 1) {
     const float t = _speed_FlyObj > 0 ? static_cast<float>(engine::Time::time - start) / _speed_FlyObj : 1;
-    text->transform().SetPosition(engine::Vec3::Lerp(from, _boardObj->transform().Position(), std::min(1.0f, t)));
+    text->transform().SetPosition(centre + mine::Slerp(from - centre, _boardObj->transform().Position() - centre, t));
     co_await engine::EndOfFrame{};
   }
   if (TextScrollNumber* score = _scoreText.Get())

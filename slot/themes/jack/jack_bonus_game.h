@@ -83,6 +83,8 @@ class JackBonusGameProcessLayout : public ProcessLayoutComponent {
   engine::TemplateRef _flyMoney;
   engine::Handle<engine::GameObject> _uiLayout;
   engine::Handle<engine::GameObject> _boardObj;
+  /// Shapes the amount's arc: its centre is the midpoint of the flight less this offset.
+  engine::Vec3 _centerOffset{};
   engine::Handle<TextScrollNumber> _scoreText;
   float _speed_Player = 1;
   float _speed_Scenes = 10;

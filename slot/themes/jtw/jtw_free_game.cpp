@@ -162,6 +162,11 @@ void JTWFreeGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("demowhells", demowhells);
   fields.Read("reelControl", reelControl);
   fields.Read("_startPanel", _startPanel);
+  fields.Read("freeGameUI", freeGameUI);
+  fields.Read("_spinButtonText", _spinButtonText);
+  fields.Read("freeSpinButton", freeSpinButton);
+  fields.Read("buttonStart", buttonStart);
+  fields.Read("animatorBG", animatorBG);
   fields.Read("_lineRoot", _lineRoot);
   fields.Read("_slotEndPanel", _slotEndPanel);
   fields.Read("_endNumber", _endNumber);
@@ -223,7 +228,12 @@ void JTWFreeGameProcessLayout::Execute(std::shared_ptr<const BetResultData> /*re
 void JTWFreeGameProcessLayout::StartFreeGame() {
   if (ended_) return;
   _freeGameCount += 1;
+  if (engine::ui::Text* text = _spinButtonText.Get()) text->SetText(std::to_string(_freeGameCount));
   themes::SetSpinButtonShown(false);
+  if (engine::GameObject* start = buttonStart.Get()) start->SetActive(false);
+  if (engine::Animator* background = animatorBG.Get()) background->SetTrigger("Trigger");
+  if (engine::GameObject* button = freeSpinButton.Get()) button->SetActive(true);
+  if (engine::GameObject* ui = freeGameUI.Get()) ui->SetActive(true);
   if (!themes::FlowInState("FreeSpin") && !themes::FlowInState("FreeResult")) themes::FlowTrigger("StartFreeGame");
   if (isAuto)
     themes::Later(*this, 2, [] {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
 #include "engine/boxed.h"
 #include "engine/connection.h"
 #include "engine/decimal.h"
@@ -86,6 +87,13 @@ class JTWFreeGameProcessLayout : public ProcessLayoutComponent {
   engine::Handle<engine::GameObject> _slotEndPanel;
   engine::Handle<TextScrollNumber> _endNumber;
   engine::Handle<engine::ui::Button> _endButton;
+  /// The free-game frame, its spin count and the free-spin button shown while it runs; the start
+  /// button hidden; the background's animator ("Trigger" at each spin).
+  engine::Handle<engine::GameObject> freeGameUI;
+  engine::Handle<engine::ui::Text> _spinButtonText;
+  engine::Handle<engine::GameObject> freeSpinButton;
+  engine::Handle<engine::GameObject> buttonStart;
+  engine::Handle<engine::Animator> animatorBG;
   /// The four piles (monster icons 5, 4, 3, 2).
   engine::Handle<JTWFGLineGroup> _h5, _h4, _h3, _h2;
   /// The hero (none: strikes hit at once).

@@ -1,5 +1,7 @@
 #include "slot/themes/mine/feature_steps.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/log.h"
@@ -40,6 +42,22 @@ void RequestStep(const std::vector<OfflineStep>& offline, size_t& next,
 
 engine::Decimal CellValue(int32_t award, double bet) {
   return engine::Decimal(award) / engine::Decimal(50) * engine::Decimal::FromDouble(bet);
+}
+
+engine::Vec3 Slerp(engine::Vec3 from, engine::Vec3 to, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  const float a = from.Length();
+  const float b = to.Length();
+  constexpr float kTiny = 1e-6f;
+  if (a < kTiny || b < kTiny) return engine::Vec3::Lerp(from, to, t);
+  const engine::Vec3 u = from * (1 / a);
+  const engine::Vec3 v = to * (1 / b);
+  const float cosine = std::clamp(engine::Vec3::Dot(u, v), -1.0f, 1.0f);
+  engine::Vec3 across = v - u * cosine;  // the part of v at right angles to u
+  if (across.Length() < kTiny) return engine::Vec3::Lerp(from, to, t);
+  across = across * (1 / across.Length());
+  const float angle = std::acos(cosine) * t;
+  return (u * std::cos(angle) + across * std::sin(angle)) * (a + (b - a) * t);
 }
 
 double CurrentBet() {

@@ -9,6 +9,7 @@
 
 #include "engine/decimal.h"
 #include "engine/fields.h"
+#include "engine/math.h"
 #include "slot/engine/bet_result_data.h"
 
 namespace mine {
@@ -34,6 +35,11 @@ engine::Decimal CellValue(int32_t award, double bet);
 
 /// The session's current bet (0 when no session runs).
 double CurrentBet();
+
+/// Turns `from` towards `to` by the share `t` (0..1) of the angle between them while its length
+/// goes from one's to the other's: an amount flying on an arc about a centre moves to centre +
+/// Slerp(position - centre, target - centre, t). Opposite or zero vectors go the straight way.
+engine::Vec3 Slerp(engine::Vec3 from, engine::Vec3 to, float t);
 
 /// The sum of `fields` leaving out index `skip` (-1: none).
 engine::Decimal SumPrepareFields(const std::vector<double>& fields, int32_t skip = -1);

@@ -221,10 +221,10 @@ void MineBonusGameProcessLayout::SelectTimer() {
 }
 
 void MineBonusGameProcessLayout::SelectRail(int32_t railIndex, int32_t tartgetY) {
-  // One pick at a time: the buttons and the countdown wait for the reply.
+  // One pick at a time: the buttons wait for the reply; the countdown runs on until it comes, and
+  // its reaching 0 meanwhile sends nothing more.
   if (pending || startRun || finishing_) return;
   pending = true;
-  ++countdown_;
   for (auto* button : {&buttonSelectRail1, &buttonSelectRail2, &buttonSelectRail3})
     if (engine::ui::Button* b = button->Get()) b->SetInteractable(false);
   selectedRail = railIndex;
@@ -239,6 +239,7 @@ void MineBonusGameProcessLayout::SelectRail(int32_t railIndex, int32_t tartgetY)
         mineBounsGameData = GetMineBounsGameData(*reply, railIndex);
         if (engine::ui::Text* text = text_Timer.Get()) text->gameObject().SetActive(false);
         if (engine::ui::Text* text = text_EngTimer.Get()) text->gameObject().SetActive(false);
+        ++countdown_;  // the countdown stops
         TriggerPlayerAnimation("Move");
         ResetRail(*reply, railIndex);
         startRun = true;
@@ -253,8 +254,6 @@ void MineBonusGameProcessLayout::SelectRail(int32_t railIndex, int32_t tartgetY)
         if (!alive) return;
         pending = false;
         EnableAllSelectButton();
-        timerNumber = 15;
-        StartCountdown(1);
       });
 }
 
@@ -372,9 +371,11 @@ void MineBonusGameProcessLayout::SetMoneyData(engine::Decimal money, engine::Gam
 engine::Routine MineBonusGameProcessLayout::flyObject(engine::Handle<engine::GameObject> text) {
   while (text && boardObj &&
          engine::Vec3::Distance(text->transform().Position(), boardObj->transform().Position()) > 0.1f) {
+    // An arc about a centre below the midpoint, shaped by centerOffset.
     const engine::Vec3 from = text->transform().Position();
     const engine::Vec3 to = boardObj->transform().Position();
-    text->transform().SetPosition(engine::Vec3::Lerp(from, to, std::min(1.0f, flySpeed * engine::Time::deltaTime)));
+    const engine::Vec3 centre = (from + to) * 0.5f - centerOffset;
+    text->transform().SetPosition(centre + mine::Slerp(from - centre, to - centre, flySpeed * engine::Time::deltaTime));
     co_await engine::NextFrame{};
   }
   if (TextScrollNumber* board = textBoard.Get()) board->ScrollNumber(totalMoney, engine::Decimal(3), true, true, true);

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/routine.h"
+#include "engine/ui/sprite.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
 #include "slot/engine/components/slot_game_manager.h"
@@ -39,6 +40,7 @@ void TigerLionScatterGameProcessLayout::ReadFields(engine::Fields& fields) {
   fields.Read("textEngTimer", textEngTimer);
   fields.Read("WheelObj", WheelObj);
   fields.Read("WheelPanel", WheelPanel);
+  fields.Read("wheelImageList", wheelImageList);
   fields.Read("timerNumber", timerNumber);
   fields.Read("isAuto", isAuto);
   fields.Read("autoDelayTime", autoDelayTime);
@@ -53,6 +55,8 @@ void TigerLionScatterGameProcessLayout::Init() {
   themes::FeatureLog("Scatter Object Init");
   if (engine::GameObject* panel = freeGamePanel.Get()) panel->SetActive(false);
   if (engine::GameObject* panel = wheelGamePanel.Get()) panel->SetActive(false);
+  // A template that lists no segments carries the one they are made from.
+  if (wheelImageList.empty() && WheelObj && WheelPanel) CreatWheelObj();
   RandomWheelImage();
   playerBet = engine::Decimal(1);
 }
@@ -61,8 +65,14 @@ void TigerLionScatterGameProcessLayout::RandomWheelImage() {
   std::vector<std::string> shuffled = wheelSpriteList;
   for (size_t i = shuffled.size(); i > 1; --i)
     std::swap(shuffled[i - 1], shuffled[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(i)))]);
-  wheelImageList.assign(10, std::string());
-  for (size_t i = 0; i < wheelImageList.size() && i < shuffled.size(); ++i) wheelImageList[i] = shuffled[i];
+  for (size_t i = 0; i < wheelImageList.size() && i < shuffled.size(); ++i)
+    if (engine::ui::Image* image = wheelImageList[i].Get()) ShowPicture(*image, shuffled[i]);
+}
+
+void TigerLionScatterGameProcessLayout::ShowPicture(engine::ui::Image& image, const std::string& sprite) {
+  auto picture = engine::ui::SpriteAtlasLibrary::FindSprite(sprite);
+  if (!picture) engine::log::Warning("TigerLionScatterGameProcessLayout: no wheel picture \"{}\"", sprite);
+  image.SetSprite(std::move(picture));
 }
 
 void TigerLionScatterGameProcessLayout::Start() {
@@ -136,7 +146,8 @@ void TigerLionScatterGameProcessLayout::ClickSpin() {
   engine::log::Info(">>> 選中的類型：[{}]", type);
   themes::Later(*this, 2, [this, segment, type] {
     if (static_cast<size_t>(segment) < wheelImageList.size() && static_cast<size_t>(type) < wheelSpriteList.size())
-      wheelImageList[static_cast<size_t>(segment)] = wheelSpriteList[static_cast<size_t>(type)];
+      if (engine::ui::Image* image = wheelImageList[static_cast<size_t>(segment)].Get())
+        ShowPicture(*image, wheelSpriteList[static_cast<size_t>(type)]);
   });
   themes::Later(*this, 8, [this] {
     if (engine::GameObject* panel = wheelGamePanel.Get()) panel->SetActive(false);
@@ -248,6 +259,6 @@ void TigerLionScatterGameProcessLayout::CreatWheelObj() {
     copy->SetActive(true);
     copy->SetName("WheelObj " + std::to_string(i));
     engine::GameObject* child = copy->Child(0);
-    wheelSegmentImages.emplace_back(child ? child->GetComponent<engine::ui::Image>() : nullptr);
+    wheelImageList.emplace_back(child ? child->GetComponent<engine::ui::Image>() : nullptr);
   }
 }

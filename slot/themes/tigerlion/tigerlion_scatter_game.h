@@ -53,14 +53,13 @@ class TigerLionScatterGameProcessLayout : public ProcessLayoutComponent {
   /// One designer list per type, and the chosen one.
   std::vector<demowheels_EX> demowhells_Ex;
   std::vector<WhellsData> demowhells;
-  /// One picture per type, and the pictures the ten segments show.
+  /// One picture per type ("atlas/sprite"), indexed by type.
   std::vector<std::string> wheelSpriteList;
-  std::vector<std::string> wheelImageList;
-  /// One segment of the wheel, copied ten times under `WheelPanel` by `CreatWheelObj`; the
-  /// segments' pictures as it made them.
+  /// The ten segments' pictures.
+  std::vector<engine::Handle<engine::ui::Image>> wheelImageList;
+  /// One segment of the wheel, copied ten times under `WheelPanel` by `CreatWheelObj`.
   engine::Handle<engine::GameObject> WheelObj;
   engine::Handle<engine::GameObject> WheelPanel;
-  std::vector<engine::Handle<engine::ui::Image>> wheelSegmentImages;
   /// The outcome in hand wins a round; the current wheel has been spun.
   bool IsFreeGameWin = false;
   bool IsClicked = false;
@@ -79,7 +78,7 @@ class TigerLionScatterGameProcessLayout : public ProcessLayoutComponent {
   /// The wheel's spin button (also the countdown's end).
   void ClickSpin();
   /// Template set-up: the ten wheel segments, copy i turned by 18 - 36 x i degrees about z,
-  /// shown and named "WheelObj i"; each copy's child picture joins `wheelSegmentImages`.
+  /// shown and named "WheelObj i"; each copy's child picture joins `wheelImageList`.
   void CreatWheelObj();
   /// One countdown tick.
   void SelectTimer();
@@ -104,6 +103,7 @@ class TigerLionScatterGameProcessLayout : public ProcessLayoutComponent {
  private:
   void OpenWheel();
   void ShowCount();
+  static void ShowPicture(engine::ui::Image& image, const std::string& sprite);
   void RandomWheelImage();
   std::function<void()> _onFinish;
   std::vector<engine::ScopedConnection> bindings_;

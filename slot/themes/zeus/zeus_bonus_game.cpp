@@ -100,6 +100,7 @@ void ZeusBonusGameProcessLayout::Start() {
 void ZeusBonusGameProcessLayout::OnProcessDestroy() { bindings_.clear(); }
 
 void ZeusBonusGameProcessLayout::StartFreeGame() {
+  themes::SetSpinButtonShown(false);
   if (engine::GameObject* ui = freeGameUI.Get()) ui->SetActive(true);
   // The flow enters its bonus-spin state from the feature start.
   if (!themes::FlowInState("BonusSpin") && !themes::FlowInState("BonusResult") && !themes::FlowInState("FreeGameStart"))
