@@ -1,7 +1,8 @@
 // The framework's boot services as the shipped client runs them against the local test server:
 // the SDK bridge's start, login and zone binding, the account store filled from the SDK and from
 // the server's player record, the boot's timings, the start-up bar fed through the typed bus,
-// the objects kept across scene loads, and the lobby's analytics triggers reached by a click.
+// the objects kept across scene loads, a purchase push redrawing the player strip, and the
+// lobby's analytics triggers reached by a click.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "framework/native/desktop_sdk.h"
 #include "framework/ui/stackable_ui.h"
 #include "lobby/hub/ui_lobby.h"
+#include "push.pb.h"
 #include "support/in_process_client.h"
 
 namespace {
@@ -109,8 +111,25 @@ TEST_F(BootServicesTest, OnlineBootFillsTheStoreBindsOnceAndKeepsItsObjects) {
   ASSERT_NE(loading, nullptr);
   EXPECT_EQ(loading->scene(), world.PersistentScene());
 
-  // The lobby hall's first entry is reported once; every opening of the shop is reported.
+  // A purchase push changes the gold balance: the store keeps it in its record and the lobby's
+  // player strip redraws from the record it announces.
   RunFor(1);
+  auto* goldText = engine::Find("LobbyCanvas/TopBar/PlayerInfo/Gold")->GetComponent<engine::ui::Text>();
+  ASSERT_NE(goldText, nullptr);
+  const std::string goldBefore = goldText->text();
+  lbyproto::ChargeSucc charge;
+  charge.set_buyid("b1");
+  auto* gold = charge.add_getcoins();
+  gold->set_type("GCN");
+  gold->set_getcoin(10);
+  gold->set_balance(1234.5);
+  server->Push(varemo::testserver::Endpoint::Lobby, 11, 0, &charge);
+  ASSERT_TRUE(RunUntil([] { return PlayerAccountData::GoldCoin() == 1234.5; }, 2));
+  EXPECT_DOUBLE_EQ(PlayerAccountData::PlayerInfo()->goldcoin(), 1234.5);
+  EXPECT_EQ(goldBefore, "1,000.00");
+  EXPECT_EQ(goldText->text(), "1,234.50");
+
+  // The lobby hall's first entry is reported once; every opening of the shop is reported.
   const std::vector<std::string> events = Events();
   EXPECT_EQ(std::count(events.begin(), events.end(), "first_login_hall_unique"), 1);
   EXPECT_EQ(engine::PlayerPrefs::GetString("first_login_hall_unique"), "true");
