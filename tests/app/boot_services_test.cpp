@@ -34,6 +34,7 @@ class BootServicesTest : public clienttest::InProcessClient {
  protected:
   BootServicesTest() {
     UILobby::_isFristLoginIn = false;  // no activity pop-up over the lobby's buttons
+    PlayerAccountData::ResetForTests();  // the store as a fresh process has it
     GoOnline({}, kToken);
   }
   ~BootServicesTest() override { UILobby::_isFristLoginIn = true; }
