@@ -33,7 +33,7 @@ constexpr const char* kToken = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
 class BootServicesTest : public clienttest::InProcessClient {
  protected:
   BootServicesTest() {
-    UILobby::_isFristLoginIn = false;  // no activity pop-up over the lobby's buttons
+    UILobby::_isFristLoginIn = false;    // no activity pop-up over the lobby's buttons
     PlayerAccountData::ResetForTests();  // the store as a fresh process has it
     GoOnline({}, kToken);
   }
