@@ -351,8 +351,9 @@ void PlayerAccountData::UpdateLobbyMainUI() {
   static constexpr std::string_view kUpdateUI = TriggerIDCollection::UILobbyMain::UpdateMainUI;
   try {
     KvetCore::MessageManager::Broadcast<>(kUpdateUI);
-  } catch (const KvetCore::MessageManager::BroadcastException&) {
-    // The key is known but has no listener left: nobody to redraw.
+  } catch (const KvetCore::MessageManager::BroadcastException& e) {
+    // A key kept without listeners, or listeners of another signature: nobody can redraw.
+    engine::log::Warning("[PlayerAccountData] {}", e.what());
   }
 }
 

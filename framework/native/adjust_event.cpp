@@ -160,13 +160,13 @@ const AdjustEventData* AdjustEventManager::Row(const std::string& name) const {
   return row;
 }
 
-bool AdjustEventManager::Send(const AdjustEventData& row) {
+void AdjustEventManager::Send(const AdjustEventData& row) {
   NativeBridge* bridge = NativeBridge::Instance();
   if (bridge == nullptr) {
     engine::log::Warning("[AdjustEventManager] no SDK bridge: the event {} is not sent", row._eventName);
-    return false;
+    return;
   }
-  return bridge->SendAdjustEvent(row._eventName, row._eventToken);
+  bridge->SendAdjustEvent(row._eventName, row._eventToken);
 }
 
 void AdjustEventManager::SendADEvent(AdjustEventEnum event) { Plain(std::string(AdjustEventName(event))); }
@@ -202,7 +202,8 @@ void AdjustEventManager::Plain(const std::string& name) {
     engine::log::Info(">>>> [" + name + "] has key");
     return;
   }
-  if (Send(*row) && row->_firstComplete) engine::PlayerPrefs::SetString(name, kSentMarker);
+  if (row->_firstComplete) engine::PlayerPrefs::SetString(name, kSentMarker);
+  Send(*row);
 }
 
 void AdjustEventManager::Counter(const std::string& counterKey, const std::string& name) {
@@ -212,7 +213,8 @@ void AdjustEventManager::Counter(const std::string& counterKey, const std::strin
   const float counter = engine::PlayerPrefs::GetFloat(counterKey, 0.f);
   if (!(counter >= static_cast<float>(row->_count))) return;
   engine::log::Info(">>>> {0} 達成條件 [{1}]", name, row->_count);
-  if (Send(*row)) engine::PlayerPrefs::SetString(name, kSentMarker);
+  engine::PlayerPrefs::SetString(name, kSentMarker);
+  Send(*row);
 }
 
 void AdjustEventManager::Daily(const std::string& counterKey, const std::string& name, const std::string& dateText,
@@ -235,12 +237,11 @@ void AdjustEventManager::Daily(const std::string& counterKey, const std::string&
     }
   }
   float counter = engine::PlayerPrefs::GetFloat(counterKey, 0.f);
-  if (isCount) counter += 1.f;
-  // Counts the day: the counter and the day marker.
-  auto countDay = [&] {
-    if (isCount) engine::PlayerPrefs::SetFloat(counterKey, counter);
-    engine::PlayerPrefs::SetString(dateKey, dateText);
-  };
+  if (isCount) {
+    counter += 1.f;
+    engine::PlayerPrefs::SetFloat(counterKey, counter);
+  }
+  engine::PlayerPrefs::SetString(dateKey, dateText);
   const float threshold = static_cast<float>(row->_count);
   bool reached = false;
   if (compare == DailyCompare::Greater) {
@@ -250,16 +251,10 @@ void AdjustEventManager::Daily(const std::string& counterKey, const std::string&
     engine::log::Info(">>>> {0} 完成日期： {1} 完成次數： {2}", name, dateText, counter);
     reached = counter == threshold;
   }
-  if (!reached) {
-    countDay();
-    return;
-  }
+  if (!reached) return;
   engine::log::Info(">>>> {0} 達成條件 [{1}]", name, row->_count);
-  // As in the other forms, nothing is stored when the send failed: the next call counts this
-  // day again and retries the event.
-  if (!Send(*row)) return;
-  countDay();
   engine::PlayerPrefs::SetString(name, kSentMarker);
+  Send(*row);
 }
 
 std::string AdjustEventManager::TodayText() {

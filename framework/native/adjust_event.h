@@ -5,9 +5,8 @@
 // milestone and a threshold; counters and per-day markers in the stored preferences decide when
 // a counted milestone is reached. Three forms send: plain (every call, or once for a
 // milestone), counter (once the counter reaches the threshold) and daily (counts at most once a
-// day). A milestone is marked sent in the stored preferences only once the bridge call was
-// made, so an event that found no bridge is sent later instead of being lost; the daily form
-// likewise counts the day that reaches its threshold only once that send was made.
+// day). The bridge call's outcome is not observed: a milestone is marked sent in the stored
+// preferences before the call is made, so it is handed over at most once per installation.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -124,7 +123,7 @@ class AdjustEventManager : public engine::Component {
   /// Counter form by name.
   void SendADEvent(const std::string& counterKey, const std::string& eventName);
   /// Daily form: counts at most once a day per event (when `isCount`), and sends a milestone
-  /// when the counter exceeds the threshold; a failed send leaves the day uncounted.
+  /// when the counter exceeds the threshold.
   void SendADEvent(const std::string& counterKey, AdjustEventEnum event, const std::string& dateText, bool isCount);
   /// Daily form by name: as above, but sends when the counter equals the threshold.
   void SendADEvent(const std::string& counterKey, const std::string& eventName, const std::string& dateText,
@@ -148,7 +147,7 @@ class AdjustEventManager : public engine::Component {
  private:
   enum class DailyCompare { Greater, Equal };
   const AdjustEventData* Row(const std::string& name) const;
-  bool Send(const AdjustEventData& row);
+  void Send(const AdjustEventData& row);
   void Plain(const std::string& name);
   void Counter(const std::string& counterKey, const std::string& name);
   void Daily(const std::string& counterKey, const std::string& name, const std::string& dateText, bool isCount,

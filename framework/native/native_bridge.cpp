@@ -175,7 +175,7 @@ void NativeBridge::OnBtnClickLogin() {
     case EnterLobbyState::ReEnterLobbyWithoutLoginSDK:
       TimeCounter::CountStart("重回大廳(無須SDK LOGIN)");
       Zolv::Varemo::GameFlow::SetBootProgress(kLoginProgress, "Logining To Game Server...");
-      OpenLobbyConnection("RE Login Success...", "重回大廳後SOCKET CLOSE", /*stopsStopwatch=*/true);
+      OpenLobbyConnection("RE Login Success...", "重回大廳後SOCKET CLOSE", /*stopsStopwatch=*/false);
       GameFlow::ReLoginFinish();
       // ReLoginFinish only put the login state back (through the same hook as the restart
       // path): the connection just opened still restarts the flow when it is left.
@@ -200,7 +200,7 @@ void NativeBridge::LoginWithSwitchedAccount() {
   LogAccount("Switch account", account);
   PlayerAccountData::OnGetAccountDataFromSDK(account.token, account.userId, account.userName, account.country,
                                              account.ip);
-  OpenLobbyConnection("Login Success...", "切換帳號後SOCKET CLOSE", /*stopsStopwatch=*/true);
+  OpenLobbyConnection("Login Success...", "切換帳號後SOCKET CLOSE", /*stopsStopwatch=*/false);
   CurrentLoginState = EnterLobbyState::WithLogin;
 }
 
@@ -327,9 +327,10 @@ void NativeBridge::OpenLobbyConnection(std::string connectedText, std::string cl
     GameFlow::SetTrigger(GameFlow::IsFinished);
     if (stopsStopwatch) TimeCounter::CountFinish();
   };
-  auto onClosed = [self, closeReason] {
+  auto onClosed = [self, closeReason, stopsStopwatch] {
     NativeBridge* bridge = self.Get();
     if (bridge == nullptr) return;
+    if (stopsStopwatch) TimeCounter::CountFinish();
     LobbyConnection* link = seam::Get<LobbyConnection>();
     if (!(link != nullptr && link->IsLeavingLobby())) return;
     if (bridge->_restartedSinceConnect) {

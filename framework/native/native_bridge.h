@@ -137,7 +137,8 @@ class NativeBridge : public engine::Component {
   void OnSwitchAnswer(const SDKResult& result);
   void LoginWithSwitchedAccount();
   void LogAccount(std::string_view what, const SDKLoginInfo& account) const;
-  /// Opens the lobby connection with the connected and closed reactions of one login road.
+  /// Opens the lobby connection with the connected and closed reactions of one login road;
+  /// `stopsStopwatch` (the road after an SDK login) ends the running boot timing in both.
   void OpenLobbyConnection(std::string connectedText, std::string closeReason, bool stopsStopwatch);
 
   static inline engine::Handle<NativeBridge> _instance;

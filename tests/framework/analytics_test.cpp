@@ -1,10 +1,11 @@
 // Analytics events: the plain, counter and daily forms against the event table, their stored
 // markers and counters, the date handling, the slot-spin and fish-shot sequences, the trigger
-// component, and the rule that a milestone is marked sent only once the bridge call was made.
+// component, and the rule that a milestone is marked sent before the bridge call is made.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/object.h"
@@ -86,49 +87,38 @@ TEST_F(AnalyticsTest, EventWithoutARowIsReportedAndNothingIsStored) {
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("VIP1"));
 }
 
-TEST_F(AnalyticsTest, MilestoneIsMarkedOnlyOnceTheBridgeCallWasMade) {
-  Table({Row("first_gift_purchase", true, 0)});
-  engine::Destroy(&bridge->gameObject());
-  app.Tick();
-  manager->SendADEvent(AdjustEventEnum::first_gift_purchase);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("first_gift_purchase")) << "no bridge: not sent, so not marked";
-  // With a bridge again the milestone goes out and is marked.
-  bridge = engine::GameObject::Create("NativeBridge")->AddComponent<NativeBridge>();
-  bridge->InitializePlugin(std::string(NativeBridge::kPluginName));
-  manager->SendADEvent(AdjustEventEnum::first_gift_purchase);
-  EXPECT_EQ(Sent(), (std::vector<std::string>{"first_gift_purchase"}));
-  EXPECT_EQ(engine::PlayerPrefs::GetString("first_gift_purchase"), "true");
-}
+// An SDK object that notes, for each analytics event it is handed, whether the event's sent
+// marker was stored already.
+class MarkerProbe : public interop::JavaObject {
+ public:
+  static inline std::vector<std::pair<std::string, bool>> seen;
+  std::string_view ClassName() const override { return "test.MarkerProbe"; }
+  void Call(std::string_view method, const std::vector<std::string>& args) override {
+    if (method == "gameEvent") seen.emplace_back(args.at(0), engine::PlayerPrefs::HasKey(args.at(0)));
+  }
+  std::string CallString(std::string_view, const std::vector<std::string>&) override { return {}; }
+};
 
-TEST_F(AnalyticsTest, DailyFormCountsTheDayOfAFailedSendAgainAndRetries) {
-  // By member (greater than) and by name (equal): with the bridge gone on the day the threshold
-  // is reached, neither the counter nor the day marker is written, so the retry later that day
-  // (or any later day) sends; the by-name form would otherwise pass its threshold and never send.
-  Table({Row("D2", true, 1), Row("custom", true, 1)});
+TEST_F(AnalyticsTest, MilestoneIsMarkedSentBeforeTheBridgeCallAndNeverSentAgain) {
+  Table({Row("first_gift_purchase", true, 0), Row("first_fire", true, 0), Row("D2", true, 0), Row("VIP1", true, 0)});
+  interop::JavaBridge::RegisterClass("test.MarkerProbe", [] { return std::make_shared<MarkerProbe>(); });
+  MarkerProbe::seen.clear();
+  bridge->InitializePlugin("test.MarkerProbe");
+  // Plain, counter and daily forms: each marker is stored when the call is made.
+  manager->SendADEvent(AdjustEventEnum::first_gift_purchase);
+  manager->SendADEvent("fire_Tally", AdjustEventEnum::first_fire);
   manager->SendADEvent("login_first_fire_Tally", AdjustEventEnum::D2, AdjustEventManager::TodayText(), true);
-  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("login_first_fire_Tally"), 1.f) << "below the threshold: counted";
-  NextDay();
+  EXPECT_EQ(MarkerProbe::seen, (std::vector<std::pair<std::string, bool>>{
+                                   {"first_gift_purchase", true}, {"first_fire", true}, {"D2", true}}));
+  // The outcome is not observed: a milestone that found no bridge counts as sent.
   engine::Destroy(&bridge->gameObject());
   app.Tick();
-  manager->SendADEvent("login_first_fire_Tally", AdjustEventEnum::D2, AdjustEventManager::TodayText(), true);
-  manager->SendADEvent("custom_Tally", "custom", AdjustEventManager::TodayText(), true);
-  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("login_first_fire_Tally"), 1.f);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("custom_Tally"));
-  EXPECT_NE(engine::PlayerPrefs::GetString("D2_completeDate"), AdjustEventManager::TodayText());
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("custom_completeDate"));
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("D2"));
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("custom"));
-  // The same day, with a bridge again: both go out and the day is counted once.
+  manager->SendADEvent(AdjustEventEnum::VIP1);
+  EXPECT_EQ(engine::PlayerPrefs::GetString("VIP1"), "true");
   bridge = engine::GameObject::Create("NativeBridge")->AddComponent<NativeBridge>();
-  bridge->InitializePlugin(std::string(NativeBridge::kPluginName));
-  manager->SendADEvent("login_first_fire_Tally", AdjustEventEnum::D2, AdjustEventManager::TodayText(), true);
-  manager->SendADEvent("custom_Tally", "custom", AdjustEventManager::TodayText(), true);
-  EXPECT_EQ(Sent(), (std::vector<std::string>{"D2", "custom"}));
-  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("login_first_fire_Tally"), 2.f);
-  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("custom_Tally"), 1.f);
-  EXPECT_EQ(engine::PlayerPrefs::GetString("D2_completeDate"), AdjustEventManager::TodayText());
-  EXPECT_EQ(engine::PlayerPrefs::GetString("D2"), "true");
-  EXPECT_EQ(engine::PlayerPrefs::GetString("custom"), "true");
+  bridge->InitializePlugin("test.MarkerProbe");
+  manager->SendADEvent(AdjustEventEnum::VIP1);
+  EXPECT_EQ(MarkerProbe::seen.size(), 3u) << "VIP1 is never handed over";
 }
 
 TEST_F(AnalyticsTest, CounterFormSendsWhenTheCounterReachesTheThreshold) {

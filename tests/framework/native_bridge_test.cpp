@@ -15,6 +15,7 @@
 #include "engine/object.h"
 #include "fake_links.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/time_counter.h"
 #include "framework/flow/boot_services.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/boot_types.h"
@@ -329,6 +330,27 @@ TEST_F(NativeBridgeTest, ReEntryWithoutSdkLoginConnectsAndResetsTheLoginState) {
   connection.leaving = true;
   connection.onClosed();
   EXPECT_TRUE(animator->GetBool("BackToLogo"));
+}
+
+TEST_F(NativeBridgeTest, OnlyTheSdkLoginRoadEndsTheBootTimingInItsReactions) {
+  connection.online = true;
+  StartSdk();
+  engine::log::Capture log;
+  bridge->OnBtnClickLogin();
+  connection.onConnected();
+  EXPECT_TRUE(log.Contains("〔計時器〕【SDK登入後連大廳】秒數:"));
+  // Its close reaction ends whichever task runs, lost lobby or not.
+  TimeCounter::CountStart("later");
+  connection.onClosed();
+  EXPECT_TRUE(log.Contains("〔計時器〕【later】秒數:"));
+
+  // The re-entry road leaves its timing running: the next finish ends it.
+  bridge->CurrentLoginState = EnterLobbyState::ReEnterLobbyWithoutLoginSDK;
+  bridge->OnBtnClickLogin();
+  connection.onConnected();
+  EXPECT_FALSE(log.Contains("〔計時器〕【重回大廳(無須SDK LOGIN)】"));
+  TimeCounter::CountFinish();
+  EXPECT_TRUE(log.Contains("〔計時器〕【重回大廳(無須SDK LOGIN)】秒數:"));
 }
 
 TEST_F(NativeBridgeTest, NoLogLineCarriesTheToken) {

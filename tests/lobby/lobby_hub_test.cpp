@@ -471,6 +471,8 @@ TEST_F(ShippedHubTest, TheOfflineBootShowsTheHubAndItsButtonsAnswerClicks) {
   ASSERT_TRUE(RunUntil([&] { return current() != nullptr; }, 2)) << "the shop opened";
   engine::ui::Input::PressBack();
   ASSERT_TRUE(RunUntil([&] { return current() == nullptr; }, 2)) << "the back key closed the shop";
+  // Closing unloads the shop's scene, so the next opening loads it afresh.
+  ASSERT_TRUE(RunUntil([] { return engine::World::Current().FindScene("Lobby_Shop_V3") == nullptr; }, 1));
 
   // A click on the tile itself is its start press.
   GameSelect* first = hub->GameSelectButtonList[0].Btn.Get();

@@ -2,7 +2,8 @@
 // the local test server, a themed machine offline), drawn by the offscreen painter and checked
 // pixel by pixel against the engine's own layout: the fifteen reel cells show their symbols, the
 // spin button and the balance are visible and nothing opaque covers the reels. Then machine 111's
-// jackpot card pick and demo free game are played by pointer clicks only.
+// jackpot card pick and demo free game are played by pointer clicks only. Machine 111's first
+// spin answer also reaches the spin milestones of the analytics.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/scene_loading.h"
+#include "framework/native/desktop_sdk.h"
 #include "lobby/hub/ui_coin_select.h"
 #include "lobby/hub/ui_lobby.h"
 #include "slot/engine/components/slot_game_manager.h"
@@ -138,11 +140,21 @@ class SlotScreen : public clienttest::InProcessClient {
     EnterFromTile(machine);
     // Before the first spin the reels rest on the machine's default panel, not on one symbol.
     ExpectMachineOnScreen("machine " + std::to_string(machine) + " at entry");
+    // Six earlier days with a spin, 49 of them counted for the spin counts: this spin's answer
+    // reaches every spin milestone of the shipped event table, handed to the SDK in order.
+    engine::PlayerPrefs::SetFloat("login_first_spin_Tally", 6.f);
+    engine::PlayerPrefs::SetFloat("spin_Tally", 49.f);
+    const size_t eventsBefore = interop::DesktopSdk::Last()->CallsOf("gameEvent").size();
     SpinOnce();
     EXPECT_EQ(server->ReceivedWith(varemo::testserver::Endpoint::Game, 3, 0).size(), 1u) << "one bet was sent";
-    // The server's answer counted the spin for the spin milestones of the analytics.
-    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("spin_Tally"), 1.f);
-    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("login_first_spin_Tally"), 1.f);
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("spin_Tally"), 50.f);
+    EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("login_first_spin_Tally"), 7.f);
+    std::vector<std::string> milestones;
+    const std::vector<interop::DesktopSdkCall> events = interop::DesktopSdk::Last()->CallsOf("gameEvent");
+    for (size_t i = eventsBefore; i < events.size(); ++i) milestones.push_back(events[i].args.at(0));
+    EXPECT_EQ(milestones, (std::vector<std::string>{"D7_F", "D5_F", "D3_F", "D2_F", "spin_50", "spin_30", "spin_10",
+                                                    "spin_1", "first_spin"}));
+    for (const std::string& name : milestones) EXPECT_EQ(engine::PlayerPrefs::GetString(name), "true") << name;
     ExpectMachineOnScreen("machine " + std::to_string(machine));
   }
 
