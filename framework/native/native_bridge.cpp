@@ -216,9 +216,9 @@ void NativeBridge::ReceiveIOSOrAndroidMessage(const std::string& str) {
     engine::log::Error(">>>> SDK Callback unreadable ({}); the answer is dropped", error);
     return;
   }
-  // A success (status 1) is information; any other status is the SDK reporting a failure.
-  if (result->status == 1) engine::log::Info(">>>> TYPE:{0} / Status:{1}", result->type, result->status);
-  else engine::log::Error(">>>> TYPE:{0} / Status:{1}", result->type, result->status);
+  // Every answer's kind and status go to the error log, whatever the status, so that the SDK's
+  // traffic stands out among the client's own lines.
+  engine::log::Error(">>>> TYPE:{0} / Status:{1}", result->type, result->status);
   if (result->type == SDKResultCallbackType::InitSDK) {
     OnInitAnswer(*result);
   } else if (result->type == SDKResultCallbackType::Login) {
