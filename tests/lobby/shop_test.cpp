@@ -15,7 +15,9 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/framework_events.h"
 #include "framework/native/desktop_sdk.h"
+#include "framework/ui/paging.h"
 #include "lobby/rewards/countdown_text.h"
 #include "lobby/rewards/floating_coin.h"
 #include "lobby/shop/ui_lobby_shop.h"
@@ -236,10 +238,18 @@ TEST_F(ShippedShopTest, RowsFollowSortIdAndTheSecondPageMark) {
   for (const auto& item : shop->shopList) order.push_back(item.buyid());
   EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(shop->shopObjList.at(0).Get()->Name(), "ShopItem_a");
-  // The second page mark moves the content to the second separator, and the scroll view's
-  // movement redraws the marks: the second one large, white on green, the others pink on purple.
+  // The second page mark sends "navigation" 2: the shop and the item marker both move the content
+  // to the second separator, and the scroll view's movement redraws the marks: the second one
+  // large, white on green, the others pink on purple.
+  testsupport::BusRecorder bus({std::string(framework_events::kNavigation)});
+  ScrollItemMark* marker = engine::Find("LobbyShopPanel/Viewport")->GetComponent<ScrollItemMark>();
+  ASSERT_NE(marker, nullptr);
   engine::ui::PointerInput::ClickOn("LobbyShopPanel/Mark2");
-  ASSERT_TRUE(RunUntil([&] { return std::abs(shop->content.Get()->transform().localPosition.x - -680.f) < 2.5f; }, 3));
+  ASSERT_TRUE(RunUntil([&] { return !bus.events.empty(); }, 1));
+  ASSERT_EQ(bus.events.size(), 1u);
+  EXPECT_EQ(bus.events[0].text, "2");
+  EXPECT_TRUE(marker->Scrolling());
+  ASSERT_TRUE(RunUntil([&] { return std::abs(shop->content.Get()->transform().localPosition.x - -700.f) < 2.5f; }, 3));
   RunFor(0.1);
   for (int mark = 1; mark <= 3; ++mark) {
     SCOPED_TRACE(mark);

@@ -9,6 +9,7 @@
 #include "engine/routine.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/utility/extensions.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/reels/slot_reel_control.h"
@@ -58,9 +59,7 @@ void TigerLionScatterGameProcessLayout::Init() {
 }
 
 void TigerLionScatterGameProcessLayout::RandomWheelImage() {
-  std::vector<std::string> shuffled = wheelSpriteList;
-  for (size_t i = shuffled.size(); i > 1; --i)
-    std::swap(shuffled[i - 1], shuffled[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(i)))]);
+  const std::vector<std::string> shuffled = Extension::GetRandomList(wheelSpriteList);
   wheelImageList.assign(10, std::string());
   for (size_t i = 0; i < wheelImageList.size() && i < shuffled.size(); ++i) wheelImageList[i] = shuffled[i];
 }
