@@ -8,6 +8,7 @@
 #include "support/bus_recorder.h"
 #include "support/in_process_client.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "framework/account/player_account_data.h"
 #include "framework/events/framework_events.h"
 #include "framework/native/desktop_sdk.h"
+#include "framework/ui/number_widgets.h"
 #include "framework/ui/paging.h"
 #include "lobby/rewards/countdown_text.h"
 #include "lobby/rewards/floating_coin.h"
@@ -221,6 +223,33 @@ TEST_F(ShippedShopTest, ARefusedShopBonusFliesNoCoinsAndAddsNothing) {
   EXPECT_EQ(FloatingCoinSystem::Instance()->MadeCount(), 0);
   EXPECT_DOUBLE_EQ(PlayerAccountData::PlayerInfo()->silvercoin(), silver);
   EXPECT_TRUE(Toasted("Sending failed."));
+}
+
+TEST_F(ShippedShopTest, TheTitleIsDrawnInAGradientWithItsLettersSetApart) {
+  Boot();
+  ASSERT_NE(OpenShop(), nullptr);
+  engine::GameObject* title = engine::Find("LobbyShopPanel/Title");
+  ASSERT_NE(title, nullptr);
+  auto* label = title->GetComponent<engine::ui::Text>();
+  auto* gradient = title->GetComponent<TextGradient>();
+  auto* spacing = title->GetComponent<TextHorizontalSpacing>();
+  ASSERT_TRUE(label && gradient && spacing);
+  ASSERT_GE(label->text().size(), 2u);
+  const engine::ui::Mesh mesh = label->BuildMesh();
+  ASSERT_FALSE(mesh.vertices.empty());
+  const auto [low, high] =
+      std::minmax_element(mesh.vertices.begin(), mesh.vertices.end(),
+                          [](const auto& a, const auto& b) { return a.position.y < b.position.y; });
+  EXPECT_EQ(high->color, gradient->topColor);
+  EXPECT_EQ(low->color, gradient->bottomColor);
+  // Centred: the first letter moves left and the last one right by the same distance.
+  spacing->SetEnabled(false);
+  const engine::ui::Mesh plain = label->BuildMesh();
+  ASSERT_EQ(plain.vertices.size(), mesh.vertices.size());
+  const float first = mesh.vertices.front().position.x - plain.vertices.front().position.x;
+  const float last = mesh.vertices.back().position.x - plain.vertices.back().position.x;
+  EXPECT_LT(first, 0.f);
+  EXPECT_FLOAT_EQ(last, -first);
 }
 
 TEST_F(ShippedShopTest, RowsFollowSortIdAndTheSecondPageMark) {
