@@ -7,6 +7,7 @@
 
 #include "engine/random.h"
 #include "framework/flow/boot_settings.h"
+#include "framework/utility/extensions.h"
 
 /// Shared fish-game definitions (no state).
 class ZolvGame {
@@ -79,16 +80,9 @@ class ZolvGame {
   static std::string CheckVendorShow(int32_t id, const std::string& GoldType);
   /// Shuffles in place: each position swaps with one picked uniformly from all positions.
   static std::vector<int32_t>& GetRandomArray(std::vector<int32_t>& num);
-  /// A reordering in which each element is inserted at a uniform position among those before it.
+  /// A new list with the elements of `list` in a uniformly random order (`list` is unchanged).
   template <class T>
   static std::vector<T> GetRandomList(const std::vector<T>& list) {
-    std::vector<T> out;
-    out.reserve(list.size());
-    for (const auto& e : list) {
-      const int32_t n = static_cast<int32_t>(out.size());
-      const int32_t at = n == 0 ? 0 : engine::Random::Range(0, n);
-      out.insert(out.begin() + at, e);
-    }
-    return out;
+    return Extension::GetRandomList(list);
   }
 };

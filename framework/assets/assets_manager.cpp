@@ -51,18 +51,17 @@ void AssetsManager::CheckDownLoad(engine::Component* host, std::function<void(bo
     engine::log::Error("[AssetsManager] a download check needs an active host; the queued keys stay queued");
     return;
   }
-  // The check owns the keys it found; keys queued from now on wait for the next check.
-  std::vector<std::string> keys;
-  keys.swap(DownloadList);
-  host->StartCoroutine(CheckDownLoadRoutine(std::move(keys), std::move(OnCompleted)));
+  host->StartCoroutine(CheckDownLoadRoutine(std::move(OnCompleted)));
 }
 
-engine::Routine AssetsManager::CheckDownLoadRoutine(std::vector<std::string> keys,
-                                                    std::function<void(bool)> onCompleted) {
+engine::Routine AssetsManager::CheckDownLoadRoutine(std::function<void(bool)> onCompleted) {
   auto& packages = Packages();
-  packages.ClearDependencyCacheAsync(keys);  // not waited for: it runs before the size queries
+  packages.ClearDependencyCacheAsync(DownloadList);  // not waited for: it runs before the size queries
   bool allDownloaded = true;
-  for (const std::string& key : keys) {
+  // The queue is read by index as it stands at each step: a key queued while the check runs is
+  // handled by it too, and checks running at once share the queue (the first to finish empties it).
+  for (std::size_t j = 0; j < DownloadList.size(); ++j) {
+    const std::string key = DownloadList[j];
     auto size = packages.GetDownloadSizeAsync({key});
     co_await size;
     engine::log::Info(">>> Start Download 【" + key + "】 Size：" + std::to_string(size->Result()));
@@ -88,6 +87,7 @@ engine::Routine AssetsManager::CheckDownLoadRoutine(std::vector<std::string> key
     }
     DownloadDoneList.push_back(key);
   }
+  DownloadList.clear();
   if (onCompleted) onCompleted(allDownloaded);
 }
 

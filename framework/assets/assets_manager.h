@@ -79,5 +79,5 @@ class AssetsManager {
   // Runs `then` on `host` once `op` is done (at once without a host); nothing when the host goes.
   static void Await(engine::Component* host, std::shared_ptr<engine::AsyncOperation> op, std::function<void()> then);
   static engine::Routine AwaitRoutine(std::shared_ptr<engine::AsyncOperation> op, std::function<void()> then);
-  static engine::Routine CheckDownLoadRoutine(std::vector<std::string> keys, std::function<void(bool)> onCompleted);
+  static engine::Routine CheckDownLoadRoutine(std::function<void(bool)> onCompleted);
 };

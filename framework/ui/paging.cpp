@@ -234,6 +234,12 @@ void PageMarkerBase::ReadFields(engine::Fields& f) {
   f.Read("pageWeight", pageWeight);
 }
 
+std::optional<ScrollItemMark::Marktype> engine::EnumNames<ScrollItemMark::Marktype>::Parse(std::string_view name) {
+  if (name == "PageDot") return ScrollItemMark::Marktype::PageDot;
+  if (name == "Item") return ScrollItemMark::Marktype::Item;
+  return std::nullopt;
+}
+
 void ScrollItemMark::Start() {
   if (marktype == Marktype::PageDot) {
     const engine::GameObject* view = scrollView.Get();

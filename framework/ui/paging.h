@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/connection.h"
+#include "engine/fields.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/routine.h"
@@ -152,6 +154,12 @@ class ScrollItemMark : public PageMarkerBase {
   void Start() override;
   bool NavigationTarget(int index, engine::Vec3& target) const override;
   float TargetY() const override { return 0; }
+};
+
+/// Scene data names the mark mode "PageDot" or "Item".
+template <>
+struct engine::EnumNames<ScrollItemMark::Marktype> {
+  static std::optional<ScrollItemMark::Marktype> Parse(std::string_view name);
 };
 
 /// Page dots (one per child of the content) under a horizontal scroll view.

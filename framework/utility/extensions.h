@@ -50,9 +50,10 @@ struct RectTransformExtension {
   static void SetLocalPositionY(engine::Transform& rect, float y);
 };
 
-namespace ZolvGame {
+namespace Extension {
 
 /// A new list with the elements of `ListT` in a uniformly random order (`ListT` is unchanged).
+/// The fish game's `ZolvGame::GetRandomList` and the slot themes' picture shuffles use it.
 template <class T>
 std::vector<T> GetRandomList(const std::vector<T>& ListT) {
   engine::Rng random;  // a fresh generator seeded from the machine
@@ -65,7 +66,7 @@ std::vector<T> GetRandomList(const std::vector<T>& ListT) {
   return result;
 }
 
-}  // namespace ZolvGame
+}  // namespace Extension
 
 /// A value tagged with an integer ID.
 template <class T>

@@ -163,6 +163,13 @@ void UILobbyNews::Update() {
 }
 
 void UILobbyNews::OnDragStateChange(UIDragRecognizer::DragState state) {
+  using S = UIDragRecognizer::DragState;
+  // The picture's button sees the swipe's release as a click, before the drag ends: the flag
+  // set past the threshold keeps that click from running the page's action.
+  if (state == S::ReachDragUpThreahold || state == S::ReachDragDownThreahold || state == S::ReachDragRightThreahold ||
+      state == S::ReachDragLeftThreahold)
+    _swiping = true;
+  else if (state != S::StartDrag) _swiping = false;
   UIFlipPage* fliper = _fliper.Get();
   if (fliper == nullptr) return;
   fliper->OnDragFinish(state, [self = engine::Handle<UILobbyNews>(this), state] {
@@ -176,6 +183,7 @@ void UILobbyNews::OnDragStateChange(UIDragRecognizer::DragState state) {
 }
 
 void UILobbyNews::OnClickADEvent() {
+  if (_swiping) return;
   if (_currentSpriteIndex >= 0 && _currentSpriteIndex < PageCount()) {
     const LobbyEventUILayoutData& page = _eventDatas[static_cast<size_t>(_currentSpriteIndex)];
     LobbyAdvertAction::Run(page.Action, page.ActionParam);

@@ -73,7 +73,8 @@ class UILobbyNews : public StackableUIBase {
   void MinusIndex();
   /// Shows page `index` and restarts the automatic-change wait.
   void LoadPanelSprite(int32_t index);
-  /// The picture's tap: runs the current page's action and closes the panel.
+  /// The picture's tap: runs the current page's action and closes the panel. The release of a
+  /// drag past the flip threshold is a swipe, not a tap: it only flips.
   void OnClickADEvent();
   /// The drag detector's listener.
   void OnDragStateChange(UIDragRecognizer::DragState state);
@@ -94,4 +95,5 @@ class UILobbyNews : public StackableUIBase {
   int32_t _currentSpriteIndex = 0;
   std::vector<engine::Callback<const nlohmann::json&>> _tabListeners;
   engine::Callback<UIDragRecognizer::DragState> _dragListener;
+  bool _swiping = false;  // a drag on the picture is past the flip threshold
 };

@@ -26,7 +26,6 @@ void RegisterRewardTypes() {
       .Op("Collect", static_cast<void (UIShopCollectBonus::*)()>(&UIShopCollectBonus::Collect));
   components.Register<UILobbyShop>("UILobbyShop", "StackableUIBase")
       .Op("GetFreeCoin", &UILobbyShop::GetFreeCoin)
-      .Op("Navigate", &UILobbyShop::Navigate)
       .Op("checkItemMark", &UILobbyShop::checkItemMark)
       .Op("ArrowButton", &UILobbyShop::ArrowButton)
       .Op("SetStapm", &UILobbyShop::SetStapm)

@@ -129,8 +129,6 @@ class UILobbyShop : public StackableUIBase {
   void UpdateUI() override;
   /// The page jump ("navigation": a 1-based page number as text).
   void _navigation(const std::string& s, const engine::Boxed& o);
-  /// The page marks' jump to a 1-based page.
-  void Navigate(std::string page) { _navigation(page, {}); }
   /// Redraws the page marks from the scroll position.
   void checkItemMark();
   /// Stops a running page movement.

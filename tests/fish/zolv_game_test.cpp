@@ -101,11 +101,16 @@ TEST(ZolvGame, Shuffles) {
   EXPECT_TRUE(ZolvGame::GetRandomArray(none).empty());
 
   EXPECT_EQ(ZolvGame::GetRandomList(std::vector<std::string>{"x"}), (std::vector<std::string>{"x"}));
-  for (int i = 0; i < 50; ++i) {
-    const auto out = ZolvGame::GetRandomList(std::vector<int>{1, 2, 3});
-    ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out.back(), 1) << "the first element always ends last";
+  // Uniform: the first element does not always end last (200 rounds all ending in 1 would be
+  // one chance in 3^200).
+  bool firstElsewhere = false;
+  for (int i = 0; i < 200; ++i) {
+    auto out = ZolvGame::GetRandomList(std::vector<int>{1, 2, 3});
+    firstElsewhere = firstElsewhere || out.back() != 1;
+    std::sort(out.begin(), out.end());
+    ASSERT_EQ(out, (std::vector<int>{1, 2, 3}));
   }
+  EXPECT_TRUE(firstElsewhere);
 }
 
 TEST(ZolvGame, BonusRecordStartsEmpty) {

@@ -48,22 +48,20 @@ TEST_F(AssetsManagerTest, AFailedDownloadIsReportedAndNotRecorded) {
   ASSERT_TRUE(TickUntil([&] { return called; }));
 }
 
-TEST_F(AssetsManagerTest, TwoChecksAtOnceKeepEachOthersKeys) {
+TEST_F(AssetsManagerTest, ChecksShareTheQueueAndTakeKeysQueuedWhileTheyRun) {
   AssetsManager::AddDownloadList("SlotGame_Fafafa_Config");
   int done = 0;
   AssetsManager::CheckDownLoad(host_, [&] { ++done; });
   app.Tick();
   AssetsManager::AddDownloadList("F4_Game");  // queued while the first check runs
   AssetsManager::CheckDownLoad(host_, [&] { ++done; });
-  AssetsManager::AddDownloadList("Fafafa_en");  // queued while both run: waits for the next check
+  AssetsManager::AddDownloadList("Fafafa_en");  // queued while both run
   ASSERT_TRUE(TickUntil([&] { return done == 2; }));
-  std::vector<std::string> done2 = AssetsManager::DownloadDoneList;
-  std::sort(done2.begin(), done2.end());
-  EXPECT_EQ(done2, (std::vector<std::string>{"F4_Game", "SlotGame_Fafafa_Config"})) << "neither drops the other's key";
-  EXPECT_EQ(AssetsManager::DownloadList, std::vector<std::string>{"Fafafa_en"});
-  AssetsManager::CheckDownLoad(host_, [&] { ++done; });
-  ASSERT_TRUE(TickUntil([&] { return done == 3; }));
-  EXPECT_TRUE(AssetsManager::IsAssetExist("Fafafa_en"));
+  EXPECT_TRUE(AssetsManager::DownloadList.empty()) << "the first check to finish empties the queue";
+  for (const char* key : {"SlotGame_Fafafa_Config", "F4_Game", "Fafafa_en"}) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(AssetsManager::IsAssetExist(key));
+  }
 }
 
 TEST_F(AssetsManagerTest, QueueRulesForDoneAndRepeatedKeys) {

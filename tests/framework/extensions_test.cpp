@@ -31,8 +31,8 @@ TEST(ExtensionTest, MarkupWrapsTheText) {
 }
 
 TEST(RandomListTest, EmptyAndSingleLists) {
-  EXPECT_TRUE(ZolvGame::GetRandomList(std::vector<double>{}).empty());
-  EXPECT_EQ(ZolvGame::GetRandomList(std::vector<double>{2.5}), (std::vector<double>{2.5}));
+  EXPECT_TRUE(Extension::GetRandomList(std::vector<double>{}).empty());
+  EXPECT_EQ(Extension::GetRandomList(std::vector<double>{2.5}), (std::vector<double>{2.5}));
 }
 
 TEST(RandomListTest, EveryArrangementAppearsAndTheSourceStays) {
@@ -41,7 +41,7 @@ TEST(RandomListTest, EveryArrangementAppearsAndTheSourceStays) {
   int firstLast = 0;
   const int rounds = 600;
   for (int i = 0; i < rounds; ++i) {
-    std::vector<std::string> shuffled = ZolvGame::GetRandomList(source);
+    std::vector<std::string> shuffled = Extension::GetRandomList(source);
     std::vector<std::string> sorted = shuffled;
     std::sort(sorted.begin(), sorted.end());
     ASSERT_EQ(sorted, source);  // the same elements, each once

@@ -156,8 +156,9 @@ TEST_F(SceneLoadingTest, QueuedPackagesDownloadBeforeTheSceneLoads) {
   engine::log::Capture log;
   int calls = 0;
   LoadSceneHelper::LoadAdditiveScene("Logo", {}, [&] { ++calls; });
-  EXPECT_TRUE(AssetsManager::DownloadList.empty()) << "the check took the queue";
+  EXPECT_EQ(calls, 0) << "the scene waits for the queued key";
   ASSERT_TRUE(TickUntil([&] { return calls == 1; }));
+  EXPECT_TRUE(AssetsManager::DownloadList.empty()) << "the check emptied the queue";
   EXPECT_EQ(AssetsManager::DownloadDoneList, std::vector<std::string>{"SlotGame_Fafafa_Config"});
   EXPECT_TRUE(fs::exists(cache_ / "fafafa.pkg"));
   EXPECT_TRUE(log.Contains(">>> Start Download 【SlotGame_Fafafa_Config】 Size："));

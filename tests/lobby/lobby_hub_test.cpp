@@ -4,6 +4,7 @@
 // designer's order and its buttons answer injected clicks.
 #include <gtest/gtest.h>
 
+#include "support/bus_recorder.h"
 #include "support/in_process_client.h"
 
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/scene_data.h"
+#include "engine/system_info.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input.h"
 #include "engine/ui/text.h"
@@ -512,6 +514,29 @@ TEST_F(ShippedHubTest, TheInboxButtonAsksForTheCollectListAndSetsTheBadgesFromTh
   engine::GameObject* badge = engine::Find("LobbyCanvas/BottomBar/ButtonInbox/Badge/Dot/Count");
   ASSERT_NE(badge, nullptr);
   EXPECT_EQ(badge->GetComponent<engine::ui::Text>()->text(), "3");
+}
+
+TEST_F(ShippedHubTest, APortraitScreenRaisesTheTurnNoticeAboveTheLobbyAndLandscapeTakesItAway) {
+  BootToHub();
+  const int32_t width = engine::SystemInfo::ScreenWidth(), height = engine::SystemInfo::ScreenHeight();
+  ASSERT_GT(width, height) << "the lobby starts in landscape";
+  engine::Transform& canvas = engine::Find("LobbyCanvas")->transform();
+  engine::Transform* found = canvas.Find("TurnNotice");
+  ASSERT_NE(found, nullptr);
+  engine::GameObject* notice = &found->gameObject();
+  EXPECT_FALSE(notice->ActiveSelf());
+  testsupport::BusRecorder bus({"Spawn_TurnPhoneRotation"});
+  engine::SystemInfo::SetScreenSize(720, 1280);
+  RunFor(0.2);
+  engine::SystemInfo::SetScreenSize(width, height);
+  ASSERT_EQ(bus.events.size(), 1u);
+  EXPECT_EQ(bus.events[0].type, TriggerType::Trigger);
+  EXPECT_TRUE(notice->ActiveSelf());
+  EXPECT_EQ(notice->transform().GetSiblingIndex(), canvas.ChildCount() - 1) << "drawn above the rest of the lobby";
+  RunFor(0.2);
+  ASSERT_EQ(bus.events.size(), 2u);
+  EXPECT_EQ(bus.events[1].type, TriggerType::UnTrigger);
+  EXPECT_FALSE(notice->ActiveSelf());
 }
 
 }  // namespace

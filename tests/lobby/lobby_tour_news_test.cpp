@@ -18,6 +18,7 @@
 #include "engine/ui/input.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "framework/ui/paging.h"
 #include "framework/ui/stackable_ui.h"
 #include "lobby/hub/ui_lobby.h"
 #include "lobby/news/ui_item_scroll.h"
@@ -168,6 +169,36 @@ TEST_F(LobbyTourNewsTest, TheCarouselAndTheNewsAndActivityPanels) {
   ASSERT_TRUE(RunUntil([&] { return carousel->pageIndex == 3; }, 6));
   EXPECT_EQ(server->ReceivedWith(Endpoint::Lobby, 8, 0).size(), 1u) << "asked once";
   EXPECT_FALSE(log.Contains("unknown key \"Lobby_Activity\""));
+}
+
+TEST_F(LobbyTourNewsTest, AVerticalDragOnTheNewsPictureFlipsToTheNeighbouringPage) {
+  UILobby::_isFristLoginIn = false;  // no first-run popup over the news panel
+  GoOnline(varemo::testserver::Script::Default());
+  BootToLobby();
+  ASSERT_TRUE(RunUntil([] { return engine::Find("LogoCanvas") == nullptr && Carousel() != nullptr; }, 5));
+  engine::ui::PointerInput::ClickOn("LobbyCanvas/BottomBar/ButtonNews");
+  ASSERT_TRUE(RunUntil([] { return PanelOf("Lobby_Event_V3") && PanelOf("Lobby_Event_V3")->IsOpening(); }, 3));
+  UILobbyNews* news = PanelOf("Lobby_Event_V3");
+  UIFlipPage* flipper = news->_fliper.Get();
+  ASSERT_NE(flipper, nullptr);
+  ASSERT_EQ(news->CurrentSpriteIndex(), 0);
+  const float rest = flipper->transform().Position().y;
+  // A drag past the recogniser's threshold one way flips to a neighbour; the other way comes back.
+  engine::ui::PointerInput::DragOn("LobbyNewsPanel/Card/Viewer", {0, 150}, 6);
+  ASSERT_TRUE(RunUntil([&] { return !flipper->Flipping() && news->CurrentSpriteIndex() != 0; }, 3));
+  const int32_t turned = news->CurrentSpriteIndex();
+  EXPECT_FALSE(log.Contains(">>> 跳轉活動")) << "a swipe is not a tap on the picture";
+  ASSERT_EQ(PanelOf("Lobby_Event_V3"), news) << "the panel stays open";
+  EXPECT_TRUE(turned == 1 || turned == 2) << turned;
+  EXPECT_EQ(Picture(*news), news->_eventDatas[static_cast<size_t>(turned)].EventImage->name);
+  EXPECT_FLOAT_EQ(flipper->transform().Position().y, rest) << "the strip is back at rest";
+  engine::ui::PointerInput::DragOn("LobbyNewsPanel/Card/Viewer", {0, -150}, 6);
+  ASSERT_TRUE(RunUntil([&] { return news->CurrentSpriteIndex() == 0 && !flipper->Flipping(); }, 3));
+  EXPECT_EQ(Picture(*news), "News_Welcome");
+  // A tap still runs the page's action and closes the panel.
+  engine::ui::PointerInput::ClickOn("LobbyNewsPanel/Card/Viewer");
+  ASSERT_TRUE(RunUntil([] { return PanelOf("Lobby_Event_V3") == nullptr; }, 2));
+  EXPECT_TRUE(log.Contains(">>> 跳轉活動"));
 }
 
 TEST_F(LobbyTourNewsTest, AScriptedAdvertListTakesThePlaceOfTheSample) {

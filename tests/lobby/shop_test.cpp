@@ -8,6 +8,7 @@
 #include "support/bus_recorder.h"
 #include "support/in_process_client.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,10 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "framework/account/player_account_data.h"
+#include "framework/events/framework_events.h"
 #include "framework/native/desktop_sdk.h"
+#include "framework/ui/number_widgets.h"
+#include "framework/ui/paging.h"
 #include "lobby/rewards/countdown_text.h"
 #include "lobby/rewards/floating_coin.h"
 #include "lobby/shop/ui_lobby_shop.h"
@@ -221,6 +225,33 @@ TEST_F(ShippedShopTest, ARefusedShopBonusFliesNoCoinsAndAddsNothing) {
   EXPECT_TRUE(Toasted("Sending failed."));
 }
 
+TEST_F(ShippedShopTest, TheTitleIsDrawnInAGradientWithItsLettersSetApart) {
+  Boot();
+  ASSERT_NE(OpenShop(), nullptr);
+  engine::GameObject* title = engine::Find("LobbyShopPanel/Title");
+  ASSERT_NE(title, nullptr);
+  auto* label = title->GetComponent<engine::ui::Text>();
+  auto* gradient = title->GetComponent<TextGradient>();
+  auto* spacing = title->GetComponent<TextHorizontalSpacing>();
+  ASSERT_TRUE(label && gradient && spacing);
+  ASSERT_GE(label->text().size(), 2u);
+  const engine::ui::Mesh mesh = label->BuildMesh();
+  ASSERT_FALSE(mesh.vertices.empty());
+  const auto [low, high] =
+      std::minmax_element(mesh.vertices.begin(), mesh.vertices.end(),
+                          [](const auto& a, const auto& b) { return a.position.y < b.position.y; });
+  EXPECT_EQ(high->color, gradient->topColor);
+  EXPECT_EQ(low->color, gradient->bottomColor);
+  // Centred: the first letter moves left and the last one right by the same distance.
+  spacing->SetEnabled(false);
+  const engine::ui::Mesh plain = label->BuildMesh();
+  ASSERT_EQ(plain.vertices.size(), mesh.vertices.size());
+  const float first = mesh.vertices.front().position.x - plain.vertices.front().position.x;
+  const float last = mesh.vertices.back().position.x - plain.vertices.back().position.x;
+  EXPECT_LT(first, 0.f);
+  EXPECT_FLOAT_EQ(last, -first);
+}
+
 TEST_F(ShippedShopTest, RowsFollowSortIdAndTheSecondPageMark) {
   varemo::testserver::Script script = varemo::testserver::Script::Default();
   std::string error;
@@ -236,10 +267,18 @@ TEST_F(ShippedShopTest, RowsFollowSortIdAndTheSecondPageMark) {
   for (const auto& item : shop->shopList) order.push_back(item.buyid());
   EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(shop->shopObjList.at(0).Get()->Name(), "ShopItem_a");
-  // The second page mark moves the content to the second separator, and the scroll view's
-  // movement redraws the marks: the second one large, white on green, the others pink on purple.
+  // The second page mark sends "navigation" 2: the shop and the item marker both move the content
+  // to the second separator, and the scroll view's movement redraws the marks: the second one
+  // large, white on green, the others pink on purple.
+  testsupport::BusRecorder bus({std::string(framework_events::kNavigation)});
+  ScrollItemMark* marker = engine::Find("LobbyShopPanel/Viewport")->GetComponent<ScrollItemMark>();
+  ASSERT_NE(marker, nullptr);
   engine::ui::PointerInput::ClickOn("LobbyShopPanel/Mark2");
-  ASSERT_TRUE(RunUntil([&] { return std::abs(shop->content.Get()->transform().localPosition.x - -680.f) < 2.5f; }, 3));
+  ASSERT_TRUE(RunUntil([&] { return !bus.events.empty(); }, 1));
+  ASSERT_EQ(bus.events.size(), 1u);
+  EXPECT_EQ(bus.events[0].text, "2");
+  EXPECT_TRUE(marker->Scrolling());
+  ASSERT_TRUE(RunUntil([&] { return std::abs(shop->content.Get()->transform().localPosition.x - -700.f) < 2.5f; }, 3));
   RunFor(0.1);
   for (int mark = 1; mark <= 3; ++mark) {
     SCOPED_TRACE(mark);

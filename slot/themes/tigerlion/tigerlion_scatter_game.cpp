@@ -10,6 +10,7 @@
 #include "engine/ui/sprite.h"
 #include "framework/events/trigger_id_collection.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/utility/extensions.h"
 #include "slot/engine/components/slot_game_manager.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/reels/slot_reel_control.h"
@@ -62,9 +63,7 @@ void TigerLionScatterGameProcessLayout::Init() {
 }
 
 void TigerLionScatterGameProcessLayout::RandomWheelImage() {
-  std::vector<std::string> shuffled = wheelSpriteList;
-  for (size_t i = shuffled.size(); i > 1; --i)
-    std::swap(shuffled[i - 1], shuffled[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(i)))]);
+  const std::vector<std::string> shuffled = Extension::GetRandomList(wheelSpriteList);
   for (size_t i = 0; i < wheelImageList.size() && i < shuffled.size(); ++i)
     if (engine::ui::Image* image = wheelImageList[i].Get()) ShowPicture(*image, shuffled[i]);
 }
