@@ -155,20 +155,7 @@ void PaintFrames(benchmark::State& state) {
 // One lobby frame drawn, the texts' pictures already made (as in every frame after the first).
 void BM_PaintLobby1280x720(benchmark::State& state) {
   Lobby();
-  engine::view::Painter painter(1280, 720, VAREMO_ASSETS_DIR);
-  if (!painter.Ok()) {
-    state.SkipWithError(painter.Error().c_str());
-    return;
-  }
-  painter.Paint();
-  for (auto _ : state) {
-    painter.Paint();
-    benchmark::ClobberMemory();
-  }
-  const auto& s = painter.Stats();
-  state.counters["texts"] = s.texts;
-  state.counters["images"] = s.pictures + s.placeholders;
-  state.counters["covered"] = s.covered;
+  PaintFrames(state);
 }
 BENCHMARK(BM_PaintLobby1280x720)->Unit(benchmark::kMillisecond);
 

@@ -121,6 +121,10 @@ Vec2 SyncChain(Transform& t) {
   const RectData* r = t.RectOrNull();
   if (!r) return {};
   if (!HasRectParent(t)) return r->sizeDelta;
+  // A screen-space root canvas under a rect object without a canvas keeps the place its canvas
+  // gives it: synced against its parent, the two would move it back and forth on every sync.
+  if (Canvas* c = LayoutAccess::RootCanvasOn(t); c && c->renderMode != RenderMode::WorldSpace)
+    return SizeWithParent(*r, parentSize);
   SyncOne(t, parentSize);
   return SizeWithParent(*r, parentSize);
 }

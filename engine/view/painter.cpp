@@ -4,9 +4,16 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -91,6 +98,32 @@ SDL_Rect Outer(const SDL_FRect& r) {
   return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// v / 255 rounded down, for v up to 255 * 255, without a division.
+inline uint16_t Div255(uint16_t v) { return static_cast<uint16_t>((v + 1 + (v >> 8)) >> 8); }
+
+// Blends `n` bytes of a row in place: each byte becomes add + byte * keep / 255 (rounded down),
+// the software renderer's blend of a premultiplied colour over what lies below (the sum never
+// passes 255: add is at most 255 - keep). Sixteen bytes at a time where SSE2 is there.
+void BlendBytes(uint8_t* __restrict row, const uint8_t* __restrict add, const uint8_t* __restrict keep, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  auto div255 = [one](__m128i v) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+  };
+  for (; i + 16 <= n; i += 16) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + i));
+    const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(k, zero));
+    const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(k, zero));
+    const __m128i kept = _mm_packus_epi16(div255(lo), div255(hi));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(kept, a));
+  }
+#endif
+  for (; i < n; ++i) row[i] = static_cast<uint8_t>(add[i] + Div255(static_cast<uint16_t>(keep[i] * row[i])));
+}
+
 // One graphic to draw, with the order the hit test gives it (larger draws later, on top).
 struct Item {
   int mode;
@@ -118,6 +151,9 @@ struct Painter::Impl {
   std::string error;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
+  // Where translucent turned boxes are drawn before they are blended in (see TurnedBlend).
+  SDL_Surface* scratch = nullptr;
+  SDL_Renderer* scratch_renderer = nullptr;
   bool ttf = false;
   PaintStats stats;
   uint64_t frame = 0;
@@ -142,11 +178,20 @@ struct Painter::Impl {
 
   std::vector<Item> items;
   std::vector<bool> hidden;         // per item: covered whole by an opaque image above
-  std::vector<SDL_Rect> occluders;  // the opaque areas of the items above the one looked at
+  std::vector<SDL_Rect> occluders;  // the opaque areas of the items, from the top down
+  std::vector<size_t> above;        // per item: how many of the occluders lie above it
+  size_t covering = 0;              // while an item is drawn: the occluders above it
+  std::vector<SDL_Rect> cover;      // those that meet the box being filled
+  std::vector<int> edges;
+  std::vector<std::pair<int, int>> spans;
   std::vector<Canvas*> roots;
   std::vector<WorldShape> shapes;
   SDL_Rect current_clip{};
   bool clip_set = false;
+  // A translucent fill's row: its premultiplied colour and what each pixel keeps of the one below.
+  std::vector<uint32_t> fill_add, fill_keep;
+  // Opaque boxes written straight into the picture and covered graphics skipped (see DrawDirect).
+  bool direct = true;
   // Screen to picture.
   float sx = 1, sy = 1, screen_h = 0;
 
@@ -157,6 +202,8 @@ struct Painter::Impl {
       if (p.texture) SDL_DestroyTexture(p.texture);
     for (auto& [k, f] : fonts)
       if (f) TTF_CloseFont(f);
+    if (scratch_renderer) SDL_DestroyRenderer(scratch_renderer);
+    if (scratch) SDL_FreeSurface(scratch);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     if (ttf) TTF_Quit();
@@ -183,11 +230,31 @@ struct Painter::Impl {
     return false;
   }
 
+  // A font file's bytes, read once in the process: every size of it, in every painter, opens
+  // from memory (the font library reads a file in small pieces, seeking between them). Empty
+  // when the file cannot be read.
+  static const std::vector<char>& FontBytes(const fs::path& file) {
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::vector<char>> files;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto it = files.find(file.string());
+    if (it == files.end()) {
+      std::vector<char> bytes;
+      if (std::ifstream in{file, std::ios::binary}) bytes.assign(std::istreambuf_iterator<char>(in), {});
+      it = files.emplace(file.string(), std::move(bytes)).first;
+    }
+    return it->second;
+  }
+
   TTF_Font* Font(int px, int style) {
     const int k = px * 4 + style;
     auto it = fonts.find(k);
     if (it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(fontFile.c_str(), px);
+    const std::vector<char>& bytes = FontBytes(fontFile);
+    if (bytes.empty()) SDL_SetError("the file cannot be read");
+    TTF_Font* f = bytes.empty()
+                      ? nullptr
+                      : TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, px);
     if (f) {
       int s = TTF_STYLE_NORMAL;
       if (style & 1) s |= TTF_STYLE_BOLD;
@@ -243,45 +310,183 @@ struct Painter::Impl {
       for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{corners[i], s, SDL_FPoint{0, 0}};
       const int indices[6] = {0, 1, 2, 0, 2, 3};
       SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      if (direct && s.a != 255) return TurnedBlend(v, indices);
       SDL_RenderGeometry(renderer, nullptr, v, 4, indices, 6);
       return;
     }
     if (s.a != 255) return BlendFill(r, s);
+    if (direct) return OpaqueFill(r, s);
     SDL_SetRenderDrawBlendMode(renderer, s.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, s.r, s.g, s.b, s.a);
     SDL_RenderFillRectF(renderer, &r);
   }
 
-  // A translucent upright box blended straight into the picture, pixel for pixel as the software
-  // renderer blends it (the box's corner and size cut to whole pixels, the clip kept; colour
-  // premultiplied, each channel dst * (255 - a) / 255 + src * a / 255), a row at a time.
-  void BlendFill(const SDL_FRect& r, SDL_Color s) {
-    SDL_Rect box{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
-                 std::max(static_cast<int>(r.h), 1)};
-    if (r.w <= 0 || r.h <= 0) return;
-    SDL_Rect area{};
+  // A translucent turned box (two triangles). The renderer draws each translucent triangle into
+  // a fresh picture of its bounds and blends that in, which costs more than the pixels; here
+  // the renderer draws both into one kept scratch picture unblended (the same pixels: its triangles
+  // do not overlap), and the scratch is blended in as the renderer blends a picture of its own
+  // (each channel src * a / 256 + dst * (255 - a) / 256, rounded down; opaque pixels copied).
+  void TurnedBlend(const SDL_Vertex (&v)[4], const int (&indices)[6]) {
+    if (!scratch) {
+      scratch = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+      scratch_renderer = scratch ? SDL_CreateSoftwareRenderer(scratch) : nullptr;
+    }
+    if (!scratch_renderer) {
+      SDL_RenderGeometry(renderer, nullptr, v, 4, indices, 6);
+      return;
+    }
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (const SDL_Vertex& p : v) {
+      x0 = std::min(x0, p.position.x);
+      x1 = std::max(x1, p.position.x);
+      y0 = std::min(y0, p.position.y);
+      y1 = std::max(y1, p.position.y);
+    }
+    const int bx = static_cast<int>(std::floor(x0)) - 1, by = static_cast<int>(std::floor(y0)) - 1;
+    const SDL_Rect bounds{bx, by, static_cast<int>(std::ceil(x1)) + 2 - bx, static_cast<int>(std::ceil(y1)) + 2 - by};
     const SDL_Rect whole{0, 0, width, height};
-    if (!Intersect(box, clip_set ? current_clip : whole, area) || !Intersect(area, whole, area)) return;
+    SDL_Rect area{};
+    if (!Intersect(bounds, clip_set ? current_clip : whole, area) || !Intersect(area, whole, area)) return;
+    auto rowOf = [](SDL_Surface* s, int y, int x) {
+      return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch) + x;
+    };
+    for (int y = area.y; y < area.y + area.h; ++y) std::fill_n(rowOf(scratch, y, area.x), area.w, 0u);
+    SDL_RenderSetClipRect(scratch_renderer, clip_set ? &current_clip : nullptr);
+    SDL_SetRenderDrawBlendMode(scratch_renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(scratch_renderer, nullptr, v, 4, indices, 6);
+    SDL_RenderFlush(scratch_renderer);
+    SDL_RenderFlush(renderer);  // what is queued lands first
+    for (int y = area.y; y < area.y + area.h; ++y)
+      BlendPixels(rowOf(surface, y, area.x), rowOf(scratch, y, area.x), area.w);
+  }
+
+  // Blends `n` ARGB pixels over a row of the picture as the renderer blends a picture with its
+  // own alpha: clear pixels keep the row's, opaque ones are copied, the others each channel
+  // src * a / 256 + dst * (255 - a) / 256, rounded down. Four pixels at a time where SSE2 is there.
+  static void BlendPixels(uint32_t* __restrict dst, const uint32_t* __restrict src, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i full = _mm_set1_epi16(255);
+    for (; x + 4 <= n; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+      const __m128i a = _mm_and_si128(p, alphas);
+      const __m128i clear = _mm_cmpeq_epi32(a, zero), opaque = _mm_cmpeq_epi32(a, alphas);
+      if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+      auto half = [&](__m128i ps, __m128i ds) {
+        // Each pixel's alpha (its fourth 16-bit lane) in all four of its lanes.
+        const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(ps, 0xFF), 0xFF);
+        const __m128i s1 = _mm_srli_epi16(_mm_mullo_epi16(ps, al), 8);
+        const __m128i d1 = _mm_srli_epi16(_mm_mullo_epi16(ds, _mm_sub_epi16(full, al)), 8);
+        return _mm_add_epi16(s1, d1);
+      };
+      const __m128i lo = half(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(d, zero));
+      const __m128i hi = half(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(d, zero));
+      __m128i out = _mm_packus_epi16(lo, hi);
+      out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(clear, opaque), out),
+                         _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(opaque, p)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
+    }
+#endif
+    for (; x < n; ++x) {
+      const uint32_t p = src[x], a = p >> 24;
+      if (a == 0) continue;
+      if (a == 255) {
+        dst[x] = p;
+        continue;
+      }
+      const uint32_t d = dst[x];
+      uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t sc = (p >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+        out |= (((sc * a) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
+      }
+      dst[x] = out;
+    }
+  }
+
+  // The pixels of an upright box as the renderer fills them: its corner and size cut to whole
+  // pixels (at least one), inside the clip and the picture. False when none are left.
+  bool FillArea(const SDL_FRect& r, SDL_Rect& area) const {
+    if (r.w <= 0 || r.h <= 0) return false;
+    const SDL_Rect box{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                       std::max(static_cast<int>(r.h), 1)};
+    const SDL_Rect whole{0, 0, width, height};
+    return Intersect(box, clip_set ? current_clip : whole, area) && Intersect(area, whole, area);
+  }
+
+  // An opaque upright box written straight into the picture, pixel for pixel as the renderer
+  // fills it (its fill writes past the cache, so the blends that follow read the picture back
+  // from memory).
+  void OpaqueFill(const SDL_FRect& r, SDL_Color s) {
+    SDL_Rect area{};
+    if (!FillArea(r, area)) return;
+    SDL_RenderFlush(renderer);  // what is queued lands first
+    const uint32_t pixel = SDL_MapRGBA(surface->format, s.r, s.g, s.b, 255);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    Uncovered(area, [&](const SDL_Rect& part) {
+      for (int y = part.y; y < part.y + part.h; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch) + part.x,
+                    part.w, pixel);
+    });
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+
+  // Calls `paint` with the parts of `area` that no opaque image drawn later covers (what the
+  // graphic being drawn would paint there is painted over), as boxes: bands between the covers'
+  // top and bottom edges, each less the covers across the whole band.
+  template <class Paint>
+  void Uncovered(const SDL_Rect& area, Paint&& paint) {
+    cover.clear();
+    for (size_t k = 0; k < covering; ++k) {
+      SDL_Rect o{};
+      if (Intersect(occluders[k], area, o)) cover.push_back(o);
+    }
+    if (cover.empty()) return paint(area);
+    edges.assign({area.y, area.y + area.h});
+    for (const SDL_Rect& o : cover) {
+      edges.push_back(o.y);
+      edges.push_back(o.y + o.h);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    for (size_t b = 0; b + 1 < edges.size(); ++b) {
+      const int y0 = edges[b], y1 = edges[b + 1];
+      spans.clear();
+      for (const SDL_Rect& o : cover)
+        if (o.y <= y0 && o.y + o.h >= y1) spans.emplace_back(o.x, o.x + o.w);
+      std::sort(spans.begin(), spans.end());
+      int x = area.x;
+      for (const auto& [x0, x1] : spans) {
+        if (x0 > x) paint(SDL_Rect{x, y0, x0 - x, y1 - y0});
+        x = std::max(x, x1);
+      }
+      if (x < area.x + area.w) paint(SDL_Rect{x, y0, area.x + area.w - x, y1 - y0});
+    }
+  }
+
+  // A translucent upright box blended straight into the picture, pixel for pixel as the software
+  // renderer blends it (the box cut as FillArea cuts it; colour premultiplied, each channel
+  // dst * (255 - a) / 255 + src * a / 255, each rounded down), a row at a time.
+  void BlendFill(const SDL_FRect& r, SDL_Color s) {
+    SDL_Rect area{};
+    if (!FillArea(r, area)) return;
     SDL_RenderFlush(renderer);  // what is queued lands first
     const unsigned a = s.a, inva = 255 - a;
-    const unsigned pr = s.r * a / 255, pg = s.g * a / 255, pb = s.b * a / 255;
-    // The blend of every channel value, made once for this colour.
-    uint8_t rt[256], gt[256], bt[256];
-    for (unsigned v = 0; v < 256; ++v) {
-      const unsigned kept = inva * v / 255;
-      rt[v] = static_cast<uint8_t>(kept + pr);
-      gt[v] = static_cast<uint8_t>(kept + pg);
-      bt[v] = static_cast<uint8_t>(kept + pb);
-    }
+    // One row of the colour and of what each pixel keeps of the one below; the unused top byte
+    // is kept as it is.
+    fill_add.resize(static_cast<size_t>(area.w));
+    fill_keep.resize(static_cast<size_t>(area.w));
+    std::fill(fill_add.begin(), fill_add.end(), (s.r * a / 255) << 16 | (s.g * a / 255) << 8 | (s.b * a / 255));
+    std::fill(fill_keep.begin(), fill_keep.end(), 0xFF000000u | inva << 16 | inva << 8 | inva);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    for (int y = area.y; y < area.y + area.h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch) + area.x;
-      for (int x = 0; x < area.w; ++x) {
-        const uint32_t p = row[x];
-        row[x] = (p & 0xFF000000u) | (static_cast<uint32_t>(rt[(p >> 16) & 0xFF]) << 16) |
-                 (static_cast<uint32_t>(gt[(p >> 8) & 0xFF]) << 8) | bt[p & 0xFF];
-      }
-    }
+    Uncovered(area, [&](const SDL_Rect& part) {
+      for (int y = part.y; y < part.y + part.h; ++y)
+        BlendBytes(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + part.x * 4,
+                   reinterpret_cast<const uint8_t*>(fill_add.data()),
+                   reinterpret_cast<const uint8_t*>(fill_keep.data()), part.w * 4);
+    });
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
 
@@ -496,8 +701,12 @@ struct Painter::Impl {
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.Key() < b.Key(); });
     MarkCovered();
-    for (std::size_t i = 0; i < items.size(); ++i)
-      if (!hidden[i]) Draw(items[i]);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (hidden[i]) continue;
+      covering = above[i];
+      Draw(items[i]);
+    }
+    covering = 0;
     Finish();
   }
 
@@ -650,15 +859,16 @@ struct Painter::Impl {
   // ---- overdraw -------------------------------------------------------------------------
 
   // The pixels an item paints over whole with opaque colour (empty when it is not sure to): an
-  // upright, simple, untinted-alpha image of a fully opaque picture, inside its clip, less a pixel
-  // at each edge for the picture's scaling.
+  // upright, simple, untinted-alpha image of a fully opaque picture, of a named stand-in tile (a
+  // sprite without a picture) or of a plain fill (no sprite), inside its clip, less a pixel at each
+  // edge for the picture's scaling.
   SDL_Rect OpaqueArea(const Item& item) {
     auto* image = dynamic_cast<Image*>(item.graphic);
     if (!image || item.degrees != 0 || image->type != ui::ImageType::Simple || image->preserveAspect) return {};
     if (ToSdl(image->VisibleColor()).a != 255) return {};
     const auto& sprite = image->sprite();
     const Picture* p = sprite ? PictureOf(sprite->atlas, sprite->name) : nullptr;
-    if (!p || !p->opaque) return {};
+    if (p && !p->opaque) return {};
     const SDL_FRect& r = item.rect;
     const int x0 = static_cast<int>(std::ceil(r.x)) + 1, y0 = static_cast<int>(std::ceil(r.y)) + 1;
     const int x1 = static_cast<int>(std::floor(r.x + r.w)) - 1, y1 = static_cast<int>(std::floor(r.y + r.h)) - 1;
@@ -667,21 +877,26 @@ struct Painter::Impl {
     return out;
   }
 
-  // An image that paints nothing outside its box: a picture, or a plain fill (no sprite). Texts
-  // (their letters may run past their box) and named stand-ins (their label) are always drawn.
+  // An image that paints nothing outside its box: a picture, a plain fill (no sprite), or an
+  // upright named stand-in (its label is cut at its box; a turned one's label is cut at its upright
+  // box, which may reach past the turned one's bounds). Texts (their letters may run past their
+  // box) are always drawn.
   bool Hideable(const Item& item) {
     auto* image = dynamic_cast<Image*>(item.graphic);
     if (!image) return false;
     const auto& sprite = image->sprite();
-    return !sprite || PictureOf(sprite->atlas, sprite->name) != nullptr;
+    return !sprite || item.degrees == 0 || PictureOf(sprite->atlas, sprite->name) != nullptr;
   }
 
   // Marks the images that an opaque image drawn later covers whole: they are not drawn (what
   // they would paint is painted over); a translucent graphic paints only its own box, so nothing
-  // else changes.
+  // else changes. Notes for every other item how many of the opaque areas lie above it: its
+  // boxes are filled only where none of those covers them.
   void MarkCovered() {
     hidden.assign(items.size(), false);
+    above.assign(items.size(), 0);
     occluders.clear();
+    if (!direct) return;
     for (std::size_t i = items.size(); i-- > 0;) {
       const Item& item = items[i];
       if (Hideable(item)) {
@@ -696,6 +911,7 @@ struct Painter::Impl {
           }
       }
       if (hidden[i]) continue;
+      above[i] = occluders.size();
       const SDL_Rect area = OpaqueArea(item);
       if (area.w > 0 && area.h > 0) occluders.push_back(area);
     }
@@ -954,6 +1170,7 @@ void Painter::Paint() {
   if (Ok()) impl_->Paint();
 }
 const PaintStats& Painter::Stats() const { return impl_->stats; }
+void Painter::DrawDirect(bool on) { impl_->direct = on; }
 int Painter::Width() const { return impl_->width; }
 int Painter::Height() const { return impl_->height; }
 SDL_Surface* Painter::Surface() const { return impl_->surface; }

@@ -24,7 +24,9 @@
 // that hides its graphic draws nothing itself); canvas groups fade through the visible colour. Turned images
 // (interface images and images on world objects) are drawn turned about their centre; other turned
 // graphics show as their bounding boxes. An image that an upright, simple, fully opaque picture
-// drawn later covers whole is skipped (it would be painted over); the picture is the same.
+// or stand-in tile drawn later covers whole is skipped (it would be painted over), and a box
+// (a stand-in tile, a plain fill) is filled only where no such picture or tile drawn later covers
+// it; the picture is the same.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -85,6 +87,11 @@ class Painter {
   void Paint();
   /// What the last Paint drew.
   const PaintStats& Stats() const;
+  /// Whether the short cuts are taken (the default): opaque upright boxes written straight into
+  /// the picture, the graphics an opaque image above covers whole skipped and boxes filled only
+  /// where no opaque image above covers them. Off, every graphic is drawn whole, and every opaque
+  /// box through the renderer. The picture is the same either way.
+  void DrawDirect(bool on);
 
   int Width() const;
   int Height() const;

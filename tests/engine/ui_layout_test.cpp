@@ -100,6 +100,31 @@ TEST_F(UiLayoutTest, ObjectPlacedOnlyThroughItsTransformKeepsThatPlace) {
   EXPECT_EQ(RectTransformUtility::AnchoredPosition(o->transform()), Vec2(-540, -310));
 }
 
+// A root canvas under a plain rectangle (a machine's layers under its skin object) covers the
+// screen after every sync, not on every other one.
+TEST_F(UiLayoutTest, RootCanvasUnderARectObjectStaysOnTheScreen) {
+  GameObject* skin = GameObject::Create("Skin");
+  skin->transform().EnsureRect();
+  GameObject* layer = GameObject::Create("Layer", &skin->transform());
+  layer->transform().EnsureRect();
+  GameObject* background = GameObject::Create("Background", &layer->transform());
+  RectData& full = background->transform().Rect();
+  full.anchorMin = {0, 0};
+  full.anchorMax = {1, 1};
+  full.sizeDelta = {0, 0};
+  layer->AddComponent<engine::ui::Canvas>();
+  for (int sync = 0; sync < 3; ++sync) {
+    SCOPED_TRACE(sync);
+    RectTransformUtility::SyncTree(*layer);
+    Vec3 corners[4];
+    RectTransformUtility::GetWorldCorners(background->transform(), corners);
+    EXPECT_NEAR(corners[0].x, 0, 0.01f);
+    EXPECT_NEAR(corners[0].y, 0, 0.01f);
+    EXPECT_NEAR(corners[2].x, 1280, 0.01f);
+    EXPECT_NEAR(corners[2].y, 720, 0.01f);
+  }
+}
+
 TEST_F(UiLayoutTest, ScreenPointsConvertToLocalPointsOnOverlayAndCameraCanvases) {
   GameObject* overlay = Canvas("Overlay");
   GameObject* box = Rect("Box", overlay, {100, 0}, {200, 100});

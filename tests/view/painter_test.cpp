@@ -319,3 +319,41 @@ TEST_F(PainterTest, TurnedImagesAreDrawnTurned) {
   EXPECT_TRUE(IsColour(At({300 - 80, 80}), kBackground)) << "the bounding box's other corners stay empty";
   EXPECT_TRUE(IsColour(At({300 + 80, -80}), kBackground));
 }
+
+// The short cuts (opaque boxes written straight in, covered graphics skipped or filled only
+// where they show, translucent turned boxes blended from a scratch picture) draw the picture
+// the renderer draws without them, pixel for pixel.
+TEST_F(PainterTest, ShortCutsDrawWhatTheRendererDraws) {
+  auto atlas = std::make_shared<SpriteAtlas>("Test");
+  atlas->Add(Sprite{.name = "Missing", .size = {4, 4}});
+  SpriteAtlasLibrary::Register(atlas);
+  GameObject* canvas = Canvas("Main");
+  Box("Ground", canvas, {0, 0}, {1280, 720}, {0.2f, 0.3f, 0.4f, 1});
+  Box("Under", canvas, {-300, 100}, {300, 200}, {1, 0, 0, 1});
+  Box("Veil", canvas, {0, 0}, {1280, 720}, {0, 0, 0, 0.8f});
+  Box("Glass", canvas, {-100, -50}, {500, 300}, {0.9f, 0.8f, 0.1f, 0.3f});
+  for (float degrees : {20.f, 135.f}) {
+    Image* turned = Box("Turned", canvas, {degrees * 2, 150}, {260, 90}, {0.1f, 0.9f, 0.5f, 0.6f});
+    turned->transform().SetLocalEulerAngles({0, 0, degrees});
+  }
+  Image* masked = Box("Window", canvas, {350, -200}, {200, 120}, {1, 1, 1, 1});
+  masked->gameObject().AddComponent<Mask>();
+  Box("Clipped", &masked->gameObject(), {60, 30}, {200, 200}, {0.3f, 0.3f, 1, 0.5f});
+  // Two opaque tiles that cover the glass between them (neither alone does), and one over red.
+  Box("Left", canvas, {-230, -50}, {260, 320}, {1, 1, 1, 1})->SetSprite(atlas->GetSprite("Missing"));
+  Box("Right", canvas, {30, -50}, {262, 320}, {0.5f, 1, 0.5f, 1});
+  Box("Lid", canvas, {-300, 100}, {320, 220}, {0, 0, 1, 1});
+  app.Tick();
+  painter.Paint();
+  Painter plain{1280, 720, VAREMO_TEST_DATA_DIR};
+  plain.DrawDirect(false);
+  plain.Paint();
+
+  EXPECT_GE(painter.Stats().covered, 1) << "the red box under the lid";
+  int differ = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) differ += painter.Pixel(x, y) == plain.Pixel(x, y) ? 0 : 1;
+  EXPECT_EQ(differ, 0);
+  EXPECT_TRUE(IsColour(At({-300, 100}), {0, 0, 255})) << "the lid";
+  SpriteAtlasLibrary::Release("Test");
+}
