@@ -25,6 +25,10 @@ struct ChoiceRow {
   std::string board = {};
   /// Names the row in the test's name.
   std::string name = {};
+  /// Buttons pressed through the pointer first, on the way to the choice.
+  std::vector<std::string> first = {};
+  /// Seconds the choice is left to settle before the picture.
+  double settle = 1.5;
 };
 
 void PrintTo(const ChoiceRow& row, std::ostream* out) { *out << "machine " << row.machine << row.name; }
@@ -38,6 +42,8 @@ const ChoiceRow kRows[] = {
     {213, 4, {"PickRail1", "PickRail2", "PickRail3"}},
     {207, 4, {"Ball1", "Ball2", "Ball3", "Ball4", "Ball5", "Ball6"}},
     {201, 8, {}, "FaJackpot", "Jackpot"},
+    {210, 4, {}, "Items", "Items", {"Scene0"}, 4},
+    {206, 4, {"Collect"}},
 };
 
 /// The buttons under `root` that are shown and can be pressed.
@@ -87,8 +93,10 @@ TEST_P(ThemeChoicePicture, TheChoiceIsDrawnWithItsButtonsWhereAClickReachesThem)
     }
     return found;
   };
+  for (const std::string& press : row.first)
+    ASSERT_TRUE(RunUntil([&] { return PressIfShown(press); }, 30)) << press << " pressed (" << Covered() << ")";
   ASSERT_TRUE(RunUntil([&] { return !buttons().empty(); }, 30)) << "the choice opened";
-  RunFor(1.5);
+  RunFor(row.settle);
   const std::vector<engine::GameObject*> shown = buttons();
   ASSERT_FALSE(shown.empty()) << "the choice stays open";
 
