@@ -1,7 +1,7 @@
 // The collect controllers on their machines' scenes: the scan of the first two reels (rules,
 // cells, how often the cash reels start), the cash reels 2.5 s of real time later, a reset that
-// withdraws a pending start, the Dragon multiplier label and stop sounds, the Egypt colour reels
-// and trails, and the Jack scene effect.
+// leaves a pending start running, the Dragon multiplier label and stop sounds, the Egypt colour
+// reels and trails, and the Jack scene effect; a spin the server answers starts the cash reels.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -80,7 +80,26 @@ TEST_F(ThemesCollect, ScanTableOnTheDragonMachine) {
   }
 }
 
-TEST_F(ThemesCollect, CashReelsStartAfterTwoAndAHalfSecondsUnlessReset) {
+TEST_F(ThemesCollect, AServerSpinWithTwoWildDragonsStartsTheCashReels) {
+  // Icon 12 at reel 0 row 0 and reel 1 row 1 of the server's panel.
+  const std::vector<int32_t> panel = {12, 3, 4, 5, 6, 7, 12, 8, 9, 10, 3, 4, 5, 6, 7};
+  EnterFromTile(kDragon, true, {themekit::Reply(1, {}, "0", panel)}, {"CashReelSpin"});
+  if (HasFatalFailure()) return;
+  auto* dragon = Controller<SlotDragonCollectController>("DragonCollect");
+  ASSERT_NE(dragon, nullptr);
+  Spin();
+  engine::GameObject* view = engine::Find("CashReelBanner");
+  engine::Transform* shown = view ? view->transform().Find("CashReels") : nullptr;
+  ASSERT_NE(shown, nullptr) << "the machine scene shows the cash reels";
+  engine::GameObject* banner = &shown->gameObject();
+  EXPECT_FALSE(banner->ActiveInHierarchy());
+  ASSERT_TRUE(RunUntil([&] { return Triggers("CashReelSpin") == 1; }, 15)) << "the cash reels started";
+  EXPECT_TRUE(banner->ActiveInHierarchy()) << "the scene plays the cash reels";
+  EXPECT_EQ(dragon->godIndex, (std::vector<int32_t>{0, 4}));
+  EXPECT_TRUE(log.Contains("SetCollectData[12,3,4,5,6,7,12,8,9,10,3,4,5,6,7]"));
+}
+
+TEST_F(ThemesCollect, CashReelsStartAfterTwoAndAHalfSecondsEvenAfterAReset) {
   EnterMachine(kJTW, {"CashReelSpin"});
   auto* jtw = Controller<JTWCollectController>("JTWCollect");
   ASSERT_NE(jtw, nullptr);

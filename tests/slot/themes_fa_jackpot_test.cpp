@@ -94,10 +94,16 @@ TEST_F(ThemesFaJackpot, OfflineThePickPlaysTheDesignerSequence) {
   RunFor(0.2);
   FaJacketPotProcessLayout* layout = Layout();
   const std::vector<int32_t> sequence = layout->offlineReveal;
+  // A card lies face down until it is picked.
+  auto faceAlpha = [&](int i) { return CardAt(*layout, i)->cardImage->color.a; };
+  EXPECT_EQ(faceAlpha(0), 0.f);
   for (size_t i = 0; i < sequence.size(); ++i) {
     CardAt(*layout, static_cast<int>(i))->cardButton->Press();
     EXPECT_EQ(CardAt(*layout, static_cast<int>(i))->ID(), sequence[i]) << "pick " << i;
   }
+  RunFor(0.2);
+  EXPECT_EQ(faceAlpha(0), 1.f) << "a picked card shows its kind";
+  EXPECT_EQ(faceAlpha(static_cast<int>(sequence.size())), 0.f) << "the others wait for the end";
   ASSERT_TRUE(StepUntil("FreeGameFinish", 10));
   const auto won = static_cast<JPGamePrize>(sequence.back());
   EXPECT_EQ(bus->Texts("UpdateTotalWinUI").size(), 1u);

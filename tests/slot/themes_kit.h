@@ -125,6 +125,7 @@ class ThemeMachine : public clienttest::InProcessClient {
       varemo::testserver::Script script = varemo::testserver::Script::Default();
       for (auto& reply : replies)
         script.bets.push_back(std::make_shared<slotgameproto::SCPlayerBetRes>(std::move(reply)));
+      script.featureSteps = serverFeatureSteps;
       GoOnline(std::move(script));
     }
     BootToLobby();
@@ -296,6 +297,9 @@ class ThemeMachine : public clienttest::InProcessClient {
            GameModeStack::GetGameState() == CurrentSlotGameType::InMG;
   }
 
+  /// Online: the feature steps the local server knows get its own answers, the scripted replies
+  /// answer the spins.
+  bool serverFeatureSteps = false;
   SlotGameManager* session = nullptr;
   engine::Animator* flow = nullptr;
   std::unique_ptr<testsupport::BusRecorder> bus;

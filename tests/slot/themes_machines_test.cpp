@@ -43,6 +43,8 @@ struct MachineRow {
   std::vector<std::string> pressAny = {};
   /// Boards of alike cards (object names): one card under each picked at a time, each once.
   std::vector<std::string> pickUnder = {};
+  /// Online: the local server answers the feature's steps itself (the scripted replies the spins).
+  bool serverSteps = false;
 };
 
 /// `reply` with its cells' logos (`logos`) and other fields (`fields`) set.
@@ -65,10 +67,10 @@ std::vector<MachineRow> Rows() {
                   {"FreeGameFinish", "UpdateTotalWinForFG"}, "FG Object Execute"});
   rows.push_back({201, "HighFreeGame", 16, {Reply(16), Reply(1, {0, 0, 8}, "3"), Reply(1, {0, 0, 0}, "4")}, {"HiFG"},
                   {"FreeGameFinish"}, "SG Object Execute"});
-  // Xmas: the ball pyramid, opened ball by ball from the bottom row up to its end.
-  std::vector<std::string> balls;
-  for (int ball = 1; ball <= 19; ++ball) balls.push_back("Ball" + std::to_string(ball));
-  rows.push_back({207, "BallPyramid", 4, {Reply(4)}, {"Ball1"}, {"BonusGameFinish"}, "", true, balls});
+  // Xmas: the ball pyramid, opened ball by ball from the bottom row up to its end; online each
+  // pick is answered by the server's pyramid.
+  rows.push_back({207, "BallPyramid", 4, {Reply(4)}, {}, {"BonusGameFinish", "BounsGameUpStair", "BounsGameGetMoney"},
+                  "ballmoney:", false, {}, {"Pyramid"}, true});
   // Zeus: designer spins, the end with its cue.
   rows.push_back({205, "FreeGame", 2, {Reply(2)}, {}, {"FreeGameFinish", "slot005_001"}, "TotalWin"});
   // JTW: designer spins and the hit game until its end panel, whose button hands the chain on.
@@ -176,6 +178,7 @@ TEST_P(ThemeMachines, StartFromTheTileAndPlayASpinToItsSettlement) {
   const MachineRow& row = c.row;
   std::vector<std::string> events = themekit::DefaultEvents();
   events.insert(events.end(), row.heard.begin(), row.heard.end());
+  serverFeatureSteps = row.serverSteps;
   EnterFromTile(row.machine, c.online, row.replies, events);
   if (HasFatalFailure()) return;
   EXPECT_NE(engine::Find("Reels_" + std::to_string(row.machine)), nullptr) << "the machine plays on its own reels";
@@ -216,6 +219,7 @@ TEST_P(ThemeMachines, StartFromTheTileAndPlayASpinToItsSettlement) {
   ASSERT_TRUE(done) << "the round settled and the machine waits in its main game";
   EXPECT_TRUE(log.Contains("[SlotGameManager] spin result: panel [")) << "the spin was handed over";
   if (c.online) EXPECT_FALSE(Bets().empty()) << "the spin went to the server";
+  if (c.online && row.serverSteps) EXPECT_GE(Bets().size(), 2u) << "the feature's steps went to the server";
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {

@@ -69,6 +69,19 @@ TEST_F(ThemesPiratesGold, TheFreeGameSetsTheGoldPresentationAsideUntilItEnds) {
   EXPECT_TRUE(gold->Bound()) << "the end of the free game binds it again";
 }
 
+TEST_F(ThemesPiratesGold, ALocalSpinOfThreeGoldReelsPlaysTheGoldRun) {
+  EnterFromTile(kPirates, false);
+  if (HasFatalFailure()) return;
+  SlotPiratesCollectController* gold = Gold();
+  ASSERT_NE(gold, nullptr);
+  // The machine's demo panel with gold on reels 1 to 3 and a win of 12.
+  TriggerManager::Broadcast("SetDemoWhells", TriggerType::Trigger, "3");
+  Spin();
+  ASSERT_TRUE(RunUntil([&] { return log.Contains(">>> 3連金"); }, 15)) << "the gold run played";
+  EXPECT_EQ(gold->goldReels.size(), 4u) << "an overlay on each gold reel";
+  EXPECT_EQ(gold->goldReelWinText->text(), "12");
+}
+
 TEST_F(ThemesPiratesGold, BackgroundsOverlaysRunAndPower) {
   EnterMachine(kPirates, {});
   SlotPiratesCollectController* gold = Gold();

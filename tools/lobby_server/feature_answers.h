@@ -1,6 +1,7 @@
 #pragma once
 // The local test server's built-in answers to the feature steps whose outcome the slot game server
-// decides (a bet of 0 with three conditions), when the script scripts no bet replies:
+// decides (a bet of 0 with three conditions), when the script scripts no bet replies or asks for
+// them ("featureSteps"):
 //   - a ball of the Xmas pyramid ([ball, 0, 0]): the opened balls so far and their values by
 //     level, two picks per level (money, then up), the top ball a x3; a new bonus starts when the
 //     previous one ended;

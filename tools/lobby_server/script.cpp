@@ -178,6 +178,7 @@ std::optional<Script> Script::FromJson(std::string_view text, std::string* error
     s.machineFolder = root.value("machines", s.machineFolder);
     s.playerUpdResCode = root.value("playerUpdResCode", s.playerUpdResCode);
     s.socialAnswers = root.value("socialAnswers", s.socialAnswers);
+    s.featureSteps = root.value("featureSteps", s.featureSteps);
     if (root.contains("refuseBets")) s.refuseBets = root.at("refuseBets").get<std::set<int>>();
     if (root.contains("silentBets")) s.silentBets = root.at("silentBets").get<std::set<int>>();
     if (root.contains("lateBets")) s.lateBets = root.at("lateBets").get<std::set<int>>();

@@ -97,6 +97,9 @@ struct Script {
   std::vector<int32_t> betLevels = {1, 2, 3, 4, 5};
   /// Bet replies (SCPlayerBetRes), used in turn; none: the server makes a plain losing spin.
   std::vector<std::shared_ptr<const google::protobuf::Message>> bets;
+  /// The feature steps the server knows (the ball picks, the card pick) get its own answers even
+  /// when `bets` are scripted; the scripted replies then answer the other bets ("featureSteps").
+  bool featureSteps = false;
   /// The balance the built-in spin starts from.
   double startBalance = 1000;
   /// The machine whose configuration drawn spins follow ("slotMachine": the path of a

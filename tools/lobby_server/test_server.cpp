@@ -752,7 +752,7 @@ void TestServer::Core::AnswerGame(SessionBase& s, const lbyproto::Head& head) {
     slotgameproto::CSPlayerBet bet;
     bet.ParseFromString(head.msg().value());
     SlotTable& table = machines.For(s.gameId);
-    if (script.bets.empty())
+    if (script.bets.empty() || script.featureSteps)
       if (auto step = features.Answer(bet, table.Balance())) {
         // What the step wins is paid in: the reply's balance and the next spin's count it.
         double win = 0;

@@ -39,7 +39,8 @@ engine::Routine FlyPrize(PrizeFlight flight, std::function<void()> done) {
     }
     TriggerManager::Broadcast(TriggerIDCollection::SlotGameUI::UpdateTotalWinUI, TriggerType::Trigger, flight.amount);
     co_await engine::WaitForSeconds{flight.burstSeconds};
-    if (burst) engine::Destroy(burst.Get());
+    if (flight.keptBurst) *flight.keptBurst = burst;
+    else if (burst) engine::Destroy(burst.Get());
     if (done) done();
   }(std::move(flight), std::move(done));
 }

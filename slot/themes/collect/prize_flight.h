@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/handle.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene_data.h"
@@ -26,6 +27,8 @@ struct PrizeFlight {
   engine::GameObject* burstParent = nullptr;
   /// Seconds the burst stays.
   float burstSeconds = 0.8f;
+  /// When set, the burst is left standing after `burstSeconds` and handed over here instead.
+  engine::Handle<engine::GameObject>* keptBurst = nullptr;
   /// The amount added to the shown win, as text.
   std::string amount;
 };

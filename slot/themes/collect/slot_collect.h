@@ -3,7 +3,7 @@
 // by the reel controller before the reels stop) and, when enough collect icons land on the first
 // two reels, start the machine's cash-reel presentation: after 2.5 s of real time the idle reels
 // are re-skinned and "CashReelSpin" tells the scene to play it. A reset ("ResetReel", and the
-// start of every scan) withdraws the presentation and cancels a cash-reel wait still pending.
+// start of every scan) withdraws the presentation; a cash-reel start still waiting runs on.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -71,7 +71,7 @@ class SlotCollectBase : public engine::Component {
 };
 
 /// The scan shared by the cash-reel controllers: the first distinct collect icon met on reels 0
-/// and 1 is counted; reaching its required count starts the cash-reel routine once per scan.
+/// and 1 is counted; every occurrence from the required one on starts the cash-reel routine.
 class SlotCashReelCollect : public SlotCollectBase {
  public:
   /// Scan positions (3 x reel + row) at which the tracked icon was met.

@@ -258,11 +258,14 @@ void EgyptJacketPotProcessLayout::ShowJPEffect() {
     flight.target = self->scoreTrans.Get();
     flight.burst = self->emission_LightObj2;
     flight.burstSeconds = 1.f;
+    // The burst stays until the board has gone out.
+    flight.keptBurst = &self->burst_;
     flight.amount = PrizeAmountText(win);
     co_await themes::FlyPrize(std::move(flight), {});
     if (engine::Animator* board = self->JP_Board.Get()) board->SetTrigger("Out");
     co_await engine::WaitForSeconds{1.f};
     if (engine::Animator* board = self->JP_Board.Get()) board->gameObject().SetActive(false);
+    if (self->burst_) engine::Destroy(self->burst_.Get());
     co_await engine::WaitForSeconds{0.2f};
     if (!self->jacketpotObj.empty()) self->jacketpotObj.erase(self->jacketpotObj.begin());
     self->CheckJPCount();

@@ -95,5 +95,7 @@ class EgyptJacketPotProcessLayout : public ProcessLayoutComponent {
  private:
   std::function<void()> _onFinish;
   std::shared_ptr<const BetResultData> result_;
+  /// The burst of the flight in hand, cleared with the board.
+  engine::Handle<engine::GameObject> burst_;
   bool finished_ = false;
 };

@@ -209,8 +209,7 @@ void SherlockBonusGameProcessLayout::CloseMask() {
 void SherlockBonusGameProcessLayout::AddItem(SherlockBGItem* item) { _items.emplace_back(item); }
 
 bool SherlockBonusGameProcessLayout::ClickCheck(int32_t ID) {
-  if (_isEndGame || std::find(_correctItemIDs.begin(), _correctItemIDs.end(), ID) == _correctItemIDs.end())
-    return false;
+  if (std::find(_correctItemIDs.begin(), _correctItemIDs.end(), ID) == _correctItemIDs.end()) return false;
   const auto bar = _bottomIcon;
   for (const auto& icon : bar)
     if (icon) icon->OnItemClick(ID);

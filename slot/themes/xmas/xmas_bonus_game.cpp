@@ -102,7 +102,10 @@ void XmasBounsGameBall::OpenBall() {
 void XmasBounsGameBall::ClickBall() {
   if (OpenedAt(betResult.get(), index) >= 0) return;  // already opened
   XmasBonusGameProcessLayout* layout = Layout();
-  if (!layout || layout->pickPending) return;  // one pick at a time
+  // One pick at a time: the slot connection hands every reply to the request sent last, so a
+  // second ball picked before the first's reply would show the first's reply as its own value
+  // and add money the server never paid.
+  if (!layout || layout->pickPending) return;
   layout->pickPending = true;
   const std::weak_ptr<const void> alive = Watch();
   auto onReply = [this, alive, layout](std::shared_ptr<const BetResultData> reply) {
@@ -274,7 +277,7 @@ void XmasBonusGameProcessLayout::InitBalls() {
       XmasBounsGameBall* ball = entry.Balls[j].Get();
       if (!ball) continue;
       ball->Init(row[j], number, entry.Level, curResult);
-      ball->SetButtonInteractable(entry.Level == currentLevel + 1 && OpenedAt(curResult.get(), number) < 0);
+      ball->SetButtonInteractable(entry.Level == currentLevel + 1);
       allBalls.emplace(number, ball);
     }
   }
@@ -309,8 +312,7 @@ void XmasBonusGameProcessLayout::SetAllBallState() {
 
 void XmasBonusGameProcessLayout::SetBallButtonInteractable(bool currentBool, int32_t level) {
   for (auto& [number, ball] : allBalls)
-    if (ball && ball->curLevel == level + 1)
-      ball->SetButtonInteractable(currentBool && OpenedAt(curResult.get(), number) < 0);
+    if (ball && ball->curLevel == level + 1) ball->SetButtonInteractable(currentBool);
 }
 
 void XmasBonusGameProcessLayout::OpenLevel(int32_t level) {
