@@ -146,8 +146,8 @@ TEST_P(ThemeChoicePicture, TheChoiceIsDrawnWithItsButtonsWhereAClickReachesThem)
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeChoicePicture, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<ChoiceRow>& info) {
                            const ChoiceRow& row = info.param;
-                           return "Machine" + std::to_string(row.machine) +
-                                  (row.name.empty() ? "_" + row.buttons.front() : row.name);
+                           return "Machine" + std::to_string(row.machine) + "_" +
+                                  (row.name.empty() ? row.buttons.front() : row.name);
                          });
 
 }  // namespace
