@@ -531,7 +531,7 @@ void PanelNoMoneyCtrl::OnEnable() {
 
 void PanelNoMoneyCtrl::OnShop() {
   auto data = std::make_shared<LobbyShopUIData>();
-  data->Page = IsGold() ? ShopOpenPage::Coin : ShopOpenPage::Emerald;
+  data->Page = ShopOpenPage::Coin;
   StackableUISystem::OpenStackableUI<StackableUIBase>(std::string(SceneName::LobbyShop), data, {}, true, true);
   gameObject().SetActive(false);
 }
