@@ -62,11 +62,9 @@ class BetResultData {
   std::vector<double> agLogos;
   /// The message's extra symbol groups.
   std::vector<std::vector<int32_t>> ExtraFields;
-  /// The spin reply's error code: non-zero means the server refused the spin (nothing to play).
+  /// The spin reply's error code, kept for the log: the reply is played whatever its code.
   uint32_t errcode = 0;
 
-  /// True when the server refused the spin.
-  bool IsRefused() const { return errcode != 0; }
   /// A fixture for trying the chain by hand: ProcessFlag 9, BetMoney 20, WinMoney 1000.
   static std::shared_ptr<BetResultData> CreateTestResult();
 };

@@ -220,11 +220,6 @@ void SlotProcessManager::OnGetResult(std::shared_ptr<const BetResultData> result
   currentResult_ = result;
   hasGetResult_ = true;
   ++generation_;
-  if (result->IsRefused()) {
-    engine::log::Warning("Result refused by the server (errcode {}): nothing is played", result->errcode);
-    EndOfChain();
-    return;
-  }
   for (auto& h : handlers_)
     if (h) h->CheckResult(result->ProcessFlag);
   StartTriggerProcessList(std::move(result));

@@ -105,7 +105,6 @@ std::shared_ptr<BetResultData> SlotUtility::ConvertToResultData(const slotgamepr
   auto result = std::make_shared<BetResultData>();
   result->roundID = responseData.roundid();
   result->errcode = responseData.errcode();
-  if (result->errcode != 0) engine::log::Warning("Bet refused: errcode {}", result->errcode);
   if (responseData.gamemul() != 0) {
     result->MultiWild = responseData.gamemul();
     engine::log::Info("gameMul:{}", result->MultiWild);

@@ -1,5 +1,7 @@
 #include "slot/reels/reel_data.h"
 
+#include "framework/ui/ui_fields.h"
+
 ReelKind ReelKindOf(SlotIconType type) {
   switch (type) {
     case SlotIconType::Wild: return ReelKind::Wild;
@@ -50,6 +52,12 @@ void SlotGameLayoutData::ReadFields(engine::Fields& f) {
   f.Read("GroupSpacingVerticle", GroupSpacingVerticle);
   f.Read("SpacingVerticle", SpacingVerticle);
   f.Read("SpacingHorizontal", SpacingHorizontal);
+  f.Read("BackgroundObject", BackgroundObject);
+  ReadSpriteField(f, "PayTableImage", PayTableImage);
+  f.Read("PayTableText", PayTableText);
+  f.Read("SlotFrameObject", SlotFrameObject);
+  f.Read("ForegroundObject", ForegroundObject);
+  f.Read("DressObject", DressObject);
   f.Read("AwardEffectObj", AwardEffectObj);
   f.Read("AwardBigEffectObj", AwardBigEffectObj);
   f.Read("AwardEffectLayer", AwardEffectLayer);

@@ -4,6 +4,7 @@
 // the gold collection sends. The machine's reel settings, layout and frame conditions are read from
 // the reel-set template (assets/Prefabs/Slot/Reels_<machine>.json).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/math.h"
 #include "engine/scene_data.h"
 #include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "framework/ui/fly_coin_msg.h"
 #include "slot/engine/slot_enums.h"
@@ -89,11 +91,17 @@ struct SlotIconFrameConfig {
   void ReadFields(engine::Fields& f) { f.Read("CallGameFrames", CallGameFrames); }
 };
 
-/// The reel set's layout: viewport, content, cell size and spacing, effect templates, frames.
+/// The machine's layout: viewport, content, cell size and spacing, the skin objects and the pay
+/// table, effect templates, frames.
 struct SlotGameLayoutData {
   engine::Vec2 ViewportOffset{0, 0}, ViewportSize{850, 510}, ContentOffset{0, 0}, ContentSize{850, 510};
   int32_t ReelBottomOffset = 0;
   float IconWidth = 170, IconHeight = 170, GroupSpacingVerticle = 0, SpacingVerticle = 0, SpacingHorizontal = 0;
+  /// The skin objects the skin loader puts on their layers (each may be none).
+  engine::TemplateRef BackgroundObject, SlotFrameObject, ForegroundObject, DressObject;
+  /// The pay table the interface shows: its picture and its language key (each may be none).
+  std::shared_ptr<const engine::ui::Sprite> PayTableImage;
+  std::string PayTableText;
   /// The plain and the big win-effect templates.
   engine::TemplateRef AwardEffectObj, AwardBigEffectObj;
   /// The layers the win effects and the anticipation frames are drawn on.

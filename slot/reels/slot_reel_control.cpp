@@ -171,6 +171,7 @@ void SlotReelControl::WriteResultWins(const BetResultData& r) {
 
 void SlotReelControl::SetWhellData(const BetResultData& r) {
   finalWhell = r.Panel;
+  shortPanelTold_ = false;
   award = r.award;
   logos = r.Logos;
   WriteResultWins(r);
@@ -185,6 +186,7 @@ void SlotReelControl::SetWhellData(const BetResultData& r) {
 
 void SlotReelControl::SetWhellData(const WhellsData& w) {
   finalWhell = w.whell;
+  shortPanelTold_ = false;
   awardspriteIndex = w.awardspriteIndex;
   _awardspriteIndex.clear();
   // Only a test panel names its winning cells as win group 0; other local panels show their lines.

@@ -197,4 +197,6 @@ class SlotReelControl : public engine::Component, public SlotReels {
   bool started_ = false;
   // Which cells the current default panel rewrite listed (guards repeated announcements).
   uint64_t cycleGeneration_ = 0;
+  // The final panel lacks cells the reels show: told once per panel, not once per cell.
+  bool shortPanelTold_ = false;
 };

@@ -143,7 +143,12 @@ void SlotReelControl::SetWhell(ImageGroup& group, bool lockScale, int32_t r) {
     const int32_t rowLayer = i < static_cast<int>(group._layer.size()) ? group._layer[static_cast<size_t>(i)] : 0;
     for (int32_t t : targets) {
       if (!inside(t)) {
-        engine::log::Error("SlotReelControl: cell {} of reel {} is outside the {}-cell panel", t, r, cells);
+        if (!shortPanelTold_)
+          engine::log::Error(
+              "SlotReelControl: cell {} of reel {} is outside the {}-cell panel; the cells it lacks keep "
+              "their symbols",
+              t, r, cells);
+        shortPanelTold_ = true;
         continue;
       }
       const int32_t s = finalWhell[static_cast<size_t>(t)];

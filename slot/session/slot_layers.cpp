@@ -232,13 +232,6 @@ void LayerHelper::AttachToLayer() {
 
 // ---- SlotUIManager ----
 
-void SlotSkinLayoutData::ReadFields(engine::Fields& f) {
-  f.Read("BackgroundObject", BackgroundObject);
-  f.Read("SlotFrameObject", SlotFrameObject);
-  f.Read("ForegroundObject", ForegroundObject);
-  f.Read("DressObject", DressObject);
-}
-
 void SpinButtonLayoutData::ReadFields(engine::Fields& f) {
   f.Read("Name", Name);
   ReadSpriteField(f, "Sprite", Sprite);
@@ -256,7 +249,6 @@ void SlotUIManager::SpinButtonData::ReadFields(engine::Fields& f) {
 SlotUIManager* SlotUIManager::Instance() { return LiveSkinLoader(); }
 
 void SlotUIManager::ReadFields(engine::Fields& fields) {
-  fields.Read("LayoutData", LayoutData);
   fields.Read("ButtonList", ButtonList);
   fields.Read("BackGroundObjectRoot", BackGroundObjectRoot);
   fields.Read("SlotFrameObjectRoot", SlotFrameObjectRoot);
@@ -271,11 +263,17 @@ void SlotUIManager::OnDestroy() {
 }
 
 void SlotUIManager::Start() {
+  _config = SlotUtility::CurrentSlotConfigShared();
   CreateUI();
   CreateButton();
 }
 
 void SlotUIManager::CreateUI() {
+  if (!_config) {
+    engine::log::Warning("SlotUIManager: no machine configuration is current; the machine has no skin");
+    return;
+  }
+  const SlotGameLayoutData& layout = _config->LayoutData;
   LayerManager* layers = LayerManager::Instance();
   auto place = [&](const engine::TemplateRef& ref, SlotLayerType layer, bool unitScale) -> engine::GameObject* {
     engine::GameObject* made = engine::Instantiate(ref, &transform());
@@ -285,21 +283,21 @@ void SlotUIManager::CreateUI() {
     else engine::log::Error("SlotUIManager: no LayerManager in the scene; {} stays under the skin", made->Name());
     return made;
   };
-  if (LayoutData.BackgroundObject.Empty()) {
+  if (layout.BackgroundObject.Empty()) {
     engine::log::Info(">>>找不到_config.LayoutData.BackgroundObject");
   } else {
-    place(LayoutData.BackgroundObject, SlotLayerType::L01_Background, false);
+    place(layout.BackgroundObject, SlotLayerType::L01_Background, false);
   }
-  if (LayoutData.SlotFrameObject.Empty()) {
+  if (layout.SlotFrameObject.Empty()) {
     engine::log::Info(">>>找不到_config.LayoutData.SlotFrameObject");
   } else {
     const bool centre = SlotUtility::CurrentMachine() == 118;
-    place(LayoutData.SlotFrameObject, centre ? SlotLayerType::L06_Center : SlotLayerType::L01_Background, true);
+    place(layout.SlotFrameObject, centre ? SlotLayerType::L06_Center : SlotLayerType::L01_Background, true);
   }
-  if (LayoutData.ForegroundObject.Empty()) {
+  if (layout.ForegroundObject.Empty()) {
     engine::log::Info(">>>找不到_config.LayoutData.ForegroundObject");
   } else {
-    place(LayoutData.ForegroundObject, SlotLayerType::L12_Foreground, false);
+    place(layout.ForegroundObject, SlotLayerType::L12_Foreground, false);
     const bool reconnecting = SlotUtility::isDisconnect;
     engine::log::Info("是否是断线重连：  {}", reconnecting ? "True" : "False");
     engine::GameObject* betLevel = FindAnyByName("UISlotBetLevel");
@@ -307,16 +305,16 @@ void SlotUIManager::CreateUI() {
     if (betLevel) betLevel->SetActive(!reconnecting);
     if (SlotUtility::Hud) SlotUtility::Hud->SetBackButtonActive(!reconnecting);
   }
-  if (LayoutData.DressObject.Empty()) {
+  if (layout.DressObject.Empty()) {
     engine::log::Info(">>>找不到_config.LayoutDataDressObject");
   } else {
-    place(LayoutData.DressObject, SlotLayerType::L11_Spacing, false);
+    place(layout.DressObject, SlotLayerType::L11_Spacing, false);
   }
 }
 
 void SlotUIManager::CreateButton() {
   // The button art is the machine configuration's.
-  const SlotGameConfig* config = SlotUtility::CurrentSlotConfig();
+  const SlotGameConfig* config = _config.get();
   if (!config) return;
   for (const SpinButtonData& entry : ButtonList) {
     const SpinButtonLayoutData* art = nullptr;

@@ -157,13 +157,6 @@ class LayerHelper : public engine::Component {
   void Start() override;
 };
 
-/// A machine's skin objects: each an object template, or none.
-struct SlotSkinLayoutData {
-  engine::TemplateRef BackgroundObject, SlotFrameObject, ForegroundObject, DressObject;
-  /// Reads the record from scene data.
-  void ReadFields(engine::Fields& f);
-};
-
 /// The art of one spin-area button.
 struct SpinButtonLayoutData {
   std::string Name;
@@ -175,8 +168,10 @@ struct SpinButtonLayoutData {
   void ReadFields(engine::Fields& f);
 };
 
+struct SlotGameConfig;
+
 /// The skin loader of a slot scene: the machine's skin objects on their layers and the spin-area
-/// buttons' art (from the machine configuration).
+/// buttons' art, both from the machine configuration.
 class SlotUIManager : public engine::Component {
  public:
   /// One spin-area button to skin, matched by name with the skin's button art.
@@ -192,8 +187,8 @@ class SlotUIManager : public engine::Component {
   /// The live skin loader, or null.
   static SlotUIManager* Instance();
 
-  /// The machine's skin objects.
-  SlotSkinLayoutData LayoutData;
+  /// The current machine configuration, taken when the loader starts.
+  std::shared_ptr<const SlotGameConfig> _config;
   /// The spin-area buttons to skin with the configuration's SpinButtonSetting.
   std::vector<SpinButtonData> ButtonList;
   /// Parents kept for the layouts (a free game puts its background under the first).

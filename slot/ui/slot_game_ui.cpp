@@ -5,12 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/resources.h"
 #include "engine/ui/sprite.h"
 #include "framework/account/coin_definition.h"
 #include "framework/account/player_account_data.h"
@@ -164,22 +162,14 @@ void SlotGameUI::Start() {
 }
 
 void SlotGameUI::ShowPayTable() {
-  // The pay table belongs to the machine's layout in its configuration file; only this strip
-  // shows it, so it is read here rather than kept by every reel-set reader.
-  const std::optional<nlohmann::json> data =
-      engine::Resources::LoadJson(SlotGameConfig::AssetPath(SlotUtility::CurrentMachine()));
-  auto field = [&data](const char* name) {
-    if (!data || !data->contains("LayoutData")) return std::string();
-    const nlohmann::json& layout = (*data)["LayoutData"];
-    auto it = layout.find(name);
-    return it != layout.end() && it->is_string() ? it->get<std::string>() : std::string();
-  };
-  const std::string image = field("PayTableImage"), key = field("PayTableText");
-  if (engine::ui::Image* picture = payTableImage.Get())
-    picture->SetSprite(image.empty() ? nullptr : engine::ui::SpriteAtlasLibrary::FindSprite(image));
+  // The machine's pay table: its picture and its text from the configuration's layout.
+  const SlotGameConfig* config = SlotUtility::CurrentSlotConfig();
+  const SlotGameLayoutData* layout = config ? &config->LayoutData : nullptr;
+  if (engine::ui::Image* picture = payTableImage.Get()) picture->SetSprite(layout ? layout->PayTableImage : nullptr);
   if (engine::ui::Text* text = payTableText.Get()) {
     Language* language = Language::Instance();
-    text->SetText(key.empty() || !language ? std::string() : language->GetText(key));
+    const bool keyed = layout && !layout->PayTableText.empty() && language;
+    text->SetText(keyed ? language->GetText(layout->PayTableText) : std::string());
   }
 }
 
@@ -271,11 +261,8 @@ bool SlotGameUI::JudgeBet() {
   if (!allowed) {
     OpenNoMoneyPanel();
     lockedByBalance_ = true;
-  } else if (lockedByBalance_) {
-    // The refusal was for the balance, and the player can pay again.
-    lockedByBalance_ = false;
-    canSpin_ = true;
   }
+  // JudgeBet only lowers the flag; a balance or bet change that lets the player pay raises it.
   canSpin_ = canSpin_ && allowed;
   return canSpin_;
 }
@@ -283,8 +270,8 @@ bool SlotGameUI::JudgeBet() {
 void SlotGameUI::OnBalanceChanged() {
   if (lockedByBalance_ && Affordable()) {
     lockedByBalance_ = false;
-    canSpin_ = true;
     engine::log::Info("[SlotGameUI] the balance covers the bet again: the spin is free");
+    SettlementFishish();
   }
 }
 
@@ -544,7 +531,7 @@ void PanelNoMoneyCtrl::OnEnable() {
 
 void PanelNoMoneyCtrl::OnShop() {
   auto data = std::make_shared<LobbyShopUIData>();
-  data->Page = IsGold() ? ShopOpenPage::Coin : ShopOpenPage::Emerald;
+  data->Page = ShopOpenPage::Coin;
   StackableUISystem::OpenStackableUI<StackableUIBase>(std::string(SceneName::LobbyShop), data, {}, true, true);
   gameObject().SetActive(false);
 }

@@ -161,6 +161,14 @@ TEST_F(AbsurdValuesTest, TheGameConnectionReadsOnPastEachAbsurdSpinReply) {
       {"1 MB balance", Spin(kMegabyte), true},
   };
   {
+    // A refusal that leaves its balance out is played like any reply, and its missing balance is
+    // not shown as 0.
+    slotgameproto::SCPlayerBetRes refused = Spin("");
+    refused.clear_balance();
+    refused.set_errcode(4);
+    cases.push_back({"refused without a balance", refused, true});
+  }
+  {
     // 100,000 win groups: the reply is refused as a whole, and the round waits for its answer.
     slotgameproto::SCPlayerBetRes groups = Spin("900");
     auto& record = (*groups.mutable_recordmap())[0];
@@ -190,6 +198,7 @@ TEST_F(AbsurdValuesTest, TheGameConnectionReadsOnPastEachAbsurdSpinReply) {
     const std::vector<std::string> complaints = ComplaintsSince(from);
     EXPECT_EQ(complaints.size(), 1u) << Joined(complaints);
     EXPECT_EQ(server->LiveCount(Endpoint::Game), 1) << "the game connection goes on";
+    EXPECT_GT(PlayerAccountData::CurrentCurrencyBalance(), 0) << "no balance of 0 is shown";
   }
   EXPECT_FALSE(log.Contains("Game斷線"));
 }

@@ -359,15 +359,15 @@ TEST_F(ProcessChainTest, ASettlementReplayRunsOnlyTheWinDisplays) {
   EXPECT_EQ(Log("FreeGame.Execute").size(), 1u) << "the free game is skipped in the replay";
 }
 
-TEST_F(ProcessChainTest, ARefusedSpinIsNotPlayed) {
+TEST_F(ProcessChainTest, AResultWithAnErrorCodeIsPlayedLikeAnyOther) {
   SlotProcessManager chain(&config, &host);
-  auto refused = Result(3);
-  refused->errcode = 5;
-  engine::log::Capture log;
-  chain.OnGetResult(refused);
+  auto coded = Result(3);
+  coded->errcode = 5;
+  chain.OnGetResult(coded);
   host.Advance(5);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"SettlementFinish"}));
-  EXPECT_TRUE(log.Contains("errcode 5"));
+  for (const char* step : {"LowPay.Execute", "HighPay.Execute", "FreeGame.Execute"})
+    EXPECT_EQ(Log(step).size(), 1u) << step;
+  EXPECT_EQ(Log().back(), "SettlementFinish");
 }
 
 TEST(GameModeStack, PushesPopsAndTheReelModeOfNestedFeatures) {

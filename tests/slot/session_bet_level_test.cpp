@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene_data.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -141,6 +142,36 @@ TEST_F(BetLevelPanelTest, LevelsShowTheirPicturesAndClosingAppliesThePick) {
   TriggerManager::Broadcast("UpdaetItemIcon", TriggerType::Trigger, {}, engine::Boxed(int32_t{7}));
   EXPECT_EQ(panel->_currentSelectedLevelID, 2);
   EXPECT_EQ(panel->indexs, (std::array<int32_t, 4>{0, 0, 1, 1}));
+}
+
+TEST_F(BetLevelPanelTest, ThePlayerOpensTheScenesPanelAgainFromTheInfoButtonAndPicksALevel) {
+  BootToLobby();
+  SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(111)));
+  Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
+  LoadSceneHelper::LoadAdditiveScene("Slot_111");
+  ASSERT_TRUE(RunUntil([] { return SlotGameManager::Instance() && SlotProcessManager::Instance(); }, 10));
+  session = SlotGameManager::Instance();
+  RunFor(0.5);
+  engine::GameObject* shown = engine::Find("UISlotBetLevel");
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown->ActiveSelf()) << "the skin shows the panel at entry";
+  engine::ui::PointerInput::ClickOn("UISlotBetLevel/Panel/ButtonClose");
+  ASSERT_TRUE(RunUntil([shown] { return !shown->ActiveSelf(); }, 2)) << "the first close applied level 1";
+
+  engine::ui::PointerInput::ClickOn("BetLevelOpener/ButtonInfo");
+  ASSERT_TRUE(RunUntil([shown] { return shown->ActiveSelf(); }, 2)) << "the info button opened the panel again";
+  engine::ui::PointerInput::ClickOn("UISlotBetLevel/Panel/Levels/Level2");
+  RunFor(0.1);
+  engine::ui::PointerInput::ClickOn("UISlotBetLevel/Panel/ButtonClose");
+  ASSERT_TRUE(RunUntil([shown] { return !shown->ActiveSelf(); }, 2)) << "the close applied the pick";
+  EXPECT_EQ(BetLadder::LevelID(), 1);
+  EXPECT_DOUBLE_EQ(session->BetMoneyNow(), 2) << "level 2's first bet";
+
+  // During a feature the info button does not take the click.
+  SlotUtility::Hud->SetBackButtonActive(false);
+  engine::ui::PointerInput::ClickOn("BetLevelOpener/ButtonInfo");
+  RunFor(0.2);
+  EXPECT_FALSE(shown->ActiveSelf());
 }
 
 TEST_F(BetLevelPanelTest, VariantCyclesItsLevelsUntilAStopToggle) {

@@ -137,11 +137,14 @@ TEST_F(SlotSkinTest, TesterKeyRecomputesTheOrderOffline) {
 }
 
 TEST_F(SlotSkinTest, MachineWithCentreFramePutsItOnTheCentreLayer) {
-  SlotUtility::CurrentSlotGameID = 118;
+  // Machine 118's configuration with a frame: the skin objects are the configuration's.
+  auto config = SlotGameConfig::Load(SlotGameConfig::AssetPath(118));
+  ASSERT_NE(config, nullptr);
+  config->LayoutData.SlotFrameObject = engine::TemplateRef("Prefabs/Slot/SlotSkin_111_Frame");
+  SlotUtility::SetCurrentSlotConfig(config);
   engine::GameObject* skin = Make("Prefabs/Slot/SlotSkin_111");
   ASSERT_NE(skin, nullptr);
   Run(2.0 / 60.0);
-  SlotUtility::CurrentSlotGameID = 0;
   engine::GameObject* frame = FindIn(skin, "Skin111_Frame");
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->transform().Parent()->gameObject().Name(), "Layer_Center");

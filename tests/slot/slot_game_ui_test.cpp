@@ -9,6 +9,7 @@
 #include "engine/resources.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/account/player_account_data.h"
 #include "framework/audio/audio_manager.h"
@@ -209,7 +210,11 @@ TEST_F(SlotGameUITest, ARefusalForTheBalanceHoldsTheSpinOnlyUntilThePlayerCanPay
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->info->text(), "Your Gold balance is not enough for the game");
   EXPECT_TRUE(engine::Find(kSpin)->ActiveSelf()) << "the spin button is back";
-  panel->btnClose->Press();
+  // The panel lies over the machine on its top layer: a click on its close button reaches it.
+  engine::ui::RectTransformUtility::SyncLayout(panel->btnClose->transform());
+  engine::ui::PointerInput::Click(engine::ui::RectTransformUtility::ScreenCenter(panel->btnClose->transform()));
+  RunFor(0.1);
+  EXPECT_FALSE(panel->gameObject().ActiveSelf()) << "the close button took the click";
   ClickSpin();
   EXPECT_EQ(bus.Count("ClickSpin"), 0) << "still not enough";
   EXPECT_TRUE(panel->gameObject().ActiveSelf()) << "the panel opened again";

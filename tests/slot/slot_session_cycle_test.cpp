@@ -1,7 +1,7 @@
 // The whole cycle of machine 111 in the shipped client, driven by clicks: the lobby tile, the
 // currency, the machine scene with its skin and reels, the bet-level panel changed once, ten
 // spins through the interface's spin button (wins, a free game, a bet the server refuses, which
-// opens the not-enough-balance panel), an auto-spin run of five, and the back button, which
+// is played as sent), an auto-spin run of five, and the back button, which
 // returns to the lobby and unloads the machine's scene. Online against the local test server
 // (its drawn spins, seeded), and offline with the demo panels.
 #include <gtest/gtest.h>
@@ -178,17 +178,13 @@ TEST_F(SlotCycleTest, OnlineFromTheTileThroughTenSpinsAutoAndBackToTheLobby) {
     const size_t betsBefore = server->ReceivedWith(Endpoint::Game, 3, 0).size();
     ASSERT_TRUE(SpinAndSettle()) << "spin " << spin;
     ASSERT_GT(server->ReceivedWith(Endpoint::Game, 3, 0).size(), betsBefore) << "spin " << spin << " was a bet";
-    if (auto* noMoney = engine::FindObjectOfType<PanelNoMoneyCtrl>(); noMoney && !refusedSeen) {
+    ASSERT_NE(session->result, nullptr);
+    if (session->result->errcode != 0) {
+      // The refusal is played like any reply; its balance is the server's, untouched by the bet.
+      EXPECT_FALSE(refusedSeen) << "one bet is refused";
       refusedSeen = true;
       EXPECT_EQ(spin, 2) << "the second bet was refused";
-      EXPECT_EQ(noMoney->info->text(), "Your Gold balance is not enough for the game");
-      engine::ui::PointerInput::ClickOn(kSpin);  // the panel covers the machine
-      RunFor(0.7);
-      EXPECT_FALSE(session->isSpining);
-      noMoney->btnClose->Press();
-      continue;
     }
-    ASSERT_NE(session->result, nullptr);
     if (session->result->WinMoney > engine::Decimal()) ++wins;
     // The shown balance is the server's record of the spin.
     EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), session->result->blance) << "spin " << spin;
@@ -196,9 +192,9 @@ TEST_F(SlotCycleTest, OnlineFromTheTileThroughTenSpinsAutoAndBackToTheLobby) {
   EXPECT_TRUE(refusedSeen);
   EXPECT_GE(bus.Count("FreeGameFinish"), 1) << "a free game was played and settled";
   EXPECT_GE(wins, 2);
-  // Every main-game stop grows the grand meter by 1000 (the refused bet has no stop).
+  // Every main-game stop grows the grand meter by 1000 (the refused bet's too).
   const int stops = bus.Count("UpdateJpScore");
-  EXPECT_GE(stops, 9);
+  EXPECT_GE(stops, 10);
   EXPECT_EQ(session->jPScore.Grand, engine::Decimal(50000 + 1000 * stops));
 
   AutoSpinFive(bus);

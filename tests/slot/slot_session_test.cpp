@@ -1,8 +1,8 @@
 // Machine 111 as the shipped client plays it: the scene "Slot_111" loaded through the client's
 // scene loading after the flow's "SlotGame", its flow, session controller and result chain from
 // the shipped assets. Offline the spins come from the demo panels and a built-in free game runs
-// to its settlement; online they are bets on the local slot server, one of them refused and one
-// never answered; a state to resume that leaves a free game pending resumes it; the totals, the
+// to its settlement; online they are bets on the local slot server, one of them refused (and played
+// as sent) and one answered late; a state to resume that leaves a free game pending resumes it; the totals, the
 // jackpot meters and the treasure counter follow the bus; the machine plays on by itself.
 #include <gtest/gtest.h>
 
@@ -111,14 +111,6 @@ class SlotSessionTest : public clienttest::InProcessClient {
   }
 
   int Settlements() const { return log.Count(">>>SettlementFinish"); }
-
-  /// The text the toast shows now.
-  static std::string Toast() {
-    engine::GameObject* hint = engine::Find("CanvasTextHint");
-    if (!hint) return {};
-    auto* text = hint->GetComponentInChildren<engine::ui::Text>(true);
-    return text ? text->VisibleText() : std::string();
-  }
 
   SlotGameManager* session = nullptr;
   engine::Animator* flowAnimator = nullptr;
@@ -295,23 +287,19 @@ TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASlowOne) {
   EXPECT_GT(afterFirst, 0);
   EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), afterFirst);
 
-  // Bet 1: refused. Nothing is played, the balance stays the server's, the player is told.
-  const auto before = SlotProcessManager::Instance()->GetCurentResult();
+  // Bet 1: refused by the server (error code, its balance unchanged, no panel). It is played like
+  // any other reply: the round runs to its end, and the balance shown at the end is the server's,
+  // so the refusal takes nothing.
   ASSERT_TRUE(SpinAndSettle()) << "the refused bet";
   EXPECT_EQ(server->ReceivedWith(Endpoint::Game, 3, 0).size(), 2u);
-  EXPECT_EQ(Settlements(), settledFirst) << "no round was played";
-  EXPECT_EQ(SlotProcessManager::Instance()->GetCurentResult(), before);
+  EXPECT_GT(Settlements(), settledFirst) << "the refused reply was played as a round";
+  ASSERT_NE(SlotProcessManager::Instance()->GetCurentResult(), nullptr);
+  EXPECT_EQ(SlotProcessManager::Instance()->GetCurentResult()->errcode, varemo::testserver::kBalanceInsufficient);
   EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), afterFirst);
-  EXPECT_EQ(Toast(), "You do not have enough coins for this bet.");
-  EXPECT_TRUE(log.Contains("refused by the server (errcode 4)"));
-  // The not-enough-balance panel covers the machine until the player closes it.
-  auto* noMoney = engine::FindObjectOfType<PanelNoMoneyCtrl>();
-  ASSERT_NE(noMoney, nullptr);
-  EXPECT_EQ(noMoney->info->text(), std::string("Your ") +
-                                       (PlayerAccountData::CurrentCurrency() == "gcn" ? "Gold" : "SLIVER") +
-                                       " balance is not enough for the game");
-  noMoney->btnClose->Press();
-  EXPECT_FALSE(noMoney->gameObject().ActiveSelf());
+  EXPECT_TRUE(log.Contains("errcode 4; it is played as sent"));
+  EXPECT_EQ(log.Count("is outside the 0-cell panel"), 1) << "the reels tell of the missing panel once";
+  EXPECT_EQ(engine::FindObjectOfType<PanelNoMoneyCtrl>(), nullptr) << "the balance covered the bet";
+  const int settledRefused = Settlements();
 
   // Bet 2: the server is slow. Nothing times out: the spin waits, the reels do not start and a
   // second press sends nothing; when the answer comes it is played.
@@ -320,7 +308,7 @@ TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASlowOne) {
   for (int step = 0; step < 3 * 120; ++step) app->Tick(1.0 / 3.0);  // two minutes of game time
   EXPECT_TRUE(session->isSpining) << "still waiting for the answer";
   EXPECT_EQ(session->result, waitingFor) << "nothing was played";
-  EXPECT_EQ(Settlements(), settledFirst);
+  EXPECT_EQ(Settlements(), settledRefused);
   EXPECT_FALSE(log.Contains("got no answer"));
   EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), afterFirst);
   PressSpin();
@@ -338,7 +326,7 @@ TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASlowOne) {
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60)) << "the slow answer was played";
   ASSERT_NE(session->result, nullptr);
   EXPECT_EQ(session->result->roundID, "RSLOW");
-  EXPECT_GT(Settlements(), settledFirst);
+  EXPECT_GT(Settlements(), settledRefused);
   EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), 123.5);
 
   // Bet 3: the machine plays again.

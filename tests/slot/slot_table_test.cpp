@@ -121,7 +121,7 @@ TEST(SlotTable, RefusalsSilenceAndScriptedReplies) {
   EXPECT_FALSE(table.Answer(Bet(1))) << "bet 2 is silent";
   auto tooMuch = table.Answer(Bet(1e6));
   EXPECT_EQ(tooMuch->errcode(), varemo::testserver::kBalanceInsufficient);
-  EXPECT_EQ(SlotUtility::ConvertToResultData(*tooMuch)->IsRefused(), true);
+  EXPECT_EQ(SlotUtility::ConvertToResultData(*tooMuch)->errcode, varemo::testserver::kBalanceInsufficient);
 
   auto scripted = Script::FromJson(R"({"bets": [{"RoundID": "S1"}, {"RoundID": "S2"}]})", &error);
   ASSERT_TRUE(scripted);

@@ -1,9 +1,9 @@
-// A slot machine as the player sees it: entered from the lobby tile (machine 111 online against
-// the local test server, a themed machine offline), drawn by the offscreen painter and checked
-// pixel by pixel against the engine's own layout: the fifteen reel cells show their symbols, the
-// spin button and the balance are visible and nothing opaque covers the reels. Then machine 111's
-// jackpot card pick and demo free game are played by pointer clicks only. Machine 111's first
-// spin answer also reaches the spin milestones of the analytics.
+// A slot machine as the player sees it: entered from the lobby tile (machine 111 and a themed
+// machine online against the local test server; the themed machine offline too), drawn by the
+// offscreen painter and checked pixel by pixel against the engine's own layout: the fifteen reel
+// cells show their symbols, the spin button and the balance are visible and nothing opaque covers
+// the reels. Then machine 111's jackpot card pick and demo free game are played by pointer clicks
+// only. Machine 111's first spin answer also reaches the spin milestones of the analytics.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +89,15 @@ class SlotScreen : public clienttest::InProcessClient {
     RunFor(1);
     const std::string tile = "LobbyCanvas/GameList/Tiles/GameSelect_" + std::to_string(machine);
     ASSERT_NE(engine::Find(tile), nullptr) << tile;
+    // The row of tiles is dragged until this one is well inside the screen.
+    for (int drags = 0; drags < 20; ++drags) {
+      const auto at = engine::ui::PointerInput::ScreenPointOf(tile);
+      ASSERT_TRUE(at) << tile;
+      if (at->x > 150 && at->x < kWidth - 150) break;
+      engine::ui::PointerInput::Drag(engine::Vec2{kWidth / 2 + 200.f, at->y}, engine::Vec2{kWidth / 2 - 200.f, at->y},
+                                     8);
+      RunFor(1);
+    }
     engine::ui::PointerInput::ClickOn(tile);
     ASSERT_TRUE(RunUntil([] { return UICoinSelect::Instance.Get() && UICoinSelect::Instance.Get()->IsOpen(); }, 2))
         << "the tile opened the currency chooser";
@@ -241,11 +250,12 @@ class SlotScreen : public clienttest::InProcessClient {
 // Machine 111 and a themed machine (201, the Fafafa theme), each online against the local
 // server drawing that machine's spins, entered from its tile and spun once.
 TEST_F(SlotScreen, Machine111FromTheLobbyTileShowsItsReelsAndInterface) { PlayFromTile(111); }
+TEST_F(SlotScreen, AThemedMachineFromItsLobbyTileShowsItsReelsAndInterface) { PlayFromTile(201); }
 
-// A themed machine (201, the Fafafa theme) offline, entered the way the lobby launches it (its
-// configuration made current, the flow's "SlotGame", its scene), its bet-level panel closed and
-// one demo spin played by clicks.
-TEST_F(SlotScreen, AThemedMachineShowsItsReelsAndInterface) {
+// The themed machine offline, entered the way the lobby launches it (its configuration made
+// current, the flow's "SlotGame", its scene), its bet-level panel closed and one demo spin played
+// by clicks.
+TEST_F(SlotScreen, AThemedMachineOfflineShowsItsReelsAndInterface) {
   ASSERT_NE(engine::SceneData::LoadScene("StartUp"), nullptr);
   ASSERT_TRUE(RunUntil([this] { return lobbies == 1; }, 30)) << "the lobby opened";
   SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(201)));
@@ -259,7 +269,7 @@ TEST_F(SlotScreen, AThemedMachineShowsItsReelsAndInterface) {
   SpinOnce();
   // Offline the wallet is empty, and no text of the themed machine's screen shows the balance yet
   // (an earlier form of this check matched the total-win text's "0.00"): the reels, symbols and
-  // spin button are checked here, the balance on machine 111.
+  // spin button are checked here, the balance online.
   ExpectMachineOnScreen("machine 201", /*withBalance=*/false);
 }
 

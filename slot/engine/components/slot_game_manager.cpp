@@ -17,7 +17,6 @@
 #include "framework/events/trigger_manager.h"
 #include "framework/flow/game_states.h"
 #include "framework/flow/scene_loading.h"
-#include "framework/localisation/language.h"
 #include "framework/native/adjust_event.h"
 #include "framework/ui/dialogs.h"
 #include "net/client_socket.h"
@@ -30,7 +29,6 @@
 #include "slot/reels/slot_reel_manager.h"
 #include "slot/session/slot_logos.h"
 #include "slot/slot_events.h"
-#include "slotgameproto.pb.h"
 
 using Zolv::Varemo::DataStructure::PlayerAccountData;
 
@@ -119,7 +117,8 @@ void SlotGameManager::Start() {
   ladder_ = std::make_unique<BetLadder>(config_ ? config_->BetConfig.get() : nullptr,
                                         PlayerAccountData::CurrentCurrency(), this);
   ladder_->Start();
-  if (SlotUtility::Hud) SlotUtility::Hud->UpdateBetButtons();
+  // Machine 111's interface shows its bet when it starts itself.
+  if (SlotUtility::Hud && SlotUtility::CurrentMachine() != 111) SlotUtility::Hud->UpdateBetButtons();
   demo.Load("SlotConfig/DemoWhells");
 }
 
@@ -241,14 +240,6 @@ bool SlotGameManager::FlowFlag(const char* name) {
   return flow && flow->HasParameter(name) && flow->GetBool(name);
 }
 
-void SlotGameManager::Tell(const std::string& textKey, const std::string& argument) {
-  Language* language = Language::Instance();
-  std::string text = language ? language->GetText(textKey) : textKey;
-  if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, argument);
-  engine::log::Info("[SlotGameManager] the player is told: {}", text);
-  KvetCore::HintSystem::Hint(KvetCore::HintType::Float, text);
-}
-
 // ---- the spin ----
 
 void SlotGameManager::ClickSpin(const std::string&, const engine::Boxed&) {
@@ -330,10 +321,9 @@ void SlotGameManager::OnBetResult(uint64_t number, const std::shared_ptr<BetResu
     GiveUpSpin();
     return;
   }
-  if (reply->IsRefused()) {
-    OnBetRefused(*reply);
-    return;
-  }
+  // A reply with an error code is played like any other: its panel, its win and its balance are
+  // the server's word on the round.
+  if (reply->errcode != 0) engine::log::Info("The bet reply carries errcode {}; it is played as sent", reply->errcode);
   result = reply;
   spinResult_ = reply;
   // The shown balance drops by the bet at once; the round's end shows the server's record.
@@ -348,19 +338,6 @@ void SlotGameManager::OnBetResult(uint64_t number, const std::shared_ptr<BetResu
   Reels().Spin();
   AdjustEventManager::ReportSlotSpin();
   StartReels();
-}
-
-void SlotGameManager::OnBetRefused(const BetResultData& reply) {
-  engine::log::Warning("The bet was refused by the server (errcode {}): nothing is played", reply.errcode);
-  if (reply.blance > 0) UpdateTopUI(engine::Decimal::FromDouble(reply.blance));
-  if (reply.errcode == static_cast<uint32_t>(slotgameproto::BALANCE_INSUFFICIENT)) {
-    Tell("Slot_BalanceInsufficient");
-    if (SlotUtility::Hud) SlotUtility::Hud->OpenNoMoneyPanel();
-  } else {
-    Tell("Slot_BetRefused", std::to_string(reply.errcode));
-  }
-  if (FlowFlag("AutoSpin")) slotGameFlow->SetBool("AutoSpin", false);
-  GiveUpSpin();
 }
 
 void SlotGameManager::GiveUpSpin() {

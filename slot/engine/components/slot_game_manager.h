@@ -8,9 +8,8 @@
 // a feature's total when a free game or bonus game ends. The grand and major jackpot meters grow
 // with every main-game stop ("UpdateJpScore").
 //
-// A refused bet (non-zero error code) is never played: the reels stay, the balance is the one the
-// server sends, and the player gets a message. A bet or a feature step that gets no answer is
-// waited for: nothing times out.
+// Every bet reply is played as it comes, one with a non-zero error code too. A bet or a feature
+// step that gets no answer is waited for: nothing times out.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -89,7 +88,7 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   /// The grand and major meters this controller grows by every main-game stop.
   engine::Decimal jpGrandNum = engine::Decimal(50000);
   engine::Decimal jpMajorNum = engine::Decimal(10000);
-  /// True from the spin request until the result is handed to the chain (or the bet is refused).
+  /// True from the spin request until the result is handed to the chain.
   bool isSpining = false;
   /// Debug switch: spins take the local path (cleared when the controller is created).
   bool isTest = false;
@@ -169,7 +168,6 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   using ReplyHandler = std::function<void(const std::shared_ptr<BetResultData>&)>;
   /// Sends a bet request (a spin or a feature step) whose reply goes to `onReply`.
   void SendBetRequest(double bet, const std::vector<int32_t>& conditions, ReplyHandler onReply);
-  void OnBetRefused(const BetResultData& reply);
   void ShowServerBalance(double balance);
   void GiveUpSpin();
   void CancelSpinState();
@@ -184,7 +182,6 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   float PresentationDelay();
   engine::Routine Settle(engine::Decimal total);
   void ReplayTotal(const engine::Decimal& total);
-  void Tell(const std::string& textKey, const std::string& argument = {});
   void SetFlowTrigger(const char* name);
   bool FlowFlag(const char* name);
 
