@@ -64,6 +64,9 @@ Vec2 AnchorReference(const RectData& r, const RectData& parent, Vec2 parentSize)
 // Syncs one rect object under a rect parent already in step (its rect data `pr`, its size
 // `parentSize`).
 void SyncUnder(Transform& t, const RectData& pr, Vec2 parentSize) {
+  // A root canvas below a plain rectangle is placed on the screen by the canvas itself: anchoring
+  // it in its parent as well would undo that place at every other sync.
+  if (LayoutAccess::RootCanvasOn(t)) return;
   auto& st = LayoutAccess::State(t);
   RectData& r = st.data;
   const Vec2 ref = AnchorReference(r, pr, parentSize);
