@@ -196,7 +196,8 @@ class SlotScreenClient : public InProcessClient {
       }
     int mostCommon = 0;
     for (const auto& [colour, n] : colours) mostCommon = std::max(mostCommon, n);
-    EXPECT_GT(mostCommon, margin.Area() * 9 / 10) << what << ": the margin beside the reels is the machine's background";
+    EXPECT_GT(mostCommon, margin.Area() * 9 / 10)
+        << what << ": the margin beside the reels is the machine's background";
     // Cells with different symbols look different (their pictures or their labels).
     ASSERT_GE(pictures.size(), 2u) << what;
     for (auto a = pictures.begin(); a != pictures.end(); ++a)
