@@ -1,7 +1,8 @@
 // Every shipped machine as the player meets it: online against the local server drawing that
 // machine's spins, entered from its lobby tile by clicks, the bet-level panel closed by a click and
 // one spin played by a click on the spin button; the painted picture then shows every reel cell's
-// symbol where the reel set places it, the spin button, and nothing opaque over the reels.
+// symbol where the reel set places it, the spin's win line over the reels, the spin button, and
+// nothing opaque over the reels.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -28,7 +29,13 @@ TEST_P(EveryMachineScreen, ItsReelsSymbolsAndSpinButtonAreDrawn) {
   ASSERT_NE(engine::SceneData::LoadScene("StartUp"), nullptr);
   ASSERT_NO_FATAL_FAILURE(EnterFromTile(m.id));
   ExpectMachineOnScreen(name + " at entry", /*withBalance=*/false);
-  ASSERT_NO_FATAL_FAILURE(SpinOnce());
+  // The seeded first spin wins along a line: the line is drawn over the reels while it is shown.
+  engine::ui::PointerInput::ClickOn("SlotGameUI/BottomBar/ButtonSpin");
+  ASSERT_TRUE(
+      RunUntil([] { return SlotLineManager::instance && !SlotLineManager::instance->ShownLines().empty(); }, 20))
+      << name << ": the spin's win line is shown";
+  ExpectWinLinesOnScreen(name);
+  ASSERT_NO_FATAL_FAILURE(WaitForTheSpinsEnd());
   ExpectMachineOnScreen(name + " after a spin", /*withBalance=*/false);
 }
 

@@ -29,6 +29,7 @@
 #include "slot/engine/slot_game_config.h"
 #include "slot/engine/slot_process_manager.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/reels/slot_line_manager.h"
 #include "slot/reels/slot_reel_manager.h"
 #include "support/in_process_client.h"
 #include "tools/lobby_server/test_server.h"
@@ -121,6 +122,11 @@ class SlotScreenClient : public InProcessClient {
   void SpinOnce() {
     engine::ui::PointerInput::ClickOn("SlotGameUI/BottomBar/ButtonSpin");
     RunFor(0.7);
+    WaitForTheSpinsEnd();
+  }
+
+  /// Runs until the spin under way has been played and the machine waits for the next one.
+  void WaitForTheSpinsEnd() {
     ASSERT_TRUE(RunUntil(
         [] {
           SlotGameManager* s = SlotGameManager::Instance();
@@ -129,6 +135,28 @@ class SlotScreenClient : public InProcessClient {
         60))
         << "the spin was played";
     RunFor(1);
+  }
+
+  /// Checks that the win lines on show are drawn: the middle of every stretch of each line shows
+  /// the line's colour.
+  void ExpectWinLinesOnScreen(const std::string& what) {
+    engine::view::Painter painter(kSlotWidth, kSlotHeight, VAREMO_ASSETS_DIR);
+    ASSERT_TRUE(painter.Ok()) << painter.Error();
+    painter.Paint();
+    ASSERT_NE(SlotLineManager::instance, nullptr);
+    const std::vector<PaylineRenderer*> lines = SlotLineManager::instance->ShownLines();
+    ASSERT_FALSE(lines.empty()) << what;
+    for (PaylineRenderer* line : lines) {
+      const engine::ui::Camera* camera = engine::ui::RectTransformUtility::EventCameraOf(line->gameObject());
+      const Rgb colour = Bytes(line->VisibleColor());
+      for (size_t i = 1; i < line->points.size(); ++i) {
+        const engine::Vec3 middle = (line->points[i - 1] + line->points[i]) * 0.5f;
+        const engine::Vec2 at = engine::ui::RectTransformUtility::WorldToScreenPoint(camera, middle);
+        const int x = static_cast<int>(at.x), y = kSlotHeight - static_cast<int>(at.y);
+        EXPECT_GT(CountIn(painter, Box{x - 2, y - 2, x + 3, y + 3}, colour, 8), 0)
+            << what << ": the line " << line->gameObject().Name() << " at (" << x << ", " << y << ")";
+      }
+    }
   }
 
   /// The reel set's window in the picture.
