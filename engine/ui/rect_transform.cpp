@@ -64,6 +64,9 @@ Vec2 AnchorReference(const RectData& r, const RectData& parent, Vec2 parentSize)
 // Syncs one rect object under a rect parent already in step (its rect data `pr`, its size
 // `parentSize`).
 void SyncUnder(Transform& t, const RectData& pr, Vec2 parentSize) {
+  // A screen-space root canvas below a plain rectangle is placed on the screen by the canvas
+  // itself: anchoring it in its parent as well would move it back and forth on every sync.
+  if (Canvas* c = LayoutAccess::RootCanvasOn(t); c && c->renderMode != RenderMode::WorldSpace) return;
   auto& st = LayoutAccess::State(t);
   RectData& r = st.data;
   const Vec2 ref = AnchorReference(r, pr, parentSize);
@@ -121,10 +124,6 @@ Vec2 SyncChain(Transform& t) {
   const RectData* r = t.RectOrNull();
   if (!r) return {};
   if (!HasRectParent(t)) return r->sizeDelta;
-  // A screen-space root canvas under a rect object without a canvas keeps the place its canvas
-  // gives it: synced against its parent, the two would move it back and forth on every sync.
-  if (Canvas* c = LayoutAccess::RootCanvasOn(t); c && c->renderMode != RenderMode::WorldSpace)
-    return SizeWithParent(*r, parentSize);
   SyncOne(t, parentSize);
   return SizeWithParent(*r, parentSize);
 }

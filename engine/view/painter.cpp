@@ -25,6 +25,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
+#include "engine/ui/poly_line.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
@@ -134,9 +135,10 @@ struct Item {
   Graphic* graphic;
   SDL_FRect rect;  // the bounding box on the picture
   SDL_Rect clip;
-  float scale;             // picture pixels per unit of the graphic's rectangle
-  float degrees = 0;       // clockwise turn on the picture (0: upright)
-  SDL_FRect upright = {};  // the rectangle before the turn, about the same centre
+  float scale;                   // picture pixels per unit of the graphic's rectangle
+  float degrees = 0;             // clockwise turn on the picture (0: upright)
+  SDL_FRect upright = {};        // the rectangle before the turn, about the same centre
+  std::vector<SDL_FPoint> line;  // a line's corners on the picture
   auto Key() const { return std::tie(mode, cameraDepth, order, root, depth); }
 };
 
@@ -298,6 +300,29 @@ struct Painter::Impl {
     const float dx = x - turn.pivot.x, dy = y - turn.pivot.y;
     return SDL_FPoint{turn.pivot.x + dx * std::cos(a) - dy * std::sin(a),
                       turn.pivot.y + dx * std::sin(a) + dy * std::cos(a)};
+  }
+
+  // A line through picture points, `thickness` pixels wide: one quad per segment.
+  void DrawPolyLine(const std::vector<SDL_FPoint>& corners, float thickness, Color c) {
+    const SDL_Color s = ToSdl(c);
+    if (s.a == 0 || corners.size() < 2) return;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    for (size_t i = 1; i < corners.size(); ++i) {
+      const SDL_FPoint a = corners[i - 1], b = corners[i];
+      const float dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+      if (length <= 0) continue;
+      // Half the thickness across the segment, and as much along it so that corners meet.
+      const float nx = -dy / length * thickness / 2, ny = dx / length * thickness / 2;
+      const float ex = dx / length * thickness / 2, ey = dy / length * thickness / 2;
+      const SDL_FPoint q[4] = {{a.x - ex + nx, a.y - ey + ny},
+                               {b.x + ex + nx, b.y + ey + ny},
+                               {b.x + ex - nx, b.y + ey - ny},
+                               {a.x - ex - nx, a.y - ey - ny}};
+      SDL_Vertex v[4];
+      for (int k = 0; k < 4; ++k) v[k] = SDL_Vertex{q[k], s, SDL_FPoint{0, 0}};
+      const int indices[6] = {0, 1, 2, 0, 2, 3};
+      SDL_RenderGeometry(renderer, nullptr, v, 4, indices, 6);
+    }
   }
 
   void Fill(const SDL_FRect& r, Color c) {
@@ -939,6 +964,26 @@ struct Painter::Impl {
       if (!g) continue;
       const int d = depth++;
       if (!g->IsActiveAndEnabled() || hideOwn) continue;
+      if (auto* line = dynamic_cast<ui::PolyLine*>(g)) {
+        // A line has no rectangle: its corners are placed on the picture one by one.
+        Item item{mode,
+                  camDepth,
+                  canvas->EffectiveSortingOrder(),
+                  root,
+                  d,
+                  g,
+                  SDL_FRect{},
+                  line->maskable ? clip : SDL_Rect{0, 0, width, height},
+                  1.f,
+                  0,
+                  SDL_FRect{},
+                  {}};
+        for (const Vec3& point : line->points)
+          item.line.push_back(ToPicture(ui::RectTransformUtility::WorldToScreenPoint(camera, point)));
+        if (line->loop && !item.line.empty()) item.line.push_back(item.line.front());
+        items.push_back(std::move(item));
+        continue;
+      }
       if (!placed) {
         if (!RectOf(t, camera, rect, scale, &degrees, &upright)) break;
         placed = true;
@@ -953,7 +998,8 @@ struct Painter::Impl {
                 g->maskable ? clip : SDL_Rect{0, 0, width, height},
                 scale,
                 degrees,
-                upright};
+                upright,
+                {}};
       items.push_back(item);
     }
     // Masks clip what is below them.
@@ -980,6 +1026,11 @@ struct Painter::Impl {
     SDL_Rect box = Outer(item.rect);
     SDL_Rect visible;
     if (item.clip.w <= 0 || item.clip.h <= 0) return;
+    if (auto* line = dynamic_cast<ui::PolyLine*>(item.graphic)) {
+      SetClip(&item.clip);
+      DrawPolyLine(item.line, line->width, line->VisibleColor());
+      return;
+    }
     if (auto* text = dynamic_cast<Text*>(item.graphic)) {
       SetClip(&item.clip);
       DrawLabel(*text, item);

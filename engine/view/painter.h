@@ -17,7 +17,8 @@
 // otherwise a flat tile in a colour taken from the sprite's name (tinted by the visible colour, as a
 // picture is), with the name in small black or white text, whichever reads on it; an image
 // without a sprite is a rectangle in its visible colour.
-// Linear fills crop, sliced pictures keep their borders (radial fills show whole). Other
+// Lines (engine/ui/poly_line.h: a payline, say) are drawn through their corners, in their colour and
+// thickness. Linear fills crop, sliced pictures keep their borders (radial fills show whole). Other
 // graphics (a skeleton) show as a rectangle in their colour with their object's name. Texts draw their visible text
 // (mark-up removed) with one font for every font name, at their font size times the canvas scale, in their colour and
 // alignment, wrapped at the rectangle's width unless they overflow. Masks clip their subtree to their rectangle (a mask

@@ -97,6 +97,7 @@ void SlotLineManager::DrawLine(const std::vector<engine::Vec3>& posList, engine:
   renderer->points = posList;
   renderer->loop = ifloop;
   renderer->startColor = renderer->endColor = color;
+  renderer->color = color;
   renderer->SetEnabled(true);
   drawn_.emplace_back(renderer);
 }

@@ -11,15 +11,14 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/scene_data.h"
+#include "engine/ui/poly_line.h"
 #include "slot/engine/slot_game_config.h"
 
 class SlotReel;
 
-/// A drawn polyline (a line renderer's data): points, closed loop, colours.
-class PaylineRenderer : public engine::Component {
+/// A drawn polyline (a line renderer's data): points, closed loop, colours; drawn over the reels.
+class PaylineRenderer : public engine::ui::PolyLine {
  public:
-  std::vector<engine::Vec3> points;
-  bool loop = false;
   engine::Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 1};
 };
 

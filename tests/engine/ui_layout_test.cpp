@@ -205,3 +205,35 @@ TEST_F(UiLayoutTest, CachedLayoutFollowsChangesAbove) {
     EXPECT_NEAR(item->transform().Position().y, s.centre.y, 1e-3f);
   }
 }
+
+// A canvas under an interface object that has no canvas of its own is a root canvas: it covers the
+// screen wherever its parent sits, frame after frame and read after read, and so do the stretched
+// objects placed under it.
+TEST_F(UiLayoutTest, RootCanvasUnderAPlainRectangleStaysOnTheScreen) {
+  GameObject* skin = GameObject::Create("skin");
+  RectData& sr = skin->transform().Rect();
+  sr.anchorMin = {0, 0};
+  sr.anchorMax = {1, 1};
+  sr.sizeDelta = {0, 0};
+  GameObject* layer = GameObject::Create("layer", &skin->transform());
+  layer->transform().EnsureRect();
+  layer->AddComponent<ui::Canvas>()->overrideSorting = true;
+  GameObject* art = GameObject::Create("art", &skin->transform());
+  RectData& ar = art->transform().Rect();
+  ar.anchorMin = {0, 0};
+  ar.anchorMax = {1, 1};
+  ar.sizeDelta = {0, 0};
+  art->transform().SetParent(&layer->transform(), false);
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(frame);
+    app.Tick();
+    for (GameObject* o : {layer, art}) {
+      Vec3 corners[4];
+      RectTransformUtility::GetWorldCorners(o->transform(), corners);
+      EXPECT_NEAR(corners[0].x, 0, 1e-3f) << o->Name();
+      EXPECT_NEAR(corners[0].y, 0, 1e-3f) << o->Name();
+      EXPECT_NEAR(corners[2].x, 1280, 1e-3f) << o->Name();
+      EXPECT_NEAR(corners[2].y, 720, 1e-3f) << o->Name();
+    }
+  }
+}

@@ -153,12 +153,11 @@ class ThemeMachine : public clienttest::InProcessClient {
   /// Closes the bet-level panel a themed machine opens on entry, as the player does: a click on
   /// its close button (nothing when the machine shows none).
   void CloseBetLevelPanel() {
-    for (const std::string close : {"UISlotBetLevel/Panel/ButtonClose", "UISlotBetLevelForPirates/Panel/ButtonClose"}) {
-      engine::GameObject* button = engine::Find(close);
-      if (!button || !button->ActiveInHierarchy()) continue;
-      ASSERT_TRUE(ClickThroughHitTest(button, close)) << Covered();
-      RunFor(0.3);
-    }
+    const std::string close = "UISlotBetLevel/Panel/ButtonClose";
+    engine::GameObject* button = engine::Find(close);
+    if (!button || !button->ActiveInHierarchy()) return;
+    ASSERT_TRUE(ClickThroughHitTest(button, close)) << Covered();
+    RunFor(0.3);
   }
 
   /// Presses the button at `path` as a player does, when it is shown, can be pressed and is what

@@ -171,12 +171,12 @@ TEST_F(ThemesPiratesBetLevel, ClosingAtTheFourthLevelTakesItsFirstBet) {
   ASSERT_NE(panel, nullptr);
   panel->OpenBetLevelPanel();
   RunFor(0.1);
-  const std::string pick = "UISlotBetLevelForPirates/Panel/StopLevels/StopLevel4";
+  const std::string pick = "UISlotBetLevel/Panel/StopLevels/StopLevel4";
   ASSERT_TRUE(ClickThroughHitTest(engine::Find(pick), pick)) << Covered();
   RunFor(0.1);
   ASSERT_EQ(panel->_currentSelectedLevelID, 3) << "the fourth level is shown";
   log.Clear();
-  const std::string close = "UISlotBetLevelForPirates/Panel/ButtonClose";
+  const std::string close = "UISlotBetLevel/Panel/ButtonClose";
   ASSERT_TRUE(ClickThroughHitTest(engine::Find(close), close)) << Covered();
   ASSERT_TRUE(RunUntil([] { return BetLadder::LevelID() == 3; }, 5));
   EXPECT_FALSE(log.Contains("no amount for level"));
