@@ -210,15 +210,20 @@ void RunSeatedTable(benchmark::State& state, int hall) {
   const long hits0 = c.sim->transaction_count;
   const long groups0 = c.groups;
   double bullets = 0;
+  std::size_t most = 0;
   for (auto _ : state) {
     c.Frame();
     state.PauseTiming();
     bullets += static_cast<double>(c.Bullets());
+    most = std::max(most, c.Bullets());
     state.ResumeTiming();
   }
   const auto frames = static_cast<double>(state.iterations());
   state.counters["fish"] = static_cast<double>(c.registry->fish_dic.size());
   state.counters["bullets"] = bullets / frames;
+  // A seat fires at most every 0.25 s and holds at most 20 live bullets, and at most two robots
+  // sit with the player: a real table never holds more than 60.
+  state.counters["most bullets"] = static_cast<double>(most);
   state.counters["robots"] = c.Robots();
   state.counters["hits"] = static_cast<double>(c.sim->transaction_count - hits0) / frames;
   state.counters["new fish"] = static_cast<double>(c.groups - groups0) * 5 / frames;

@@ -64,6 +64,7 @@ size_t GameObject::IndexIn(const std::vector<std::unique_ptr<GameObject>>& list)
 
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
   BumpStructureVersion();
+  ++components_version_;
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
@@ -124,10 +125,15 @@ const Transform::Pose& Transform::WorldPose() const {
       SameBits(p.fromPosition, localPosition) && SameBits(p.fromRotation, localRotation) &&
       SameBits(p.fromScale, localScale))
     return p;
-  // The local matrix: rotation times scale, column by column.
-  const Vec3 cx = localRotation * Vec3{localScale.x, 0, 0};
-  const Vec3 cy = localRotation * Vec3{0, localScale.y, 0};
-  const Vec3 cz = localRotation * Vec3{0, 0, localScale.z};
+  // The local matrix: rotation times scale, column by column; the rotation's matrix is the one
+  // `Quat * Vec3` applies (v + 2w (q x v) + 2 q x (q x v)), built once instead of per axis.
+  const Quat& q = localRotation;
+  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  const Vec3 cx = Vec3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * localScale.x;
+  const Vec3 cy = Vec3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * localScale.y;
+  const Vec3 cz = Vec3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * localScale.z;
   if (!up) {
     const float m[9] = {cx.x, cx.y, cx.z, cy.x, cy.y, cy.z, cz.x, cz.y, cz.z};
     std::memcpy(p.linear, m, sizeof m);
@@ -154,6 +160,19 @@ const Transform::Pose& Transform::WorldPose() const {
 Vec3 Transform::Position() const { return WorldPose().position; }
 
 Quat Transform::Rotation() const { return WorldPose().rotation; }
+
+void Transform::GetPositionAndRotation(Vec3& position, Quat& rotation) const {
+  const Pose& p = WorldPose();
+  position = p.position;
+  rotation = p.rotation;
+}
+
+void Transform::GetWorldAxes(Vec3& origin, Vec3& axisX, Vec3& axisY) const {
+  const Pose& p = WorldPose();
+  origin = p.position;
+  axisX = {p.linear[0], p.linear[1], p.linear[2]};
+  axisY = {p.linear[3], p.linear[4], p.linear[5]};
+}
 
 Vec3 Transform::LossyScale() const { return WorldPose().scale; }
 

@@ -62,6 +62,11 @@ class Transform {
   void SetPosition(Vec3 world);
   Quat Rotation() const;
   void SetRotation(Quat world);
+  /// The world position and rotation from one walk up the hierarchy.
+  void GetPositionAndRotation(Vec3& position, Quat& rotation) const;
+  /// The world position and the world images of the local x and y axes (rotation and scale
+  /// applied), from one walk up the hierarchy.
+  void GetWorldAxes(Vec3& origin, Vec3& axisX, Vec3& axisY) const;
   Vec3 LossyScale() const;
   Vec3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 e) { localRotation = Quat::Euler(e); }
@@ -141,6 +146,9 @@ class GameObject final : public Trackable {
   static uint64_t StructureVersion() { return structure_version_; }
   /// Marks a change that component look-up caches must notice.
   static void BumpStructureVersion() { ++structure_version_; }
+  /// A number that changes whenever a component is added to or destroyed on this object alone:
+  /// a cached `GetComponent` of this object compares it to stay right.
+  uint64_t ComponentsVersion() const { return components_version_; }
 
   const std::string& Name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
@@ -218,6 +226,7 @@ class GameObject final : public Trackable {
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t components_version_ = 0;
   std::shared_ptr<const void> source_data_;
   static inline uint64_t structure_version_ = 1;
 };

@@ -34,14 +34,11 @@ struct Affine2 {
   }
 };
 
-/// Composes the object's local transforms up the parent chain in one walk.
+/// The object's world mapping, read from the transform's cached world pose (only the levels of
+/// the parent chain that changed are composed again).
 Affine2 WorldAffine(const Transform& t) {
-  Vec3 o{}, ex{1, 0, 0}, ey{0, 1, 0};
-  for (const Transform* n = &t; n; n = n->Parent()) {
-    o = n->localRotation * Vec3::Scale(o, n->localScale) + n->localPosition;
-    ex = n->localRotation * Vec3::Scale(ex, n->localScale);
-    ey = n->localRotation * Vec3::Scale(ey, n->localScale);
-  }
+  Vec3 o, ex, ey;
+  t.GetWorldAxes(o, ex, ey);
   return {o.xy(), ex.xy(), ey.xy()};
 }
 

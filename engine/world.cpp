@@ -447,6 +447,7 @@ void World::DestroyComponentNow(Component* c) {
   routines_.StopAll(c);
   DisableComponent(c);
   c->destroyed_ = true;
+  ++c->owner_->components_version_;
   Unlist(c);
   if (c->awoken_) c->OnDestroy();
   c->MarkDead();
@@ -475,6 +476,7 @@ void World::DestroyNow(GameObject* obj) {
     for (auto& c : o->components_) {
       if (c->destroyed_) continue;
       c->destroyed_ = true;
+      ++o->components_version_;
       GameObject::BumpStructureVersion();
       Unlist(c.get());
       if (c->awoken_) c->OnDestroy();

@@ -29,8 +29,10 @@ float Camera::WorldUnitsPerPixel(float distance) const {
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
-  const Transform& t = transform();
-  Vec3 local = t.Rotation().Inverse() * (world - t.Position());
+  Vec3 position;
+  Quat rotation;
+  transform().GetPositionAndRotation(position, rotation);
+  Vec3 local = rotation.Inverse() * (world - position);
   float halfH = orthographic ? orthographicSize : std::max(1e-6f, local.z) * std::tan(fieldOfView * 0.5f * kDegToRad);
   float halfW = halfH * Aspect();
   if (halfH <= 0 || halfW <= 0) return {0.5f, 0.5f, local.z};

@@ -402,14 +402,16 @@ void Posto2D::LateUpdate() {
   if (!fish2d || !fish2d->ActiveSelf()) return;
   FishTablePort* table = GetFishTablePort();
   if (!table) return;
-  const engine::Vec3 world = transform().Position();
+  engine::Vec3 world;
+  engine::Quat rotation;
+  transform().GetPositionAndRotation(world, rotation);
   const engine::Vec3 canvas = table->WorldToCanvasPoint(world);
   vector2 = {canvas.x, canvas.y};
   engine::Transform& p = fish2d->transform();
   p.localPosition = {vector2.x, vector2.y, 0};
   // The proxy turns with the fish's heading in the canvas plane, never upside down: a turn about z
   // by the angle of (c, s), the heading flipped when it points left, made from its half angle.
-  const engine::Vec3 right = is_dontrot ? engine::Vec3{1, 0, 0} : transform().Right();
+  const engine::Vec3 right = is_dontrot ? engine::Vec3{1, 0, 0} : rotation * engine::Vec3{1, 0, 0};
   if (!(right == lastRight_)) {
     lastRight_ = right;
     float c = right.x, s = right.y;

@@ -343,30 +343,45 @@ void Posto2DF3::LateUpdate() {
   if (!table) return;
   const engine::Transform& pos3D = transform();
   engine::Transform& p = fish2d->transform();
-  // Our fish head along their right axis in the table plane (the model's forward axis of a 3D
-  // table): the proxy turns with that heading in both views.
-  const engine::Vec3 heading = pos3D.Right();
-  const engine::Quat turn = engine::Quat::Euler({0, 0, std::atan2(heading.y, heading.x) * 57.29578f});
-  if (IsLookDown == 1) {
-    const engine::Vec3 canvas = table->WorldToCanvasPoint(pos3D.Position());
-    vector2 = {canvas.x, canvas.y};
-    p.SetRotation(turn);
-    p.localPosition = {vector2.x, vector2.y, 0};
-    curSize = topOriginSize;
-  } else if (IsLookDown == 0) {
-    // Side view: the centre of the model's own collider, when it has one.
-    engine::Vec3 center = pos3D.Position();
-    if (const auto* box = gameObject().GetComponent<engine::BoxCollider2D>()) {
-      const engine::Vec2 offset = box->Offset();
-      center = center + engine::Vec3{offset.x, offset.y, 0};
+  engine::Vec3 world;
+  engine::Quat rotation;
+  pos3D.GetPositionAndRotation(world, rotation);
+  if (IsLookDown == 0 || IsLookDown == 1) {
+    // Our fish head along their right axis in the table plane (the model's forward axis of a 3D
+    // table): the proxy turns with that heading in both views, a turn about z by the heading's
+    // angle, made from its half angle and made again only when the heading changed.
+    const engine::Vec3 heading = rotation * engine::Vec3{1, 0, 0};
+    if (!(heading == lastRight_)) {
+      lastRight_ = heading;
+      const float len = std::sqrt(heading.x * heading.x + heading.y * heading.y);
+      if (len > 0) {
+        const float c = heading.x / len;
+        const float half = std::sqrt(std::max(0.f, (1 + c) * 0.5f));
+        const float sine = std::copysign(std::sqrt(std::max(0.f, (1 - c) * 0.5f)), heading.y);
+        rotation_ = engine::Quat{0, 0, sine, half};
+      } else {
+        rotation_ = engine::Quat::Identity();
+      }
+    }
+    engine::Vec3 center = world;
+    if (IsLookDown == 0) {
+      // Side view: the centre of the model's own collider, when it has one.
+      const uint64_t version = gameObject().ComponentsVersion();
+      if (modelBoxVersion_ != version) {
+        modelBoxVersion_ = version;
+        modelBox_ = engine::Handle<engine::BoxCollider2D>(gameObject().GetComponent<engine::BoxCollider2D>());
+      }
+      if (const engine::BoxCollider2D* box = modelBox_.Get()) {
+        const engine::Vec2 offset = box->Offset();
+        center = center + engine::Vec3{offset.x, offset.y, 0};
+      }
     }
     const engine::Vec3 canvas = table->WorldToCanvasPoint(center);
     vector2 = {canvas.x, canvas.y};
-    p.SetRotation(turn);
+    p.SetRotation(rotation_);
     p.localPosition = {vector2.x, vector2.y, 0};
-    curSize = originSize;
+    curSize = IsLookDown == 1 ? topOriginSize : originSize;
   }
-  const engine::Vec3 world = pos3D.Position();
   if (world.z > 1e-3f) proportion = 40.f / world.z;
   if (!box_ || &box_->gameObject() != fish2d.Get())
     box_ = engine::Handle<engine::BoxCollider2D>(fish2d->GetComponent<engine::BoxCollider2D>());

@@ -160,6 +160,11 @@ class Posto2DF3 : public Posto2D {
 
  protected:
   void LateUpdate() override;
+
+ private:
+  // The model's own collider as last looked up, kept while the object's components stay.
+  engine::Handle<engine::BoxCollider2D> modelBox_;
+  uint64_t modelBoxVersion_ = ~uint64_t{0};
 };
 
 /// The registry of the HP-bar variant: each spawned fish gets a bar under `HPRoot`.

@@ -7,6 +7,8 @@
 #include "engine/format.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/system_info.h"
+#include "engine/time.h"
 #include "engine/ui/input.h"
 #include "engine/ui/rect_transform.h"
 #include "fish/config/game_setting.h"
@@ -557,11 +559,17 @@ engine::Vec3 GameLogic::WorldToCanvasPoint(engine::Vec3 pos) const {
 
 engine::Vec2 GameLogic::CanvasHalfSize() const {
   engine::GameObject* canvas = CanvasUI ? CanvasUI.Get() : const_cast<engine::GameObject*>(&gameObject());
+  HalfSizeMemo& m = half_size_;
+  const int width = engine::SystemInfo::ScreenWidth(), height = engine::SystemInfo::ScreenHeight();
+  if (m.frame == engine::Time::frameCount && m.canvas == canvas && m.screenWidth == width && m.screenHeight == height)
+    return m.half;
+  engine::Vec2 half{640, 360};
   if (canvas->transform().IsRect()) {
     const engine::Vec2 size = engine::ui::RectTransformUtility::RectSize(canvas->transform());
-    if (size.x > 0 && size.y > 0) return {size.x / 2, size.y / 2};
+    if (size.x > 0 && size.y > 0) half = {size.x / 2, size.y / 2};
   }
-  return {640, 360};
+  m = {engine::Time::frameCount, width, height, canvas, half};
+  return half;
 }
 
 void GameLogic::BulletScreenSide(engine::Transform& bullet, bool Shake) {

@@ -148,4 +148,13 @@ class GameLogic : public engine::Component {
   // silence has been told (once until it answers again).
   std::size_t shots_unanswered_ = 0;
   bool silence_logged_ = false;
+  // The canvas half size as measured in one frame at one screen size: every fish reads it every
+  // frame, and the canvas takes its size from the screen.
+  struct HalfSizeMemo {
+    int frame = -1;
+    int screenWidth = 0, screenHeight = 0;
+    const engine::GameObject* canvas = nullptr;
+    engine::Vec2 half{};
+  };
+  mutable HalfSizeMemo half_size_;
 };

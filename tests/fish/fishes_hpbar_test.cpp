@@ -2,8 +2,10 @@
 // bars of a wave, the bonus rule of special fish, and the bar's end with its fish.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
+#include "engine/physics2d.h"
 #include "fish/fishes/fish_f3.h"
 #include "fishes_fixture.h"
 
@@ -110,6 +112,36 @@ TEST_F(FishHPBarTest, ABonusGameLeavesOnlyTypeTwentyThousandFiveHittable) {
   f->HPBar->HPSlider->SetValueWithoutNotify(1);
   f->Hit(100, false);
   EXPECT_NEAR(f->HPBar->HPValue(), 1 - 0.0051f, 1e-6);
+}
+
+// The proxy of the HP-bar table turns with its fish's heading in the world (whatever the proxies'
+// parent does), and in the side view it is placed at the model's own collider once one is added.
+TEST_F(FishHPBarTest, TheProxyFollowsTheHeadingAndTheModelsCollider) {
+  FishF3* f = Spawn(4, "1");
+  ASSERT_NE(f, nullptr);
+  app.Tick();  // the proxy is made when the fish starts
+  auto* proxy = f->GetComponent<Posto2DF3>();
+  ASSERT_TRUE(proxy && proxy->fish2d);
+  engine::Transform& p = proxy->fish2d->transform();
+  const auto expectHeading = [&](const char* when) {
+    const engine::Vec3 h = f->transform().Right();
+    const float len = std::sqrt(h.x * h.x + h.y * h.y);
+    EXPECT_NEAR(p.Right().x, h.x / len, 1e-4f) << when;
+    EXPECT_NEAR(p.Right().y, h.y / len, 1e-4f) << when;
+  };
+  for (const float turn : {150.f, -60.f}) {
+    f->transform().Parent()->localRotation = engine::Quat::Euler({0, 0, turn});
+    app.Tick();
+    expectHeading("after a turn");
+  }
+  pool2D->transform().localRotation = engine::Quat::Euler({0, 0, 30});
+  app.Tick();
+  expectHeading("with the proxies' parent turned");
+  f->gameObject().AddComponent<engine::BoxCollider2D>()->SetOffset({7, 5});
+  app.Tick();
+  const engine::Vec3 w = f->transform().Position();
+  EXPECT_NEAR(p.localPosition.x, w.x + 7 - 640, 1e-3f);
+  EXPECT_NEAR(p.localPosition.y, w.y + 5 - 360, 1e-3f);
 }
 
 }  // namespace
