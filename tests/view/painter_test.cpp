@@ -321,7 +321,7 @@ TEST_F(PainterTest, TurnedImagesAreDrawnTurned) {
 }
 
 // The short cuts (opaque boxes written straight in, covered graphics skipped or filled only
-// where they show, translucent turned boxes blended from a scratch picture) draw the picture
+// where they show, turned boxes of one colour filled and blended straight in) draw the picture
 // the renderer draws without them, pixel for pixel.
 TEST_F(PainterTest, ShortCutsDrawWhatTheRendererDraws) {
   auto atlas = std::make_shared<SpriteAtlas>("Test");
