@@ -182,6 +182,7 @@ struct Painter::Impl {
   std::vector<int> edges;
   std::vector<std::pair<int, int>> spans;
   std::vector<Canvas*> roots;
+  std::vector<Graphic*> found;  // while the canvases are walked: the graphics of the objects on the way
   std::vector<WorldShape> shapes;
   SDL_Rect current_clip{};
   bool clip_set = false;
@@ -955,22 +956,34 @@ struct Painter::Impl {
   void Collect(GameObject& o, Canvas* canvas, ui::Camera* camera, const SDL_Rect& clip, int mode, float camDepth,
                int root, int& depth) {
     if (!o.ActiveInHierarchy()) return;
-    if (Canvas* own = EnabledCanvas(o)) canvas = own;
+    // One look at each component: the graphics, masks and the first enabled canvas.
+    const size_t first = found.size();
+    bool hideOwn = false, clips = false;
+    Canvas* own = nullptr;
+    for (const auto& comp : o.Components()) {
+      Component* c = comp.get();
+      if (auto* g = dynamic_cast<Graphic*>(c)) {
+        found.push_back(g);
+      } else if (auto* mask = dynamic_cast<ui::Mask*>(c)) {
+        if (mask->IsActiveAndEnabled()) {
+          clips = true;
+          if (!mask->showMaskGraphic) hideOwn = true;
+        }
+      } else if (auto* rectMask = dynamic_cast<ui::RectMask2D*>(c)) {
+        if (rectMask->IsActiveAndEnabled()) clips = true;
+      } else if (auto* cv = dynamic_cast<Canvas*>(c); cv && !own && cv->Enabled()) {
+        own = cv;
+      }
+    }
+    if (own) canvas = own;
     Transform& t = o.transform();
     SDL_FRect rect{};
     float scale = 1.f;
     float degrees = 0;
     SDL_FRect upright{};
     bool placed = false;
-    bool hideOwn = false;
-    for (const auto& comp : o.Components()) {
-      if (auto* mask = dynamic_cast<ui::Mask*>(comp.get());
-          mask && mask->IsActiveAndEnabled() && !mask->showMaskGraphic)
-        hideOwn = true;
-    }
-    for (const auto& comp : o.Components()) {
-      auto* g = dynamic_cast<Graphic*>(comp.get());
-      if (!g) continue;
+    for (size_t k = first; k < found.size(); ++k) {
+      Graphic* g = found[k];
       const int d = depth++;
       if (!g->IsActiveAndEnabled() || hideOwn) continue;
       if (!placed) {
@@ -990,12 +1003,10 @@ struct Painter::Impl {
                 upright};
       items.push_back(item);
     }
+    found.resize(first);
     // Masks clip what is below them.
     SDL_Rect inner = clip;
-    for (const auto& comp : o.Components()) {
-      const bool clips = (dynamic_cast<ui::Mask*>(comp.get()) || dynamic_cast<ui::RectMask2D*>(comp.get())) &&
-                         comp->IsActiveAndEnabled();
-      if (!clips || !t.IsRect()) continue;
+    if (clips && t.IsRect()) {
       SDL_FRect r{};
       float unused = 1.f;
       if (!placed && RectOf(t, camera, r, unused)) {
