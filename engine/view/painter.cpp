@@ -153,9 +153,6 @@ struct Painter::Impl {
   std::string error;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
-  // Where translucent turned boxes are drawn before they are blended in (see TurnedBlend).
-  SDL_Surface* scratch = nullptr;
-  SDL_Renderer* scratch_renderer = nullptr;
   bool ttf = false;
   PaintStats stats;
   uint64_t frame = 0;
@@ -187,6 +184,7 @@ struct Painter::Impl {
   std::vector<int> edges;
   std::vector<std::pair<int, int>> spans;
   std::vector<Canvas*> roots;
+  std::vector<Graphic*> found;  // while the canvases are walked: the graphics of the objects on the way
   std::vector<WorldShape> shapes;
   SDL_Rect current_clip{};
   bool clip_set = false;
@@ -204,8 +202,6 @@ struct Painter::Impl {
       if (p.texture) SDL_DestroyTexture(p.texture);
     for (auto& [k, f] : fonts)
       if (f) TTF_CloseFont(f);
-    if (scratch_renderer) SDL_DestroyRenderer(scratch_renderer);
-    if (scratch) SDL_FreeSurface(scratch);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     if (ttf) TTF_Quit();
@@ -334,8 +330,8 @@ struct Painter::Impl {
       SDL_Vertex v[4];
       for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{corners[i], s, SDL_FPoint{0, 0}};
       const int indices[6] = {0, 1, 2, 0, 2, 3};
+      if (direct && FillTurned(corners, s)) return;
       SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-      if (direct && s.a != 255) return TurnedBlend(v, indices);
       SDL_RenderGeometry(renderer, nullptr, v, 4, indices, 6);
       return;
     }
@@ -346,88 +342,127 @@ struct Painter::Impl {
     SDL_RenderFillRectF(renderer, &r);
   }
 
-  // A translucent turned box (two triangles). The renderer draws each translucent triangle into
-  // a fresh picture of its bounds and blends that in, which costs more than the pixels; here
-  // the renderer draws both into one kept scratch picture unblended (the same pixels: its triangles
-  // do not overlap), and the scratch is blended in as the renderer blends a picture of its own
-  // (each channel src * a / 256 + dst * (255 - a) / 256, rounded down; opaque pixels copied).
-  void TurnedBlend(const SDL_Vertex (&v)[4], const int (&indices)[6]) {
-    if (!scratch) {
-      scratch = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-      scratch_renderer = scratch ? SDL_CreateSoftwareRenderer(scratch) : nullptr;
-    }
-    if (!scratch_renderer) {
-      SDL_RenderGeometry(renderer, nullptr, v, 4, indices, 6);
-      return;
-    }
-    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-    for (const SDL_Vertex& p : v) {
-      x0 = std::min(x0, p.position.x);
-      x1 = std::max(x1, p.position.x);
-      y0 = std::min(y0, p.position.y);
-      y1 = std::max(y1, p.position.y);
-    }
-    const int bx = static_cast<int>(std::floor(x0)) - 1, by = static_cast<int>(std::floor(y0)) - 1;
-    const SDL_Rect bounds{bx, by, static_cast<int>(std::ceil(x1)) + 2 - bx, static_cast<int>(std::ceil(y1)) + 2 - by};
-    const SDL_Rect whole{0, 0, width, height};
-    SDL_Rect area{};
-    if (!Intersect(bounds, clip_set ? current_clip : whole, area) || !Intersect(area, whole, area)) return;
-    auto rowOf = [](SDL_Surface* s, int y, int x) {
-      return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch) + x;
+  // Whether the renderer takes the box (corners in order) for an upright rectangle: it draws
+  // such a pair of triangles as a filled rectangle. Its test, on the triangles (0, 1, 2) and
+  // (0, 2, 3): the top left and bottom right corners of the second, and the third corner of each,
+  // lined up exactly on the axes.
+  static bool RendererSeesRect(const SDL_FPoint (&p)[4]) {
+    auto pick = [&](int k0, int k1, int k2, bool topLeft) {
+      auto before = [&](int a, int b) {
+        return topLeft ? p[a].x <= p[b].x && p[a].y <= p[b].y : p[a].x >= p[b].x && p[a].y >= p[b].y;
+      };
+      if (before(k0, k1)) return before(k0, k2) ? k0 : k2;
+      return before(k1, k2) ? k1 : k2;
     };
-    for (int y = area.y; y < area.y + area.h; ++y) std::fill_n(rowOf(scratch, y, area.x), area.w, 0u);
-    SDL_RenderSetClipRect(scratch_renderer, clip_set ? &current_clip : nullptr);
-    SDL_SetRenderDrawBlendMode(scratch_renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(scratch_renderer, nullptr, v, 4, indices, 6);
-    SDL_RenderFlush(scratch_renderer);
-    SDL_RenderFlush(renderer);  // what is queued lands first
-    for (int y = area.y; y < area.y + area.h; ++y)
-      BlendPixels(rowOf(surface, y, area.x), rowOf(scratch, y, area.x), area.w);
+    const int a = pick(0, 2, 3, true), b = pick(0, 2, 3, false);
+    const int c = a != 0 && b != 0 ? 0 : a != 2 && b != 2 ? 2 : 3;
+    const int c2 = a != 0 && b != 0 ? 0 : a != 1 && b != 1 ? 1 : 2;
+    auto square = [&](int k) {
+      return (p[a].x == p[k].x && p[b].y == p[k].y) || (p[a].y == p[k].y && p[b].x == p[k].x);
+    };
+    return square(c) && square(c2);
   }
 
-  // Blends `n` ARGB pixels over a row of the picture as the renderer blends a picture with its
-  // own alpha: clear pixels keep the row's, opaque ones are copied, the others each channel
-  // src * a / 256 + dst * (255 - a) / 256, rounded down. Four pixels at a time where SSE2 is there.
-  static void BlendPixels(uint32_t* __restrict dst, const uint32_t* __restrict src, int n) {
+  // A turned box of one colour (corners in order) drawn straight into the picture, pixel for pixel
+  // as the software renderer draws its two triangles (0, 1, 2) and (0, 2, 3) with blending on:
+  // corners cut to whole pixels (towards zero) and doubled, a pixel taken when its centre is
+  // inside by the top-left rule, each triangle blended as a picture with its own alpha (each
+  // channel src * a / 256 + dst * (255 - a) / 256, rounded down; opaque pixels copied). The
+  // triangle's rows are found as spans rather than by testing every pixel of its bounds. False
+  // (nothing drawn) where the renderer would take another way: a box it sees as upright, or
+  // corners too far out for its arithmetic.
+  bool FillTurned(const SDL_FPoint (&corners)[4], SDL_Color s) {
+    if (RendererSeesRect(corners)) return false;
+    SDL_Point p[4];
+    for (int i = 0; i < 4; ++i) {
+      if (!(std::abs(corners[i].x) < 1e6f && std::abs(corners[i].y) < 1e6f)) return false;
+      p[i] = SDL_Point{static_cast<int>(corners[i].x) * 2, static_cast<int>(corners[i].y) * 2};
+    }
+    SDL_RenderFlush(renderer);  // what is queued lands first
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const SDL_Rect bounds = clip_set ? current_clip : SDL_Rect{0, 0, width, height};
+    const uint32_t a = s.a, keep = 255 - a;
+    const uint32_t add =
+        s.a == 255 ? 0xFF000000u | s.r << 16 | s.g << 8 | s.b
+                   : ((a * 255) >> 8) << 24 | ((s.r * a) >> 8) << 16 | ((s.g * a) >> 8) << 8 | ((s.b * a) >> 8);
+    FillTriangle(p[0], p[1], p[2], bounds, add, keep);
+    FillTriangle(p[0], p[2], p[3], bounds, add, keep);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+  }
+
+  void FillTriangle(SDL_Point d0, SDL_Point d1, SDL_Point d2, const SDL_Rect& bounds, uint32_t add, uint32_t keep) {
+    auto cross = [](SDL_Point a, SDL_Point b, int64_t cx, int64_t cy) {
+      return int64_t{b.x - a.x} * (cy - a.y) - int64_t{b.y - a.y} * (cx - a.x);
+    };
+    int64_t area = cross(d0, d1, d2.x, d2.y);
+    if (area == 0) return;
+    const int minX = std::min({d0.x, d1.x, d2.x}), maxX = std::max({d0.x, d1.x, d2.x});
+    const int minY = std::min({d0.y, d1.y, d2.y}), maxY = std::max({d0.y, d1.y, d2.y});
+    SDL_Rect box{minX >> 1, minY >> 1, (maxX - minX) >> 1, (maxY - minY) >> 1};
+    const SDL_Rect whole{0, 0, width, height};
+    if (!Intersect(box, whole, box) || !Intersect(box, bounds, box)) return;
+    const bool clockwise = area > 0;
+    auto topLeft = [clockwise](SDL_Point a, SDL_Point b) {
+      if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+      return (a.y == b.y && b.x < a.x) || a.y < b.y;
+    };
+    // Per edge: its value at the first pixel's centre, its step per pixel across and down, and
+    // the least value that counts as inside (0 on a top or left edge, 1 elsewhere).
+    struct Edge {
+      int64_t row, dx, dy, least;
+    } edges[3];
+    const SDL_Point ends[3][2] = {{d1, d2}, {d2, d0}, {d0, d1}};
+    const int64_t px = int64_t{box.x} * 2 + 1, py = int64_t{box.y} * 2 + 1;
+    const int64_t sign = clockwise ? 1 : -1;
+    for (int e = 0; e < 3; ++e) {
+      const SDL_Point from = ends[e][0], to = ends[e][1];
+      edges[e] = Edge{sign * cross(from, to, px, py), sign * 2 * int64_t{from.y - to.y},
+                      sign * 2 * int64_t{to.x - from.x}, topLeft(from, to) ? 0 : 1};
+    }
+    auto floorDiv = [](int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); };
+    for (int y = 0; y < box.h; ++y) {
+      int64_t first = 0, last = box.w - 1;
+      for (Edge& e : edges) {
+        // Inside where row + k * dx >= least.
+        const int64_t need = e.least - e.row;
+        if (e.dx > 0) first = std::max(first, -floorDiv(-need, e.dx));
+        else if (e.dx < 0) last = std::min(last, floorDiv(-need, -e.dx));
+        else if (need > 0) last = -1;
+        e.row += e.dy;
+      }
+      if (first > last) continue;
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                  static_cast<ptrdiff_t>(box.y + y) * surface->pitch) +
+                      box.x + first;
+      const int n = static_cast<int>(last - first + 1);
+      if (keep == 0) std::fill_n(row, n, add);
+      else BlendRun(row, n, add, keep);
+    }
+  }
+
+  // Blends one colour over `n` pixels of a row: each channel add + dst * keep / 256, rounded down
+  // (`add` holds the colour's channels already times its alpha / 256). Four pixels at a time
+  // where SSE2 is there.
+  static void BlendRun(uint32_t* row, int n, uint32_t add, uint32_t keep) {
     int x = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i full = _mm_set1_epi16(255);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i a = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(add)), zero);
     for (; x + 4 <= n; x += 4) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
-      const __m128i a = _mm_and_si128(p, alphas);
-      const __m128i clear = _mm_cmpeq_epi32(a, zero), opaque = _mm_cmpeq_epi32(a, alphas);
-      if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
-      auto half = [&](__m128i ps, __m128i ds) {
-        // Each pixel's alpha (its fourth 16-bit lane) in all four of its lanes.
-        const __m128i al = _mm_shufflehi_epi16(_mm_shufflelo_epi16(ps, 0xFF), 0xFF);
-        const __m128i s1 = _mm_srli_epi16(_mm_mullo_epi16(ps, al), 8);
-        const __m128i d1 = _mm_srli_epi16(_mm_mullo_epi16(ds, _mm_sub_epi16(full, al)), 8);
-        return _mm_add_epi16(s1, d1);
-      };
-      const __m128i lo = half(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(d, zero));
-      const __m128i hi = half(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(d, zero));
-      __m128i out = _mm_packus_epi16(lo, hi);
-      out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(clear, opaque), out),
-                         _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(opaque, p)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), k), 8), a);
+      const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), k), 8), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
     }
 #endif
     for (; x < n; ++x) {
-      const uint32_t p = src[x], a = p >> 24;
-      if (a == 0) continue;
-      if (a == 255) {
-        dst[x] = p;
-        continue;
-      }
-      const uint32_t d = dst[x];
+      const uint32_t d = row[x];
       uint32_t out = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t sc = (p >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-        out |= (((sc * a) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
-      }
-      dst[x] = out;
+      for (int shift = 0; shift < 32; shift += 8)
+        out |= (((add >> shift) & 0xFF) + ((((d >> shift) & 0xFF) * keep) >> 8)) << shift;
+      row[x] = out;
     }
   }
 
@@ -946,22 +981,34 @@ struct Painter::Impl {
   void Collect(GameObject& o, Canvas* canvas, ui::Camera* camera, const SDL_Rect& clip, int mode, float camDepth,
                int root, int& depth) {
     if (!o.ActiveInHierarchy()) return;
-    if (Canvas* own = EnabledCanvas(o)) canvas = own;
+    // One look at each component: the graphics, masks and the first enabled canvas.
+    const size_t first = found.size();
+    bool hideOwn = false, clips = false;
+    Canvas* own = nullptr;
+    for (const auto& comp : o.Components()) {
+      Component* c = comp.get();
+      if (auto* g = dynamic_cast<Graphic*>(c)) {
+        found.push_back(g);
+      } else if (auto* mask = dynamic_cast<ui::Mask*>(c)) {
+        if (mask->IsActiveAndEnabled()) {
+          clips = true;
+          if (!mask->showMaskGraphic) hideOwn = true;
+        }
+      } else if (auto* rectMask = dynamic_cast<ui::RectMask2D*>(c)) {
+        if (rectMask->IsActiveAndEnabled()) clips = true;
+      } else if (auto* cv = dynamic_cast<Canvas*>(c); cv && !own && cv->Enabled()) {
+        own = cv;
+      }
+    }
+    if (own) canvas = own;
     Transform& t = o.transform();
     SDL_FRect rect{};
     float scale = 1.f;
     float degrees = 0;
     SDL_FRect upright{};
     bool placed = false;
-    bool hideOwn = false;
-    for (const auto& comp : o.Components()) {
-      if (auto* mask = dynamic_cast<ui::Mask*>(comp.get());
-          mask && mask->IsActiveAndEnabled() && !mask->showMaskGraphic)
-        hideOwn = true;
-    }
-    for (const auto& comp : o.Components()) {
-      auto* g = dynamic_cast<Graphic*>(comp.get());
-      if (!g) continue;
+    for (size_t k = first; k < found.size(); ++k) {
+      Graphic* g = found[k];
       const int d = depth++;
       if (!g->IsActiveAndEnabled() || hideOwn) continue;
       if (auto* line = dynamic_cast<ui::PolyLine*>(g)) {
@@ -1002,12 +1049,10 @@ struct Painter::Impl {
                 {}};
       items.push_back(item);
     }
+    found.resize(first);
     // Masks clip what is below them.
     SDL_Rect inner = clip;
-    for (const auto& comp : o.Components()) {
-      const bool clips = (dynamic_cast<ui::Mask*>(comp.get()) || dynamic_cast<ui::RectMask2D*>(comp.get())) &&
-                         comp->IsActiveAndEnabled();
-      if (!clips || !t.IsRect()) continue;
+    if (clips && t.IsRect()) {
       SDL_FRect r{};
       float unused = 1.f;
       if (!placed && RectOf(t, camera, r, unused)) {

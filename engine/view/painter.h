@@ -88,10 +88,10 @@ class Painter {
   void Paint();
   /// What the last Paint drew.
   const PaintStats& Stats() const;
-  /// Whether the short cuts are taken (the default): opaque upright boxes written straight into
-  /// the picture, the graphics an opaque image above covers whole skipped and boxes filled only
-  /// where no opaque image above covers them. Off, every graphic is drawn whole, and every opaque
-  /// box through the renderer. The picture is the same either way.
+  /// Whether the short cuts are taken (the default): opaque upright boxes and turned boxes of one
+  /// colour written straight into the picture, the graphics an opaque image above covers whole skipped and boxes filled
+  /// only where no opaque image above covers them. Off, every graphic is drawn whole, and every opaque box through the
+  /// renderer. The picture is the same either way.
   void DrawDirect(bool on);
 
   int Width() const;

@@ -321,7 +321,7 @@ TEST_F(PainterTest, TurnedImagesAreDrawnTurned) {
 }
 
 // The short cuts (opaque boxes written straight in, covered graphics skipped or filled only
-// where they show, translucent turned boxes blended from a scratch picture) draw the picture
+// where they show, turned boxes of one colour filled and blended straight in) draw the picture
 // the renderer draws without them, pixel for pixel.
 TEST_F(PainterTest, ShortCutsDrawWhatTheRendererDraws) {
   auto atlas = std::make_shared<SpriteAtlas>("Test");
@@ -336,9 +336,26 @@ TEST_F(PainterTest, ShortCutsDrawWhatTheRendererDraws) {
     Image* turned = Box("Turned", canvas, {degrees * 2, 150}, {260, 90}, {0.1f, 0.9f, 0.5f, 0.6f});
     turned->transform().SetLocalEulerAngles({0, 0, degrees});
   }
+  // Turned stand-in tiles with their names, translucent and opaque, at odd places and turns,
+  // some running off the picture's edges.
+  const struct {
+    Vec2 at;
+    float degrees;
+    float alpha;
+  } tiles[] = {{{-450.3f, -250.6f}, 33.3f, 0.7f}, {{500.5f, 250.25f}, -71.f, 0.45f}, {{-640, 330}, 12.f, 0.9f},
+               {{630, -355}, 200.f, 1},           {{100.7f, -300.1f}, 90.f, 1},      {{-200, 300}, 180.f, 0.5f},
+               {{250, 50}, 45.f, 0.02f}};
+  for (const auto& t : tiles) {
+    Image* tile = Box("Fish", canvas, t.at, {173.3f, 61.7f}, {1, 1, 1, t.alpha});
+    tile->SetSprite(atlas->GetSprite("Missing"));
+    tile->transform().SetLocalEulerAngles({0, 0, t.degrees});
+  }
   Image* masked = Box("Window", canvas, {350, -200}, {200, 120}, {1, 1, 1, 1});
   masked->gameObject().AddComponent<Mask>();
   Box("Clipped", &masked->gameObject(), {60, 30}, {200, 200}, {0.3f, 0.3f, 1, 0.5f});
+  Box("ClippedTurned", &masked->gameObject(), {-70, -20}, {150, 60}, {0.8f, 0.2f, 0.2f, 0.6f})
+      ->transform()
+      .SetLocalEulerAngles({0, 0, 25});
   // Two opaque tiles that cover the glass between them (neither alone does), and one over red.
   Box("Left", canvas, {-230, -50}, {260, 320}, {1, 1, 1, 1})->SetSprite(atlas->GetSprite("Missing"));
   Box("Right", canvas, {30, -50}, {262, 320}, {0.5f, 1, 0.5f, 1});
