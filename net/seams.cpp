@@ -1,6 +1,5 @@
 #include "net/seams.h"
 
-#include "engine/log.h"
 #include "engine/world.h"
 #include "framework/flow/boot_states.h"
 #include "framework/flow/game_flow.h"
@@ -31,11 +30,9 @@ class DirectFrameworkServices final : public FrameworkServices {
     engine::World::Current().ForEachObject([&](engine::GameObject& object) {
       if (loader == nullptr) loader = object.GetComponent<SceneProgressComponentHelper>();
     });
-    if (loader == nullptr) {
-      engine::log::Warning("[MainGameSocketHelper] no scene-progress loader is loaded; the slot scene is not loaded");
-      return;
-    }
-    loader->LoadScene();
+    // The lobby's game launch loads the slot scene itself: a scene without such a loader is the
+    // usual case, and nothing is to be done.
+    if (loader != nullptr) loader->LoadScene();
   }
   std::string CurrentLanguage() override {
     if (Language* language = Language::Instance()) return language->GetCurrentLang();

@@ -25,6 +25,8 @@ struct Current {
   // Missing icons already reported for this configuration: a lookup repeated every spin (such as
   // the last normal symbol of a level whose IDs have gaps) is told once.
   std::set<std::pair<int32_t, int32_t>> missingIcons;
+  // Symbols the reels found without a picture, told once as well.
+  std::set<std::pair<int32_t, int32_t>> missingPictures;
 };
 
 Current& State() {
@@ -76,6 +78,7 @@ void SlotUtility::InitIconDataDic() {
   Current& s = State();
   s.levelToIconDatas.clear();
   s.missingIcons.clear();
+  s.missingPictures.clear();
   s.mainGame.clear();
   s.freeGame.clear();
   if (!s.config) return;
@@ -111,6 +114,10 @@ const SlotGameIconData* SlotUtility::GetIconData(int32_t levelID, int32_t iconID
     return nullptr;
   }
   return &icon->second;
+}
+
+bool SlotUtility::FirstMissingPicture(int32_t levelID, int32_t iconID) {
+  return State().missingPictures.insert({levelID, iconID}).second;
 }
 
 int32_t SlotUtility::GetIconIndexByType(int32_t levelID, SlotIconType slotIconType) {

@@ -74,6 +74,9 @@ class SlotUtility {
   static void InitIconDataDic();
   /// One level's icon record, or none with a warning for an unknown level or icon.
   static const SlotGameIconData* GetIconData(int32_t levelID, int32_t iconID);
+  /// True the first time (for the current configuration) a reel finds `iconID` without a
+  /// picture in `levelID`: its warning is written once, not once a cell and spin.
+  static bool FirstMissingPicture(int32_t levelID, int32_t iconID);
   /// The ID of the level's first icon of `type` (looking up IDs 0, 1, ...); 0 when none.
   static int32_t GetIconIndexByType(int32_t levelID, SlotIconType slotIconType);
   /// Replaces one icon's image and animated object (a theme swaps symbol art at run time).

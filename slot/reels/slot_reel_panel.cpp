@@ -174,7 +174,8 @@ void SlotReelControl::SetWhell(ImageGroup& group, bool lockScale, int32_t r) {
       }
       const SlotGameIconData* d = SlotUtility::GetIconData(level, drawn);
       if (!d) {
-        engine::log::Warning("SlotReelControl: symbol {} has no picture in level {}", drawn, level);
+        if (SlotUtility::FirstMissingPicture(level, drawn))
+          engine::log::Warning("SlotReelControl: symbol {} has no picture in level {}", drawn, level);
         continue;
       }
       item.IsExtend = d->Extending;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/log.h"
 #include "framework/ui/number_widgets.h"
 #include "reels_fixture.h"
 #include "support/bus_recorder.h"
@@ -244,4 +245,18 @@ TEST(ReelsPanel, SymbolsAreLookedUpByIdNotByPosition) {
   ASSERT_NE(SlotReelManager::instance, nullptr);
   SlotReelManager::instance->UpdateGroup(w.whell);
   EXPECT_EQ(control->reelList[0]->GetTargetImageGroupForTurns()->_imageIndex, (std::vector<int32_t>{10, 2, 7}));
+}
+
+TEST(ReelsPanel, ASymbolWithoutAPictureIsToldOnce) {
+  PanelFixture fx(111);
+  engine::log::Capture log;
+  // Symbol 13 is not one of machine 111's: every cell and spin that draws it is skipped.
+  std::vector<int32_t> cells = kPlain;
+  cells[0] = cells[5] = cells[10] = 13;
+  for (int spin = 0; spin < 3; ++spin) fx.Write(Panel(cells), 0);
+  EXPECT_EQ(log.Count("SlotReelControl: symbol 13 has no picture in level 0"), 1);
+  // A new configuration tells it again.
+  SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(111)));
+  fx.Write(Panel(cells), 0);
+  EXPECT_EQ(log.Count("SlotReelControl: symbol 13 has no picture in level 0"), 2);
 }

@@ -167,6 +167,10 @@ TEST_F(SlotCycleTest, OnlineFromTheTileThroughTenSpinsAutoAndBackToTheLobby) {
   GoOnline(std::move(script));
   Boot();
   TapMachine("Gold");
+  // The game server's scene data comes while the launch loads the scene: no warning for it.
+  EXPECT_TRUE(RunUntil([this] { return log.Contains("RECOVER DATA ISNULL"); }, 5));
+  for (const engine::log::Line& line : log.Lines())
+    EXPECT_NE(line.level, engine::log::Level::Warning) << "no warning on the way in: " << line.text;
   ASSERT_TRUE(RunUntil([this] { return !server->ReceivedWith(Endpoint::Game, 1, 2).empty(); }, 3)) << "init-over";
   PickSecondLevel();
   EXPECT_EQ(server->ReceivedWith(Endpoint::Game, 3, 3).size(), 1u) << "one level request";

@@ -250,6 +250,21 @@ TEST_F(SlotSessionTest, TheMachineCanBePlayedWithoutTheLobbysTap) {
   EXPECT_FALSE(levels->gameObject().ActiveSelf()) << "the bet-level panel was closed by a click on its close button";
   EXPECT_TRUE(log.Contains("[varemo] playing machine 111 offline"));
   EXPECT_TRUE(SlotGameState::IsInGame);
+
+  // A feature that waits for the player: the next press waits with it, instead of pressing into
+  // it (and being refused) once a second; once it ends, the rounds go on.
+  session = SlotGameManager::Instance();
+  flowAnimator = session->slotGameFlow.Get();
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+  GameModeStack::AddGameState(CurrentSlotGameType::InBG);
+  const int settled = Settlements();
+  const int refused = log.Count("ClickSpin outside the main game");
+  const int presses = log.Count("CanSpin : ");
+  RunFor(10);
+  EXPECT_EQ(log.Count("ClickSpin outside the main game"), refused);
+  EXPECT_EQ(log.Count("CanSpin : "), presses) << "no press into the feature";
+  GameModeStack::RemoveGameStatePeek();
+  EXPECT_TRUE(RunUntil([&] { return Settlements() > settled; }, 60)) << "the rounds go on after the feature";
 }
 
 TEST_F(SlotSessionTest, OnlineBetsIncludingARefusedAndASlowOne) {

@@ -96,6 +96,8 @@ TEST_F(ThemesZeusBonus, TheWheelsInOrderWrapOnARetriggerAndTheEndHandsOnTheMerge
     }
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
   EXPECT_FALSE(flow->GetBool("BonusSpin"));
+  // The flow's free-game start finds no generic free-game layout: the bonus starts itself.
+  EXPECT_FALSE(log.Contains("no free-game layout"));
 }
 
 // The bonus goes on from where the free game's draw left the session: it starts at the wheel

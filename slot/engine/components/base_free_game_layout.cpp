@@ -194,6 +194,6 @@ void BaseFreeGameLayoutObject::ShowCount() {
 void SlotFreeGameStartHelper::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info,
                                            int layer) {
   StateMachineBehaviour::OnStateEnter(animator, info, layer);
+  // A theme's own feature layout (not a generic free game) starts itself: nothing to do then.
   if (BaseFreeGameLayoutObject* layout = BaseFreeGameLayoutObject::Live()) layout->StartFreeGame();
-  else engine::log::Warning("SlotFreeGameStartHelper: no free-game layout to start");
 }

@@ -96,7 +96,8 @@ class BaseFreeGameLayoutObject : public ProcessLayoutComponent {
   bool finishing_ = false;
 };
 
-/// State behaviour of the slot flow's free-game start: starts the live free-game layout.
+/// State behaviour of the slot flow's free-game start: starts the live free-game layout (a theme's
+/// own feature layout, with none live, starts itself).
 class SlotFreeGameStartHelper : public engine::StateMachineBehaviour {
  public:
   void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& info, int layer) override;

@@ -27,6 +27,7 @@ std::string MachineScene(int32_t machine) { return "Slot_" + std::to_string(mach
 // The bindings of the armed play; they live as long as the process.
 struct AutoPlay {
   int32_t machine = 0;
+  bool pressing = false;  // a press is on its way: one at a time
   engine::ScopedConnection lobbyLive;
   engine::ScopedConnection ready;
 };
@@ -36,12 +37,18 @@ AutoPlay& Play() {
   return play;
 }
 
-// A second after the machine is ready, the next spin (a feature still running keeps the flow
-// away from its idle state, and the press waits for it there).
+// A second after the machine is ready, the next spin. While a feature runs (or waits for the
+// player's choice) the press waits until the machine takes a spin again, instead of pressing into
+// it and being refused once a second.
 void PressSpinSoon() {
   SlotGameManager* session = SlotGameManager::Instance();
-  if (!session) return;
+  if (!session || Play().pressing) return;
+  Play().pressing = true;
   session->StartCoroutine([](SlotGameManager* s) -> engine::Routine {
+    // Cleared however the routine ends, also when the machine's scene goes away first.
+    struct Pressing {
+      ~Pressing() { Play().pressing = false; }
+    } pressing;
     co_await engine::WaitForSeconds{1};
     // The bet-level panel the skin opens over the machine is closed as a player closes it: a
     // click on its close button, through the pointer's hit test.
@@ -52,6 +59,7 @@ void PressSpinSoon() {
       co_await engine::NextFrame{};
       co_await engine::NextFrame{};
     }
+    while (!s->TakesSpin()) co_await engine::NextFrame{};
     // The scene's interface presses spin (and stop after its spin time); without one the flow
     // is asked directly and the session stops by itself.
     if (SlotGameUI* ui = SlotGameUI::instance()) ui->OnPressSpin();

@@ -347,6 +347,14 @@ void SlotGameManager::GiveUpSpin() {
   CancelSpinState();
 }
 
+bool SlotGameManager::TakesSpin() const {
+  if (isSpining || leaving_ || settlementPending_) return false;
+  if (SlotUtility::Hud && !SlotUtility::Hud->CanSpin()) return false;
+  if (GameModeStack::GetGameState() != CurrentSlotGameType::InMG) return false;
+  const SlotProcessManager* chain = SlotProcessManager::Instance();
+  return !(chain && chain->IsRunning());
+}
+
 void SlotGameManager::CancelSpinState() {
   // Only a flow waiting in its spin state is sent back; a cancel left set would end the next spin.
   engine::Animator* flow = slotGameFlow.Get();

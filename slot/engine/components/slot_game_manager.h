@@ -135,6 +135,9 @@ class SlotGameManager : public engine::Component, public BetLevelServices {
   SlotReels& Reels();
   /// True from a feature's end until its total's replay has started.
   bool SettlementPending() const { return settlementPending_; }
+  /// True when a spin press would start a round now: the main game, no spin, round, feature
+  /// replay or leave under way, and the interface allowing it.
+  bool TakesSpin() const;
   /// True while spins are played against the slot game server.
   bool Online() const;
 
