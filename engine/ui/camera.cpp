@@ -1,6 +1,8 @@
 #include "engine/ui/camera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/system_info.h"
 
@@ -12,7 +14,30 @@ float ScreenW() { return static_cast<float>(std::max(1, SystemInfo::ScreenWidth(
 float ScreenH() { return static_cast<float>(std::max(1, SystemInfo::ScreenHeight())); }
 }  // namespace
 
+namespace {
+// Every live camera, in the order they were made.
+std::vector<Camera*>& LiveCameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+}  // namespace
+
+Camera::Camera() { LiveCameras().push_back(this); }
+
+Camera::~Camera() {
+  auto& cameras = LiveCameras();
+  cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
+}
+
 Camera* Camera::Main() {
+  Camera* found = nullptr;
+  int candidates = 0;
+  for (Camera* c : LiveCameras())
+    if (c->IsActiveAndEnabled() && c->gameObject().CompareTag("MainCamera")) {
+      found = c;
+      ++candidates;
+    }
+  if (candidates <= 1) return found;
   for (GameObject* o : FindGameObjectsWithTag("MainCamera"))
     if (auto* c = o->GetComponent<Camera>())
       if (c->IsActiveAndEnabled()) return c;

@@ -22,7 +22,14 @@ class Camera : public Component {
   /// Draw order among cameras (higher draws later, on top).
   float depth = 0.f;
 
-  /// The first enabled camera on an active object tagged "MainCamera", or nullptr.
+  Camera();
+  ~Camera() override;
+  Camera(const Camera&) = delete;
+  Camera& operator=(const Camera&) = delete;
+
+  /// The first enabled camera on an active object tagged "MainCamera", or nullptr. Every camera is
+  /// listed while it lives, so this reads the few cameras there are, not the world; only when
+  /// several qualify does it walk the world for the first of them in the world's order.
   static Camera* Main();
 
   /// Screen width divided by height.

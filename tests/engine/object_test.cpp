@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/time.h"
+#include "engine/ui/camera.h"
 
 using namespace engine;
 
@@ -408,4 +409,37 @@ TEST_F(ObjectTest, WorldSearchesStopAtTheFirstMatchAndCountTheObjectsTheyVisit) 
   EXPECT_EQ(Find("last"), last);
   EXPECT_EQ(FindWithTag("none"), nullptr);
   EXPECT_EQ(world.ObjectsVisited() - before, 2u + 2u * 52u) << "a miss and a late match walk everything once";
+}
+
+// The main camera is read every painted frame and every pointer press: with one camera tagged
+// "MainCamera" no object of the world is visited; with two, the first in the world's order wins.
+TEST_F(ObjectTest, TheMainCameraIsFoundWithoutWalkingTheWorld) {
+  for (int i = 0; i < 50; ++i) GameObject::Create("filler")->AddComponent<Plain>();
+  GameObject* untagged = GameObject::Create("untagged");
+  untagged->AddComponent<ui::Camera>();
+  GameObject* later = GameObject::Create("later");
+  GameObject* main = GameObject::Create("main", &later->transform());
+  main->SetTag("MainCamera");
+  auto* camera = main->AddComponent<ui::Camera>();
+  World& world = World::Current();
+
+  const uint64_t before = world.ObjectsVisited();
+  EXPECT_EQ(ui::Camera::Main(), camera);
+  EXPECT_EQ(world.ObjectsVisited(), before) << "one main camera: no walk";
+  camera->SetEnabled(false);
+  EXPECT_EQ(ui::Camera::Main(), nullptr);
+  camera->SetEnabled(true);
+  later->SetActive(false);
+  EXPECT_EQ(ui::Camera::Main(), nullptr) << "a camera on an inactive object is no main camera";
+  later->SetActive(true);
+
+  // A second main camera made later but placed first in the world: the world's order decides.
+  GameObject* first = GameObject::Create("first");
+  first->SetTag("MainCamera");
+  auto* firstCamera = first->AddComponent<ui::Camera>();
+  first->transform().SetSiblingIndex(0);
+  EXPECT_EQ(ui::Camera::Main(), firstCamera);
+  Destroy(first);
+  app.Tick();
+  EXPECT_EQ(ui::Camera::Main(), camera) << "a destroyed camera is no longer listed";
 }
