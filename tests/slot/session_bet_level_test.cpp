@@ -34,14 +34,20 @@ class BetLevelPanelTest : public clienttest::InProcessClient {
     SlotUtility::ClearCurrentSlotConfig();
   }
 
-  /// The lobby's launch of machine 111, then the panel template placed in the machine's scene.
-  void EnterWithPanel(const char* templatePath) {
+  /// The lobby's launch of machine 111: its configuration made current, the flow's "SlotGame",
+  /// its scene, run until the session is up.
+  void EnterMachine111() {
     BootToLobby();
     SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(111)));
     Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
     LoadSceneHelper::LoadAdditiveScene("Slot_111");
     ASSERT_TRUE(RunUntil([] { return SlotGameManager::Instance() && SlotProcessManager::Instance(); }, 10));
     session = SlotGameManager::Instance();
+  }
+
+  /// Machine 111 entered, then the panel template placed in the machine's scene.
+  void EnterWithPanel(const char* templatePath) {
+    EnterMachine111();
     RunFor(0.1);
     root = engine::Instantiate(engine::TemplateRef(templatePath));
     ASSERT_NE(root, nullptr);
@@ -145,12 +151,7 @@ TEST_F(BetLevelPanelTest, LevelsShowTheirPicturesAndClosingAppliesThePick) {
 }
 
 TEST_F(BetLevelPanelTest, ThePlayerOpensTheScenesPanelAgainFromTheInfoButtonAndPicksALevel) {
-  BootToLobby();
-  SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(111)));
-  Zolv::Varemo::GameFlow::LobbyState::GoToSlotGame();
-  LoadSceneHelper::LoadAdditiveScene("Slot_111");
-  ASSERT_TRUE(RunUntil([] { return SlotGameManager::Instance() && SlotProcessManager::Instance(); }, 10));
-  session = SlotGameManager::Instance();
+  EnterMachine111();
   RunFor(0.5);
   engine::GameObject* shown = engine::Find("UISlotBetLevel");
   ASSERT_NE(shown, nullptr);
