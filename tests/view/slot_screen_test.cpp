@@ -7,6 +7,7 @@
 // of the analytics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "framework/native/desktop_sdk.h"
 #include "slot/engine/slot_game_config.h"
 #include "slot/engine/slot_utility.h"
+#include "slot/session/slot_logos.h"
 #include "tools/lobby_server/test_server.h"
 #include "view/slot_screen.h"
 
@@ -52,7 +54,27 @@ class SlotScreen : public clienttest::SlotScreenClient {
 
 // Machine 111 and a themed machine (201, the Fafafa theme), each online against the local
 // server drawing that machine's spins, entered from its tile and spun once.
-TEST_F(SlotScreen, Machine111FromTheLobbyTileShowsItsReelsAndInterface) { PlayFromTile(111); }
+TEST_F(SlotScreen, Machine111FromTheLobbyTileShowsItsReelsAndInterface) {
+  PlayFromTile(111);
+  // The panel logos a spin's logos show sit over the cells they name: logo i over reel i % 5, row
+  // i / 5 of the window.
+  std::vector<clienttest::Box> cells;
+  for (const auto& cell : CellsInView()) cells.push_back(cell.box);
+  std::sort(cells.begin(), cells.end(), [](const clienttest::Box& a, const clienttest::Box& b) {
+    return a.y0 / 10 != b.y0 / 10 ? a.y0 < b.y0 : a.x0 < b.x0;
+  });
+  ASSERT_EQ(cells.size(), 15u);
+  const std::vector<PanelLogo*> logos = engine::FindObjectsOfType<PanelLogo>(true);
+  ASSERT_EQ(logos.size(), 15u);
+  for (PanelLogo* logo : logos) {
+    const clienttest::Box b = clienttest::SlotPictureBoxOf(logo->gameObject());
+    const int id = logo->_id;
+    ASSERT_TRUE(id >= 0 && id < 15) << logo->gameObject().Name();
+    EXPECT_EQ(logo->Colume, id % 5) << logo->gameObject().Name();
+    EXPECT_TRUE(cells[static_cast<size_t>(id)].Contains((b.x0 + b.x1) / 2.f, (b.y0 + b.y1) / 2.f))
+        << logo->gameObject().Name() << " lies over its cell";
+  }
+}
 TEST_F(SlotScreen, AThemedMachineFromItsLobbyTileShowsItsReelsAndInterface) { PlayFromTile(201); }
 
 // The themed machine offline, entered the way the lobby launches it (its configuration made
