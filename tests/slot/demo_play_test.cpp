@@ -113,6 +113,21 @@ TEST_F(DemoPlayTest, WinningPanelsCarryTheirLinesAndLosingPanelsNone) {
   }
 }
 
+TEST_F(DemoPlayTest, EveryPanelCellIsASymbolOfItsMachine) {
+  for (const DemowhellsData& machine : demo.demowhellsData) {
+    auto config = SlotGameConfig::Load(SlotGameConfig::AssetPath(machine.GameID));
+    ASSERT_TRUE(config) << machine.GameID;
+    std::set<int32_t> ids;
+    for (const auto& i : config->IconSetting.front().NormalIcons) ids.insert(i.ID);
+    // Machine 112 draws IDs past its last symbol as jackpot markers on that symbol.
+    const int32_t last = static_cast<int32_t>(config->IconSetting.front().NormalIcons.size()) - 1;
+    for (size_t n = 0; n < machine.demowhells.size(); ++n)
+      for (int32_t s : machine.demowhells[n].whell)
+        if (!(machine.GameID == 112 && s > last))
+          EXPECT_TRUE(ids.count(s)) << machine.GameID << " panel " << n << " symbol " << s;
+  }
+}
+
 TEST_F(DemoPlayTest, LocalResultsRunThroughTheChain) {
   struct Host : ProcessChainHost {
     void Delay(float, std::function<void()> fn) override { fn(); }
