@@ -173,6 +173,7 @@ TEST_F(ThemesHoldSpin, TheJackVariantEndsItsFeatureAndStartsTheNextFromNothing) 
     ASSERT_TRUE(StepUntil("FreeGameFinish", 120, feature));
     EXPECT_EQ(bus->Count("DCG001_001"), feature);
     EXPECT_EQ(engine::Find("JackScatterGame"), nullptr);
+    EXPECT_FALSE(log.Contains("[Animator] 'AGEffect'")) << "the feature effect plays its win";
     RunFor(8);  // the feature's total is replayed as a win
     ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
   }

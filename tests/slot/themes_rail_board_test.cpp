@@ -132,6 +132,8 @@ TEST_F(ThemesRailBoard, TwoRidesCollectTheChosenRailsDiamondsAndTheEndPieceSettl
       << "a feature result: the shown total grows by the diamonds alone";
   EXPECT_EQ(bus->Count("OpenTopPlayerUI"), 1);
   ASSERT_TRUE(StepUntil("BonusGameFinish", 10));
+  for (const char* animated : {"MineCart", "PickRail1", "PickRail2", "PickRail3"})
+    EXPECT_FALSE(log.Contains(std::string("[Animator] '") + animated + "'")) << animated << " plays what it is told";
   ASSERT_TRUE(RunUntil([] { return Board() == nullptr; }, 10));
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
 }
