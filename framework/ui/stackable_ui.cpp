@@ -127,6 +127,8 @@ void StackableUIBase::OnMobileReturnButtonPress() { OnMobileReturnButtonPressPro
 void StackableUIBase::OnMobileReturnButtonPressProcess() { CloseUI(); }
 
 void StackableUIBase::OnDestroy() {
+  // The one place a destroyed panel forgets its scene's record: panels that override this
+  // call it and leave the record to it.
   LoadSceneHelper::CheckAndRemoveSceneRecord(UIName());
   if (RawData) {
     RawData->OnInfoUpdate.Remove(engine::Callback<>::Bind(this, &StackableUIBase::UpdateUI));

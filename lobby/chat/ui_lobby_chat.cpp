@@ -76,11 +76,6 @@ void UILobbyChat_v2::Start() {
   StartCoroutine(AfterBuild());
 }
 
-void UILobbyChat_v2::OnDestroy() {
-  LoadSceneHelper::CheckAndRemoveSceneRecord(UIName());
-  StackableUIBase::OnDestroy();
-}
-
 engine::Routine UILobbyChat_v2::AfterBuild() {
   co_await engine::WaitForSeconds{0.05f};
   ResettingFocusObject(0);
@@ -223,7 +218,6 @@ void UILobbyChat::OnDestroy() {
     b->onClick.RemoveListener(engine::Callback<>::Bind(this, &UILobbyChat::ClickButtonGift));
   if (engine::ui::Button* b = _buttonSend.Get())
     b->onClick.RemoveListener(engine::Callback<>::Bind(this, &UILobbyChat::ClickButtonSend));
-  LoadSceneHelper::CheckAndRemoveSceneRecord(UIName());
   StackableUIBase::OnDestroy();
 }
 

@@ -78,7 +78,6 @@ class UILobbyChat_v2 : public StackableUIBase {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void BuildChannels(size_t index, const std::vector<std::string>& names);

@@ -68,7 +68,6 @@ void UILobbyInbox::OnDestroy() {
   for (auto& t : _tabs)
     if (engine::ui::Toggle* toggle = t.Get()) toggle->onValueChanged.RemoveAllListeners();
   _bus.clear();
-  LoadSceneHelper::CheckAndRemoveSceneRecord(UIName());
   StackableUIBase::OnDestroy();
 }
 

@@ -222,7 +222,6 @@ void UILobbyRank::OnDestroy() {
   for (auto& t : _tabs)
     if (engine::ui::Toggle* toggle = t.Get()) toggle->onValueChanged.RemoveAllListeners();
   StopAllCoroutines();
-  LoadSceneHelper::CheckAndRemoveSceneRecord(UIName());
   StackableUIBase::OnDestroy();
 }
 
@@ -371,7 +370,6 @@ void UILobbyRank_v2::Awake() {
 void UILobbyRank_v2::OnDestroy() {
   for (auto& t : _tabs)
     if (engine::ui::Toggle* toggle = t.Get()) toggle->onValueChanged.RemoveAllListeners();
-  LoadSceneHelper::CheckAndRemoveSceneRecord(UIName());
   StackableUIBase::OnDestroy();
 }
 

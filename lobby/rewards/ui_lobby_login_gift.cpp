@@ -33,7 +33,6 @@ void UILobbyLoginGift::Awake() {
 
 void UILobbyLoginGift::OnDestroy() {
   _result.Reset();
-  LoadSceneHelper::CheckAndRemoveSceneRecord(UIName());
   StackableUIBase::OnDestroy();
 }
 

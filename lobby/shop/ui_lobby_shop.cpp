@@ -243,7 +243,6 @@ void UILobbyShop::OnDestroy() {
   _playerInfo.Reset();
   _navigationBus.Reset();
   if (_orderPending) EndPurchase({});
-  LoadSceneHelper::CheckAndRemoveSceneRecord(UIName());
   StackableUIBase::OnDestroy();
 }
 

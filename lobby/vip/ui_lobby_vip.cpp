@@ -98,7 +98,6 @@ void UILobbyVip_v2::Start() {
 
 void UILobbyVip_v2::OnDestroy() {
   _playerInfo.Reset();
-  LoadSceneHelper::CheckAndRemoveSceneRecord(UIName());
   StackableUIBase::OnDestroy();
 }
 
@@ -162,11 +161,6 @@ void UILobbyVip::ReadFields(engine::Fields& fields) {
   fields.Read("currentPoints", currentPoints);
   fields.Read("nextPoints", nextPoints);
   fields.Read("VIPLevel", VIPLevel);
-}
-
-void UILobbyVip::OnDestroy() {
-  LoadSceneHelper::CheckAndRemoveSceneRecord(UIName());
-  StackableUIBase::OnDestroy();
 }
 
 void UILobbyVip::UpdateUI() {

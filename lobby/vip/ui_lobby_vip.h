@@ -113,9 +113,6 @@ class UILobbyVip : public StackableUIBase {
 
   void ReadFields(engine::Fields& fields) override;
 
- protected:
-  void OnDestroy() override;
-
  private:
   int32_t _currentIcon = -1, _nextIcon = -1;
 };

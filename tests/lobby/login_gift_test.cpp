@@ -19,6 +19,7 @@
 #include "engine/ui/input.h"
 #include "engine/ui/text.h"
 #include "framework/events/trigger_manager.h"
+#include "framework/flow/scene_loading.h"
 #include "framework/ui/stackable_ui.h"
 #include "lobby/rewards/floating_coin.h"
 #include "lobby/rewards/login_gift_opener.h"
@@ -99,6 +100,19 @@ TEST_F(ShippedLoginGiftTest, DealsThePoolCountsUpOnceAndFliesTheCoins) {
   ASSERT_TRUE(RunUntil([] { return FloatingCoinSystem::Instance()->FlyingCount() == 1; }, 3));
   EXPECT_TRUE(panel->_playerInfo.Get()->ActiveSelf());
   ASSERT_TRUE(RunUntil([&] { return !panel->IsOpening(); }, 6)) << "the scene's finish closes the panel";
+}
+
+// Unloading the panel's scene destroys the panel, which forgets the scene's record once.
+TEST_F(ShippedLoginGiftTest, UnloadingTheSceneForgetsItsRecordOnce) {
+  auto recorded = [] {
+    const std::vector<std::string>& names = LoadSceneHelper::RecordedSceneNames();
+    return std::count(names.begin(), names.end(), "Lobby_LoginGift");
+  };
+  ASSERT_EQ(recorded(), 1);
+  ASSERT_TRUE(LoadSceneHelper::UnloadSceneAsync("Lobby_LoginGift"));
+  ASSERT_TRUE(RunUntil([] { return Panel() == nullptr; }, 2));
+  EXPECT_EQ(log.Count("卸載場景Record>>>Lobby_LoginGift"), 1);
+  EXPECT_EQ(recorded(), 0);
 }
 
 TEST_F(ShippedLoginGiftTest, LandingSlicesOutsideTheSceneDataAreRefused) {
