@@ -190,8 +190,11 @@ TEST_F(SlotCycleTest, OnlineFromTheTileThroughTenSpinsAutoAndBackToTheLobby) {
       EXPECT_EQ(spin, 2) << "the second bet was refused";
     }
     if (session->result->WinMoney > engine::Decimal()) ++wins;
-    // The shown balance is the server's record of the spin.
-    EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), session->result->blance) << "spin " << spin;
+    // The shown balance is the server's last record: the spin's, or its free game's last spin.
+    ASSERT_NE(SlotProcessManager::Instance()->GetCurentResult(), nullptr);
+    EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(),
+                     SlotProcessManager::Instance()->GetCurentResult()->blance)
+        << "spin " << spin;
   }
   EXPECT_TRUE(refusedSeen);
   EXPECT_GE(bus.Count("FreeGameFinish"), 1) << "a free game was played and settled";

@@ -403,6 +403,45 @@ TEST_F(SlotSessionTest, AFeatureStepAndALevelChangeWaitForTheirAnswers) {
   server->SetSilent(Endpoint::Game, false);
 }
 
+TEST_F(SlotSessionTest, OnlineTheFreeGamePlaysTheServersSpinsAndShowsWhatItPaid) {
+  // The spin that wins two free games, then the server's two free spins with their wins and the
+  // balance that holds them.
+  auto reply = [](uint32_t flag, int32_t freeGames, const char* win, const char* balance) {
+    auto res = std::make_shared<slotgameproto::SCPlayerBetRes>();
+    res->set_processflag(flag);
+    res->set_winmoney(win);
+    res->set_balance(balance);
+    for (int32_t cell = 0; cell < 15; ++cell) res->add_panel(1 + cell % 5);
+    res->add_gametimes(0);
+    res->add_gametimes(freeGames);
+    return res;
+  };
+  varemo::testserver::Script script = varemo::testserver::Script::Default();
+  script.bets = {reply(2, 2, "0", "997"), reply(1, 1, "10", "1007"), reply(1, 0, "14.5", "1021.5")};
+  GoOnline(std::move(script));
+  BootToLobby();
+  OpenTable();
+  EnterMachine();
+  net::SocketHelperCollector::Instance->MainGameHelper->SendGameInitOver(false);
+  testsupport::BusRecorder bus({"UpdateTotalWinForFG", "FreeGameFinish"});
+  PressSpin();
+  ASSERT_TRUE(RunUntil([] { return BaseFreeGameLayoutObject::Live() != nullptr; }, 20)) << "the free game started";
+  ASSERT_TRUE(RunUntil([&] { return bus.Count("FreeGameFinish") == 1; }, 120)) << "the free game ended";
+  ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60)) << "the free game was settled";
+
+  const auto bets = server->ReceivedWith(Endpoint::Game, 3, 0);
+  ASSERT_EQ(bets.size(), 3u) << "the spin and one step per free spin";
+  for (size_t i = 1; i < bets.size(); ++i) {
+    slotgameproto::CSPlayerBet sent;
+    ASSERT_TRUE(sent.ParseFromString(bets[i].payload));
+    EXPECT_EQ(sent.bet(), 0) << "a free spin is a feature step";
+  }
+  EXPECT_EQ(bus.Texts("UpdateTotalWinForFG"), (std::vector<std::string>{"10", "14.5"})) << "the server's wins";
+  EXPECT_TRUE(log.Contains("Free game over: 24.5 won"));
+  EXPECT_DOUBLE_EQ(PlayerAccountData::CurrentCurrencyBalance(), 1021.5) << "the balance holds the win shown";
+  EXPECT_EQ(session->_balance, engine::Decimal::FromDouble(1021.5));
+}
+
 TEST_F(SlotSessionTest, AStateToResumeWithAPendingFreeGameResumesIt) {
   varemo::testserver::Script script = varemo::testserver::Script::Default();
   std::string error;

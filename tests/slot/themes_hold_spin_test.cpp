@@ -99,6 +99,7 @@ TEST_F(ThemesHoldSpin, AnAnyGameOfSevenPlaysSixSpinsAndCollectsThePinnedCellsInO
   EXPECT_EQ(bus->Texts("UpdateTotalWinForFG"), std::vector<std::string>{total.ToString()});
   EXPECT_EQ(bus->Count("FreeGameFinish"), 1);
   ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+  EXPECT_FALSE(log.Contains("A layout of an earlier round finished")) << "the feature finishes once";
   EXPECT_EQ(engine::Find("MineAnyGame"), nullptr);
   EXPECT_TRUE(SlotReelControl::Main()->pinningObjDic.empty()) << "the pinned copies go with the feature";
 }
@@ -131,6 +132,7 @@ TEST_P(ThemesHoldSpinOpening, TheOpeningTotalByMachineAndASingleSpin) {
     EXPECT_EQ(bus->Texts("UpdateTotalWinUI").back(), Value(50).ToString()) << "the one pinned cell";
     EXPECT_EQ(bus->Count("CollectSFX"), 1);
     ASSERT_TRUE(RunUntil([this] { return Settled(); }, 60));
+    EXPECT_FALSE(log.Contains("A layout of an earlier round finished")) << "the feature finishes once";
   }
 }
 

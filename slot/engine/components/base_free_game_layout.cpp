@@ -76,6 +76,10 @@ void BaseFreeGameLayoutObject::OnProcessDestroy() { bindings_.clear(); }
 void BaseFreeGameLayoutObject::Execute(std::shared_ptr<const BetResultData> result, std::function<void()> onFinish) {
   engine::log::Info("<color=#CE0000>Free game object Execute()</color>");
   _onFinish = std::move(onFinish);
+  // Online the free spins are the server's: each one is a feature step whose reply gives the
+  // panel, the win and the balance, so the win shown is the one the balance gets.
+  SlotGameManager* session = SlotGameManager::Instance();
+  serverSpins_ = session && session->Online() && !session->isTest;
   // The count comes with the result that starts the free game; a local result carries none,
   // and then the template's count applies.
   int32_t& count = FreeGameCount();
@@ -103,7 +107,11 @@ void BaseFreeGameLayoutObject::AutoFreeSpin(const std::string&, const engine::Bo
 void BaseFreeGameLayoutObject::OnPinning(const std::string&, const engine::Boxed&) {}
 
 void BaseFreeGameLayoutObject::FreeSpin() {
-  if (finishing_) return;
+  if (finishing_ || asking_) return;
+  if (serverSpins_) {
+    ServerFreeSpin();
+    return;
+  }
   Reels().Spin();
   WhellsData panel = GetWhellData();
   whellsData = panel;
@@ -113,6 +121,40 @@ void BaseFreeGameLayoutObject::FreeSpin() {
   ShowCount();
   spinning_ = true;
   if (isAuto) Later(autoDelayTime, [this] { StopFreeSpin(); });
+}
+
+void BaseFreeGameLayoutObject::ServerFreeSpin() {
+  SlotGameManager* session = SlotGameManager::Instance();
+  if (!session) return;
+  Reels().Spin();
+  FreeGameCount() -= 1;
+  ShowCount();
+  spinning_ = true;
+  asking_ = true;
+  engine::Handle<engine::Component> self(static_cast<engine::Component*>(this));
+  session->SendFeatureStep(
+      {},
+      [this, self](const std::shared_ptr<BetResultData>& reply) {
+        if (!self || !reply) return;
+        asking_ = false;
+        whellsData = WhellsData{};
+        whellsData.whell = reply->Panel;
+        whellsData.award = reply->award;
+        whellsData.Odd = reply->WinMoney.ToDouble();
+        winNumber = reply->WinMoney;
+        // The step is the chain's current result: the round's end and the total's replay show
+        // its balance, which holds every free spin paid so far.
+        if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->SetInitCurResult(reply);
+        Reels().SetWhellData(*reply);
+        // The server's remaining count replaces ours (a retrigger on the step adds to it).
+        FreeGameCount() = reply->FGTimes;
+        ShowCount();
+        if (isAuto) Later(autoDelayTime, [this] { StopFreeSpin(); });
+      },
+      [this] {
+        asking_ = false;
+        spinning_ = false;
+      });
 }
 
 void BaseFreeGameLayoutObject::StopFreeSpin() { Reels().StopSpin(); }

@@ -1,9 +1,9 @@
 #pragma once
 // The engine's ready-made free game: a feature layout that plays its free spins locally from a
-// list of panels set in its template, counts them down, adds each spin's win to the free-game
-// total, and at the end fades out, reports the free game's end and destroys itself. The slot flow
-// drives it: after Execute the flow leaves its result state and enters its free-game states,
-// which start the free game and broadcast "AutoFreeSpin" for every spin.
+// list of panels set in its template (online: as feature steps of the slot game server), counts them down, adds each
+// spin's win to the free-game total, and at the end fades out, reports the free game's end and destroys itself. The
+// slot flow drives it: after Execute the flow leaves its result state and enters its free-game states, which start the
+// free game and broadcast "AutoFreeSpin" for every spin.
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,11 +89,15 @@ class BaseFreeGameLayoutObject : public ProcessLayoutComponent {
   SlotReels& Reels();
   void Later(float seconds, std::function<void()> fn);
   void ShowCount();
+  /// One free spin as a feature step of the slot game server.
+  void ServerFreeSpin();
 
   std::function<void()> _onFinish;
   std::vector<engine::ScopedConnection> bindings_;
   bool spinning_ = false;
   bool finishing_ = false;
+  bool serverSpins_ = false;  // the free spins are feature steps of the slot game server
+  bool asking_ = false;       // a step was sent and its reply has not come
 };
 
 /// State behaviour of the slot flow's free-game start: starts the live free-game layout (a theme's

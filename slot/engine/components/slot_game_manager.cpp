@@ -471,12 +471,17 @@ void SlotGameManager::HandOver() {
     // The win displays that show the server's balance come with the themes; until one has shown
     // it, the round's end shows it (the same value again when one did).
     // A refused balance shows nothing: the shown one keeps its last good value.
-    const double balance = spin->blance;
+    // A feature that played its steps as server results made the last one current: its balance
+    // holds what the feature paid.
     engine::Handle<SlotGameManager> self(this);
-    if (!spin->balanceKept)
-      chain->TriggerOnceOnProcessEnd([self, balance] {
-        if (SlotGameManager* session = self.Get()) session->ShowServerBalance(balance);
-      });
+    chain->TriggerOnceOnProcessEnd([self, spin] {
+      SlotGameManager* session = self.Get();
+      SlotProcessManager* ended = SlotProcessManager::Instance();
+      if (!session) return;
+      std::shared_ptr<const BetResultData> last = ended ? ended->GetCurentResult() : nullptr;
+      if (!last || last->OnlyHighPay || !(last->blance > 0)) last = spin;
+      if (!last->balanceKept) session->ShowServerBalance(last->blance);
+    });
     chain->OnGetResult(spin);
   } else if (chain && Online()) {
     // A local spin while online (the debug switch): the flow's offline start does not run.

@@ -260,6 +260,9 @@ void MineAnyGameProcessLayout::CallbetResult(std::shared_ptr<const BetResultData
   ShowCount();
   SlotReels& reels = themes::ReelsOf(reelControl.Get());
   reels.Spin();
+  // The step runs the chain as a round of its own, which ends by itself: the round this layout
+  // was executed in is over, and its continuation must not finish it a second time.
+  _onFinish = nullptr;
   if (SlotProcessManager* chain = SlotProcessManager::Instance()) chain->OnGetResult(redrawn);
   reels.SetWhellData(*redrawn);
   if (isAuto) themes::Later(*this, autoDelayTime, [this] { StopFreeSpin(); });
