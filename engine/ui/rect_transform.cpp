@@ -64,9 +64,6 @@ Vec2 AnchorReference(const RectData& r, const RectData& parent, Vec2 parentSize)
 // Syncs one rect object under a rect parent already in step (its rect data `pr`, its size
 // `parentSize`).
 void SyncUnder(Transform& t, const RectData& pr, Vec2 parentSize) {
-  // A screen-space root canvas below a plain rectangle is placed on the screen by the canvas
-  // itself: anchoring it in its parent as well would move it back and forth on every sync.
-  if (Canvas* c = LayoutAccess::RootCanvasOn(t); c && c->renderMode != RenderMode::WorldSpace) return;
   auto& st = LayoutAccess::State(t);
   RectData& r = st.data;
   const Vec2 ref = AnchorReference(r, pr, parentSize);
@@ -93,23 +90,36 @@ void SyncUnder(Transform& t, const RectData& pr, Vec2 parentSize) {
   st.seenReference = ref;
 }
 
+// A screen-space root canvas below a plain rectangle is placed on the screen by the canvas
+// itself: anchoring it in its parent as well would move it back and forth on every sync.
+bool PlacedByItsCanvas(const Transform& t) {
+  const Canvas* c = LayoutAccess::RootCanvasOn(t);
+  return c && c->renderMode != RenderMode::WorldSpace;
+}
+
 // Syncs one object whose parent is already in step; parentSize is the parent's rect size.
 void SyncOne(Transform& t, Vec2 parentSize) {
-  if (HasRectParent(t)) SyncUnder(t, *t.Parent()->RectOrNull(), parentSize);
+  if (HasRectParent(t) && !PlacedByItsCanvas(t)) SyncUnder(t, *t.Parent()->RectOrNull(), parentSize);
 }
 
 // Syncs the rect objects below a rect object in step (`size` its rect size). Every frame walks
 // every canvas tree, so the walk reads each child's data once and asks nothing of the parent.
-void SyncBelow(Transform& t, Vec2 size) {
+// `inCanvas`: `t` lies in a root canvas's tree, so no object below it is a root canvas and none
+// is asked for one (the look-up is cached until the hierarchy changes anywhere, which at a busy
+// fish table is every frame).
+void SyncBelow(Transform& t, Vec2 size, bool inCanvas) {
   const RectData& own = *t.RectOrNull();
   const int n = t.ChildCount();
   for (int i = 0; i < n; ++i) {
     Transform& c = *t.GetChild(i);
     if (!c.IsRect()) continue;
-    SyncUnder(c, own, size);
-    SyncBelow(c, SizeWithParent(*c.RectOrNull(), size));
+    const bool root = !inCanvas && LayoutAccess::RootCanvasOn(c) != nullptr;
+    if (!root || !PlacedByItsCanvas(c)) SyncUnder(c, own, size);
+    SyncBelow(c, SizeWithParent(*c.RectOrNull(), size), inCanvas || root);
   }
 }
+
+bool InRootCanvas(const Transform& t) { return LayoutAccess::RootCanvasOn(t) != nullptr; }
 
 void RefreshIfRootCanvas(Transform& t) {
   if (Canvas* c = LayoutAccess::RootCanvasOn(t)) c->RefreshRoot();
@@ -134,7 +144,8 @@ void SyncTreeBelowPlain(Transform& t) {
   for (int i = 0; i < t.ChildCount(); ++i) {
     Transform& c = *t.GetChild(i);
     RefreshIfRootCanvas(c);
-    if (const RectData* r = c.RectOrNull()) SyncBelow(c, r->sizeDelta);  // no rect parent: its own size
+    if (const RectData* r = c.RectOrNull())
+      SyncBelow(c, r->sizeDelta, InRootCanvas(c));  // no rect parent: its own size
     else SyncTreeBelowPlain(c);
   }
 }
@@ -158,7 +169,7 @@ void RectTransformUtility::SyncTree(GameObject& root) {
   Transform& t = root.transform();
   const Vec2 size = SyncChain(t);
   if (!t.IsRect()) SyncTreeBelowPlain(t);
-  else SyncBelow(t, size);
+  else SyncBelow(t, size, InRootCanvas(t));
 }
 
 Vec2 RectTransformUtility::RectSize(Transform& t) { return SyncChain(t); }
@@ -190,7 +201,7 @@ void RectTransformUtility::SetAnchoredPosition(Transform& t, Vec2 anchored) {
 void RectTransformUtility::SetSizeDelta(Transform& t, Vec2 sizeDelta) {
   SyncChain(t);
   t.Rect().sizeDelta = sizeDelta;
-  SyncBelow(t, RawSize(t));
+  SyncBelow(t, RawSize(t), InRootCanvas(t));
 }
 
 void RectTransformUtility::SetSizeWithCurrentAnchors(Transform& t, Axis axis, float size) {
