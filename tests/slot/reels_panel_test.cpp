@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/log.h"
 #include "framework/ui/number_widgets.h"
@@ -255,7 +256,9 @@ TEST(ReelsPanel, ASymbolWithoutAPictureIsToldOnce) {
   cells[0] = cells[5] = cells[10] = 13;
   for (int spin = 0; spin < 3; ++spin) fx.Write(Panel(cells), 0);
   EXPECT_EQ(log.Count("SlotReelControl: symbol 13 has no picture in level 0"), 1);
-  // A new configuration tells it again.
+  // A new configuration tells it again. The reels read the configuration they were built with,
+  // which a machine's scene keeps for as long as its reels live: the test keeps it too.
+  const std::shared_ptr<const SlotGameConfig> built = SlotUtility::CurrentSlotConfigShared();
   SlotUtility::SetCurrentSlotConfig(SlotGameConfig::Load(SlotGameConfig::AssetPath(111)));
   fx.Write(Panel(cells), 0);
   EXPECT_EQ(log.Count("SlotReelControl: symbol 13 has no picture in level 0"), 2);
